@@ -1,0 +1,6 @@
+#include "app/GameMain.h"
+
+int GameMain(int, char**)
+{
+    return 0;
+}

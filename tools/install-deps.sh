@@ -1,0 +1,36 @@
+#!/bin/bash
+# Installs every Debian package that building, running and testing the game
+# needs. Idempotent and silent when everything is already there.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config git
+  # libraries the engine links
+  libsdl2-dev libepoxy-dev liblua5.1-0-dev libtinyxml-dev librapidxml-dev
+  zlib1g-dev libminizip-dev libpng-dev libjpeg62-turbo-dev
+  libogg-dev libvorbis-dev libtheora-dev libopenal-dev
+  libboost-dev libboost-filesystem-dev libboost-date-time-dev
+  # OpenGL through Mesa (llvmpipe when there is no GPU), EGL for headless runs
+  libgl1-mesa-dri libegl-mesa0 libegl1 libgl1
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth zip unzip tar procps
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [[ $status == "install ok installed" ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+if [[ $(id -u) -ne 0 ]]; then
+  echo "Missing packages: ${missing[*]}" >&2
+  echo "Run this script as root (or install them with apt-get) first." >&2
+  exit 1
+fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq >/dev/null
+apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
