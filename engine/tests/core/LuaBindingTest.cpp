@@ -49,7 +49,7 @@ struct Holder {
     Counter inner{7};
 };
 
-class BindingTest : public LuaTest {
+class LuaBindingTest : public LuaTest {
 protected:
     void SetUp() override
     {
@@ -95,7 +95,7 @@ protected:
     std::shared_ptr<Node> stored;
 };
 
-TEST_F(BindingTest, MethodsAndPropertiesReachTheNativeObject)
+TEST_F(LuaBindingTest, MethodsAndPropertiesReachTheNativeObject)
 {
     ASSERT_EQ(Run("counter:Increment(5); counter.count = counter.count * 2; counter.label = 'hits'"), "");
     EXPECT_EQ(counter.count, 30);
@@ -105,7 +105,7 @@ TEST_F(BindingTest, MethodsAndPropertiesReachTheNativeObject)
     EXPECT_EQ(String("text"), "counter(7)");
 }
 
-TEST_F(BindingTest, ValuesCrossAsCopiesAndOperatorsMakeNewValues)
+TEST_F(LuaBindingTest, ValuesCrossAsCopiesAndOperatorsMakeNewValues)
 {
     ASSERT_EQ(Run("local c = CopyCounter(); c:Increment(1); copied = c.count;"
                   "sum = (Counter(1) + Counter(2)).count; plain = answer"),
@@ -116,7 +116,7 @@ TEST_F(BindingTest, ValuesCrossAsCopiesAndOperatorsMakeNewValues)
     EXPECT_EQ(Number("plain"), 42);
 }
 
-TEST_F(BindingTest, OverloadsAreChosenByArgumentCountAndTypes)
+TEST_F(LuaBindingTest, OverloadsAreChosenByArgumentCountAndTypes)
 {
     ASSERT_EQ(Run("a = Describe(4); b = Describe('x'); c = Describe(1, 2); d = Counter().count; e = Counter(9).count"), "");
     EXPECT_EQ(String("a"), "number 4");
@@ -126,7 +126,7 @@ TEST_F(BindingTest, OverloadsAreChosenByArgumentCountAndTypes)
     EXPECT_EQ(Number("e"), 9);
 }
 
-TEST_F(BindingTest, WrongArgumentsRaiseErrorsNamingFunctionAndArgument)
+TEST_F(LuaBindingTest, WrongArgumentsRaiseErrorsNamingFunctionAndArgument)
 {
     struct Case {
         const char* code;
@@ -148,7 +148,7 @@ TEST_F(BindingTest, WrongArgumentsRaiseErrorsNamingFunctionAndArgument)
     EXPECT_EQ(counter.count, 10);
 }
 
-TEST_F(BindingTest, ANativeObjectHasOneScriptValue)
+TEST_F(LuaBindingTest, ANativeObjectHasOneScriptValue)
 {
     ASSERT_EQ(Run("same = counter == GetCounter(); local t = {[counter] = 'found'}; found = t[GetCounter()];"
                   "square = MakeSquare(); again = square == MakeSquare()"),
@@ -158,7 +158,7 @@ TEST_F(BindingTest, ANativeObjectHasOneScriptValue)
     EXPECT_EQ(String("again"), "true");
 }
 
-TEST_F(BindingTest, AnObjectShowsItsMostDerivedClassAndPassesAsItsBase)
+TEST_F(LuaBindingTest, AnObjectShowsItsMostDerivedClassAndPassesAsItsBase)
 {
     ASSERT_EQ(Run("local s = MakeSquare(); side = s:Side(); area = s:Area(); byBase = AreaOf(s); s.name = 'box'"), "");
     EXPECT_EQ(Number("side"), 3);
@@ -167,7 +167,7 @@ TEST_F(BindingTest, AnObjectShowsItsMostDerivedClassAndPassesAsItsBase)
     EXPECT_EQ(square.name, "box");
 }
 
-TEST_F(BindingTest, SharedObjectKeepsIdentityBothWaysAndItsLifetime)
+TEST_F(LuaBindingTest, SharedObjectKeepsIdentityBothWaysAndItsLifetime)
 {
     ASSERT_EQ(Run("local n = MakeNode(); n.value = 5; Store(n); same = Stored() == n;"
                   "keys = {[n] = 'node'}; byKey = keys[Stored()]"),
@@ -193,7 +193,7 @@ TEST_F(BindingTest, SharedObjectKeepsIdentityBothWaysAndItsLifetime)
     EXPECT_EQ(Node::alive, 0);
 }
 
-TEST_F(BindingTest, AMemberReturnedByReferenceKeepsItsOwnerAlive)
+TEST_F(LuaBindingTest, AMemberReturnedByReferenceKeepsItsOwnerAlive)
 {
     ASSERT_EQ(Run("inner = Holder():Inner()"), "");
     lua_gc(L, LUA_GCCOLLECT, 0);
@@ -201,7 +201,7 @@ TEST_F(BindingTest, AMemberReturnedByReferenceKeepsItsOwnerAlive)
     EXPECT_EQ(Number("value"), 8);
 }
 
-TEST_F(BindingTest, AForgottenObjectRaisesAnErrorInsteadOfBeingReached)
+TEST_F(LuaBindingTest, AForgottenObjectRaisesAnErrorInsteadOfBeingReached)
 {
     ASSERT_EQ(Run("held = counter"), "");
     Script::Forget(L, &counter);
@@ -210,7 +210,7 @@ TEST_F(BindingTest, AForgottenObjectRaisesAnErrorInsteadOfBeingReached)
     EXPECT_EQ(counter.count, 10);
 }
 
-TEST_F(BindingTest, AYieldingFunctionSuspendsTheCoroutineAfterItsWork)
+TEST_F(LuaBindingTest, AYieldingFunctionSuspendsTheCoroutineAfterItsWork)
 {
     ASSERT_EQ(Run("local co = coroutine.create(function() return 'resumed with', Suspend(21) end)\n"
                   "local _, first = coroutine.resume(co)\n"
@@ -223,7 +223,7 @@ TEST_F(BindingTest, AYieldingFunctionSuspendsTheCoroutineAfterItsWork)
     EXPECT_EQ(Run("Suspend(1)"), "attempt to yield across metamethod/C-call boundary");
 }
 
-TEST_F(BindingTest, NativeCodeCallsScriptFunctionsByName)
+TEST_F(LuaBindingTest, NativeCodeCallsScriptFunctionsByName)
 {
     ASSERT_EQ(Run("function Remember(c, text) remembered = text .. c.count end"), "");
     EXPECT_TRUE(Script::CallGlobal(L, "Remember", counter, std::string("count ")));

@@ -37,6 +37,7 @@ void LuaTest::TearDown()
 {
     Core::LuaThreadManager::Global().TerminateAll();
     Core::LuaThreadManager::Global().DetachAll();
+    lua_gc(L, LUA_GCCOLLECT, 0);  // script values nothing reaches any more release their threads
     EXPECT_EQ(lua_gettop(L), 0) << "values left on the main stack";
     EXPECT_EQ(Core::GetCurrentLuaState(), L) << "the current state was not restored";
     EXPECT_EQ(CountReferences(L), references) << "registry references leaked or lost";
