@@ -7,24 +7,13 @@
 
 namespace {
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;
-}
-
 // The hexadecimal pair at the position; 255 when the text does not hold both
 // of its digits.
 uint8_t HexPair(const std::string& text, std::string::size_type position)
 {
     if (text.size() < position + 2)
         return 255;
-    return uint8_t(HexDigit(text[position]) * 16 + HexDigit(text[position + 1]));
+    return uint8_t(Core::ParseHex(text.substr(position, 2)));
 }
 
 }  // namespace
