@@ -1,5 +1,7 @@
 #include "core/Interpolation.h"
 
+#include "core/FPoint.h"
+
 float LerpFloat(float a, float b, float t)
 {
     if (t <= 0.0f)
@@ -7,6 +9,15 @@ float LerpFloat(float a, float b, float t)
     if (t >= 1.0f)
         return b;
     return a + t * (b - a);
+}
+
+FPoint LerpFPoint(const FPoint& a, const FPoint& b, float t)
+{
+    if (t <= 0.0f)
+        return a;
+    if (t >= 1.0f)
+        return b;
+    return FPoint(LerpFloat(a.x, b.x, t), LerpFloat(a.y, b.y, t));
 }
 
 namespace math {

@@ -1,7 +1,10 @@
 #pragma once
 
+struct FPoint;
+
 // Linear interpolation with t clamped to [0, 1]: a at t <= 0, b at t >= 1.
 float LerpFloat(float a, float b, float t);
+FPoint LerpFPoint(const FPoint& a, const FPoint& b, float t);  // per coordinate
 
 namespace math {
 

@@ -1,5 +1,7 @@
 #include "core/Interpolation.h"
 
+#include "core/FPoint.h"
+
 #include <gtest/gtest.h>
 
 TEST(LerpFloat, ClampsTheParameter)
@@ -27,4 +29,14 @@ TEST(LerpInt, ClampsAndTruncatesTowardZero)
     };
     for (const Case& c : cases)
         EXPECT_EQ(math::LerpInt(c.a, c.b, c.t), c.expected) << c.a << ", " << c.b << ", " << c.t;
+}
+
+TEST(LerpFPoint, PerCoordinateAndClamped)
+{
+    FPoint a(0, 10), b(4, 2);
+    FPoint middle = LerpFPoint(a, b, 0.25f);
+    EXPECT_EQ(middle.x, 1.0f);
+    EXPECT_EQ(middle.y, 8.0f);
+    EXPECT_EQ(LerpFPoint(a, b, -2).y, 10.0f);
+    EXPECT_EQ(LerpFPoint(a, b, 3).x, 4.0f);
 }
