@@ -4,6 +4,7 @@
 #include "core/Cursor.h"
 #include "core/InputSystemImpl.h"
 #include "core/LoadScreen.h"
+#include "core/MessageManagerImpl.h"
 #include "core/Log.h"
 #include "core/Vector3.h"
 #include "core/WidgetTypeRegistry.h"
@@ -205,6 +206,7 @@ void Application::MakeFrame()
     pacer.CountFrame();
     if (controllerManager.HasPending())
         controllerManager.TakePending();
+    messageManager.ReleasePostedMessages();
 }
 
 void Application::AdvanceFrame(float dt)

@@ -2,6 +2,8 @@
 
 #include "core/Application.h"
 #include "core/FRect.h"
+#include "core/Message.h"
+#include "core/MessageManagerImpl.h"
 #include "gui/ScreenImpl.h"
 #include "platform/EventTranslation.h"
 #include "render/RenderDeviceInterface.h"
@@ -107,6 +109,10 @@ void InputSystemImpl::OnKey(int code)
     if (Paused())
         return;
     screen.KeyPress(code);
+    if (code == 27)
+        messageManager.putMessage(Message("Escape"));
+    if (code == 13)
+        messageManager.putMessage(Message("Enter"));
 }
 
 }  // namespace Core

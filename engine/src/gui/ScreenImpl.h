@@ -2,6 +2,8 @@
 
 #include "core/IPoint.h"
 
+class Message;
+
 namespace Core {
 
 // The screen with its stack of layers. So far the stack is always empty:
@@ -9,7 +11,11 @@ namespace Core {
 // nothing to hand them to; layers arrive with the GUI subsystem.
 class ScreenImpl {
 public:
+    // Hands every ready message of the message manager to ProcessMessage.
     void DispatchQueuedMessages();
+    // Routes one message: to its target layer, else to its "lua:" function,
+    // else to the top layer.
+    void ProcessMessage(const Message& message);
     void Update(float dt);
     void Draw();
 
