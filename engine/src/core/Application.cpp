@@ -1,10 +1,12 @@
 #include "core/Application.h"
 
+#include "core/ControllerManager.h"
 #include "core/Cursor.h"
 #include "core/InputSystemImpl.h"
 #include "core/LoadScreen.h"
 #include "core/Log.h"
 #include "core/Vector3.h"
+#include "core/WidgetTypeRegistry.h"
 #include "core/Window.h"
 #include "gui/ScreenImpl.h"
 #include "MM/Manager.h"
@@ -46,7 +48,10 @@ void Application::OnResourceLoaded()
         loadScreen->Step();
 }
 
-void Application::RegisterTypes() {}
+void Application::RegisterTypes()
+{
+    RegisterEngineWidgetTypes();
+}
 
 void Application::OnFullScreenToggled(bool) {}
 
@@ -148,6 +153,7 @@ void Application::MainLoop()
     if (!running)
         return;
     timer.Start();
+    controllerManager.TakePending();
     pacer.Reset();
     bool loopFlag = true;
     do {
@@ -188,17 +194,24 @@ void Application::MakeFrame()
         window->ClearModeSwitchRequest();
     }
     screen.DispatchQueuedMessages();
+    if (controllerManager.HasPending())
+        controllerManager.TakePending();
     float dt = pacer.TakeTimeStep(timer.GetTime(), maxFps, timeFactor.GetFactor());
     timer.Start();
     AdvanceFrame(dt);
+    if (controllerManager.HasPending())
+        controllerManager.TakePending();
     DrawFrame();
     pacer.CountFrame();
+    if (controllerManager.HasPending())
+        controllerManager.TakePending();
 }
 
 void Application::AdvanceFrame(float dt)
 {
     Update(dt);
     screen.Update(dt);
+    controllerManager.Update(dt);
     if (cursor)
         cursor->Update(dt);
 }

@@ -1,0 +1,23 @@
+#include "core/Interpolation.h"
+
+float LerpFloat(float a, float b, float t)
+{
+    if (t <= 0.0f)
+        return a;
+    if (t >= 1.0f)
+        return b;
+    return a + t * (b - a);
+}
+
+namespace math {
+
+int LerpInt(int a, int b, float t)
+{
+    if (t <= 0.0f)
+        return a;
+    if (t >= 1.0f)
+        return b;
+    return a + static_cast<int>(static_cast<float>(b - a) * t);
+}
+
+}  // namespace math

@@ -1,0 +1,11 @@
+#pragma once
+
+// Linear interpolation with t clamped to [0, 1]: a at t <= 0, b at t >= 1.
+float LerpFloat(float a, float b, float t);
+
+namespace math {
+
+// a + (b - a) * t with the fraction dropped (toward zero); t clamped to [0, 1].
+int LerpInt(int a, int b, float t);
+
+}  // namespace math
