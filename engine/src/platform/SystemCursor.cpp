@@ -1,0 +1,41 @@
+#include "platform/SystemCursor.h"
+
+#include <SDL.h>
+
+namespace Platform {
+
+namespace {
+
+int displayCount = 0;
+
+SDL_Cursor* CursorFor(CursorShape shape)
+{
+    // Made once and kept for the process, as the system's cursors are.
+    static SDL_Cursor* cursors[3] = {};
+    int index = static_cast<int>(shape);
+    if (!cursors[index]) {
+        const SDL_SystemCursor ids[] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_HAND, SDL_SYSTEM_CURSOR_NO};
+        cursors[index] = SDL_CreateSystemCursor(ids[index]);
+    }
+    return cursors[index];
+}
+
+}  // namespace
+
+void SetSystemCursor(CursorShape shape)
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return;
+    if (SDL_Cursor* cursor = CursorFor(shape); cursor && SDL_GetCursor() != cursor)
+        SDL_SetCursor(cursor);
+}
+
+int ShowCursor(bool show)
+{
+    displayCount += show ? 1 : -1;
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_ShowCursor(displayCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return displayCount;
+}
+
+}  // namespace Platform

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace Platform {
+
+enum class CursorShape { Arrow, Hand, Forbidden };
+
+// The system's mouse cursor over the window.
+void SetSystemCursor(CursorShape shape);
+
+// Raises (show) or lowers (hide) the display count and returns it; the
+// cursor is visible while the count is 0 or more. Starts at 0.
+int ShowCursor(bool show);
+
+}  // namespace Platform
