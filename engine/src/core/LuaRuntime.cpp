@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/LuaThread.h"
 #include "core/LuaThreadManager.h"
+#include "core/StringUtils.h"
 #include "core/script/Call.h"
 #include "core/script/Objects.h"
 
@@ -31,21 +32,14 @@ lua_State* currentState = nullptr;
 
 const std::size_t kTableLineWidth = 100;
 
-// Every line of the text after the first, prefixed by two blanks.
 std::string IndentFollowingLines(const std::string& text)
 {
-    std::string result;
-    for (char c : text) {
-        result += c;
-        if (c == '\n')
-            result += "  ";
-    }
-    return result;
+    return IndentText(text, "  ", true);
 }
 
 std::string IndentLines(const std::string& text)
 {
-    return "  " + IndentFollowingLines(text);
+    return IndentText(text, "  ", false);
 }
 
 // Reads a script file's bytes. The one place that touches the disk, so the

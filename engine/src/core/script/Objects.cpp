@@ -154,8 +154,10 @@ const char* TypeName(lua_State* L, int index)
 bool PushBox(lua_State* L, void* object, const ClassInfo* info, const void* identity,
              std::shared_ptr<void> owner)
 {
-    if (!IsRegistered(L, info))
-        throw std::logic_error("class '" + info->name + "' is not registered in this script state");
+    if (!IsRegistered(L, info)) {
+        throw std::logic_error((info->name.empty() ? std::string("a class") : "class '" + info->name + "'") +
+                               " that is not registered in this script state");
+    }
     PushIdentityTable(L);
     lua_pushlightuserdata(L, const_cast<void*>(identity));
     lua_rawget(L, -2);
