@@ -65,11 +65,7 @@ public:
     // "Thread(<coroutine>, [!]finished, [!]running, [!]paused, parent = <address>,\n local = <_local>)"
     std::string ToString() const;
 
-    lua_State* GetCoroutine() const { return coroutine; }
-    LuaThread* GetParent() const { return parent; }
-    float GetWait() const { return wait; }
-    bool IsRunning() const { return running; }
-    bool IsPaused() const { return paused; }
+    float GetWait() const { return wait; }  // seconds
 
     // The thread whose coroutine this is, or null.
     static LuaThread* Find(lua_State* coroutine);

@@ -28,7 +28,6 @@ public:
 
     void Pause() { paused = true; }
     void Unpause() { paused = false; }
-    bool IsPaused() const { return paused; }
     void TerminateAll();
     bool isEmpty() const { return threads.empty(); }  // counts emptied slots too
     // The threads in their slots (emptied slots as null).

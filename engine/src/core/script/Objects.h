@@ -29,16 +29,19 @@ ClassInfo& InfoOf()
 }
 
 // The script value of a native object: a userdata holding this record. Every
-// object has at most one box per state (the identity table maps the object's
-// address to it), so `==` and table keys work on native objects.
+// object has at most one box per state (a weak table maps the object's
+// address to it), so `==` and table keys work on native objects. Two related
+// classes at one address share the box (it shows the more derived one); an
+// unrelated object at the same address (a bound first member of a bound
+// object) takes the address's entry over.
 struct Box {
     void* object;                 // an object of class `info`; null once forgotten
     const ClassInfo* info;
     std::shared_ptr<void> owner;  // keeps the object alive; empty for references
 };
 
-// Prepares a main state for the binding: the identity table, the record of
-// the main state and the slot of the error handler. Call once, on the main state.
+// Prepares a main state for the binding (the identity table and the record of
+// the main state). Call once, on the main state, before anything is bound.
 void Open(lua_State* L);
 lua_State* MainState(lua_State* L);  // the main state of any thread of L
 
@@ -69,7 +72,7 @@ bool PushBox(lua_State* L, void* object, const ClassInfo* info, const void* iden
 // into an object that the script owns, such as a member returned by reference).
 void KeepAlive(lua_State* L, int boxIndex, int ownerIndex);
 
-// Cuts the script value of a native object that is being destroyed from it:
+// Detaches the script value from a native object that is being destroyed:
 // later use from scripts raises an error instead of touching freed memory.
 void Forget(lua_State* L, const void* identity);
 
@@ -94,6 +97,8 @@ std::shared_ptr<T> ToShared(lua_State* L, int index)
     return std::shared_ptr<T>(box->owner, object);
 }
 
+// Pushes the object's box (see PushBox); a polymorphic object shows its most
+// derived class registered in this state.
 template <class T>
 bool PushObject(lua_State* L, T* object, std::shared_ptr<void> owner = {})
 {
