@@ -12,8 +12,9 @@ class VariableSet;
 template <class Product>
 class VarlistObjectFactory {
 public:
-    // Returns a new object owned by the caller, or null.
-    using Creator = std::function<Product*(const VariableSet&)>;
+    // Returns a new object owned by the caller, or null. Takes its own copy of
+    // the parameters, since reading a VariableSet inserts missing names.
+    using Creator = std::function<Product*(VariableSet parameters)>;
 
     // Adds the type unless the name is taken or the creator is empty; the
     // first registration of a name wins. Returns whether it was added.
