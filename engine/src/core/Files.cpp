@@ -1,6 +1,7 @@
 #include "core/Files.h"
 
 #include "core/DiskFile.h"
+#include "core/Locale.h"
 #include "core/Log.h"
 #include "core/PackFileSystem.h"
 #include "core/StringUtils.h"
@@ -20,8 +21,6 @@
 namespace Core {
 
 namespace {
-
-std::string languageFolder;
 
 bool PathExists(const std::string& path)
 {
@@ -103,16 +102,6 @@ bool MatchesDiskPattern(const std::string& mask, const char* name)
 
 }  // namespace
 
-const std::string& GetLookupLanguageFolder()
-{
-    return languageFolder;
-}
-
-void SetLookupLanguageFolder(const std::string& folder)
-{
-    languageFolder = folder;
-}
-
 std::string ResolveDiskPath(const std::string& path)
 {
     std::string normal = NormalizePath(path);
@@ -127,7 +116,7 @@ std::string ResolveDiskPath(const std::string& path)
 
 std::string ResolveLocalizedPath(const std::string& path)
 {
-    const std::string& folder = GetLookupLanguageFolder();
+    const std::string folder = locale.GetLanguageFolder();
     if (!folder.empty()) {
         std::string localized = ResolveDiskPath(folder + path);
         if (PathExists(localized))

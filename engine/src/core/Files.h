@@ -25,16 +25,11 @@ struct FileFilter {
     static FileFilter ExcludeDirectories() { return FileFilter{FileAttributeDirectory, 0}; }
 };
 
-// The language folder ("ru/") tried before the plain path by the disk and pack
-// lookups; empty when none is in use.
-const std::string& GetLookupLanguageFolder();
-void SetLookupLanguageFolder(const std::string& folder);
-
 // The path with '/' separators, in the letter case of the file on disk when
 // only the case differs; otherwise the normalised path itself.
 std::string ResolveDiskPath(const std::string& path);
-// The language folder's version of the path when it exists on disk, else the
-// path itself (both resolved as above).
+// The locale's language folder version of the path ("ru/" + path) when it
+// exists on disk, else the path itself (both resolved as above).
 std::string ResolveLocalizedPath(const std::string& path);
 
 // A file or folder of that name exists on disk (packs are not consulted).

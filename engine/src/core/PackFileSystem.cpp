@@ -1,6 +1,7 @@
 #include "core/PackFileSystem.h"
 
 #include "core/Files.h"
+#include "core/Locale.h"
 #include "core/Log.h"
 #include "core/StringUtils.h"
 #include "core/Utf8.h"
@@ -155,7 +156,7 @@ PackFileSystem::~PackFileSystem() = default;
 void PackFileSystem::Mount(const std::string& folder, const std::string& fileName)
 {
     std::string path = folder + fileName;
-    const std::string& language = GetLookupLanguageFolder();
+    const std::string language = locale.GetLanguageFolder();
     if (!language.empty() && FileExistsOnDisk(folder + language + fileName))
         path = folder + language + fileName;
     path = ResolveDiskPath(path);
@@ -184,7 +185,7 @@ bool PackFileSystem::Contains(const std::string& path) const
 bool PackFileSystem::Open(const std::string& path)
 {
     const std::string key = PackKey(path);
-    const std::string& language = GetLookupLanguageFolder();
+    const std::string language = locale.GetLanguageFolder();
     for (const auto& pack : packs) {
         const PackEntry* entry = language.empty() ? nullptr : pack->Find(language + key);
         if (!entry)

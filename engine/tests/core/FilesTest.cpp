@@ -1,4 +1,5 @@
 #include "core/Files.h"
+#include "core/Locale.h"
 #include "core/Log.h"
 #include "support/TempDir.h"
 
@@ -32,7 +33,7 @@ protected:
 
     void TearDown() override
     {
-        Core::SetLookupLanguageFolder("");
+        Core::locale = savedLocale;
         Core::SetCurrentFolder(startFolder);
     }
 
@@ -47,6 +48,7 @@ protected:
     }
 
     TempDir dir;
+    Core::Locale savedLocale = Core::locale;
     std::string startFolder = Core::GetCurrentDirectoryPath();
 };
 
@@ -84,7 +86,7 @@ TEST_F(FilesTest, ResolveLocalizedPathPrefersTheLanguageFolder)
     WriteWholeFile(dir.File("Texts.xml"), "en");
     WriteWholeFile(dir.File("Other.xml"), "en");
     ASSERT_TRUE(Core::SetCurrentFolder(dir.Path()));
-    Core::SetLookupLanguageFolder("ru/");
+    Core::locale.ChooseLanguageFolder("ru/");
     EXPECT_EQ(Core::ResolveLocalizedPath("texts.xml"), "ru/Texts.xml");
     EXPECT_EQ(Core::ResolveLocalizedPath("Other.xml"), "Other.xml");
     int size = 0;

@@ -1,4 +1,5 @@
 #include "core/Files.h"
+#include "core/Locale.h"
 #include "core/InputStream.h"
 #include "core/Log.h"
 #include "core/PackFileSystem.h"
@@ -62,7 +63,7 @@ protected:
         Core::htmlLog.Open(dir.File("log.htm"), true);
     }
 
-    void TearDown() override { Core::SetLookupLanguageFolder(""); }
+    void TearDown() override { Core::locale = savedLocale; }
 
     // tar -cf <dir>/<tarName> <members>, run inside src.
     void MakeTar(const std::string& tarName, const std::string& members)
@@ -80,6 +81,7 @@ protected:
     std::string Log() { return ReadWholeFile(dir.File("log.htm")); }
 
     TempDir dir;
+    Core::Locale savedLocale = Core::locale;
     std::string picture = PictureBytes();
 };
 
@@ -151,7 +153,7 @@ TEST_F(PackTest, LanguageFolderEntryWinsWithinAPackButNotOverAnEarlierPack)
     MakeTar("1.tar", "x.txt");
     MakeTar("2.tar", "ru");
     MakeTar("3.tar", "x.txt ru/x.txt");
-    Core::SetLookupLanguageFolder("ru/");
+    Core::locale.ChooseLanguageFolder("ru/");
 
     PackFileSystem first(dir.Path());
     EXPECT_EQ(EntryText(first, "X.txt"), "plain");
@@ -171,7 +173,7 @@ TEST_F(PackTest, LanguageFolderCopyOfAPackIsMountedInstead)
     std::filesystem::create_directories(dir.File("ru"));
     WriteWholeFile(dir.File("src/x.txt"), "russian");
     MakeTar("ru/base.tar", "x.txt");
-    Core::SetLookupLanguageFolder("ru/");
+    Core::locale.ChooseLanguageFolder("ru/");
     PackFileSystem packs(dir.Path());
     EXPECT_EQ(EntryText(packs, "x.txt"), "russian");
 }

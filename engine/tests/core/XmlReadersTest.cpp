@@ -1,4 +1,5 @@
 #include "core/Files.h"
+#include "core/Locale.h"
 #include "core/Log.h"
 #include "core/XmlReaders.h"
 #include "support/TempDir.h"
@@ -154,12 +155,13 @@ protected:
     void SetUp() override { Core::htmlLog.Open(dir.File("log.htm"), true); }
     void TearDown() override
     {
-        Core::SetLookupLanguageFolder("");
+        Core::locale = savedLocale;
         Core::SetCurrentFolder(startFolder);
     }
     std::string Log() { return ReadWholeFile(dir.File("log.htm")); }
 
     TempDir dir;
+    Core::Locale savedLocale = Core::locale;
     Xml::TiXmlDocument document;
     std::string startFolder = Core::GetCurrentDirectoryPath();
 };
@@ -211,7 +213,7 @@ TEST_F(XmlDocumentTest, LanguageFolderCopyIsLoadedFirst)
     std::filesystem::create_directories(dir.File("de"));
     WriteWholeFile(dir.File("de/Texts.xml"), "<Texts lang=\"de\"/>");
     ASSERT_TRUE(Core::SetCurrentFolder(dir.Path()));
-    Core::SetLookupLanguageFolder("de/");
+    Core::locale.ChooseLanguageFolder("de/");
     ASSERT_TRUE(Core::LoadXmlDocument(document, "Texts.xml"));
     EXPECT_EQ(Xml::TiReadString(document.RootElement(), "lang"), "de");
 }
