@@ -25,8 +25,8 @@ const std::size_t kSizeOffset = 124;
 const std::size_t kSizeDigits = 11;
 const std::size_t kChecksumOffset = 148;
 const std::size_t kChecksumLength = 8;
-const std::size_t kMagicOffset = 257;
 const std::size_t kTypeOffset = 156;
+const std::size_t kMagicOffset = 257;
 const std::size_t kPrefixOffset = 345;
 
 // The stored checksum equals the sum of the header's bytes, counting the

@@ -239,7 +239,7 @@ TEST_F(PackTest, TruncatedOrDamagedTarsAreRefused)
     }
 }
 
-TEST_F(PackTest, NamesTooLongForTheNameFieldAreSkippedWithALogLine)
+TEST_F(PackTest, LongNameRecordsAndPaxHeadersAreNoEntriesAndTooLongNamesAreLogged)
 {
     const std::string longName(120, 'n');
     const std::string longPath = std::string(60, 'd') + "/" + std::string(50, 'f');
@@ -249,8 +249,9 @@ TEST_F(PackTest, NamesTooLongForTheNameFieldAreSkippedWithALogLine)
     WriteWholeFile(dir.File("src/short.txt"), "short");
     MakeTar("gnu.tar", longName + " short.txt");
     RunCommand("cd '" + dir.File("src") + "' && tar --format=ustar -cf '" + dir.File("ustar.tar") + "' " + longPath);
+    RunCommand("cd '" + dir.File("src") + "' && tar --format=posix -cf '" + dir.File("pax.tar") + "' short.txt");
     PackFileSystem packs(dir.Path());
-    EXPECT_EQ(packs.ListFiles("*"), Names{"short.txt"});
+    EXPECT_EQ(packs.ListFiles("*"), (Names{"short.txt", "short.txt"}));
     EXPECT_NE(Log().find("gnu.tar: tar entry name too long, skipped: \"" + std::string(100, 'n')), std::string::npos)
         << Log();
     EXPECT_NE(Log().find("ustar.tar: tar entry name too long, skipped: \"" + std::string(50, 'f')), std::string::npos)
