@@ -1,16 +1,16 @@
 #include "core/LuaRuntime.h"
 
+#include "core/Files.h"
 #include "core/Log.h"
 #include "core/LuaThread.h"
 #include "core/LuaThreadManager.h"
+#include "core/PackFileSystem.h"
 #include "core/StringUtils.h"
 #include "core/script/Call.h"
 #include "core/script/Objects.h"
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 #include <sstream>
 #include <unordered_set>
@@ -42,27 +42,19 @@ std::string IndentLines(const std::string& text)
     return IndentText(text, "  ", false);
 }
 
-// Reads a script file's bytes. The one place that touches the disk, so the
-// engine's file lookup (packs first) can take its place.
-bool ReadScriptFile(const std::string& name, std::string& bytes)
-{
-    std::ifstream file(name, std::ios::binary);
-    if (!file)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
-}
-
-// Pushes the file's chunk; when it cannot be read or compiled, reports the
-// error, pushes nothing and returns false.
+// Pushes the file's chunk: from the mounted packs when they hold the name,
+// else from the disk (language folder first). When the file cannot be read or
+// compiled, reports the error, pushes nothing and returns false.
 bool LoadScriptFile(lua_State* L, const std::string& name)
 {
-    std::string bytes;
-    int status = LUA_ERRFILE;
-    if (ReadScriptFile(name, bytes))
-        status = luaL_loadbuffer(L, bytes.data(), bytes.size(), ("@" + name).c_str());
-    else
-        lua_pushstring(L, ("cannot open " + name).c_str());
+    PackFileSystem& packs = PackFileSystem::Instance();
+    int status = 0;
+    if (packs.IsLoaded() && packs.Contains(name) && packs.Open(name)) {
+        status = luaL_loadbuffer(L, packs.GetEntryData(), packs.GetEntrySize(), name.c_str());
+        packs.Release(name);
+    } else {
+        status = luaL_loadfile(L, ResolveLocalizedPath(name).c_str());
+    }
     if (status == 0)
         return true;
     LuaReportError(L, "LUA: Compile error. File: " + name);

@@ -33,9 +33,11 @@ lua_State* GetMainLuaState();
 lua_State* GetCurrentLuaState();
 lua_State* SetCurrentLuaState(lua_State* L);  // returns the previous one
 
-// Runs a script file from native code. A file that does not compile is
-// reported as "LUA: Compile error. File: <name>" and nothing runs; an error
-// while it runs is reported with its stack trace and the call returns.
+// Runs a script file from native code, taken from the mounted packs when
+// they hold the name, else from the disk (language folder first). A file that
+// cannot be read or does not compile is reported as "LUA: Compile error.
+// File: <name>" and nothing runs; an error while it runs is reported with its
+// stack trace and the call returns.
 void LuaDoFile(const std::string& name);
 // The script functions LuaDoFile and Include: as LuaDoFile, except that an
 // error while the file runs is raised in the calling script. Argument: the name.

@@ -1,7 +1,12 @@
 #include "LuaFixture.h"
 
+#include "core/Locale.h"
 #include "core/script/LuaBinding.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -53,6 +58,35 @@ TEST_F(LuaRuntimeTest, AFileThatDoesNotCompileIsReportedAndNothingRuns)
 
     Core::LuaDoString("y = 2");
     EXPECT_EQ(Number("y"), 2);
+}
+
+// The process-wide pack file system mounts the packs of the current folder at
+// its first use, so the lookups run in a fresh process (a re-run of this test)
+// inside the test's folder; that process leaves before the folder is cleaned.
+TEST_F(LuaRuntimeTest, ScriptFilesComeFromThePacksFirstThenFromTheLanguageFolder)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::filesystem::create_directories(dir.File("src"));
+    std::filesystem::create_directories(dir.File("de"));
+    WriteWholeFile(dir.File("src/packed.lua"), "from = (from or '') .. 'pack '");
+    WriteWholeFile(dir.File("packed.lua"), "from = (from or '') .. 'disk '");
+    WriteWholeFile(dir.File("de/spoken.lua"), "from = (from or '') .. 'de'");
+    WriteWholeFile(dir.File("spoken.lua"), "from = (from or '') .. 'plain'");
+    std::string tar = "tar -cf '" + dir.File("scripts.tar") + "' -C '" + dir.File("src") + "' packed.lua";
+    ASSERT_EQ(std::system(tar.c_str()), 0);
+    EXPECT_EXIT(
+        {
+            if (::chdir(dir.Path().c_str()) == 0) {
+                Core::locale.ChooseLanguageFolder("de/");
+                Core::LuaDoFile("packed.lua");
+                Core::LuaDoFile("spoken.lua");
+            }
+            bool found = String("from") == "pack de";
+            std::filesystem::current_path("/");
+            std::filesystem::remove_all(dir.Path());
+            std::exit(found ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(LuaRuntimeTest, AMissingFileIsReportedAsACompileError)
