@@ -1,6 +1,7 @@
 #include "core/Application.h"
 
 #include "core/ControllerManager.h"
+#include "core/Files.h"
 #include "core/Cursor.h"
 #include "core/InputSystemImpl.h"
 #include "core/LoadScreen.h"
@@ -8,6 +9,7 @@
 #include "core/Log.h"
 #include "core/Vector3.h"
 #include "core/WidgetTypeRegistry.h"
+#include "core/XmlReaders.h"
 #include "core/Window.h"
 #include "gui/ScreenImpl.h"
 #include "MM/Manager.h"
@@ -108,6 +110,7 @@ void Application::Start(bool backgroundStart)
     if (!window->IsValid())
         std::exit(EXIT_FAILURE);  // the window has shown why
     LogSystemInformation();
+    LoadKeyMap();
 
     ownCursorShown = useOwnCursor;
     cursor->Load();
@@ -147,6 +150,25 @@ void Application::LogSystemInformation()
     htmlLog.WriteText("Memory: " + std::to_string(total / 1024) + "K total, " + std::to_string(available / 1024) +
                       "K free");
     Render::device->LogDriverInfo();
+}
+
+void Application::LoadKeyMap()
+{
+    if (!FileExists("KeyMap.xml"))
+        return;
+    Xml::TiXmlDocument document;
+    if (!LoadXmlDocument(document, "KeyMap.xml") || !document.RootElement()) {
+        LogError("Can't load KeyMap.xml!");
+        return;
+    }
+    for (const Xml::TiXmlElement* key = document.RootElement()->FirstChildElement("Key"); key;
+         key = key->NextSiblingElement("Key")) {
+        const char* name = key->Attribute("key");
+        const char* script = key->Attribute("script");
+        int code = name ? static_cast<unsigned char>(name[0]) : 0;
+        if (code < kKeyScriptCount)
+            keyScripts[code] = script ? script : "";
+    }
 }
 
 void Application::MainLoop()

@@ -57,6 +57,9 @@ public:
 
     void DrawCursor();
     void UpdateCursorMode();
+    // Reads "KeyMap.xml": "Key" elements bind a Lua text ("script") to the
+    // virtual key of the first character of "key" (0..90).
+    void LoadKeyMap();
 
     bool starting = true;
     std::unique_ptr<Window> window;
