@@ -1,3 +1,4 @@
+#include "support/TextMatch.h"
 #include "LuaFixture.h"
 
 #include "core/Locale.h"
@@ -7,7 +8,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -166,8 +166,7 @@ TEST_F(LuaRuntimeTest, ValueTexts)
     for (const Case& test : cases)
         EXPECT_EQ(ValueText(test.expression), test.text) << test.expression;
 
-    EXPECT_TRUE(std::regex_match(ValueText("print"), std::regex(R"(\[function: (builtin: )?0x[0-9a-f]+\])")))
-        << ValueText("print");
+    EXPECT_EQ(TestSupport::MaskAddresses(ValueText("print")), "[function: 0x?]");
     lua_pushthread(L);
     EXPECT_EQ(Core::LuaValueText(L, -1), "Main thread");
     lua_pop(L, 1);

@@ -1,10 +1,10 @@
+#include "support/TextMatch.h"
 #include "LuaFixture.h"
 
 #include "core/LuaThread.h"
 #include "core/LuaThreadManager.h"
 #include "core/script/LuaBinding.h"
 
-#include <regex>
 #include <string>
 
 namespace {
@@ -251,9 +251,8 @@ TEST_F(LuaThreadTest, AttachingAnAncestorIsIgnored)
 TEST_F(LuaThreadTest, ThreadTextShowsItsStateAndLocal)
 {
     ASSERT_EQ(Run("RunLuaThread(function() text = tostring(Thread()); _thread:Wait(1) end, {n = 1})"), "");
-    EXPECT_TRUE(std::regex_match(String("text"), std::regex("Thread\\(0x[0-9a-f]+, !finished, running, !paused, "
-                                                             "parent = 0,\n local = \\{ n = 1\\}\\)")))
-        << String("text");
+    EXPECT_EQ(TestSupport::MaskAddresses(String("text")),
+              "Thread(0x?, !finished, running, !paused, parent = 0,\n local = { n = 1})");
     EXPECT_EQ(Run("outside = Thread()"), "");
     EXPECT_EQ(String("outside"), "nil");
     ASSERT_EQ(Run("_thread = 5; wrong = Thread(); _thread = nil"), "");
