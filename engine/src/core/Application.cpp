@@ -5,7 +5,10 @@
 #include "core/Cursor.h"
 #include "core/InputSystemImpl.h"
 #include "core/LoadScreen.h"
+#include "core/LuaRuntime.h"
+#include "core/LuaThreadManager.h"
 #include "core/MessageManagerImpl.h"
+#include "core/TimeMachine.h"
 #include "core/Log.h"
 #include "core/Vector3.h"
 #include "core/WidgetTypeRegistry.h"
@@ -100,6 +103,7 @@ void Application::Start(bool backgroundStart)
     MM::manager.StartUpdateThread();
     resourcesLoaded = 0;
     RegisterTypes();
+    CreateLuaRuntime();
     RegisterScriptBindings();
 
     Platform::SetWindowProcedure([this](const WindowMessage& message) -> std::intptr_t {
@@ -152,6 +156,12 @@ void Application::LogSystemInformation()
     Render::device->LogDriverInfo();
 }
 
+void Application::RunKeyScript(int virtualKey)
+{
+    if (virtualKey >= 0 && virtualKey < kKeyScriptCount && !keyScripts[virtualKey].empty())
+        LuaDoString(keyScripts[virtualKey]);
+}
+
 void Application::LoadKeyMap()
 {
     if (!FileExists("KeyMap.xml"))
@@ -182,6 +192,8 @@ void Application::MainLoop()
     do {
         loopFlag = running;
         RunPass(loopFlag);
+        if (!starting)
+            LuaCollectGarbageStep();
     } while (loopFlag);
     window.reset();
 }
@@ -233,9 +245,12 @@ void Application::MakeFrame()
 
 void Application::AdvanceFrame(float dt)
 {
+    timeMachine.Update(dt);
     Update(dt);
     screen.Update(dt);
     controllerManager.Update(dt);
+    if (!starting)
+        LuaThreadManager::Global().Update(dt);
     if (cursor)
         cursor->Update(dt);
 }
