@@ -108,7 +108,7 @@ void BindSplineAndVector(Module& module)
         .Method("getGradient", &Spline::getGradient)
         .Method("getSectors", &Spline::getSectors)
         .Method("Clear", &Spline::Clear)
-        .Method("CalculateGradient", &Spline::CalculateGradient);
+        .Method("CalculateGradient", [](Spline& spline, bool closed) { spline.CalculateGradient(closed); });
     module.Class<Vector3>("Vector3")
         .Constructor<>()
         .Constructor<Vector3>()
