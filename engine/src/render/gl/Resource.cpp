@@ -1,0 +1,17 @@
+#include "render/gl/Resource.h"
+
+#include "render/gl/GlDevice.h"
+
+namespace Render::Gl {
+
+Resource::Resource(Device& owner, Pool resourcePool, std::size_t bytes)
+    : device(owner), pool(resourcePool), videoBytes(bytes)
+{
+}
+
+Resource::~Resource()
+{
+    device.Untrack(this);
+}
+
+}  // namespace Render::Gl
