@@ -1,0 +1,7 @@
+#include "MM/Manager.h"
+
+namespace MM {
+
+Manager manager;
+
+}  // namespace MM

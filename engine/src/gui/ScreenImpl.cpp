@@ -1,0 +1,41 @@
+#include "gui/ScreenImpl.h"
+
+#include "core/Log.h"
+#include "core/Message.h"
+#include "core/MessageManagerImpl.h"
+
+namespace Core {
+
+ScreenImpl screen;
+
+void ScreenImpl::DispatchQueuedMessages()
+{
+    Message message;
+    while (messageManager.TakeMessage(message))
+        ProcessMessage(message);
+}
+
+void ScreenImpl::ProcessMessage(const Message& message)
+{
+    // No layer is loaded yet: a message for a named layer finds none.
+    if (!message.getTargetLayer().empty())
+        LogWrite("Слой " + message.getTargetLayer() + " не найден!");
+}
+
+void ScreenImpl::Update(float) {}
+
+void ScreenImpl::Draw() {}
+
+void ScreenImpl::MouseDown(const IPoint&) {}
+
+void ScreenImpl::MouseUp(const IPoint&) {}
+
+void ScreenImpl::MouseMove(const IPoint&) {}
+
+void ScreenImpl::MouseDoubleClick(const IPoint&) {}
+
+void ScreenImpl::KeyPress(int) {}
+
+void ScreenImpl::MouseWheel(int) {}
+
+}  // namespace Core

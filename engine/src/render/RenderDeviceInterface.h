@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/FRect.h"
+#include "core/IRect.h"
+
+namespace Core {
+class Window;
+}
+struct Color;
+namespace math {
+class Vector3;
+}
+
+namespace Render {
+
+// The render device as the application frame uses it. The full device
+// (states, textures, drawing, targets) grows from this interface.
+class RenderDeviceInterface {
+public:
+    virtual ~RenderDeviceInterface() = default;
+
+    virtual void ResetViewport() = 0;
+    virtual void SetOrthoProjection(float width, float height, float zNear, float zFar) = 0;
+    virtual void Translate(const math::Vector3& offset) = 0;
+    virtual void SetTexturing(bool enabled) = 0;
+    virtual void SetBlendMode(int mode) = 0;
+    virtual void SetAlphaBlending(bool enabled) = 0;
+    virtual void SetCurrentColor(const Color& colour) = 0;
+    virtual void BeginScreenSpace() = 0;
+    virtual void SetFullViewport() = 0;
+    virtual void EndScreenSpace() = 0;
+    virtual void Init(Core::Window* window, int backBufferWidth, int backBufferHeight) = 0;
+    virtual void Shutdown() = 0;
+    virtual bool IsDeviceLost() = 0;
+    virtual void BeginScene() = 0;
+    virtual void EndScene() = 0;
+    virtual void Present() = 0;
+    virtual void ChangeDisplayMode(bool windowed, int width, int height) = 0;
+    virtual void LogDriverInfo() = 0;
+    virtual bool NeedsLetterbox() = 0;
+    virtual bool NeedsPillarbox() = 0;
+    virtual FRect GetScreenRect() = 0;
+    virtual FRect GetFittedScreenRect() = 0;
+    virtual int GetWidth() = 0;
+    virtual int GetHeight() = 0;
+    virtual IRect GetFullScreenModeRect(int width, int height) = 0;
+};
+
+extern RenderDeviceInterface* device;
+
+}  // namespace Render

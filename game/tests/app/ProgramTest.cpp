@@ -1,0 +1,102 @@
+// End-to-end checks of the game program: started headless with its own
+// per-user folder, stopped the way a desktop stops it.
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class Program {
+public:
+    explicit Program(const std::string& dataHome)
+    {
+        pid = fork();
+        if (pid == 0) {
+            setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            if (chdir(QUILLAR_DATA_DIR) != 0)
+                _exit(126);
+            execl(QUILLAR_PROGRAM, QUILLAR_PROGRAM, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+
+    void Signal(int signal) { kill(pid, signal); }
+
+    // The exit code, or -1 when the program has not ended within the time.
+    int WaitForExit(std::chrono::milliseconds limit)
+    {
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            std::this_thread::sleep_for(20ms);
+        }
+        return -1;
+    }
+
+    ~Program()
+    {
+        if (WaitForExit(0ms) == -1) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t pid;
+};
+
+std::size_t Find(const std::string& text, const std::string& part, std::size_t from = 0)
+{
+    std::size_t at = text.find(part, from);
+    EXPECT_NE(at, std::string::npos) << "missing: " << part;
+    return at == std::string::npos ? from : at;
+}
+
+TEST(Program, RunsUntilSigtermAndLogsItsLife)
+{
+    TestSupport::TempDir home;
+    Program program(home.Path());
+    std::this_thread::sleep_for(2s);
+    program.Signal(SIGTERM);
+    ASSERT_EQ(program.WaitForExit(10s), 0);
+
+    std::string log = TestSupport::ReadWholeFile(home.Path() + "/Tolmane/Quillar 3/log.htm");
+    std::size_t at = Find(log, "<Title>Log File</Title>");
+    at = Find(log, "<Font Size = 1 Color = Green Face = Verdana>Application start!</Font><BR>", at);
+    at = Find(log, "<Font Size = 1 Color = Blue Face = Verdana>System information</Font><BR>", at);
+    at = Find(log, "Color = Black Face = Verdana>OS: ", at);
+    at = Find(log, "Color = Black Face = Verdana>Memory: ", at);
+    at = Find(log, "<Font Size = 1 Color = DarkBlue Face = Verdana>Application shutdown!</Font><BR>", at);
+    Find(log, "</Font> </P> </Body> </Html>", at);
+    EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+}
+
+TEST(Program, ASecondCopyEndsAtOnceWhileTheFirstRuns)
+{
+    TestSupport::TempDir home;
+    Program first(home.Path());
+    std::this_thread::sleep_for(1500ms);
+    std::string logBefore = TestSupport::ReadWholeFile(home.Path() + "/Tolmane/Quillar 3/log.htm");
+
+    Program second(home.Path());
+    EXPECT_EQ(second.WaitForExit(3s), 0);
+    EXPECT_EQ(TestSupport::ReadWholeFile(home.Path() + "/Tolmane/Quillar 3/log.htm"), logBefore)
+        << "the second copy must not start (it would open the log)";
+
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.WaitForExit(10s), 0);
+}
+
+}  // namespace
