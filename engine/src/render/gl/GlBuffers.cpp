@@ -23,13 +23,21 @@ Buffer::Buffer(Device& owner, std::size_t length, std::uint32_t bufferUsage, Poo
 
 Buffer::~Buffer()
 {
-    device.ForgetBuffer(*this);
+    if (!device)
+        return;
+    device->ForgetBuffer(*this);
+    FreeGlObjects();
+}
+
+void Buffer::FreeGlObjects()
+{
     glDeleteBuffers(1, &name);
+    name = 0;
 }
 
 Result Buffer::Lock(std::size_t offset, std::size_t size, void** data, std::uint32_t flags)
 {
-    if (locked || offset > shadow.size())
+    if (!device || locked || offset > shadow.size())
         return Err::InvalidCall;
     if (size == 0 || offset + size > shadow.size())
         size = shadow.size() - offset;
@@ -46,7 +54,7 @@ Result Buffer::Unlock()
     if (!locked)
         return Err::InvalidCall;
     locked = false;
-    if (readOnly || lockSize == 0)
+    if (!device || readOnly || lockSize == 0)
         return Err::Ok;
     glBindBuffer(GL_COPY_WRITE_BUFFER, name);
     if (lockOffset == 0 && lockSize == shadow.size()) {

@@ -23,6 +23,7 @@ public:
 protected:
     Buffer(Device& device, std::size_t length, std::uint32_t usage, Pool pool);
     ~Buffer() override;
+    void FreeGlObjects() override;
 
 private:
     std::vector<std::uint8_t> shadow;

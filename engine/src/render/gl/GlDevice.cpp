@@ -91,9 +91,9 @@ Device::Device(Platform::GlContext& glContext, Platform::NativeWindow& nativeWin
 
 Device::~Device()
 {
-    std::vector<Resource*> alive(resources.begin(), resources.end());
-    for (Resource* resource : alive)
-        resource->Release();
+    for (Resource* resource : resources)
+        resource->Orphan();
+    resources.clear();
     ReleaseBackBuffer();
     programs.reset();
     glDeleteBuffers(1, &gl->streamBuffer);
@@ -160,6 +160,8 @@ Result Device::Reset(const PresentParameters& presentParams)
 {
     if (cooperation == Cooperation::Lost)
         return Err::DeviceLost;
+    // A failed reset leaves the device waiting for another one.
+    cooperation = Cooperation::NotReset;
     if (const std::size_t alive = CountDefaultPoolObjects()) {
         Core::LogError("GL device: reset refused, " + std::to_string(alive) + " default-pool objects are still alive");
         return Err::InvalidCall;

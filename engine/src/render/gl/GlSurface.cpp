@@ -13,14 +13,22 @@ Surface::Surface(Device& owner, SurfaceKind surfaceKind, const SurfaceDesc& surf
 
 Surface::~Surface()
 {
-    device.ForgetSurface(*this);
+    if (!device)
+        return;
+    device->ForgetSurface(*this);
+    FreeGlObjects();
+}
+
+void Surface::FreeGlObjects()
+{
     if (renderbuffer)
         glDeleteRenderbuffers(1, &renderbuffer);
+    renderbuffer = 0;
 }
 
 Result Surface::LockRect(LockedRect& result, const PixelRect* rect, std::uint32_t flags)
 {
-    if (locked)
+    if (!device || locked)
         return Err::InvalidCall;
     PixelRect area{0, 0, desc.width, desc.height};
     if (rect) {
@@ -50,7 +58,7 @@ Result Surface::LockRect(LockedRect& result, const PixelRect* rect, std::uint32_
             return Err::InvalidCall;
         const int width = area.right - area.left;
         memory.resize(static_cast<std::size_t>(width) * bytesPerPixel * (area.bottom - area.top));
-        device.ReadColorSurface(*this, area, memory.data());
+        device->ReadColorSurface(*this, area, memory.data());
         result.pitch = width * bytesPerPixel;
         result.bits = memory.data();
         break;

@@ -37,6 +37,7 @@ private:
     friend class Texture;
     Surface(Device& device, SurfaceKind kind, const SurfaceDesc& desc, std::size_t videoBytes);
     ~Surface() override;
+    void FreeGlObjects() override;
 
     SurfaceKind kind;
     SurfaceDesc desc;

@@ -68,8 +68,19 @@ Texture::Texture(Device& owner, TextureKind textureKind, int w, int h, int d, in
 
 Texture::~Texture()
 {
-    device.ForgetTexture(*this);
+    if (!device)
+        return;
+    device->ForgetTexture(*this);
+    FreeGlObjects();
+}
+
+void Texture::FreeGlObjects()
+{
+    for (auto& surface : levelSurfaces)
+        if (surface)
+            surface->Orphan();
     glDeleteTextures(1, &name);
+    name = 0;
 }
 
 unsigned Texture::GetGlTarget() const
@@ -90,7 +101,7 @@ void Texture::AllocateLevels()
 {
     const GlFormat gl = ToGlFormat(format, decodeBlocks);
     const unsigned target = GetGlTarget();
-    device.BindForUpdate(*this);
+    device->BindForUpdate(*this);
     glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, levels - 1);
     glTexParameteriv(target, GL_TEXTURE_SWIZZLE_RGBA, gl.swizzle);
@@ -139,12 +150,12 @@ Result Texture::GetLevelDesc(int level, SurfaceDesc& desc) const
 
 Surface* Texture::GetSurfaceLevel(int level)
 {
-    if (kind != TextureKind::Plain || level < 0 || level >= levels)
+    if (!device || kind != TextureKind::Plain || level < 0 || level >= levels)
         return nullptr;
     if (!levelSurfaces[level]) {
         SurfaceDesc desc;
         GetLevelDesc(level, desc);
-        levelSurfaces[level].reset(new Surface(device, SurfaceKind::TextureLevel, desc, 0));
+        levelSurfaces[level].reset(new Surface(*device, SurfaceKind::TextureLevel, desc, 0));
         levelSurfaces[level]->texture = this;
         levelSurfaces[level]->level = level;
     }
@@ -153,7 +164,7 @@ Surface* Texture::GetSurfaceLevel(int level)
 
 Result Texture::LockRect(int level, LockedRect& locked, std::uint32_t flags)
 {
-    if (kind != TextureKind::Plain || level < 0 || level >= levels || lockedLevel >= 0)
+    if (!device || kind != TextureKind::Plain || level < 0 || level >= levels || lockedLevel >= 0)
         return Err::InvalidCall;
     lockBuffer.assign(GetLevelBytes(level), 0);
     if (!(flags & Lock::Discard) && levelWritten[level])
@@ -179,6 +190,8 @@ Result Texture::UnlockRect(int level)
 
 void Texture::WriteLevel(int face, int level, const std::uint8_t* data)
 {
+    if (!device)
+        return;
     const GlFormat gl = ToGlFormat(format, decodeBlocks);
     const int w = GetWidth(level), h = GetHeight(level), d = GetDepth(level);
     const std::size_t bytes = GetLevelBytes(level);
@@ -192,7 +205,7 @@ void Texture::WriteLevel(int face, int level, const std::uint8_t* data)
                           decoded.data() + static_cast<std::size_t>(slice) * w * h * 4);
         data = decoded.data();
     }
-    device.BindForUpdate(*this);
+    device->BindForUpdate(*this);
     if (kind == TextureKind::Volume) {
         if (gl.compressed)
             glCompressedTexSubImage3D(GL_TEXTURE_3D, level, 0, 0, 0, w, h, d, gl.internalFormat,
@@ -209,15 +222,41 @@ void Texture::WriteLevel(int face, int level, const std::uint8_t* data)
     levelWritten[face * levels + level] = true;
 }
 
+void Texture::WriteLevelFromBgra(int level, const std::uint8_t* bgra)
+{
+    if (!device || kind != TextureKind::Plain)
+        return;
+    const int w = GetWidth(level), h = GetHeight(level);
+    if (!IsBlockCompressed(format)) {
+        std::vector<std::uint8_t> converted(GetLevelBytes(level));
+        ConvertFromBgra(format, bgra, w, h, converted.data(), RowPitch(format, w));
+        WriteLevel(0, level, converted.data());
+        return;
+    }
+    device->BindForUpdate(*this);
+    if (decodeBlocks) {
+        // Kept as pixels; its block data is unknown from now on.
+        glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+        blockShadow[level].assign(GetLevelBytes(level), 0);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, level, ToGlFormat(format, false).internalFormat, w, h, 0, GL_BGRA,
+                     GL_UNSIGNED_BYTE, bgra);
+    }
+    CheckGlError("glTexImage2D (compressing)");
+    levelWritten[level] = true;
+}
+
 void Texture::ReadLevel(int level, std::uint8_t* data) const
 {
+    if (!device)
+        return;
     if (decodeBlocks) {
         const auto& blocks = blockShadow[level];
         std::copy(blocks.begin(), blocks.end(), data);
         return;
     }
     const GlFormat gl = ToGlFormat(format, false);
-    device.BindForUpdate(*this);
+    device->BindForUpdate(*this);
     if (gl.compressed)
         glGetCompressedTexImage(GetGlTarget(), level, data);
     else

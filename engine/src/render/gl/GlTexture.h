@@ -52,6 +52,9 @@ public:
     void WriteLevel(int face, int level, const std::uint8_t* data);
     // Reads one level of a plain texture in its format, rows packed.
     void ReadLevel(int level, std::uint8_t* data) const;
+    // Writes a level of a plain texture from packed BGRA pixels; the driver
+    // compresses them for a block format.
+    void WriteLevelFromBgra(int level, const std::uint8_t* bgra);
 
     unsigned GetGlName() const { return name; }
     unsigned GetGlTarget() const;
@@ -61,6 +64,7 @@ private:
     Texture(Device& device, TextureKind kind, int width, int height, int depth, int levels, std::uint32_t usage,
             Format format, Pool pool, bool decodeBlocks);
     ~Texture() override;
+    void FreeGlObjects() override;
 
     void AllocateLevels();
     unsigned FaceTarget(int face) const;

@@ -5,13 +5,22 @@
 namespace Render::Gl {
 
 Resource::Resource(Device& owner, Pool resourcePool, std::size_t bytes)
-    : device(owner), pool(resourcePool), videoBytes(bytes)
+    : device(&owner), pool(resourcePool), videoBytes(bytes)
 {
 }
 
 Resource::~Resource()
 {
-    device.Untrack(this);
+    if (device)
+        device->Untrack(this);
+}
+
+void Resource::Orphan()
+{
+    if (!device)
+        return;
+    FreeGlObjects();
+    device = nullptr;
 }
 
 }  // namespace Render::Gl
