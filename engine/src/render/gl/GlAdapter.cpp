@@ -154,7 +154,7 @@ Result Adapter::GetDeviceCaps(Caps& caps) const
 {
     if (!context)
         return Err::NotAvailable;
-    caps = DeviceCaps(driver);
+    caps = DeviceCaps();
     return Err::Ok;
 }
 

@@ -259,7 +259,7 @@ Result Device::Clear(std::uint32_t flags, std::uint32_t colour, float z, std::ui
     return Err::Ok;
 }
 
-Caps DeviceCaps(const DriverInfo& driver)
+Caps DeviceCaps()
 {
     Caps caps;
     caps.devCaps = DevCaps::HwTransformAndLight;
@@ -269,17 +269,12 @@ Caps DeviceCaps(const DriverInfo& driver)
     caps.vertexShaderVersion = 0xFFFE0000;
     caps.pixelShaderVersion = 0xFFFF0000;
     caps.maxSimultaneousTextures = kMaxTextureStages;
-    caps.maxUserClipPlanes = kMaxClipPlanes;
-    caps.maxActiveLights = kMaxLights;
-    caps.maxVertexBlendMatrixIndex = kMaxBlendMatrices - 1;
-    caps.maxTextureWidth = driver.maxTextureSize;
-    caps.maxTextureHeight = driver.maxTextureSize;
     return caps;
 }
 
 void Device::GetDeviceCaps(Caps& caps) const
 {
-    caps = DeviceCaps(driver);
+    caps = DeviceCaps();
 }
 
 std::uint32_t Device::GetAvailableTextureMem() const

@@ -29,8 +29,8 @@ struct DriverInfo {
     int maxTextureUnits = 0;
 };
 
-// Capabilities of devices on a driver.
-Caps DeviceCaps(const DriverInfo& driver);
+// Capabilities of every device of the layer.
+Caps DeviceCaps();
 
 // The device layer's stand-in for a Direct3D 9 device: the fixed-function
 // states, transforms, lights, clip planes and texture stages (emulated by

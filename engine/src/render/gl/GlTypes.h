@@ -15,8 +15,6 @@ using Result = std::int32_t;
 namespace Err {
 constexpr Result Ok = 0;
 constexpr Result OutOfVideoMemory = static_cast<Result>(0x8876017C);
-constexpr Result WrongTextureFormat = static_cast<Result>(0x88760818);
-constexpr Result UnsupportedColorOperation = static_cast<Result>(0x88760819);
 constexpr Result NotFound = static_cast<Result>(0x88760866);
 constexpr Result DeviceLost = static_cast<Result>(0x88760868);
 constexpr Result DeviceNotReset = static_cast<Result>(0x88760869);
@@ -73,7 +71,6 @@ constexpr std::uint32_t Discard = 0x2000;
 namespace Clear {
 constexpr std::uint32_t Target = 0x1;
 constexpr std::uint32_t ZBuffer = 0x2;
-constexpr std::uint32_t Stencil = 0x4;
 }  // namespace Clear
 
 constexpr std::uint32_t kPresentIntervalOne = 0x1;
@@ -84,11 +81,7 @@ enum class PrimitiveType { PointList = 1, LineList = 2, LineStrip = 3, TriangleL
 // Flexible vertex format bits.
 namespace Fvf {
 constexpr std::uint32_t PositionMask = 0x400E;
-constexpr std::uint32_t Xyz = 0x002;
 constexpr std::uint32_t Xyzb1 = 0x006;
-constexpr std::uint32_t Xyzb2 = 0x008;
-constexpr std::uint32_t Xyzb3 = 0x00A;
-constexpr std::uint32_t Xyzb4 = 0x00C;
 constexpr std::uint32_t Xyzb5 = 0x00E;
 constexpr std::uint32_t Normal = 0x010;
 constexpr std::uint32_t Diffuse = 0x040;
@@ -175,9 +168,6 @@ constexpr std::uint32_t CameraSpacePosition = 0x10000;
 
 namespace TextureTransform {
 constexpr std::uint32_t Disable = 0;
-constexpr std::uint32_t Count1 = 1;
-constexpr std::uint32_t Count2 = 2;
-constexpr std::uint32_t Count3 = 3;
 constexpr std::uint32_t Count4 = 4;
 constexpr std::uint32_t Projected = 256;
 }  // namespace TextureTransform
@@ -255,11 +245,6 @@ struct Caps {
     std::uint32_t vertexShaderVersion = 0;  // 0xFFFE0000 + major * 256 + minor
     std::uint32_t pixelShaderVersion = 0;   // 0xFFFF0000 + major * 256 + minor
     int maxSimultaneousTextures = 0;
-    int maxUserClipPlanes = 0;
-    int maxActiveLights = 0;
-    int maxVertexBlendMatrixIndex = 0;
-    int maxTextureWidth = 0;
-    int maxTextureHeight = 0;
 };
 
 struct AdapterIdentifier {
