@@ -1,13 +1,19 @@
 #include "core/Application.h"
 
 #include "core/ControllerManager.h"
+#include "core/Files.h"
 #include "core/Cursor.h"
+#include "core/EngineBindings.h"
 #include "core/InputSystemImpl.h"
 #include "core/LoadScreen.h"
+#include "core/LuaRuntime.h"
+#include "core/LuaThreadManager.h"
 #include "core/MessageManagerImpl.h"
+#include "core/TimeMachine.h"
 #include "core/Log.h"
 #include "core/Vector3.h"
 #include "core/WidgetTypeRegistry.h"
+#include "core/XmlReaders.h"
 #include "core/Window.h"
 #include "gui/ScreenImpl.h"
 #include "MM/Manager.h"
@@ -40,7 +46,10 @@ Application::~Application()
 
 void Application::Update(float) {}
 
-void Application::RegisterScriptBindings() {}
+void Application::RegisterScriptBindings()
+{
+    RegisterEngineBindings(GetMainLuaState());
+}
 
 void Application::OnResourceLoaded()
 {
@@ -98,6 +107,7 @@ void Application::Start(bool backgroundStart)
     MM::manager.StartUpdateThread();
     resourcesLoaded = 0;
     RegisterTypes();
+    CreateLuaRuntime();
     RegisterScriptBindings();
 
     Platform::SetWindowProcedure([this](const WindowMessage& message) -> std::intptr_t {
@@ -108,6 +118,7 @@ void Application::Start(bool backgroundStart)
     if (!window->IsValid())
         std::exit(EXIT_FAILURE);  // the window has shown why
     LogSystemInformation();
+    LoadKeyMap();
 
     ownCursorShown = useOwnCursor;
     cursor->Load();
@@ -149,6 +160,31 @@ void Application::LogSystemInformation()
     Render::device->LogDriverInfo();
 }
 
+void Application::RunKeyScript(int virtualKey)
+{
+    if (virtualKey >= 0 && virtualKey < kKeyScriptCount && !keyScripts[virtualKey].empty())
+        LuaDoString(keyScripts[virtualKey]);
+}
+
+void Application::LoadKeyMap()
+{
+    if (!FileExists("KeyMap.xml"))
+        return;
+    Xml::TiXmlDocument document;
+    if (!LoadXmlDocument(document, "KeyMap.xml") || !document.RootElement()) {
+        LogError("Can't load KeyMap.xml!");
+        return;
+    }
+    for (const Xml::TiXmlElement* key = document.RootElement()->FirstChildElement("Key"); key;
+         key = key->NextSiblingElement("Key")) {
+        const char* name = key->Attribute("key");
+        const char* script = key->Attribute("script");
+        int code = name ? static_cast<unsigned char>(name[0]) : 0;
+        if (code < kKeyScriptCount)
+            keyScripts[code] = script ? script : "";
+    }
+}
+
 void Application::MainLoop()
 {
     if (!running)
@@ -160,6 +196,8 @@ void Application::MainLoop()
     do {
         loopFlag = running;
         RunPass(loopFlag);
+        if (!starting)
+            LuaCollectGarbageStep();
     } while (loopFlag);
     window.reset();
 }
@@ -189,9 +227,7 @@ void Application::MakeFrame()
     if (window->IsModeSwitchRequested()) {
         bool toFullScreen = window->GetWindowMode() == Window::Windowed;
         OnFullScreenToggled(toFullScreen);
-        timer.Pause();
-        window->SetWindowMode(toFullScreen ? Window::FullScreen : Window::Windowed);
-        timer.Resume();
+        SetWindowMode(toFullScreen ? Window::FullScreen : Window::Windowed);
         window->ClearModeSwitchRequest();
     }
     screen.DispatchQueuedMessages();
@@ -211,9 +247,12 @@ void Application::MakeFrame()
 
 void Application::AdvanceFrame(float dt)
 {
+    timeMachine.Update(dt);
     Update(dt);
     screen.Update(dt);
     controllerManager.Update(dt);
+    if (!starting)
+        LuaThreadManager::Global().Update(dt);
     if (cursor)
         cursor->Update(dt);
 }
@@ -312,6 +351,15 @@ void Application::Stop()
 void Application::CloseMainWindow()
 {
     Platform::PostMessage({Platform::WM_DESTROY, 0, 0});
+}
+
+void Application::SetWindowMode(int mode)
+{
+    if (!window)
+        return;
+    timer.Pause();
+    window->SetWindowMode(mode);
+    timer.Resume();
 }
 
 }  // namespace Core

@@ -54,9 +54,18 @@ public:
     // Ends the loop; while still starting, ends the process at once.
     void Stop();
     void CloseMainWindow();
+    // Switches the window to a mode (Window::FullScreen or Window::Windowed)
+    // with the frame timer paused, so the switch never reaches the game as one
+    // long frame. Nothing without a window.
+    void SetWindowMode(int mode);
 
     void DrawCursor();
     void UpdateCursorMode();
+    // Reads "KeyMap.xml": "Key" elements bind a Lua text ("script") to the
+    // virtual key of the first character of "key" (0..90).
+    void LoadKeyMap();
+    // Runs the key map's script of a key going down, if it has one.
+    void RunKeyScript(int virtualKey);
 
     bool starting = true;
     std::unique_ptr<Window> window;
