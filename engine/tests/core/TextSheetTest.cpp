@@ -192,3 +192,25 @@ TEST_F(TextSheets, AHugeRepeatCountEndsAtTheLastColumnRead)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SampleTexts, EveryTextIsThereInEnglishAndGerman)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string sheet = std::string(source) + "/data/Texts.xml";
+    for (const char* language : {"English", "German"}) {
+        LogCapture log;
+        Core::locale.SetLanguage(language);
+        ASSERT_TRUE(Core::resourceManager.LoadExcelTexts(sheet, false)) << language;
+        for (const char* id : {"Welcome", "Hello", "Score", "Money", "FeedFish", "Continue", "Quit", "Greeting"})
+            EXPECT_FALSE(Core::resourceManager.GetText(id)->GetSource().empty()) << language << " " << id;
+        for (const char* fault : {"Not found text", "syntax error", "already loaded", "Unknown"})
+            EXPECT_EQ(log.Text().find(fault), std::string::npos) << language << ": " << fault;
+        Core::resourceManager.ClearTexts();
+    }
+    Core::locale.SetLanguage("English");
+}
+
+}  // namespace
