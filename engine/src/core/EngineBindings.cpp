@@ -14,6 +14,7 @@
 #include "core/LuaThreadManager.h"
 #include "core/Message.h"
 #include "core/MessageManagerImpl.h"
+#include "core/ResourceManager.h"
 #include "core/SplinePath.h"
 #include "core/TimeMachine.h"
 #include "core/VariableSet.h"
@@ -288,6 +289,21 @@ void BindThreads(Module& module)
         .Metamethod("__tostring", &LuaThread::ToString);
 }
 
+// A sheet is tried as an OpenDocument spreadsheet first, then as an office
+// XML workbook.
+void LoadTextSheet(const std::string& fileName, bool reload)
+{
+    if (!resourceManager.LoadOdsTexts(fileName, reload))
+        resourceManager.LoadExcelTexts(fileName, reload);
+}
+
+void BindTexts(Module& module)
+{
+    module.Function("LoadText", [](const std::string& fileName) { LoadTextSheet(fileName, false); })
+        .Function("ReloadText", [](const std::string& fileName) { LoadTextSheet(fileName, true); })
+        .Function("ClearTexts", [] { resourceManager.ClearTexts(); });
+}
+
 }  // namespace
 
 void RegisterEngineBindings(lua_State* L)
@@ -304,6 +320,7 @@ void RegisterEngineBindings(lua_State* L)
     BindSound(module);
     BindQueues(module);
     BindThreads(module);
+    BindTexts(module);
     module.Global("Screen", &screen)
         .Global("Sound", &MM::manager)
         .Global("controlFactory", &controllerFactory)
