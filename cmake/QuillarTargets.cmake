@@ -9,6 +9,13 @@ if(QUILLAR_SANITIZE)
     -O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(quillar_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(QUILLAR_FUZZ)
+  # libFuzzer steers by the coverage of the code under test, so the libraries
+  # are instrumented too; the fuzz targets themselves link libFuzzer.
+  target_compile_options(quillar_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(quillar_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 # quillar_add_library(NAME FOLDER...): a static library of every source in the
 # given folders. Sources are globbed so that a new file needs no list edit.

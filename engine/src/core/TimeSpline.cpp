@@ -1,35 +1,18 @@
 #include "core/TimeSpline.h"
 
 #include "core/MathFunctions.h"
+#include "core/XmlReaders.h"
 
 #include <rapidxml/rapidxml.hpp>
 
 #include <algorithm>
-#include <cstdio>
-#include <string>
 
 namespace math {
-
-namespace {
-
-// The attribute read as sscanf "%f" reads it: 0 when absent or not a number.
-float ReadFloatAttribute(const rapidxml::xml_node<char>& node, const char* name)
-{
-    const rapidxml::xml_attribute<char>* attribute = node.first_attribute(name);
-    float value = 0.0f;
-    if (attribute) {
-        std::string text(attribute->value(), attribute->value_size());
-        std::sscanf(text.c_str(), "%f", &value);  // leaves 0 when no number is read
-    }
-    return value;
-}
-
-}  // namespace
 
 TimeSpline::TimeSpline(const rapidxml::xml_node<char>& node, bool calculate, bool closed)
 {
     for (const rapidxml::xml_node<char>* key = node.first_node("key"); key; key = key->next_sibling("key"))
-        AddKey(ReadFloatAttribute(*key, "time"), ReadFloatAttribute(*key, "value"));
+        AddKey(Xml::ReadFloat(key, "time"), Xml::ReadFloat(key, "value"));
     if (calculate)
         CalculateTangents(closed);
 }

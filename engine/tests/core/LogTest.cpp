@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 
 using TestSupport::ReadWholeFile;
 
@@ -12,12 +12,24 @@ namespace {
 const std::string kHead =
     "<Title>Log File</Title><Html> <Body BgColor = Cornsilk>"
     "<B><Font Size = 3 Color = DarkBlue Face = Verdana>Log file</B><BR>";
-const std::string kStamp =
-    R"(<B><Font Size = 1 Color = DarkGreen Face = Verdana><\d\d\.\d\d\.\d{4} - \d\d:\d\d:\d\d> </Font></B>)";
+const std::string kStampOpen = "<B><Font Size = 1 Color = DarkGreen Face = Verdana><";
+const std::string kStampMask = "99.99.9999 - 99:99:99";  // 9 stands for a digit
+const std::string kStampClose = "> </Font></B>";
+const std::string kStamp = kStampOpen + kStampMask + kStampClose;
 
-std::string Escaped(const std::string& text)
+// Whether the text equals the pattern, where the pattern's stamp mask matches
+// any date and time.
+bool MatchesWithStamp(const std::string& text, const std::string& pattern)
 {
-    return std::regex_replace(text, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+    if (text.size() != pattern.size())
+        return false;
+    std::size_t mask = pattern.find(kStampMask);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        bool inMask = mask != std::string::npos && i >= mask && i < mask + kStampMask.size();
+        if (inMask && pattern[i] == '9' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != pattern[i])
+            return false;
+    }
+    return true;
 }
 
 class LogTest : public ::testing::Test {
@@ -57,22 +69,22 @@ TEST_F(LogTest, EntriesHaveTheirExactHtml)
     };
     const Case cases[] = {
         {"WriteText", [](Core::Log& l) { l.WriteText("a <b> & c"); },
-         Escaped("<Font Size = 1 Color = Black Face = Verdana>a <b> & c</Font><BR>")},
+         ("<Font Size = 1 Color = Black Face = Verdana>a <b> & c</Font><BR>")},
         {"Write", [](Core::Log& l) { l.Write("plain"); },
-         kStamp + Escaped("<Font Size = 1 Color = Black Face = Verdana>plain</Font><BR>")},
+         kStamp + ("<Font Size = 1 Color = Black Face = Verdana>plain</Font><BR>")},
         {"WriteColored", [](Core::Log& l) { l.WriteColored("Application start!", "Green"); },
-         kStamp + Escaped("<Font Size = 1 Color = Green Face = Verdana>Application start!</Font><BR>")},
+         kStamp + ("<Font Size = 1 Color = Green Face = Verdana>Application start!</Font><BR>")},
         {"Error", [](Core::Log& l) { l.Error("broken"); },
-         kStamp + Escaped("<B><Font Size = 1 Color = Red Face = Verdana>ERROR : </B></Font>"
+         kStamp + ("<B><Font Size = 1 Color = Red Face = Verdana>ERROR : </B></Font>"
                           "<Font Size = 1 Color = Black Face = Verdana>broken</Font><BR>")},
         {"WriteTitledColored", [](Core::Log& l) { l.WriteTitledColored("T", "Blue", "x"); },
-         kStamp + Escaped("<Font Size = 1 Color = Blue Face = Verdana>T : </Font>"
+         kStamp + ("<Font Size = 1 Color = Blue Face = Verdana>T : </Font>"
                           "<Font Size = 1 Color = Black Face = Verdana>x</Font><BR>")},
     };
     for (const Case& c : cases) {
         std::string written = Logged(c.write);
         ASSERT_EQ(written.substr(0, kHead.size()), kHead) << c.name;
-        EXPECT_TRUE(std::regex_match(written.substr(kHead.size()), std::regex(c.pattern)))
+        EXPECT_TRUE(MatchesWithStamp(written.substr(kHead.size()), c.pattern))
             << c.name << ": " << written.substr(kHead.size());
     }
 }

@@ -1,7 +1,10 @@
 #include "app/GameMain.h"
 
 #include "core/Application.h"
+#include "core/Locale.h"
 #include "core/Log.h"
+#include "core/PlatformServices.h"
+#include "core/Screensaver.h"
 #include "core/SingleInstance.h"
 #include "platform/UserFolders.h"
 
@@ -28,7 +31,12 @@ int GameMain(int, char**)
         return 0;
 
     OpenLog();
+    Core::locale.ChooseLanguageFolder("");
+    Core::SetScreensaverName("Quillar 3 Screensaver");
+    if (!Core::CheckDirectXVersion())
+        return 1;
     auto application = std::make_unique<Core::Application>(kShowNormal, false, nullptr);
+    application->settingsRegistryKey = "Software\\Tolmane\\Quillar 3";
     application->applicationName = "Quillar 3";
     application->windowClassName = "Quillar3WindowClass";
     application->width = 1024;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace Platform {
+
+// Replaces the file's contents all at once: writes a temporary file beside it
+// (readable and writable by the user alone), flushes it to disk and renames it
+// over the file, so a reader sees either the old or the new contents, never a
+// part of them. A missing folder is created for the user alone. False when
+// any step fails; the old file is then left as it was.
+bool WriteFileAtomically(const std::string& fileName, const std::string& contents);
+
+}  // namespace Platform

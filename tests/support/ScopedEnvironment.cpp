@@ -1,0 +1,48 @@
+#include "support/ScopedEnvironment.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace TestSupport {
+
+ScopedEnvironment::~ScopedEnvironment()
+{
+    for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+        if (it->second)
+            ::setenv(it->first.c_str(), it->second->c_str(), 1);
+        else
+            ::unsetenv(it->first.c_str());
+    }
+}
+
+void ScopedEnvironment::Remember(const std::string& name)
+{
+    const char* value = std::getenv(name.c_str());
+    saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+}
+
+void ScopedEnvironment::Set(const std::string& name, const std::string& value)
+{
+    Remember(name);
+    ::setenv(name.c_str(), value.c_str(), 1);
+}
+
+void ScopedEnvironment::Unset(const std::string& name)
+{
+    Remember(name);
+    ::unsetenv(name.c_str());
+}
+
+ScopedCurrentFolder::ScopedCurrentFolder(const std::string& folder)
+    : previous(std::filesystem::current_path().string())
+{
+    std::filesystem::current_path(folder);
+}
+
+ScopedCurrentFolder::~ScopedCurrentFolder()
+{
+    std::error_code ignored;
+    std::filesystem::current_path(previous, ignored);
+}
+
+}  // namespace TestSupport
