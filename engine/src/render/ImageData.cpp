@@ -1,15 +1,16 @@
 #include "render/ImageData.h"
 
+#include "core/Files.h"
 #include "core/Log.h"
 #include "core/MathFunctions.h"
 #include "core/StringUtils.h"
 #include "render/ImageDecoders.h"
-#include "render/PictureFile.h"
 #include "render/PixelFormats.h"
 #include "render/TextureInfoList.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace Render {
 
@@ -86,11 +87,11 @@ int FindImageFile(std::string& path, std::string& alphaPath)
 {
     const std::string base = Core::RemoveExtension(path);
     for (const NamingForm& form : kNamingForms) {
-        if (!PictureFileExists(base + form.suffix))
+        if (!Core::FileExists(base + form.suffix))
             continue;
         path = base + form.suffix;
         alphaPath.clear();
-        if (form.alphaSuffix && PictureFileExists(base + form.alphaSuffix))
+        if (form.alphaSuffix && Core::FileExists(base + form.alphaSuffix))
             alphaPath = base + form.alphaSuffix;
         return form.kind;
     }
@@ -213,15 +214,16 @@ void ImageData::LoadAlphaMap(const std::string& mapPath, unsigned mapSourceWidth
     hasAlphaMap = true;
     if (mapWidth != mapSourceWidth || mapHeight != mapSourceHeight)
         return;  // a stored map fits only the unscaled picture
-    std::vector<uint8_t> bytes;
-    if (!ReadDiskFile(mapPath, bytes)) {
+    int size = 0;
+    std::unique_ptr<char[]> bytes = Core::ReadFileToMemory(mapPath, &size);
+    if (!bytes) {
         Core::LogError("Alpha map " + mapPath + " cannot be read");
         return;
     }
-    if (bytes.size() < alphaBits.size())
+    if (std::size_t(size) < alphaBits.size())
         Core::LogError("Alpha map " + mapPath + " is shorter than its picture needs");
     if (!alphaBits.empty())
-        std::memcpy(alphaBits.data(), bytes.data(), std::min(bytes.size(), alphaBits.size()));
+        std::memcpy(alphaBits.data(), bytes.get(), std::min(std::size_t(size), alphaBits.size()));
 }
 
 bool ImageData::IsTransparentAt(int x, int y) const

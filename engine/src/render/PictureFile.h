@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/DiskFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 namespace Render {
 
@@ -24,23 +25,17 @@ public:
     const uint8_t* GetData() const { return data; }
     std::size_t GetSize() const { return size; }
     // The open disk file; null for a pack entry.
-    std::FILE* GetFile() const { return file; }
+    std::FILE* GetFile() const { return disk.GetFile(); }
 
     // Sequential read from either source: bytes read, fewer at the end.
     std::size_t Read(void* buffer, std::size_t count);
 
 private:
+    std::string entryPath;  // the pack entry in use, released when done
     const uint8_t* data = nullptr;
     std::size_t size = 0;
     std::size_t position = 0;
-    std::FILE* file = nullptr;
+    Core::DiskFile disk;
 };
-
-// The file exists in the mounted packs or on disk.
-bool PictureFileExists(const std::string& path);
-
-// The whole disk file (language folder first, packs not consulted); false
-// when it is missing or empty.
-bool ReadDiskFile(const std::string& path, std::vector<uint8_t>& bytes);
 
 }  // namespace Render

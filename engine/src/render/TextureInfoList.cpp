@@ -1,15 +1,14 @@
 #include "render/TextureInfoList.h"
 
+#include "core/Files.h"
 #include "core/Log.h"
 #include "core/StringUtils.h"
 #include "core/Xml.h"
 
 #include <rapidxml/rapidxml.hpp>
 
-#include <fstream>
-#include <iterator>
 #include <map>
-#include <vector>
+#include <memory>
 
 namespace Render {
 
@@ -21,15 +20,6 @@ std::map<std::string, TextureInfo>& List()
 {
     static std::map<std::string, TextureInfo> list;
     return list;
-}
-
-std::vector<char> ReadListFile()
-{
-    std::ifstream in(kListFileName, std::ios::binary);
-    std::vector<char> text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!text.empty())
-        text.push_back('\0');
-    return text;
 }
 
 // False (and logged) when a required attribute is missing.
@@ -66,12 +56,12 @@ const TextureInfo& AddTextureInfo(const TextureInfo& info)
 void ReadTextureInfoList()
 {
     List().clear();
-    std::vector<char> text = ReadListFile();
-    if (text.empty())
+    std::unique_ptr<char[]> text = Core::ReadFileToMemory(kListFileName, nullptr, 1);
+    if (!text)
         return;
     rapidxml::xml_document<> document;
     try {
-        document.parse<0>(text.data());
+        document.parse<0>(text.get());
     } catch (const rapidxml::parse_error& error) {
         Core::LogError(std::string(kListFileName) + ": " + error.what() + "; the list stays empty");
         return;

@@ -1,6 +1,6 @@
 #include "core/DataStore.h"
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

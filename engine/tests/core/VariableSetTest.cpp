@@ -1,6 +1,6 @@
 #include "core/VariableSet.h"
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "gui/Widget.h"
 
 #include <gtest/gtest.h>
