@@ -1,6 +1,7 @@
 // Block-compressed DDS pictures, read as they stand: the device rearranges
 // the blocks when it uploads them.
 #include "core/Log.h"
+#include "render/ImageData.h"
 #include "render/ImageDecoders.h"
 #include "render/PictureFile.h"
 #include "render/PixelFormats.h"
@@ -14,11 +15,6 @@ constexpr std::size_t kDdsHeaderBytes = 128;  // the signature and the 124-byte 
 uint32_t ReadLittleEndian32(const uint8_t* bytes)
 {
     return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
-
-constexpr uint32_t FourCharacterCode(char a, char b, char c, char d)
-{
-    return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 | uint32_t(uint8_t(d)) << 24;
 }
 
 }  // namespace
@@ -43,7 +39,7 @@ bool ReadDds(const std::string& path, const PixelTarget& target, DecodedPicture&
     if (target.buffer) {
         // With a mip chain the data counts as twice level 0 for DXT1 and four
         // times for the other codes.
-        uint64_t factor = code == FourCharacterCode('D', 'X', 'T', '1') ? 2 : 4;
+        uint64_t factor = code == FourCC('D', 'X', 'T', '1') ? 2 : 4;
         uint64_t bytes = mipCount < 2 ? linearSize : linearSize * factor;
         if (RefuseOversized(path, bytes, target.capacity))
             return false;

@@ -18,8 +18,8 @@ namespace {
 
 // The shared pixel buffer, and the scratch space where a colour JPEG and its
 // alpha JPEG are joined.
-uint8_t pixelBuffer[kPixelBufferSize];
-uint8_t scratchBuffer[kPixelBufferSize];
+uint8_t pixelBuffer[kSharedPixelBufferSize];
+uint8_t scratchBuffer[kSharedPixelBufferSize];
 
 struct NamingForm {
     const char* suffix;
@@ -32,7 +32,7 @@ const NamingForm kNamingForms[] = {
     {".jpg", nullptr, ImageFileJpeg},  {"_tb.jpg", "_ta.jpg", ImageFileJpeg}, {".png", nullptr, ImageFilePng},
 };
 
-const PixelTarget kSharedTarget{pixelBuffer, kPixelBufferSize};
+const PixelTarget kSharedTarget{pixelBuffer, kSharedPixelBufferSize};
 
 // Joins a colour JPEG and its one-channel alpha JPEG into 4-byte (or, for a
 // grey colour picture, 2-byte) pixels in the shared pixel buffer. When the
@@ -45,7 +45,7 @@ bool DecodeJpegPair(const std::string& colourPath, const std::string& alphaPath,
         return false;
     const std::size_t count = std::size_t(colour.width) * colour.height;
     const unsigned wide = colour.bytesPerPixel + 1;
-    if (RefuseOversized(colourPath, uint64_t(count) * wide, kPixelBufferSize))
+    if (RefuseOversized(colourPath, uint64_t(count) * wide, kSharedPixelBufferSize))
         return false;
     for (std::size_t i = 0; i < count; ++i) {
         std::memcpy(scratchBuffer + i * wide, pixelBuffer + i * colour.bytesPerPixel, colour.bytesPerPixel);
@@ -70,7 +70,7 @@ bool DecodeJpegPair(const std::string& colourPath, const std::string& alphaPath,
 
 }  // namespace
 
-uint8_t* GetPixelBuffer()
+uint8_t* SharedPixelBuffer()
 {
     return pixelBuffer;
 }
@@ -244,7 +244,7 @@ void ImageData::PadToPowerOfTwo()
     const uint32_t newHeight = math::NextPowerOfTwo(height);
     if (newWidth == width && newHeight == height)
         return;
-    if (RefuseOversized(path, uint64_t(newWidth) * newHeight * bytesPerPixel, kPixelBufferSize))
+    if (RefuseOversized(path, uint64_t(newWidth) * newHeight * bytesPerPixel, kSharedPixelBufferSize))
         return;
     const std::size_t oldRow = std::size_t(width) * bytesPerPixel;
     const std::size_t newRow = std::size_t(newWidth) * bytesPerPixel;
@@ -257,10 +257,10 @@ void ImageData::PadToPowerOfTwo()
     height = newHeight;
 }
 
-std::size_t ImageData::ByteCount() const
+uint32_t ImageData::ByteCount() const
 {
     uint64_t bytes = pixelType == PixelType::Compressed ? compressedSize : uint64_t(width) * height * bytesPerPixel;
-    return std::size_t(std::min<uint64_t>(bytes, kPixelBufferSize));
+    return uint32_t(std::min<uint64_t>(bytes, kSharedPixelBufferSize));
 }
 
 void ImageData::CopyFromBuffer()
@@ -271,7 +271,7 @@ void ImageData::CopyFromBuffer()
 void ImageData::CopyToBuffer() const
 {
     if (!pixels.empty())
-        std::memcpy(pixelBuffer, pixels.data(), std::min(pixels.size(), ByteCount()));
+        std::memcpy(pixelBuffer, pixels.data(), std::min<std::size_t>(pixels.size(), ByteCount()));
 }
 
 void ImageData::FreePixels()

@@ -11,9 +11,16 @@ namespace Render {
 // bytes, rows packed bottom row first; the texture converts and pads them
 // there and the device's upload copies them from there. A picture that would
 // not fit is refused.
-constexpr std::size_t kPixelBufferSize = 16777472;  // 16 MiB plus 256 bytes
+constexpr uint32_t kSharedPixelBufferSize = 16777472;  // 16 MiB plus 256 bytes
 
-uint8_t* GetPixelBuffer();
+uint8_t* SharedPixelBuffer();
+
+// The four-character code of a block-compressed picture ("DXT1", ...) as the
+// little-endian 32-bit value a DDS header stores.
+constexpr uint32_t FourCC(char a, char b, char c, char d)
+{
+    return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16 | uint32_t(uint8_t(d)) << 24;
+}
 
 // Kinds returned by FindImageFile.
 enum ImageFileKind : int { ImageFileNone = 0, ImageFilePng = 1, ImageFileJpeg = 2, ImageFileDds = 4 };
@@ -63,13 +70,13 @@ public:
     void FreePixels();
 
     // Bytes the picture takes in the shared pixel buffer.
-    std::size_t ByteCount() const;
+    uint32_t ByteCount() const;
 
     uint32_t width = 0;
     uint32_t height = 0;
     uint32_t bytesPerPixel = 0;     // 0 for block-compressed data
     uint32_t compressedSize = 0;    // bytes of block-compressed data
-    uint32_t compressedFormat = 0;  // DDS four-character code, little-endian; 0 when not compressed
+    uint32_t compressedFormat = 0;  // FourCC("DXT1"), ...; 0 when not compressed
     uint32_t mipCount = 0;
     std::vector<uint8_t> pixels;    // private copy; empty unless CopyFromBuffer made one
     int pixelType = 0;

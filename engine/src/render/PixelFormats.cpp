@@ -184,6 +184,14 @@ int ParsePixelType(const std::string& name)
     return PixelType::Default;
 }
 
+std::string PixelTypeNames()
+{
+    std::string names;
+    for (const PixelTypeEntry& entry : kPixelTypes)
+        names += (names.empty() ? "" : ", ") + std::string(entry.name);
+    return names;
+}
+
 unsigned BytesPerPixelOf(int code)
 {
     const PixelTypeEntry* entry = FindPixelType(code);
@@ -194,13 +202,13 @@ void ImageData::ConvertPixels(int target, bool dither)
 {
     if (target == PixelType::Default || pixelType == PixelType::Compressed || target == pixelType)
         return;
-    uint8_t* buffer = GetPixelBuffer();
+    uint8_t* buffer = SharedPixelBuffer();
     const std::size_t count = std::size_t(width) * height;
     const bool fromColour = pixelType == PixelType::P8888 || pixelType == PixelType::P888;
     const unsigned outBytes = BytesPerPixelOf(target);
     const bool widens = (target == PixelType::P8888 && pixelType == PixelType::P888) ||
                         (target == PixelType::GrayAlpha && pixelType == PixelType::Gray);
-    if (widens && RefuseOversized(path, uint64_t(count) * outBytes, kPixelBufferSize))
+    if (widens && RefuseOversized(path, uint64_t(count) * outBytes, kSharedPixelBufferSize))
         return;
     const SixteenBitLayout* sixteenBits = FindSixteenBitLayout(target);
     if (sixteenBits && fromColour) {

@@ -31,6 +31,9 @@ const char* PixelTypeName(int code);
 // The code of a name, matched exactly; an empty or unknown name gives 0.
 int ParsePixelType(const std::string& name);
 
+// Every name of the table, comma separated, for log lines.
+std::string PixelTypeNames();
+
 // Bytes a pixel of the type takes; 0 for Default, Compressed and unknown codes.
 unsigned BytesPerPixelOf(int code);
 

@@ -3,6 +3,8 @@
 #include "core/FRect.h"
 #include "core/IRect.h"
 
+#include <cstdint>
+
 namespace Core {
 class Window;
 }
@@ -12,6 +14,8 @@ class Vector3;
 }
 
 namespace Render {
+
+class Texture;
 
 // The render device as the application frame uses it. The full device
 // (states, textures, drawing, targets) grows from this interface.
@@ -44,6 +48,28 @@ public:
     virtual int GetWidth() = 0;
     virtual int GetHeight() = 0;
     virtual IRect GetFullScreenModeRect(int width, int height) = 0;
+
+    virtual void DrawQuad(const math::Vector3*, const math::Vector3*, const math::Vector3*, const math::Vector3*,
+                          std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, float, float, float, float,
+                          float, float, float, float)
+    {
+    }
+    virtual void DrawQuadAltUV(const math::Vector3*, const math::Vector3*, const math::Vector3*,
+                               const math::Vector3*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                               float, float, float, float)
+    {
+    }
+    virtual void DrawLine(const math::Vector3*, const math::Vector3*) {}
+    virtual void DrawQuadTwoUV(const void*) {}
+    virtual std::uint32_t GetCurrentColorArgb() { return 0xFFFFFFFFu; }
+    virtual void Upload(Texture*) {}
+    virtual void ReleaseTexture(Texture*) {}
+    virtual void UploadTextureRegion(Texture*, int, int, int, int, int) {}
+    virtual void WriteTexturePixels(Texture*) {}
+    virtual void Bind(Texture*, int, int) {}
+    virtual bool NeedsPowerOfTwoTextures() { return false; }
+    virtual void RegisterDynamicTexture(Texture*) {}
+    virtual void UnregisterDynamicTexture(Texture*) {}
 };
 
 extern RenderDeviceInterface* device;

@@ -25,7 +25,7 @@ namespace {
 
 std::vector<uint8_t> BufferBytes(std::size_t count)
 {
-    return std::vector<uint8_t>(Render::GetPixelBuffer(), Render::GetPixelBuffer() + count);
+    return std::vector<uint8_t>(Render::SharedPixelBuffer(), Render::SharedPixelBuffer() + count);
 }
 
 // Pictures are written into a fresh folder that is also the working folder,
@@ -170,7 +170,7 @@ TEST_F(ImageDataTest, ColourJpegIsBlueGreenRedBottomRowFirst)
     ASSERT_TRUE(image.Load(File("flat.png")));
     EXPECT_EQ(image.pixelType, Render::PixelType::P888);
     EXPECT_FALSE(image.hasAlpha);
-    const uint8_t* buffer = Render::GetPixelBuffer();
+    const uint8_t* buffer = Render::SharedPixelBuffer();
     EXPECT_NEAR(buffer[0], 255, 4);  // bottom-left pixel: blue
     EXPECT_NEAR(buffer[2], 0, 4);
     const uint8_t* top = buffer + 31 * 32 * 3;
@@ -192,7 +192,7 @@ TEST_F(ImageDataTest, JpegPairJoinsColourAndAlpha)
     EXPECT_EQ(image.pixelType, Render::PixelType::GrayAlpha);
     EXPECT_EQ(image.bytesPerPixel, 2u);
     EXPECT_TRUE(image.hasAlpha);
-    const uint8_t* buffer = Render::GetPixelBuffer();
+    const uint8_t* buffer = Render::SharedPixelBuffer();
     EXPECT_NEAR(buffer[0], 200, 3);
     EXPECT_NEAR(buffer[1], 0, 3);  // bottom row transparent
     EXPECT_NEAR(buffer[15 * 16 * 2 + 1], 255, 3);
@@ -214,7 +214,7 @@ TEST_F(ImageDataTest, AlphaJpegOfAnotherSizeLeavesThePictureOpaque)
     ImageData image;
     ASSERT_TRUE(image.Load(File("odd.png")));
     EXPECT_EQ(image.pixelType, Render::PixelType::P8888);
-    const uint8_t* buffer = Render::GetPixelBuffer();
+    const uint8_t* buffer = Render::SharedPixelBuffer();
     EXPECT_EQ(buffer[3], 255);
     EXPECT_EQ(buffer[8 * 8 * 4 - 1], 255);
     EXPECT_NE(log.Text().find("its size differs"), std::string::npos);
@@ -393,7 +393,7 @@ protected:
         image.bytesPerPixel = 4;
         image.pixelType = Render::PixelType::P8888;
         image.hasAlpha = true;
-        uint8_t* buffer = Render::GetPixelBuffer();
+        uint8_t* buffer = Render::SharedPixelBuffer();
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 10; ++x)
                 buffer[(y * 10 + x) * 4 + 3] = uint8_t(x * 20 + y);
@@ -477,7 +477,7 @@ TEST_F(ImageDataTest, PaddingMovesRowsAndZeroesTheRest)
     image.height = 3;
     image.bytesPerPixel = 4;
     image.pixelType = Render::PixelType::P8888;
-    uint8_t* buffer = Render::GetPixelBuffer();
+    uint8_t* buffer = Render::SharedPixelBuffer();
     for (int i = 0; i < 36; ++i)
         buffer[i] = uint8_t(i + 1);
     for (int i = 36; i < 64; ++i)
@@ -510,9 +510,9 @@ TEST_F(ImageDataTest, PrivateCopyRestoresTheBuffer)
     ImageData image(File("rgb.png"));
     image.CopyFromBuffer();
     EXPECT_EQ(image.pixels, std::vector<uint8_t>(18, 7));
-    Render::GetPixelBuffer()[0] = 99;
+    Render::SharedPixelBuffer()[0] = 99;
     image.CopyToBuffer();
-    EXPECT_EQ(Render::GetPixelBuffer()[0], 7);
+    EXPECT_EQ(Render::SharedPixelBuffer()[0], 7);
     image.FreePixels();
     EXPECT_TRUE(image.pixels.empty());
 }

@@ -39,7 +39,7 @@ TEST_P(PixelConversion, ConvertsInTheSharedBuffer)
     image.height = c.height;
     image.pixelType = c.source;
     image.bytesPerPixel = Render::BytesPerPixelOf(c.source);
-    uint8_t* buffer = Render::GetPixelBuffer();
+    uint8_t* buffer = Render::SharedPixelBuffer();
     std::fill(buffer, buffer + 64, 0xCD);
     std::copy(c.pixels.begin(), c.pixels.end(), buffer);
 
