@@ -1,13 +1,18 @@
 #include "core/Application.h"
 
 #include "core/ControllerManager.h"
+#include "core/Files.h"
 #include "core/Cursor.h"
 #include "core/InputSystemImpl.h"
 #include "core/LoadScreen.h"
+#include "core/LuaRuntime.h"
+#include "core/LuaThreadManager.h"
 #include "core/MessageManagerImpl.h"
+#include "core/TimeMachine.h"
 #include "core/Log.h"
 #include "core/Vector3.h"
 #include "core/WidgetTypeRegistry.h"
+#include "core/XmlReaders.h"
 #include "core/Window.h"
 #include "gui/ScreenImpl.h"
 #include "MM/Manager.h"
@@ -111,6 +116,7 @@ void Application::Start(bool backgroundStart)
     MM::manager.StartUpdateThread();
     resourcesLoaded = 0;
     RegisterTypes();
+    CreateLuaRuntime();
     RegisterScriptBindings();
 
     Platform::SetWindowProcedure([this](const WindowMessage& message) -> std::intptr_t {
@@ -121,6 +127,7 @@ void Application::Start(bool backgroundStart)
     if (!window->IsValid())
         std::exit(EXIT_FAILURE);  // the window has shown why
     LogSystemInformation();
+    LoadKeyMap();
 
     ownCursorShown = useOwnCursor;
     cursor->Load();
@@ -162,6 +169,31 @@ void Application::LogSystemInformation()
     Render::device->LogDriverInfo();
 }
 
+void Application::RunKeyScript(int virtualKey)
+{
+    if (virtualKey >= 0 && virtualKey < kKeyScriptCount && !keyScripts[virtualKey].empty())
+        LuaDoString(keyScripts[virtualKey]);
+}
+
+void Application::LoadKeyMap()
+{
+    if (!FileExists("KeyMap.xml"))
+        return;
+    Xml::TiXmlDocument document;
+    if (!LoadXmlDocument(document, "KeyMap.xml") || !document.RootElement()) {
+        LogError("Can't load KeyMap.xml!");
+        return;
+    }
+    for (const Xml::TiXmlElement* key = document.RootElement()->FirstChildElement("Key"); key;
+         key = key->NextSiblingElement("Key")) {
+        const char* name = key->Attribute("key");
+        const char* script = key->Attribute("script");
+        int code = name ? static_cast<unsigned char>(name[0]) : 0;
+        if (code < kKeyScriptCount)
+            keyScripts[code] = script ? script : "";
+    }
+}
+
 void Application::MainLoop()
 {
     if (!running)
@@ -173,6 +205,8 @@ void Application::MainLoop()
     do {
         loopFlag = running;
         RunPass(loopFlag);
+        if (!starting)
+            LuaCollectGarbageStep();
     } while (loopFlag);
     window.reset();
 }
@@ -224,9 +258,12 @@ void Application::MakeFrame()
 
 void Application::AdvanceFrame(float dt)
 {
+    timeMachine.Update(dt);
     Update(dt);
     screen.Update(dt);
     controllerManager.Update(dt);
+    if (!starting)
+        LuaThreadManager::Global().Update(dt);
     if (cursor)
         cursor->Update(dt);
 }

@@ -57,6 +57,11 @@ public:
 
     void DrawCursor();
     void UpdateCursorMode();
+    // Reads "KeyMap.xml": "Key" elements bind a Lua text ("script") to the
+    // virtual key of the first character of "key" (0..90).
+    void LoadKeyMap();
+    // Runs the key map's script of a key going down, if it has one.
+    void RunKeyScript(int virtualKey);
 
     bool starting = true;
     std::unique_ptr<Window> window;

@@ -202,6 +202,8 @@ void Window::HandleActivation(std::uintptr_t wParam)
 
 void Window::HandleKeyDown(int virtualKey)
 {
+    if (application)
+        application->RunKeyScript(virtualKey);
     inputSystem.OnKey(-virtualKey);
 }
 

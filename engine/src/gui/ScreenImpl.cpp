@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/Message.h"
+#include "core/MessageHandlers.h"
 #include "core/MessageManagerImpl.h"
 
 namespace Core {
@@ -18,8 +19,11 @@ void ScreenImpl::DispatchQueuedMessages()
 void ScreenImpl::ProcessMessage(const Message& message)
 {
     // No layer is loaded yet: a message for a named layer finds none.
+    const std::string& publisher = message.getPublisher();
     if (!message.getTargetLayer().empty())
         LogWrite("Слой " + message.getTargetLayer() + " не найден!");
+    else if (publisher.compare(0, 4, "lua:") == 0)
+        CallLuaFunctionWithMessage(publisher.substr(4), message);
 }
 
 void ScreenImpl::Update(float) {}

@@ -1,4 +1,5 @@
 #include "core/Application.h"
+#include "core/LuaRuntime.h"
 #include "core/Window.h"
 #include "platform/EventPump.h"
 #include "platform/WindowMessages.h"
@@ -118,6 +119,28 @@ TEST_F(ApplicationTest, StepsReachTheGameScaledAndCapped)
     ASSERT_EQ(app.steps.size(), 4u);
     EXPECT_FLOAT_EQ(app.steps[2], 0.1f) << "a 0.25 s frame reaches the game as 0.1 s";
     EXPECT_GT(app.steps[1], 0.0f);
+}
+
+double LuaNumber(const char* global)
+{
+    lua_State* L = Core::GetMainLuaState();
+    lua_getglobal(L, global);
+    double value = lua_tonumber(L, -1);
+    lua_pop(L, 1);
+    return value;
+}
+
+TEST_F(ApplicationTest, KeyScriptsRunInTheMainStateOnEveryKeyDown)
+{
+    app.keyScripts['A'] = "pressed = (pressed or 0) + 1";
+    app.actions[2] = [] {
+        PostMessage({WM_KEYDOWN, 'A', 0});
+        PostMessage({WM_KEYDOWN, 'B', 0});  // no script
+        PostMessage({WM_KEYDOWN, 'A', 0});  // auto-repeat runs it again
+    };
+    app.actions[5] = [this] { app.Stop(); };
+    Run();
+    EXPECT_EQ(LuaNumber("pressed"), 2.0);
 }
 
 }  // namespace
