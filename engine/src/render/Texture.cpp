@@ -140,9 +140,9 @@ void Texture::ReadInfo(const std::string& picturePath)
 
 // An ".alphamap" file beside the picture wins; otherwise the map is built
 // from the decoded pixels (not from block-compressed data).
-void Texture::MakeAlphaMap()
+void Texture::MakeAlphaMap(const std::string& picture)
 {
-    const std::string mapPath = Core::RemoveExtension(path) + ".alphamap";
+    const std::string mapPath = Core::RemoveExtension(picture) + ".alphamap";
     const unsigned width = unsigned(imageWidth < 0 ? 0 : imageWidth);
     const unsigned height = unsigned(imageHeight < 0 ? 0 : imageHeight);
     if (Core::FileExists(mapPath))
@@ -162,7 +162,7 @@ void Texture::Load(const std::string& requested)
         return;  // logged; the sizes stay as they were
     SetImageSize(int(image.width), int(image.height));
     if (hasAlphaMap)
-        MakeAlphaMap();
+        MakeAlphaMap(picture);
     image.ConvertPixels(pixelType, dither);
     if (device->NeedsPowerOfTwoTextures())
         image.PadToPowerOfTwo();

@@ -151,7 +151,7 @@ public:
 private:
     void SetImageSize(int pictureWidth, int pictureHeight);
     void SetSurfaceSize(int width, int height);
-    void MakeAlphaMap();
+    void MakeAlphaMap(const std::string& picture);
 };
 
 }  // namespace Render
