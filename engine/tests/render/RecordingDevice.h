@@ -2,16 +2,16 @@
 
 #include "core/Color.h"
 #include "core/Vector3.h"
-#include "render/RenderDeviceInterface.h"
+#include "render/RenderDeviceImpl.h"
 #include "render/Vertex.h"
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
-// A render device that records the 2D drawing calls and texture requests it
-// gets, installed as Render::device for its lifetime.
-class RecordingDevice : public Render::RenderDeviceInterface {
+// A render device without a window that records the 2D drawing calls and
+// texture requests it gets, installed as Render::device for its lifetime.
+class RecordingDevice : public Render::RenderDeviceImpl {
 public:
     struct Quad {
         std::array<math::Vector3, 4> corners;  // bottom-left, bottom-right, top-left, top-right
@@ -55,27 +55,6 @@ public:
     void UnregisterDynamicTexture(Render::Texture* texture) override { unregistered.push_back(texture); }
     int GetWidth() override { return 1024; }
     int GetHeight() override { return 768; }
-
-    void ResetViewport() override {}
-    void SetOrthoProjection(float, float, float, float) override {}
-    void Translate(const math::Vector3&) override {}
-    void SetAlphaBlending(bool) override {}
-    void BeginScreenSpace() override {}
-    void SetFullViewport() override {}
-    void EndScreenSpace() override {}
-    void Init(Core::Window*, int, int) override {}
-    void Shutdown() override {}
-    bool IsDeviceLost() override { return false; }
-    void BeginScene() override {}
-    void EndScene() override {}
-    void Present() override {}
-    void ChangeDisplayMode(bool, int, int) override {}
-    void LogDriverInfo() override {}
-    bool NeedsLetterbox() override { return false; }
-    bool NeedsPillarbox() override { return false; }
-    FRect GetScreenRect() override { return FRect(); }
-    FRect GetFittedScreenRect() override { return FRect(); }
-    IRect GetFullScreenModeRect(int, int) override { return IRect(); }
 
     struct Bound {
         Render::Texture* texture;
