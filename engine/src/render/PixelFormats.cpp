@@ -162,8 +162,12 @@ void KeepBytes(uint8_t* buffer, std::size_t count, unsigned bytesPerPixel, int f
 void AppendOpaqueAlpha(uint8_t* buffer, std::size_t count, unsigned inBytes)
 {
     for (std::size_t i = count; i-- > 0;) {
+        uint8_t pixel[3];
+        for (unsigned k = 0; k < inBytes; ++k)
+            pixel[k] = buffer[i * inBytes + k];
         uint8_t* out = buffer + i * (inBytes + 1);
-        std::memmove(out, buffer + i * inBytes, inBytes);
+        for (unsigned k = 0; k < inBytes; ++k)
+            out[k] = pixel[k];
         out[inBytes] = 255;
     }
 }
