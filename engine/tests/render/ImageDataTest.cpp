@@ -254,6 +254,14 @@ TEST_F(ImageDataTest, PicturesInAPackAreReadFromItsMemory)
     });
 }
 
+TEST_F(ImageDataTest, JpegOfFourComponentsIsRefused)
+{
+    WriteJpeg(File("print.jpg"), 8, 8, 4, std::vector<uint8_t>(8 * 8 * 4, 50));
+    ImageData image;
+    EXPECT_FALSE(image.Load(File("print.jpg")));
+    EXPECT_NE(log.Text().find("4 colour components are not supported"), std::string::npos);
+}
+
 struct NamingCase {
     std::vector<std::string> present;
     std::string expectedFile;

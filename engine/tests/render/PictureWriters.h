@@ -15,7 +15,7 @@ void WritePng(const std::string& path, int width, int height, int colourType, in
               const std::vector<uint8_t>& pixels, const std::vector<uint8_t>& palette = {},
               const std::vector<uint8_t>& transparency = {});
 
-// components 1 (grey) or 3 (red, green, blue); quality 100.
+// components 1 (grey), 3 (red, green, blue) or 4 (CMYK); quality 100.
 void WriteJpeg(const std::string& path, int width, int height, int components, const std::vector<uint8_t>& pixels);
 
 // The 128-byte DDS header with the fields the reader uses, then the payload.
