@@ -53,6 +53,10 @@ function(quillar_add_tests name folder)
   if(ARG_GL)
     list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
   endif()
+  # The variables must reach the tests as one list value, through three list
+  # expansions on the way (the discover call, its include file, the discovery
+  # script): each ';' goes as seven backslashes and a ';'.
+  string(REPLACE ";" [[\\\\\\\;]] env "${env}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}

@@ -3,6 +3,7 @@
 #include "core/ControllerManager.h"
 #include "core/Files.h"
 #include "core/Cursor.h"
+#include "core/EngineBindings.h"
 #include "core/InputSystemImpl.h"
 #include "core/LoadScreen.h"
 #include "core/LuaRuntime.h"
@@ -50,7 +51,10 @@ Application::~Application()
 
 void Application::Update(float) {}
 
-void Application::RegisterScriptBindings() {}
+void Application::RegisterScriptBindings()
+{
+    RegisterEngineBindings(GetMainLuaState());
+}
 
 void Application::OnResourceLoaded()
 {
@@ -236,9 +240,7 @@ void Application::MakeFrame()
     if (window->IsModeSwitchRequested()) {
         bool toFullScreen = window->GetWindowMode() == Window::Windowed;
         OnFullScreenToggled(toFullScreen);
-        timer.Pause();
-        window->SetWindowMode(toFullScreen ? Window::FullScreen : Window::Windowed);
-        timer.Resume();
+        SetWindowMode(toFullScreen ? Window::FullScreen : Window::Windowed);
         window->ClearModeSwitchRequest();
     }
     screen.DispatchQueuedMessages();
@@ -362,6 +364,15 @@ void Application::Stop()
 void Application::CloseMainWindow()
 {
     Platform::PostMessage({Platform::WM_DESTROY, 0, 0});
+}
+
+void Application::SetWindowMode(int mode)
+{
+    if (!window)
+        return;
+    timer.Pause();
+    window->SetWindowMode(mode);
+    timer.Resume();
 }
 
 }  // namespace Core

@@ -54,6 +54,10 @@ public:
     // Ends the loop; while still starting, ends the process at once.
     void Stop();
     void CloseMainWindow();
+    // Switches the window to a mode (Window::FullScreen or Window::Windowed)
+    // with the frame timer paused, so the switch never reaches the game as one
+    // long frame. Nothing without a window.
+    void SetWindowMode(int mode);
 
     void DrawCursor();
     void UpdateCursorMode();

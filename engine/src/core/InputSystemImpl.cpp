@@ -10,7 +10,7 @@
 
 namespace Core {
 
-InputSystemImpl inputSystem;
+InputSystemImpl inputSystem(Core::screen);
 
 namespace {
 
@@ -20,6 +20,8 @@ bool Paused()
 }
 
 }  // namespace
+
+InputSystemImpl::InputSystemImpl(ScreenImpl& target) : screen(target) {}
 
 bool InputSystemImpl::IsKeyDown(int virtualKey) const
 {

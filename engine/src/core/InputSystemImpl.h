@@ -4,11 +4,17 @@
 
 namespace Core {
 
+class ScreenImpl;
+
 // Turns the window's mouse and keyboard messages into engine events: keeps
 // the mouse position in logical screen coordinates (origin bottom left, y
 // up) and the two buttons' state, and hands every event to the screen.
 class InputSystemImpl {
 public:
+    // The events go to the given screen; the process-wide input system feeds
+    // Core::screen.
+    explicit InputSystemImpl(ScreenImpl& target);
+
     IPoint GetMousePos() const { return IPoint(mouseX, mouseY); }
     bool IsLeftButtonDown() const { return leftDown; }
     bool IsRightButtonDown() const { return rightDown; }
@@ -29,6 +35,7 @@ public:
     void OnKey(int code);  // -virtual key for a key-down, +character for a typed character
 
 private:
+    ScreenImpl& screen;
     int mouseX = 0, mouseY = 0;
     bool leftDown = false, rightDown = false;
     int wheelRemainder = 0;

@@ -11,6 +11,8 @@ namespace Core {
 // nothing to hand them to; layers arrive with the GUI subsystem.
 class ScreenImpl {
 public:
+    virtual ~ScreenImpl() = default;
+
     // Hands every ready message of the message manager to ProcessMessage.
     void DispatchQueuedMessages();
     // Routes one message: to its target layer, else to its "lua:" function,
@@ -19,12 +21,15 @@ public:
     void Update(float dt);
     void Draw();
 
-    void MouseDown(const IPoint& position);
-    void MouseUp(const IPoint& position);
-    void MouseMove(const IPoint& position);
-    void MouseDoubleClick(const IPoint& position);
-    void KeyPress(int code);  // -virtual key for a key-down, +character
-    void MouseWheel(int notches);  // +1 or -1
+    // Input events from Core::InputSystemImpl; positions in logical screen
+    // coordinates. Virtual so that a screen standing in for the layers can
+    // watch what the input system sends.
+    virtual void MouseDown(const IPoint& position);
+    virtual void MouseUp(const IPoint& position);
+    virtual void MouseMove(const IPoint& position);
+    virtual void MouseDoubleClick(const IPoint& position);
+    virtual void KeyPress(int code);  // -virtual key for a key-down, +character
+    virtual void MouseWheel(int notches);  // +1 or -1
 };
 
 extern ScreenImpl screen;

@@ -1,5 +1,7 @@
 #include "core/Application.h"
 #include "core/LuaRuntime.h"
+#include "core/Message.h"
+#include "core/MessageManagerImpl.h"
 #include "core/Window.h"
 #include "platform/EventPump.h"
 #include "platform/WindowMessages.h"
@@ -8,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -128,6 +131,44 @@ double LuaNumber(const char* global)
     double value = lua_tonumber(L, -1);
     lua_pop(L, 1);
     return value;
+}
+
+std::string LuaString(const char* global)
+{
+    lua_State* L = Core::GetMainLuaState();
+    lua_getglobal(L, global);
+    const char* text = lua_tostring(L, -1);
+    std::string value = text ? text : "";
+    lua_pop(L, 1);
+    return value;
+}
+
+TEST_F(ApplicationTest, ALuaMessageCallsTheGlobalFunctionItNamesWithTheMessage)
+{
+    app.actions[2] = [] {
+        Core::LuaDoString("function OnPing(m) pinged = m:getData() .. ' ' .. tostring(m) end");
+        Core::messageManager.putMessage(Message("lua:OnPing", "hello"));
+    };
+    app.actions[4] = [this] { app.Stop(); };
+    Run();
+    EXPECT_EQ(LuaString("pinged"), "hello Message(\"lua:OnPing\", \"hello\", 0)");
+}
+
+TEST_F(ApplicationTest, ScriptsSwitchTheWindowModeAndCloseTheWindow)
+{
+    app.actions[2] = [] { Core::LuaDoString("SetFullscreenMode()"); };
+    app.actions[3] = [this] {
+        EXPECT_EQ(app.window->GetWindowMode(), Core::Window::FullScreen);
+        EXPECT_TRUE(app.fullScreen);
+        Core::LuaDoString("SetWindowedMode()");
+    };
+    app.actions[4] = [this] {
+        EXPECT_EQ(app.window->GetWindowMode(), Core::Window::Windowed);
+        Core::LuaDoString("CloseApplication()");
+    };
+    Run();
+    EXPECT_TRUE(app.toggles.empty()) << "only the window's own requests are announced";
+    EXPECT_EQ(app.steps.size(), 5u) << "the close is handled in the pass after frame 4, then one last frame";
 }
 
 TEST_F(ApplicationTest, KeyScriptsRunInTheMainStateOnEveryKeyDown)

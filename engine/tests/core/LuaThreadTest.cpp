@@ -1,9 +1,9 @@
 #include "support/TextMatch.h"
 #include "LuaFixture.h"
 
+#include "core/EngineBindings.h"
 #include "core/LuaThread.h"
 #include "core/LuaThreadManager.h"
-#include "core/script/LuaBinding.h"
 
 #include <string>
 
@@ -12,44 +12,12 @@ namespace {
 using Core::LuaThread;
 using Core::LuaThreadManager;
 
-// The script names of threads, as the engine binding registers them.
-void RegisterThreads(lua_State* L)
-{
-    Script::Module module(L);
-    module.Function("SpawnLuaThread", &Core::SpawnLuaThread)
-        .Function("RunLuaThread", &Core::RunLuaThread)
-        .Function("Thread", &Core::Thread);
-    module.Class<LuaThread>("LuaThread")
-        .Method("Wait", &LuaThread::Wait, Script::Yield)
-        .Method("WaitAdd", &LuaThread::WaitAdd, Script::Yield)
-        .Method("SetWait", &LuaThread::SetWait)
-        .Method("ResetWait", &LuaThread::ResetWait)
-        .Method("isFinished", &LuaThread::isFinished)
-        .Method("Update", &LuaThread::Update)
-        .Method("Local", &LuaThread::Local)
-        .Method("hasChildren", &LuaThread::hasChildren)
-        .Method("Pause", &LuaThread::Pause)
-        .Method("Unpause", &LuaThread::Unpause)
-        .Method("Terminate", &LuaThread::Terminate)
-        .Method("TerminateChildren", &LuaThread::TerminateChildren)
-        .Method("Attach", &LuaThread::Attach)
-        .Method("Detach", &LuaThread::Detach)
-        .Method("GetPtr", &LuaThread::GetPtr)
-        .Metamethod("__tostring", &LuaThread::ToString);
-    module.Class<LuaThreadManager>("LuaThreadManager")
-        .Method("Pause", &LuaThreadManager::Pause)
-        .Method("Unpause", &LuaThreadManager::Unpause)
-        .Method("TerminateAll", &LuaThreadManager::TerminateAll)
-        .Method("isEmpty", &LuaThreadManager::isEmpty);
-    module.Global("luaThreadManager", &LuaThreadManager::Global());
-}
-
 class LuaThreadTest : public LuaTest {
 protected:
     void SetUp() override
     {
         LuaTest::SetUp();
-        RegisterThreads(L);
+        Core::RegisterEngineBindings(L);
     }
 
     void Update(float dt, int times = 1)
@@ -246,6 +214,20 @@ TEST_F(LuaThreadTest, AttachingAnAncestorIsIgnored)
     EXPECT_EQ(String("stillChild"), "true");
     Update(0.1f);
     ASSERT_EQ(Run("outer, inner = nil, nil"), "");
+}
+
+TEST_F(LuaThreadTest, AThreadAsThreadGivesItAttachesLikeItsSharedPointer)
+{
+    ASSERT_EQ(Run("parent = SpawnLuaThread(function() _thread:Wait(5) end)\n"
+                  "RunLuaThread(function() child = Thread(); _thread:Wait(5) end)\n"
+                  "parent:Attach(child)\n"
+                  "attached = parent:hasChildren()"),
+              "");
+    EXPECT_EQ(String("attached"), "true");
+    Update(0.1f);
+    EXPECT_EQ(manager.Threads().size(), 1u) << "the child left the global list";
+    ASSERT_EQ(Run("parent:Terminate(); childFinished = child:isFinished(); parent, child = nil, nil"), "");
+    EXPECT_EQ(String("childFinished"), "true");
 }
 
 TEST_F(LuaThreadTest, ThreadTextShowsItsStateAndLocal)

@@ -1,289 +1,344 @@
-#include "PictureWriters.h"
-#include "RecordingDevice.h"
-#include "core/Application.h"
-#include "core/Cursor.h"
-#include "render/PixelFormats.h"
-#include "render/Texture.h"
-#include "render/TextureInfoList.h"
-#include "support/LogCapture.h"
-#include "support/ScopedEnvironment.h"
+#include "RenderTestSupport.h"
+
+#include "render/CubeTexture.h"
+#include "render/VolumeTexture.h"
+#include "render/gl/GlDevice.h"
+#include "render/gl/GlTexture.h"
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
 #include <png.h>
-#include <rapidxml/rapidxml.hpp>
 
-#include <filesystem>
-#include <vector>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 
-using Render::Texture;
+using RenderTest::ColourNear;
+using RenderTest::DeviceTest;
+using RenderTest::MemoryTexture;
+namespace Gl = Render::Gl;
 
 namespace {
 
-// A fresh working folder (so that the texture information list starts
-// empty), a recording device and the log.
-class TextureTest : public ::testing::Test {
-protected:
-    TextureTest() { Render::ReadTextureInfoList(); }
+using Textures = DeviceTest;
 
-    // Applies the attributes of one element written as XML text.
-    void Describe(Texture& texture, std::string element)
-    {
-        std::vector<char> text(element.begin(), element.end());
-        text.push_back('\0');
-        rapidxml::xml_document<> document;
-        document.parse<0>(text.data());
-        texture.ApplyDescription(document.first_node());
-    }
-
-    void WriteRgba(const std::string& name, int width, int height, uint8_t alpha)
-    {
-        std::vector<uint8_t> pixels(std::size_t(width) * height * 4, alpha);
-        PictureWriters::WritePng(dir.File(name), width, height, PNG_COLOR_TYPE_RGBA, 8, pixels);
-    }
-
-    TestSupport::TempDir dir;
-    TestSupport::ScopedCurrentFolder folder{dir.Path()};
-    LogCapture log;
-    RecordingDevice device;
+struct FormatCase {
+    int pixelType;
+    int bytesPerPixel;
+    bool hasAlpha;
+    Gl::Format format;
 };
 
+const FormatCase kFormatCases[] = {
+    {1, 4, true, Gl::Format::A8R8G8B8},  {1, 4, false, Gl::Format::X8R8G8B8}, {0, 4, true, Gl::Format::A8R8G8B8},
+    {9, 4, true, Gl::Format::A8R8G8B8},  {2, 3, false, Gl::Format::X8R8G8B8}, {3, 2, true, Gl::Format::A4R4G4B4},
+    {4, 2, true, Gl::Format::A1R5G5B5},  {5, 2, false, Gl::Format::R5G6B5},   {6, 1, false, Gl::Format::L8},
+    {7, 1, true, Gl::Format::A8},        {8, 2, true, Gl::Format::A8L8},
+};
+
+TEST_F(Textures, ThePixelTypeChoosesTheFormat)
+{
+    for (const FormatCase& c : kFormatCases) {
+        MemoryTexture texture(4, 4, c.bytesPerPixel, c.pixelType, c.hasAlpha,
+                              std::vector<std::uint8_t>(16 * c.bytesPerPixel, 0x55));
+        device->Upload(&texture);
+        ASSERT_NE(texture.deviceHandle, nullptr) << "pixel type " << c.pixelType;
+        EXPECT_EQ(texture.deviceHandle->GetFormat(), c.format) << "pixel type " << c.pixelType;
+        EXPECT_TRUE(texture.uploaded);
+        device->ReleaseTexture(&texture);
+        EXPECT_EQ(texture.deviceHandle, nullptr);
+        EXPECT_FALSE(texture.uploaded);
+    }
+}
+
+struct ColourCase {
+    int pixelType, bytesPerPixel;
+    bool hasAlpha;
+    std::vector<std::uint8_t> pixel;
+    std::uint32_t drawn;  // over black with alpha blending
+};
+
+TEST_F(Textures, EachFormatReadsBackTheColourOfItsBytes)
+{
+    const ColourCase cases[] = {
+        {2, 3, false, {0x10, 0x20, 0x30}, 0x302010},   // blue, green, red widened to 32 bits
+        {5, 2, false, {0x00, 0xF8}, 0xFF0000},         // 565 red
+        {6, 1, false, {0x80}, 0x808080},               // grey
+        {7, 1, true, {0x80}, 0x000000},                // alpha only: black
+        {8, 2, true, {0xFF, 0x80}, 0x808080},          // white at half alpha
+        {3, 2, true, {0x00, 0xFF}, 0xFF0000},          // 4444 opaque red
+    };
+    int x = 0;
+    std::vector<std::unique_ptr<MemoryTexture>> textures;
+    BeginFrame();
+    device->SetCurrentColor(Color());
+    for (const ColourCase& c : cases) {
+        std::vector<std::uint8_t> pixels;
+        for (int i = 0; i < 4; ++i)
+            pixels.insert(pixels.end(), c.pixel.begin(), c.pixel.end());
+        textures.push_back(std::make_unique<MemoryTexture>(2, 2, c.bytesPerPixel, c.pixelType, c.hasAlpha, pixels));
+        textures.back()->Upload(true);
+        textures.back()->Bind(0, 0);
+        DrawRect(static_cast<float>(x), 0, 10, 10, 0xFFFFFFFF);
+        x += 20;
+    }
+    EndFrame();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_TRUE(ColourNear(Pixel(static_cast<int>(20 * i + 5), 5), cases[i].drawn, 2)) << "case " << i;
+    EXPECT_EQ(textures[0]->image.bytesPerPixel, 4u);
+    for (auto& texture : textures)
+        texture->Release();
+}
+
+// DXT1 blocks whose colour and index bytes tell them apart.
+std::vector<std::uint8_t> NumberedDxt1Blocks(int count)
+{
+    std::vector<std::uint8_t> blocks;
+    for (int b = 0; b < count; ++b)
+        for (int i = 0; i < 8; ++i)
+            blocks.push_back(static_cast<std::uint8_t>(i < 4 ? b : 0x10 * (b + 1) + i));
+    return blocks;
+}
+
+std::unique_ptr<MemoryTexture> CompressedTexture(int width, int height, const char* code, std::vector<std::uint8_t> data)
+{
+    auto texture = std::make_unique<MemoryTexture>(width, height, 0, 9, true, std::move(data));
+    texture->image.compressedFormat = Render::FourCC(code[0], code[1], code[2], code[3]);
+    texture->image.compressedSize = static_cast<std::uint32_t>(texture->picture.size());
+    texture->image.mipCount = 1;
+    return texture;
+}
+
+TEST_F(Textures, BlockCompressedPicturesAreTurnedUpsideDown)
+{
+    auto texture = CompressedTexture(8, 8, "DXT1", NumberedDxt1Blocks(4));
+    device->Upload(texture.get());
+    ASSERT_NE(texture->deviceHandle, nullptr);
+    EXPECT_EQ(texture->deviceHandle->GetFormat(), Gl::Format::Dxt1);
+    std::vector<std::uint8_t> stored(32);
+    texture->deviceHandle->ReadLevel(0, stored.data());
+    // Block rows swap, and the four index rows of each block reverse.
+    const std::uint8_t expected[32] = {2, 2, 2, 2, 0x37, 0x36, 0x35, 0x34, 3, 3, 3, 3, 0x47, 0x46, 0x45, 0x44,
+                                       0, 0, 0, 0, 0x17, 0x16, 0x15, 0x14, 1, 1, 1, 1, 0x27, 0x26, 0x25, 0x24};
+    EXPECT_EQ(std::memcmp(stored.data(), expected, 32), 0);
+    EXPECT_EQ(device->GetUsedVideoMemoryMB(), 0);
+    texture->Release();
+
+    auto single = CompressedTexture(4, 4, "DXT1", NumberedDxt1Blocks(1));
+    device->Upload(single.get());
+    single->deviceHandle->ReadLevel(0, stored.data());
+    const std::uint8_t reversed[8] = {0, 0, 0, 0, 0x17, 0x16, 0x15, 0x14};
+    EXPECT_EQ(std::memcmp(stored.data(), reversed, 8), 0);
+    single->Release();
+}
+
+TEST_F(Textures, Dxt3AndDxt5AlphaRowsReverseToo)
+{
+    std::vector<std::uint8_t> dxt3 = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0, 0, 0, 0, 0xA, 0xB, 0xC, 0xD};
+    auto three = CompressedTexture(4, 4, "DXT3", dxt3);
+    device->Upload(three.get());
+    std::vector<std::uint8_t> stored(16);
+    three->deviceHandle->ReadLevel(0, stored.data());
+    EXPECT_EQ(stored, (std::vector<std::uint8_t>{0x07, 0x08, 0x05, 0x06, 0x03, 0x04, 0x01, 0x02, 0, 0, 0, 0, 0xD, 0xC,
+                                                 0xB, 0xA}));
+    three->Release();
+    // Alpha index rows 0x123, 0x456, 0x789, 0xABC (12 bits each, row 0 lowest).
+    std::vector<std::uint8_t> dxt5 = {0xFF, 0x00, 0x23, 0x61, 0x45, 0x89, 0xC7, 0xAB, 0, 0, 0, 0, 1, 2, 3, 4};
+    auto five = CompressedTexture(4, 4, "DXT5", dxt5);
+    device->Upload(five.get());
+    five->deviceHandle->ReadLevel(0, stored.data());
+    EXPECT_EQ(stored, (std::vector<std::uint8_t>{0xFF, 0x00, 0xBC, 0x9A, 0x78, 0x56, 0x34, 0x12, 0, 0, 0, 0, 4, 3, 2,
+                                                 1}));
+    five->Release();
+}
+
+TEST_F(Textures, BindingTheSameTextureAgainChangesNoState)
+{
+    auto texture = RenderTest::SolidTexture(2, 2, 0xFFFFFFFF);
+    texture->Upload(true);
+    Gl::Device& gl = *device->GetGlDevice();
+    const auto selectArg2 = static_cast<std::uint32_t>(Gl::TextureOp::SelectArg2);
+    texture->Bind(0, 0);
+    EXPECT_TRUE(texture->isBound);
+    EXPECT_TRUE(texture->wasBound);
+    gl.SetTextureStageState(0, Gl::StageState::ColorOp, selectArg2);
+    texture->Bind(0, 0);
+    EXPECT_EQ(gl.GetTextureStageState(0, Gl::StageState::ColorOp), selectArg2);
+    texture->Bind(0, 0x0202);
+    EXPECT_EQ(gl.GetTextureStageState(0, Gl::StageState::ColorOp), static_cast<std::uint32_t>(Gl::TextureOp::Modulate));
+    EXPECT_EQ(gl.GetTexture(0), texture->deviceHandle);
+    device->UnbindTextures();
+    EXPECT_FALSE(texture->isBound);
+    EXPECT_EQ(device->GetBoundTexture(), nullptr);
+    texture->Release();
+}
+
+TEST_F(Textures, BindingATextureThatWasNeverUploadedLoadsAndUploadsIt)
+{
+    auto texture = RenderTest::SolidTexture(2, 2, 0xFF00FF00);
+    const int loads = texture->loads;
+    texture->Bind(0, 0);
+    EXPECT_EQ(texture->loads, loads + 1);
+    ASSERT_NE(texture->deviceHandle, nullptr);
+    EXPECT_TRUE(texture->uploaded);
+    texture->Release();
+}
+
+TEST_F(Textures, UsedVideoMemoryCountsUploadsInMegabytes)
+{
+    EXPECT_EQ(device->GetUsedVideoMemoryMB(), 0);
+    auto big = RenderTest::SolidTexture(1024, 1024, 0xFF000000);
+    big->Upload(true);
+    EXPECT_EQ(device->GetUsedVideoMemoryMB(), 4);
+    big->Release();
+    EXPECT_EQ(device->GetUsedVideoMemoryMB(), 0);
+}
+
+TEST_F(Textures, CompressionOnUploadMakesAPowerOfTwoDxt5Texture)
+{
+    device->SetCompressAllTextures(true);
+    auto texture = RenderTest::SolidTexture(100, 60, 0xFF3080C0);
+    texture->Upload(true);
+    ASSERT_NE(texture->deviceHandle, nullptr);
+    EXPECT_EQ(texture->deviceHandle->GetFormat(), Gl::Format::Dxt5);
+    EXPECT_EQ(texture->surfaceWidth, 128);
+    EXPECT_EQ(texture->surfaceHeight, 64);
+    BeginFrame();
+    texture->Bind(0, 0);
+    DrawRect(0, 0, 10, 10, 0xFFFFFFFF);
+    EndFrame();
+    EXPECT_TRUE(ColourNear(Pixel(5, 5), 0x3080C0, 8));
+    texture->Release();
+    auto dynamic = RenderTest::SolidTexture(16, 16, 0xFF3080C0);
+    dynamic->SetDynamic(true);
+    dynamic->Upload(true);
+    EXPECT_EQ(dynamic->deviceHandle->GetFormat(), Gl::Format::A8R8G8B8);
+    EXPECT_EQ(dynamic->deviceHandle->GetPool(), Gl::Pool::Default);
+    dynamic->Release();
+}
+
+TEST_F(Textures, PixelsWrittenIntoADynamicTextureShowAtOnce)
+{
+    auto texture = RenderTest::SolidTexture(2, 2, 0xFFFF0000);
+    texture->SetDynamic(true);
+    texture->Upload(true);
+    std::uint32_t blue = 0xFF0000FF;
+    for (int i = 0; i < 4; ++i)
+        std::memcpy(Render::SharedPixelBuffer() + 4 * i, &blue, 4);
+    device->WriteTexturePixels(texture.get());
+    BeginFrame();
+    texture->Bind(0, 0);
+    DrawRect(0, 0, 10, 10, 0xFFFFFFFF);
+    EndFrame();
+    EXPECT_EQ(Pixel(5, 5), 0x0000FFu);
+    void* bits = nullptr;
+    device->LockTexture(texture.get(), &bits);
+    ASSERT_NE(bits, nullptr);
+    device->UnlockTexture(texture.get());
+    texture->Release();
+}
+
+std::vector<std::uint32_t> ReadPngRows(const std::string& path, int& width, int& height)
+{
+    std::vector<std::uint32_t> pixels;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return pixels;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_read_info(png, info);
+        width = static_cast<int>(png_get_image_width(png, info));
+        height = static_cast<int>(png_get_image_height(png, info));
+        png_set_bgr(png);
+        pixels.resize(static_cast<std::size_t>(width) * height);
+        for (int row = 0; row < height; ++row)
+            png_read_row(png, reinterpret_cast<png_bytep>(&pixels[static_cast<std::size_t>(row) * width]), nullptr);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return pixels;
+}
+
+TEST_F(Textures, ATextureSavedAsPngShowsThePictureUpright)
+{
+    // Bottom row red, top row blue (rows bottom first).
+    std::vector<std::uint8_t> pixels = {0, 0, 255, 255, 0, 0, 255, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+    MemoryTexture texture(2, 2, 4, 1, true, pixels);
+    TestSupport::TempDir folder;
+    EXPECT_EQ(device->SaveTextureToFile(&texture, folder.File("dump.png")), 0);
+    ASSERT_NE(texture.deviceHandle, nullptr);
+    int width = 0, height = 0;
+    const std::vector<std::uint32_t> rows = ReadPngRows(folder.File("dump.png"), width, height);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0], 0xFF0000FFu);  // the first row of the file is the top
+    EXPECT_EQ(rows[3], 0xFFFF0000u);
+    texture.Release();
+}
+
+// A DDS file of 4 x 4 A8R8G8B8 pixels: six faces of a cube map, or a volume
+// of the given depth; each face or slice one colour from the list.
+void WriteDds(const std::string& path, bool cube, int depth, const std::vector<std::uint32_t>& colours)
+{
+    std::uint32_t header[32] = {};
+    header[0] = 0x20534444;
+    header[1] = 124;
+    header[2] = 0x1007 | (cube ? 0 : 0x800000);
+    header[3] = 4;
+    header[4] = 4;
+    header[6] = cube ? 0 : static_cast<std::uint32_t>(depth);
+    header[19] = 32;
+    header[20] = 0x41;  // RGB with alpha
+    header[22] = 32;
+    header[23] = 0xFF0000;
+    header[24] = 0xFF00;
+    header[25] = 0xFF;
+    header[26] = 0xFF000000;
+    header[27] = 0x1000;
+    header[28] = cube ? 0xFE00 : 0x200000;
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(header), sizeof header);
+    for (std::uint32_t colour : colours)
+        for (int i = 0; i < 16; ++i)
+            file.write(reinterpret_cast<const char*>(&colour), 4);
+}
+
+TEST_F(Textures, CubeAndVolumeTexturesLoadFromTheirFilesAndSample)
+{
+    TestSupport::TempDir folder;
+    WriteDds(folder.File("sky.dds"), true, 0,
+             {0xFF100000, 0xFF200000, 0xFF300000, 0xFF400000, 0xFF00FF00, 0xFF600000});
+    WriteDds(folder.File("fog.dds"), false, 2, {0xFFFF0000, 0xFF0000FF});
+    Render::CubeTexture cube(folder.File("sky.dds"));
+    Render::VolumeTexture volume(folder.File("fog.dds"));
+    ASSERT_TRUE(device->SupportsCubeTextures());
+    cube.Upload();
+    volume.Upload();
+    ASSERT_TRUE(cube.uploaded && volume.uploaded);
+    EXPECT_EQ(cube.deviceHandle->GetKind(), Gl::TextureKind::Cube);
+    EXPECT_EQ(volume.deviceHandle->GetDepth(), 2);
+    BeginFrame();
+    // Plain coordinates (u, v) read the cube along (u, v, 1): the +z face;
+    // the volume at depth 1, which wraps to halfway between its two slices.
+    cube.Bind(0, 0);
+    DrawRect(0, 0, 10, 10, 0xFFFFFFFF, 0.5f, 0.5f);
+    volume.Bind(0, 0);
+    DrawRect(20, 0, 10, 10, 0xFFFFFFFF, 0.5f, 0.5f);
+    EndFrame();
+    EXPECT_EQ(Pixel(5, 5), 0x00FF00u);
+    EXPECT_TRUE(ColourNear(Pixel(25, 5), 0x800080, 2));
+    cube.Release();
+    volume.Release();
+    EXPECT_FALSE(cube.uploaded);
+    EXPECT_EQ(volume.deviceHandle, nullptr);
+}
+
+TEST_F(Textures, AMissingCubeFileLeavesTheTextureNotUploaded)
+{
+    Render::CubeTexture cube("no/such/file.dds");
+    cube.Upload();
+    EXPECT_FALSE(cube.uploaded);
+    EXPECT_EQ(cube.deviceHandle, nullptr);
+}
+
 }  // namespace
-
-TEST_F(TextureTest, PowerOfTwoSurfaceScalesTheTextureCoordinates)
-{
-    device.powerOfTwo = true;
-    Render::AddTextureInfo(Render::TextureInfo{"pic.png", 100, 60, true});
-    Texture texture;
-    texture.ReadInfo("pic.png");
-    EXPECT_EQ(texture.surfaceWidth, 128);
-    EXPECT_EQ(texture.surfaceHeight, 64);
-    EXPECT_FLOAT_EQ(texture.uScale, 0.78125f);
-    EXPECT_FLOAT_EQ(texture.vScale, 0.9375f);
-    EXPECT_TRUE(texture.IsUVScaled());
-
-    texture.Draw(IPoint(5, 6));
-    ASSERT_EQ(device.quads.size(), 1u);
-    EXPECT_EQ(device.quads[0].corners[3], math::Vector3(105, 66, 0));
-    EXPECT_EQ(device.quads[0].uv[6], 0.78125f);
-    EXPECT_EQ(device.quads[0].uv[7], 0.9375f);
-    ASSERT_EQ(device.binds.size(), 1u);
-    EXPECT_EQ(device.binds[0].texture, &texture);
-    EXPECT_EQ(device.binds[0].stage, 0);
-    EXPECT_EQ(device.binds[0].mode, 0);
-}
-
-TEST_F(TextureTest, SizeOverrideNarrowsTheDrawnPart)
-{
-    device.powerOfTwo = true;
-    Render::AddTextureInfo(Render::TextureInfo{"pic.png", 100, 60, true});
-    Texture texture;
-    Describe(texture, "<Texture path=\"pic.png\" width=\"50\"/>");
-    EXPECT_EQ(texture.imageWidth, 50);
-    EXPECT_EQ(texture.surfaceWidth, 128);
-    EXPECT_FLOAT_EQ(texture.uScale, 0.390625f);
-}
-
-TEST_F(TextureTest, PrescaleScalesBothSizesAndKeepsTheScale)
-{
-    Render::AddTextureInfo(Render::TextureInfo{"pic.png", 64, 64, true});
-    Texture texture;
-    Describe(texture, "<Texture path=\"pic.png\" prescale=\"2\"/>");
-    EXPECT_EQ(texture.imageWidth, 128);
-    EXPECT_EQ(texture.surfaceWidth, 128);
-    EXPECT_EQ(texture.uScale, 1.0f);
-    EXPECT_FALSE(texture.IsUVScaled());
-}
-
-TEST_F(TextureTest, DescriptionOptions)
-{
-    Texture texture;
-    Describe(texture, "<Texture filter=\"nearest\" pixelType=\"565-\" alphaLimit=\"40\" biteMask=\"false\" "
-                      "mipmaps=\"0\" compress=\"1\" prescale=\"0.5\" prescale_y=\"0.25\"/>");
-    EXPECT_EQ(texture.filter, 1);  // the comparison with "NEAREST" is exact
-    EXPECT_EQ(texture.pixelType, Render::PixelType::P565);
-    EXPECT_FALSE(texture.dither);
-    EXPECT_TRUE(texture.hasAlphaMap);  // biteMask is not read when alphaLimit is there
-    EXPECT_EQ(texture.alphaLimit, 40);
-    EXPECT_EQ(texture.mipLevels, 0);
-    EXPECT_TRUE(texture.compress);
-    EXPECT_EQ(texture.prescaleX, 0.5f);
-    EXPECT_EQ(texture.prescaleY, 0.25f);
-
-    Texture other;
-    Describe(other, "<Texture filter=\"NEAREST\" pixelType=\"5650\" biteMask=\"true\"/>");
-    EXPECT_EQ(other.filter, 0);
-    EXPECT_EQ(other.pixelType, Render::PixelType::Default);
-    EXPECT_TRUE(other.dither);
-    EXPECT_TRUE(other.hasAlphaMap);
-    EXPECT_EQ(other.alphaLimit, 1);
-    EXPECT_NE(log.Text().find("unknown pixelType \"5650\""), std::string::npos);
-}
-
-TEST_F(TextureTest, LoadConvertsPadsAndSizesTheSurface)
-{
-    device.powerOfTwo = true;
-    WriteRgba("pic.png", 3, 5, 200);
-    Texture texture;
-    texture.SetPixelType(Render::PixelType::P4444);
-    texture.Load("pic.png");
-    EXPECT_EQ(texture.path, "pic.png");
-    EXPECT_EQ(texture.image.pixelType, Render::PixelType::P4444);
-    EXPECT_EQ(texture.image.width, 4u);
-    EXPECT_EQ(texture.image.height, 8u);
-    EXPECT_EQ(texture.imageWidth, 3);
-    EXPECT_EQ(texture.surfaceHeight, 8);
-    EXPECT_FLOAT_EQ(texture.vScale, 0.625f);
-    const uint8_t* buffer = Render::SharedPixelBuffer();
-    EXPECT_EQ(buffer[1], 0xCC);  // alpha 200 >> 4 = 12 in the top nibble
-    EXPECT_EQ(buffer[6], 0);      // the padded fourth column
-}
-
-TEST_F(TextureTest, MissingPictureLeavesTheSizes)
-{
-    Texture texture;
-    texture.Load("missing.png");
-    EXPECT_EQ(texture.imageWidth, 0);
-    EXPECT_EQ(texture.surfaceWidth, 0);
-    EXPECT_EQ(texture.uScale, 1.0f);
-    EXPECT_NE(log.Text().find("Image file missing.png not found"), std::string::npos);
-}
-
-TEST_F(TextureTest, HitTestsUseTheAlphaMapOption)
-{
-    std::vector<uint8_t> pixels(4 * 2 * 4, 255);
-    pixels[3] = 0;  // top-left pixel transparent
-    PictureWriters::WritePng(dir.File("pic.png"), 4, 2, PNG_COLOR_TYPE_RGBA, 8, pixels);
-    auto plain = Texture::TextureFromPath("pic.png", false, 1);
-    EXPECT_TRUE(plain->IsPixelTransparent(-1, 0));
-    EXPECT_FALSE(plain->IsPixelTransparent(0, 1));
-    EXPECT_FALSE(plain->IsPixelTransparent(4, 2));  // the border lines count as inside
-    EXPECT_TRUE(plain->IsPixelTransparent(5, 0));
-
-    auto mapped = Texture::TextureFromPath("pic.png", true, 128);
-    EXPECT_TRUE(mapped->IsPixelTransparent(0, 1));
-    EXPECT_TRUE(mapped->IsOpaqueAt(IPoint(1, 1)));
-    EXPECT_TRUE(mapped->IsPixelTransparent(4, 2));  // inside the bounds, outside the map
-}
-
-TEST_F(TextureTest, AlphaMapFileBesideThePictureWins)
-{
-    WriteRgba("pic.png", 8, 2, 255);
-    TestSupport::WriteWholeFile(dir.File("pic.alphamap"), std::string("\x01\x00", 2));
-    auto texture = Texture::TextureFromPath("pic.png", true, 1);
-    EXPECT_FALSE(texture->IsPixelTransparent(0, 0));
-    EXPECT_TRUE(texture->IsPixelTransparent(1, 0));
-    EXPECT_TRUE(texture->IsPixelTransparent(0, 1));
-}
-
-TEST_F(TextureTest, TurnedDrawingShiftsAPaddedSurface)
-{
-    Texture texture;
-    texture.imageWidth = 100;
-    texture.imageHeight = 60;
-    texture.surfaceWidth = 128;
-    texture.surfaceHeight = 64;
-    texture.DrawTurned(IPoint(0, 0), 1);
-    texture.DrawTurned(IPoint(0, 0), 2);
-    texture.DrawTurned(IPoint(0, 0), 3);
-    texture.DrawTurned(IPoint(0, 0), 4);
-    ASSERT_EQ(device.quads.size(), 3u);
-    EXPECT_EQ(device.quads[0].corners[0], math::Vector3(0, -28, 0));
-    EXPECT_EQ(device.quads[1].corners[0], math::Vector3(-28, 0, 0));
-    EXPECT_EQ(device.quads[2].corners[0], math::Vector3(-4, 0, 0));
-    EXPECT_EQ(device.quads[2].corners[3], math::Vector3(124, 64, 0));
-}
-
-TEST_F(TextureTest, TiledDrawingRepeatsThePicture)
-{
-    Texture texture;
-    texture.imageWidth = 100;
-    texture.imageHeight = 60;
-    texture.surfaceWidth = 128;
-    texture.surfaceHeight = 64;
-    texture.uScale = 100.0f / 128.0f;
-    texture.vScale = 60.0f / 64.0f;
-    texture.DrawTiled(IPoint(0, 0), 2.0f, 3.0f);
-    ASSERT_EQ(device.quads.size(), 1u);
-    EXPECT_EQ(device.quads[0].corners[3], math::Vector3(200, 180, 0));
-    EXPECT_FLOAT_EQ(device.quads[0].uv[6], 1.5625f);
-    EXPECT_FLOAT_EQ(device.quads[0].uv[7], 2.8125f);
-}
-
-TEST_F(TextureTest, BlankTextureFillsTheSharedBuffer)
-{
-    Texture blank(3, 2, 0x7F);
-    EXPECT_EQ(blank.image.pixelType, Render::PixelType::P8888);
-    EXPECT_FALSE(blank.image.hasAlpha);
-    EXPECT_EQ(blank.surfaceWidth, 3);
-    EXPECT_EQ(Render::SharedPixelBuffer()[23], 0x7F);
-}
-
-TEST_F(TextureTest, DeviceRequestsGoThroughTheDevice)
-{
-    {
-        Texture texture;
-        texture.Upload(true);
-        texture.Release();
-        texture.BindAlphaOnly();
-        texture.SetDynamic(true);
-        EXPECT_EQ(device.uploads, std::vector<Texture*>{&texture});
-        EXPECT_EQ(device.releases, std::vector<Texture*>{&texture});
-        EXPECT_EQ(device.binds.back().mode, 2);
-        EXPECT_EQ(device.dynamicTextures, std::vector<Texture*>{&texture});
-        EXPECT_TRUE(texture.NeedsUpload());
-    }
-    EXPECT_EQ(device.unregistered.size(), 1u);  // a dynamic texture leaves the device's list when it goes
-}
-
-TEST_F(TextureTest, CursorDrawsItsTopLeftCornerAtTheMouse)
-{
-    std::filesystem::create_directories(dir.File("textures"));
-    WriteRgba("textures/cur_normal.png", 32, 32, 255);
-    WriteRgba("textures/cur_active.png", 16, 24, 255);
-    WriteRgba("textures/cur_press.png", 8, 8, 255);
-    Core::Cursor cursor;
-    cursor.Load();
-    EXPECT_EQ(device.uploads.size(), 3u);
-    Core::cursorOffset = IPoint(-8, 3);
-    cursor.SetActive();
-    cursor.Draw(IPoint(100, 200));
-    Core::cursorOffset = IPoint();
-    ASSERT_EQ(device.quads.size(), 1u);
-    EXPECT_EQ(device.quads[0].corners[0], math::Vector3(92, 179, 0));  // 200 + 3 - 24
-    EXPECT_EQ(device.quads[0].corners[3], math::Vector3(108, 203, 0));
-}
-
-TEST_F(TextureTest, CursorWithoutPicturesDrawsNothing)
-{
-    Core::Cursor cursor;
-    cursor.Load();
-    cursor.Draw(IPoint(100, 200));
-    EXPECT_TRUE(device.uploads.empty());
-    EXPECT_TRUE(device.quads.empty());
-    EXPECT_NE(log.Text().find("Image file textures/cur_normal.png not found"), std::string::npos);
-}
-
-TEST_F(TextureTest, PausedScreenIsDarkenedWithTexturingOff)
-{
-    Core::Application application(1, false, nullptr);
-    application.saveCachesAtExit = false;
-    application.DrawPaused();
-    EXPECT_EQ(device.texturing, (std::vector<bool>{false, true}));
-    ASSERT_EQ(device.quads.size(), 1u);
-    EXPECT_EQ(device.quads[0].colours[0], 0xAF000000u);
-    EXPECT_EQ(device.quads[0].corners[3], math::Vector3(1024, 768, 0));
-    EXPECT_EQ(device.currentColour, 0xFFFFFFFFu);
-}
-
-TEST_F(TextureTest, ApplicationReadsAndWritesTheTextureInformationList)
-{
-    TestSupport::WriteWholeFile(dir.File("GfxFileInfo.xml"),
-                                "<root><File fileName=\"a.png\" width=\"4\" height=\"5\"/></root>");
-    {
-        Core::Application application(1, false, nullptr);
-        ASSERT_NE(Render::FindTextureInfo("a.png"), nullptr);
-        Render::AddTextureInfo(Render::TextureInfo{"b.png", 1, 2, false});
-    }
-    EXPECT_NE(TestSupport::ReadWholeFile(dir.File("GfxFileInfo.xml")).find("b.png"), std::string::npos);
-}

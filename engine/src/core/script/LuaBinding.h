@@ -50,6 +50,14 @@ public:
                    MakeCallable([](A... args) { return std::make_shared<T>(std::forward<A>(args)...); }));
     }
 
+    // A constructor the class itself lacks: a function of the script's
+    // arguments that returns the new object as a std::shared_ptr<T>.
+    template <class F>
+    ClassBuilder& Factory(F f)
+    {
+        return Add(Member::Constructor, "__call", MakeCallable(std::move(f)));
+    }
+
     template <class F>
     ClassBuilder& Method(const char* name, F f)
     {
@@ -69,6 +77,13 @@ public:
         static_assert(std::is_base_of_v<C, T>, "the member belongs to another class");
         Add(Member::Getter, name, MakeCallable([member](const T& self) -> const M& { return self.*member; }));
         return Add(Member::Setter, name, MakeCallable([member](T& self, const M& value) { self.*member = value; }));
+    }
+
+    // A read-only property: a function of the object gives its value.
+    template <class F>
+    ClassBuilder& Getter(const char* name, F f)
+    {
+        return Add(Member::Getter, name, MakeCallable(std::move(f)));
     }
 
     // "__tostring", "__add", "__sub", "__mul", "__div", ...

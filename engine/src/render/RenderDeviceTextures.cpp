@@ -1,0 +1,600 @@
+// Textures: uploads, releases, pixel access, binding, dynamic textures and
+// the accounting of texture memory.
+
+#include "render/RenderDeviceImpl.h"
+
+#include "core/Log.h"
+#include "render/CubeTexture.h"
+#include "render/Target.h"
+#include "render/Texture.h"
+#include "render/VolumeTexture.h"
+#include "render/gl/GlDevice.h"
+#include "render/gl/SurfaceCopy.h"
+#include "render/gl/TextureFiles.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace Render {
+
+namespace {
+
+Gl::Format FormatForPicture(const ImageData& image)
+{
+    switch (image.pixelType) {
+    case 2: return Gl::Format::X8R8G8B8;
+    case 3: return Gl::Format::A4R4G4B4;
+    case 4: return Gl::Format::A1R5G5B5;
+    case 5: return Gl::Format::R5G6B5;
+    case 6: return Gl::Format::L8;
+    case 7: return Gl::Format::A8;
+    case 8: return Gl::Format::A8L8;
+    default: return image.hasAlpha ? Gl::Format::A8R8G8B8 : Gl::Format::X8R8G8B8;
+    }
+}
+
+Gl::Format BlockFormat(std::uint32_t code)
+{
+    if (code == FourCC('D', 'X', 'T', '1'))
+        return Gl::Format::Dxt1;
+    if (code == FourCC('D', 'X', 'T', '3'))
+        return Gl::Format::Dxt3;
+    if (code == FourCC('D', 'X', 'T', '5'))
+        return Gl::Format::Dxt5;
+    return Gl::Format::Unknown;
+}
+
+// The 888 to 8888 step of the pixel conversions: in place from the last
+// pixel to the first, alpha 255 added.
+void WidenTo8888(ImageData& image)
+{
+    std::uint8_t* pixels = SharedPixelBuffer();
+    const std::uint64_t count = static_cast<std::uint64_t>(image.width) * image.height;
+    if (count * 4 > kSharedPixelBufferSize)
+        return;
+    for (std::uint64_t i = count; i-- > 0;) {
+        std::memmove(pixels + 4 * i, pixels + 3 * i, 3);
+        pixels[4 * i + 3] = 0xFF;
+    }
+    image.bytesPerPixel = 4;
+    image.pixelType = 1;
+}
+
+// Turns a block-compressed level upside down: block rows in reverse order,
+// and the four pixel rows inside every block reversed.
+void FlipBlockLevel(std::uint8_t* level, Gl::Format format, int width, int height, int pitch)
+{
+    const int blockRows = (height + 3) / 4;
+    for (int i = 0; i < height / 8; ++i)
+        std::swap_ranges(level + i * pitch, level + (i + 1) * pitch, level + (height / 4 - 1 - i) * pitch);
+    if (width < 4 || height < 4)
+        return;
+    const int blockBytes = Gl::BlockBytes(format);
+    for (std::uint8_t* block = level; block < level + blockRows * pitch; block += blockBytes) {
+        if (format == Gl::Format::Dxt1) {
+            std::swap(block[4], block[7]);
+            std::swap(block[5], block[6]);
+            continue;
+        }
+        if (format == Gl::Format::Dxt3) {
+            std::swap_ranges(block, block + 2, block + 6);
+            std::swap_ranges(block + 2, block + 4, block + 4);
+        } else {
+            std::uint64_t bits = 0;
+            for (int i = 0; i < 6; ++i)
+                bits |= static_cast<std::uint64_t>(block[2 + i]) << (8 * i);
+            std::uint64_t flipped = 0;
+            for (int row = 0; row < 4; ++row)
+                flipped |= ((bits >> (12 * row)) & 0xFFF) << (12 * (3 - row));
+            for (int i = 0; i < 6; ++i)
+                block[2 + i] = static_cast<std::uint8_t>(flipped >> (8 * i));
+        }
+        std::swap(block[12], block[15]);
+        std::swap(block[13], block[14]);
+    }
+}
+
+Gl::Address AddressFor(int addressMode)
+{
+    return addressMode == 1 ? Gl::Address::Clamp : Gl::Address::Wrap;
+}
+
+}  // namespace
+
+void RenderDeviceImpl::SetCompressAllTextures(bool compress)
+{
+    compressAllTextures = compress;
+}
+
+void RenderDeviceImpl::AddUsedMemory(std::int64_t bytes)
+{
+    usedTextureMemory += bytes;
+}
+
+void RenderDeviceImpl::ReportOutOfMemory(Gl::Result result)
+{
+    if (result == Gl::Err::OutOfVideoMemory)
+        Core::LogTitled("Out of video memory", "Used mem:" + std::to_string(GetUsedVideoMemoryMB()));
+}
+
+void RenderDeviceImpl::Upload(Texture* texture)
+{
+    if (!texture || texture->deviceHandle || !glDevice)
+        return;
+    ImageData& image = texture->image;
+    const Gl::Format format = FormatForPicture(image);
+    if (image.pixelType == 2 && image.bytesPerPixel == 3)
+        WidenTo8888(image);
+    const int width = static_cast<int>(image.width), height = static_cast<int>(image.height);
+    Gl::Texture* made = nullptr;
+    Gl::Result result;
+    if (texture->dynamic) {
+        Gl::Caps caps;
+        glDevice->GetDeviceCaps(caps);
+        if (caps.caps2 & Gl::Caps2::DynamicTextures) {
+            result = glDevice->CreateTexture(width, height, 1, Gl::Usage::Dynamic, format, Gl::Pool::Default, made);
+        } else {
+            result = glDevice->CreateTexture(width, height, 1, 0, format, Gl::Pool::Managed, made);
+            texture->dynamic = false;
+        }
+        LogD3DError("RenderDeviceImpl::Upload, 1", result);
+    } else if (BlockFormat(image.compressedFormat) != Gl::Format::Unknown) {
+        UploadBlockCompressed(texture);
+        return;
+    } else {
+        result = glDevice->CreateTexture(width, height, texture->mipLevels, 0, format, Gl::Pool::Managed, made);
+    }
+    LogD3DError("RenderDeviceImpl::Upload, 3", result);
+    ReportOutOfMemory(result);
+    if (!made)
+        return;
+    Gl::LockedRect locked;
+    if (!Gl::Failed(made->LockRect(0, locked, texture->dynamic ? Gl::Lock::Discard : 0))) {
+        const std::size_t rowBytes = static_cast<std::size_t>(image.bytesPerPixel) * width;
+        const std::size_t copyBytes = std::min<std::size_t>(rowBytes, locked.pitch);
+        const std::uint8_t* buffer = SharedPixelBuffer();
+        for (int y = 0; y < height && (y + 1) * rowBytes <= kSharedPixelBufferSize; ++y)
+            std::memcpy(static_cast<std::uint8_t*>(locked.bits) + y * locked.pitch, buffer + y * rowBytes, copyBytes);
+        made->UnlockRect(0);
+    }
+    if (compressionFormat != Gl::Format::Unknown && !texture->dynamic && (compressAllTextures || texture->compress))
+        CompressOnUpload(made);
+    texture->deviceHandle = made;
+    Gl::SurfaceDesc level;
+    made->GetLevelDesc(0, level);
+    texture->surfaceWidth = level.width;
+    texture->surfaceHeight = level.height;
+    texture->uploaded = true;
+    AddUsedMemory(static_cast<std::int64_t>(image.bytesPerPixel) * height * width);
+}
+
+// Replaces the texture by a block-compressed copy of power-of-two size; keeps
+// it when any step fails.
+void RenderDeviceImpl::CompressOnUpload(Gl::Texture*& texture)
+{
+    Gl::Texture* compressed = nullptr;
+    const Gl::Result result =
+        glDevice->CreateTexture(NextPowerOfTwo(texture->GetWidth()), NextPowerOfTwo(texture->GetHeight()), 1, 0,
+                                compressionFormat, Gl::Pool::Managed, compressed);
+    LogD3DError("RenderDeviceImpl::Upload, 4", result);
+    Gl::Surface* source = texture->GetSurfaceLevel(0);
+    Gl::Surface* destination = compressed ? compressed->GetSurfaceLevel(0) : nullptr;
+    if (source && destination && !Gl::Failed(Gl::LoadSurfaceFromSurface(destination, source))) {
+        texture->Release();
+        texture = compressed;
+    } else if (compressed) {
+        compressed->Release();
+    }
+}
+
+void RenderDeviceImpl::UploadBlockCompressed(Texture* texture)
+{
+    const ImageData& image = texture->image;
+    const Gl::Format format = BlockFormat(image.compressedFormat);
+    const int width = static_cast<int>(image.width), height = static_cast<int>(image.height);
+    const int levels = std::max(1, static_cast<int>(image.mipCount));
+    Gl::Texture* made = nullptr;
+    const Gl::Result result = glDevice->CreateTexture(width, height, levels, 0, format, Gl::Pool::Managed, made);
+    LogD3DError("RenderDeviceImpl::Upload, 2", result);
+    if (!made)
+        return;
+    std::uint8_t* buffer = SharedPixelBuffer();
+    std::size_t offset = 0;
+    for (int level = 0; level < levels; ++level) {
+        // Levels do not get smaller than one pixel (a DDS chain ends at 1 x 1).
+        const int w = std::max(1, width >> level), h = std::max(1, height >> level);
+        const int pitch = Gl::RowPitch(format, w);
+        const std::size_t size = static_cast<std::size_t>(Gl::RowCount(format, h)) * pitch;
+        if (offset + size > kSharedPixelBufferSize)
+            break;
+        Gl::LockedRect locked;
+        if (!Gl::Failed(made->LockRect(level, locked, 0))) {
+            FlipBlockLevel(buffer + offset, format, w, h, pitch);
+            std::memcpy(locked.bits, buffer + offset, size);
+            made->UnlockRect(level);
+        }
+        offset += size;
+    }
+    texture->deviceHandle = made;
+    texture->uploaded = true;
+}
+
+void RenderDeviceImpl::UploadCubeTexture(CubeTexture* texture)
+{
+    if (!texture || texture->uploaded || !glDevice || !SupportsCubeTextures())
+        return;
+    Gl::Texture* made = nullptr;
+    const Gl::Result result = Gl::CreateCubeTextureFromFile(*glDevice, texture->path, made);
+    LogD3DError("RenderDeviceImpl::Upload, 1", result);
+    ReportOutOfMemory(result);
+    if (!made)
+        return;
+    texture->deviceHandle = made;
+    texture->uploaded = true;
+    AddUsedMemory(static_cast<std::int64_t>(made->GetWidth()) * made->GetHeight());
+}
+
+void RenderDeviceImpl::UploadVolumeTexture(VolumeTexture* texture)
+{
+    if (!texture || texture->uploaded || !glDevice || !SupportsVolumeTextures())
+        return;
+    Gl::Texture* made = nullptr;
+    const Gl::Result result = Gl::CreateVolumeTextureFromFile(*glDevice, texture->path, made);
+    LogD3DError("RenderDeviceImpl::Upload, 1", result);
+    ReportOutOfMemory(result);
+    if (!made)
+        return;
+    texture->deviceHandle = made;
+    texture->uploaded = true;
+    AddUsedMemory(static_cast<std::int64_t>(made->GetWidth()) * made->GetHeight() * made->GetDepth());
+}
+
+void RenderDeviceImpl::ReleaseTexture(Texture* texture)
+{
+    if (!texture)
+        return;
+    if (texture->deviceHandle) {
+        if (stage0DeviceTexture == texture->deviceHandle)
+            stage0DeviceTexture = nullptr;
+        texture->deviceHandle->Release();
+        texture->deviceHandle = nullptr;
+        const ImageData& image = texture->image;
+        AddUsedMemory(-static_cast<std::int64_t>(image.bytesPerPixel) * image.height * image.width);
+    }
+    if (texture == stage0Texture) {
+        texture->isBound = false;
+        stage0Texture = nullptr;
+    }
+    texture->uploaded = false;
+}
+
+// What cube and volume textures share on release: the memory they added
+// (figured by the caller), the stage-0 binding and the uploaded flag.
+template <class FileTextureType>
+static void ReleaseFileTexture(FileTextureType* texture, FileTextureType*& stage0, Gl::Texture*& stage0Device,
+                               std::int64_t& usedMemory, std::int64_t bytes)
+{
+    if (texture->deviceHandle) {
+        if (stage0Device == texture->deviceHandle)
+            stage0Device = nullptr;
+        texture->deviceHandle->Release();
+        texture->deviceHandle = nullptr;
+        usedMemory -= bytes;
+    }
+    if (texture == stage0) {
+        texture->isBound = false;
+        stage0 = nullptr;
+    }
+    texture->uploaded = false;
+}
+
+void RenderDeviceImpl::ReleaseCubeTexture(CubeTexture* texture)
+{
+    if (!texture)
+        return;
+    const Gl::Texture* handle = texture->deviceHandle;
+    const std::int64_t bytes = handle ? static_cast<std::int64_t>(handle->GetWidth()) * handle->GetHeight() : 0;
+    ReleaseFileTexture(texture, stage0Cube, stage0DeviceTexture, usedTextureMemory, bytes);
+}
+
+void RenderDeviceImpl::ReleaseVolumeTexture(VolumeTexture* texture)
+{
+    if (!texture)
+        return;
+    const Gl::Texture* handle = texture->deviceHandle;
+    const std::int64_t bytes =
+        handle ? static_cast<std::int64_t>(handle->GetWidth()) * handle->GetHeight() * handle->GetDepth() : 0;
+    ReleaseFileTexture(texture, stage0Volume, stage0DeviceTexture, usedTextureMemory, bytes);
+}
+
+int RenderDeviceImpl::GetUsedVideoMemoryMB()
+{
+    if (!glDevice)
+        return 0;
+    const std::int64_t used =
+        static_cast<std::int64_t>(initialTextureMemory) - static_cast<std::int64_t>(glDevice->GetAvailableTextureMem());
+    return static_cast<int>(std::max<std::int64_t>(used, 0) >> 20);
+}
+
+void RenderDeviceImpl::WriteTexturePixels(Texture* texture)
+{
+    void* bits = nullptr;
+    LockTexture(texture, &bits);
+    if (!bits)
+        return;
+    const ImageData& image = texture->image;
+    const std::size_t bytes = std::min<std::size_t>(
+        {static_cast<std::size_t>(image.width) * image.height * image.bytesPerPixel,
+         texture->deviceHandle->GetLevelBytes(0), kSharedPixelBufferSize});
+    std::memcpy(bits, SharedPixelBuffer(), bytes);
+    UnlockTexture(texture);
+}
+
+void RenderDeviceImpl::LockTexture(Texture* texture, void** bits)
+{
+    *bits = nullptr;
+    if (!texture || !texture->deviceHandle)
+        return;
+    Gl::LockedRect locked;
+    if (!Gl::Failed(texture->deviceHandle->LockRect(0, locked, texture->dynamic ? Gl::Lock::Discard : 0)))
+        *bits = locked.bits;
+}
+
+void RenderDeviceImpl::UnlockTexture(Texture* texture)
+{
+    if (texture && texture->deviceHandle)
+        texture->deviceHandle->UnlockRect(0);
+}
+
+void RenderDeviceImpl::ForgetStage0Bindings()
+{
+    if (stage0Texture)
+        stage0Texture->isBound = false;
+    if (stage0Target)
+        stage0Target->bound = false;
+    if (stage0Volume)
+        stage0Volume->isBound = false;
+    if (stage0Cube)
+        stage0Cube->isBound = false;
+    stage0Texture = nullptr;
+    stage0Target = nullptr;
+    stage0Volume = nullptr;
+    stage0Cube = nullptr;
+    stage0DeviceTexture = nullptr;
+}
+
+void RenderDeviceImpl::DisableStagesInUse()
+{
+    for (int stage = 0; stage < stagesInUse && glDevice; ++stage) {
+        glDevice->SetTextureStageState(stage, Gl::StageState::ColorOp, static_cast<std::uint32_t>(Gl::TextureOp::Disable));
+        glDevice->SetTexture(stage, nullptr);
+    }
+    stagesInUse = 0;
+}
+
+void RenderDeviceImpl::SetSampler(int stage, int filter, int addressMode)
+{
+    const auto address = static_cast<std::uint32_t>(AddressFor(addressMode));
+    const auto sampling = static_cast<std::uint32_t>(filter ? Gl::Filter::Linear : Gl::Filter::Point);
+    glDevice->SetSamplerState(stage, Gl::SamplerState::AddressU, address);
+    glDevice->SetSamplerState(stage, Gl::SamplerState::AddressV, address);
+    glDevice->SetSamplerState(stage, Gl::SamplerState::MinFilter, sampling);
+    glDevice->SetSamplerState(stage, Gl::SamplerState::MagFilter, sampling);
+    glDevice->SetSamplerState(stage, Gl::SamplerState::MipFilter, static_cast<std::uint32_t>(Gl::Filter::None));
+}
+
+void RenderDeviceImpl::SetTextureTransform(int stage, int mode)
+{
+    const bool projective = (static_cast<std::uint32_t>(mode) & kCombineProjective) != 0;
+    glDevice->SetTextureStageState(stage, Gl::StageState::TextureTransformFlags,
+                                   projective ? Gl::TextureTransform::Count4 | Gl::TextureTransform::Projected
+                                              : Gl::TextureTransform::Disable);
+    glDevice->SetTextureStageState(stage, Gl::StageState::TexCoordIndex,
+                                   static_cast<std::uint32_t>(stage) |
+                                       (projective ? Gl::TexCoord::CameraSpacePosition : 0u));
+}
+
+void RenderDeviceImpl::ApplyCombineMode(int stage, int mode)
+{
+    struct Operation {
+        Gl::TextureOp op;
+        std::uint32_t arg1, arg2;
+    };
+    // Field values 0..7 of the combine mode; colour only for 7.
+    static const Operation table[8] = {
+        {Gl::TextureOp::SelectArg1, Gl::Arg::Current, Gl::Arg::Current},
+        {Gl::TextureOp::SelectArg1, Gl::Arg::Texture, Gl::Arg::Current},
+        {Gl::TextureOp::Modulate, Gl::Arg::Current, Gl::Arg::Texture},
+        {Gl::TextureOp::Modulate, Gl::Arg::Current, Gl::Arg::Texture | Gl::Arg::Complement},
+        {Gl::TextureOp::Add, Gl::Arg::Current, Gl::Arg::Texture},
+        {Gl::TextureOp::Subtract, Gl::Arg::Current, Gl::Arg::Texture},
+        {Gl::TextureOp::BlendDiffuseAlpha, Gl::Arg::Texture, Gl::Arg::Current},
+        {Gl::TextureOp::BlendTextureAlpha, Gl::Arg::Texture, Gl::Arg::Current},
+    };
+    const unsigned alpha = static_cast<unsigned>(mode) & 0xFF;
+    const unsigned colour = (static_cast<unsigned>(mode) >> 8) & 0xFF;
+    auto set = [&](Gl::StageState state, std::uint32_t value) { glDevice->SetTextureStageState(stage, state, value); };
+    if (colour < 8) {
+        set(Gl::StageState::ColorOp, static_cast<std::uint32_t>(table[colour].op));
+        set(Gl::StageState::ColorArg1, table[colour].arg1);
+        set(Gl::StageState::ColorArg2, table[colour].arg2);
+    }
+    if (alpha < 7) {
+        set(Gl::StageState::AlphaOp, static_cast<std::uint32_t>(table[alpha].op));
+        set(Gl::StageState::AlphaArg1, table[alpha].arg1);
+        set(Gl::StageState::AlphaArg2, table[alpha].arg2);
+    }
+}
+
+// Steps shared by every bind: the device texture on the stage, sampling,
+// texture coordinates and the combination (mode 0: current x texture).
+void RenderDeviceImpl::SetStageTexture(int stage, Gl::Texture* texture, int filter, int addressMode, int mode)
+{
+    if (stage == 0)
+        stage0DeviceTexture = texture;
+    glDevice->SetTexture(stage, texture);
+    stagesInUse = std::max(stagesInUse, stage + 1);
+    SetSampler(stage, filter, addressMode);
+    SetTextureTransform(stage, mode);
+    if (mode != 0) {
+        ApplyCombineMode(stage, mode);
+        return;
+    }
+    const auto modulate = static_cast<std::uint32_t>(Gl::TextureOp::Modulate);
+    glDevice->SetTextureStageState(stage, Gl::StageState::ColorOp, modulate);
+    glDevice->SetTextureStageState(stage, Gl::StageState::ColorArg1, Gl::Arg::Current);
+    glDevice->SetTextureStageState(stage, Gl::StageState::ColorArg2, Gl::Arg::Texture);
+    glDevice->SetTextureStageState(stage, Gl::StageState::AlphaOp, modulate);
+    glDevice->SetTextureStageState(stage, Gl::StageState::AlphaArg1, Gl::Arg::Current);
+    glDevice->SetTextureStageState(stage, Gl::StageState::AlphaArg2, Gl::Arg::Texture);
+}
+
+void RenderDeviceImpl::Bind(Texture* texture, int stage, int mode)
+{
+    if (!texture)
+        return;
+    if (texture->isBound && texture == stage0Texture && stage == lastBindStage && mode == lastBindMode)
+        return;
+    lastBindStage = stage;
+    lastBindMode = mode;
+    if (stage == 0) {
+        DisableStagesInUse();
+        ForgetStage0Bindings();
+        texture->wasBound = true;
+        texture->isBound = true;
+        stage0Texture = texture;
+    }
+    if (!texture->deviceHandle) {
+        Core::LogTitled("Bind Error", "Upload has not called for texture #" + texture->name);
+        texture->Load(std::string());
+        texture->Upload(true);
+    }
+    if (!glDevice)
+        return;
+    SetStageTexture(stage, texture->deviceHandle, texture->filter, texture->addressMode, mode);
+    if (mode == 0 && texture->colorOperation != 1)
+        glDevice->SetTextureStageState(stage, Gl::StageState::ColorOp, static_cast<std::uint32_t>(Gl::TextureOp::Add));
+}
+
+void RenderDeviceImpl::BindStage0(Texture* texture)
+{
+    if (!texture)
+        return;
+    ForgetStage0Bindings();
+    texture->wasBound = true;
+    texture->isBound = true;
+    stage0Texture = texture;
+    if (!texture->deviceHandle) {
+        Core::LogTitled("Bind Error", "Upload has not called for texture #" + texture->name);
+        texture->Load(std::string());
+        texture->Upload(true);
+    }
+    if (!glDevice)
+        return;
+    stage0DeviceTexture = texture->deviceHandle;
+    glDevice->SetTexture(0, texture->deviceHandle);
+    const auto sampling = static_cast<std::uint32_t>(texture->filter ? Gl::Filter::Linear : Gl::Filter::Point);
+    glDevice->SetSamplerState(0, Gl::SamplerState::MinFilter, sampling);
+    glDevice->SetSamplerState(0, Gl::SamplerState::MagFilter, sampling);
+    glDevice->SetSamplerState(0, Gl::SamplerState::MipFilter, static_cast<std::uint32_t>(Gl::Filter::None));
+    glDevice->SetTextureStageState(0, Gl::StageState::ColorArg1, Gl::Arg::Diffuse);
+    glDevice->SetTextureStageState(0, Gl::StageState::TextureTransformFlags, Gl::TextureTransform::Disable);
+    glDevice->SetTextureStageState(0, Gl::StageState::AlphaOp, static_cast<std::uint32_t>(Gl::TextureOp::Modulate));
+}
+
+// Cube and volume textures bind alike, each with its own stage-0 pointer;
+// true when the stage is to be set.
+template <class FileTextureType>
+bool RenderDeviceImpl::BindFileTexture(FileTextureType* texture, FileTextureType*& stage0, int stage, bool supported)
+{
+    if (!texture)
+        return false;
+    if (stage == 0) {
+        ForgetStage0Bindings();
+        DisableStagesInUse();
+        texture->wasBound = true;
+        texture->isBound = true;
+        stage0 = texture;
+    }
+    if (!texture->deviceHandle) {
+        if (!supported)
+            return false;
+        Core::LogTitled("Bind Error", "Upload has not called for texture #" + texture->name);
+        texture->Upload();
+    }
+    return glDevice != nullptr;
+}
+
+void RenderDeviceImpl::BindCubeTexture(CubeTexture* texture, int stage, int mode)
+{
+    if (BindFileTexture(texture, stage0Cube, stage, SupportsCubeTextures()))
+        SetStageTexture(stage, texture->deviceHandle, texture->filter, texture->addressMode, mode);
+}
+
+void RenderDeviceImpl::BindVolumeTexture(VolumeTexture* texture, int stage, int mode)
+{
+    if (BindFileTexture(texture, stage0Volume, stage, SupportsVolumeTextures()))
+        SetStageTexture(stage, texture->deviceHandle, texture->filter, texture->addressMode, mode);
+}
+
+void RenderDeviceImpl::UnbindTextures()
+{
+    if (stage0Texture) {
+        stage0Texture->isBound = false;
+        stage0Texture = nullptr;
+    } else if (stage0Target) {
+        stage0Target->bound = false;
+        stage0Target = nullptr;
+    } else if (stage0Volume) {
+        stage0Volume->isBound = false;
+        stage0Volume = nullptr;
+    } else if (stage0Cube) {
+        stage0Cube->isBound = false;
+        stage0Cube = nullptr;
+    }
+}
+
+Texture* RenderDeviceImpl::GetBoundTexture()
+{
+    return stage0Texture && stage0Texture->isBound ? stage0Texture : nullptr;
+}
+
+void RenderDeviceImpl::SetBoundTexture(Texture* texture)
+{
+    if (stage0Texture)
+        stage0Texture->isBound = false;
+    stage0Texture = texture;
+    if (texture)
+        texture->isBound = true;
+}
+
+void RenderDeviceImpl::ScaleUVForBoundTexture(FRect& rect, FRect& uv)
+{
+    if (stage0Texture && stage0Texture->IsUVScaled())
+        stage0Texture->ScaleUVRect(rect, uv);
+}
+
+void RenderDeviceImpl::RegisterDynamicTexture(Texture* texture)
+{
+    if (texture)
+        dynamicTextures.insert(texture);
+}
+
+void RenderDeviceImpl::UnregisterDynamicTexture(Texture* texture)
+{
+    dynamicTextures.erase(texture);
+}
+
+int RenderDeviceImpl::SaveTextureToFile(Texture* texture, const std::string& path)
+{
+    if (!texture)
+        return Gl::Err::InvalidCall;
+    if (!texture->deviceHandle)
+        Upload(texture);
+    if (!texture->deviceHandle)
+        return Gl::Err::InvalidCall;
+    return Gl::SaveTextureToPng(*texture->deviceHandle, path);
+}
+
+}  // namespace Render

@@ -1,0 +1,572 @@
+#include "render/gl/GlDevice.h"
+
+#include "core/Log.h"
+#include "platform/GlContext.h"
+#include "platform/NativeWindow.h"
+#include "render/gl/GlCheck.h"
+#include "render/gl/GlDeviceState.h"
+#include "render/gl/GlFormats.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <vector>
+
+namespace Render::Gl {
+
+namespace {
+
+// Video memory the device pretends to have; what GetAvailableTextureMem
+// answers is this less the bytes of the objects alive.
+constexpr std::size_t kVideoMemoryBytes = std::size_t(1024) << 20;
+constexpr std::size_t kInitialStreamBytes = std::size_t(4) << 20;
+
+unsigned MakeRenderbuffer(int internalFormat, int samples, int width, int height)
+{
+    unsigned renderbuffer = 0;
+    glGenRenderbuffers(1, &renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, internalFormat, width, height);
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteRenderbuffers(1, &renderbuffer);
+        return 0;
+    }
+    return renderbuffer;
+}
+
+bool ValidSize(int width, int height, const DriverInfo& driver)
+{
+    return width > 0 && height > 0 && width <= driver.maxTextureSize && height <= driver.maxTextureSize;
+}
+
+void AttachColour(unsigned target, Surface* colour)
+{
+    if (colour && colour->GetKind() == SurfaceKind::TextureLevel)
+        glFramebufferTexture2D(target, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour->GetTexture()->GetGlName(),
+                               colour->GetLevel());
+    else
+        glFramebufferRenderbuffer(target, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour ? colour->GetRenderbuffer() : 0);
+}
+
+}  // namespace
+
+Result Device::Create(Platform::GlContext& context, Platform::NativeWindow& window, const DriverInfo& driver,
+                      const PresentParameters& params, std::unique_ptr<Device>& device)
+{
+    std::unique_ptr<Device> made(new Device(context, window, driver));
+    const Result result = made->CreateBackBuffer(params);
+    if (Failed(result))
+        return result;
+    made->SetDefaultState();
+    device = std::move(made);
+    return Err::Ok;
+}
+
+Device::Device(Platform::GlContext& glContext, Platform::NativeWindow& nativeWindow, const DriverInfo& info)
+    : context(glContext),
+      window(nativeWindow),
+      driver(info),
+      state(new State),
+      gl(new GlObjects),
+      programs(new ProgramCache)
+{
+    context.MakeCurrent();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGenVertexArrays(1, &gl->vao);
+    glBindVertexArray(gl->vao);
+    glGenFramebuffers(1, &gl->drawFramebuffer);
+    glGenFramebuffers(1, &gl->readFramebuffer);
+    glGenFramebuffers(1, &gl->resolveFramebuffer);
+    glGenSamplers(kMaxTextureStages, gl->samplers);
+    for (int stage = 0; stage < kMaxTextureStages; ++stage)
+        glBindSampler(stage, gl->samplers[stage]);
+    glGenBuffers(1, &gl->streamBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, gl->streamBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kInitialStreamBytes), nullptr, GL_STREAM_DRAW);
+    gl->streamSize = kInitialStreamBytes;
+    gl->scratchUnit = driver.maxTextureUnits - 1;
+    CheckGlError("device set-up");
+}
+
+Device::~Device()
+{
+    for (Resource* resource : resources)
+        resource->Orphan();
+    resources.clear();
+    ReleaseBackBuffer();
+    programs.reset();
+    glDeleteBuffers(1, &gl->streamBuffer);
+    glDeleteSamplers(kMaxTextureStages, gl->samplers);
+    glDeleteFramebuffers(1, &gl->resolveFramebuffer);
+    glDeleteFramebuffers(1, &gl->readFramebuffer);
+    glDeleteFramebuffers(1, &gl->drawFramebuffer);
+    glDeleteVertexArrays(1, &gl->vao);
+}
+
+Result Device::CreateBackBuffer(const PresentParameters& presentParams)
+{
+    if (!ValidSize(presentParams.backBufferWidth, presentParams.backBufferHeight, driver))
+        return Err::InvalidCall;
+    const int samples = presentParams.multiSampleType;
+    SurfaceDesc desc;
+    desc.format = presentParams.backBufferFormat;
+    desc.width = presentParams.backBufferWidth;
+    desc.height = presentParams.backBufferHeight;
+    desc.usage = Usage::RenderTarget;
+    desc.multiSampleType = samples;
+    const unsigned colour = MakeRenderbuffer(GL_RGBA8, samples, desc.width, desc.height);
+    if (!colour)
+        return Err::OutOfVideoMemory;
+    backBuffer = new Surface(*this, SurfaceKind::ColorBuffer, desc, 0);
+    backBuffer->renderbuffer = colour;
+    if (samples > 0)
+        gl->resolveRenderbuffer = MakeRenderbuffer(GL_RGBA8, 0, desc.width, desc.height);
+    if (presentParams.enableAutoDepthStencil) {
+        desc.format = Format::D16;
+        desc.usage = Usage::DepthStencil;
+        autoDepth = new Surface(*this, SurfaceKind::DepthBuffer, desc, 0);
+        autoDepth->renderbuffer = MakeRenderbuffer(GL_DEPTH_COMPONENT16, samples, desc.width, desc.height);
+    }
+    params = presentParams;
+    context.SetSwapInterval(params.presentationInterval == kPresentIntervalOne ? 1 : 0);
+    CheckGlError("back buffer set-up");
+    return Err::Ok;
+}
+
+void Device::ReleaseBackBuffer()
+{
+    if (backBuffer)
+        backBuffer->Release();
+    if (autoDepth)
+        autoDepth->Release();
+    backBuffer = nullptr;
+    autoDepth = nullptr;
+    if (gl->resolveRenderbuffer)
+        glDeleteRenderbuffers(1, &gl->resolveRenderbuffer);
+    gl->resolveRenderbuffer = 0;
+}
+
+Result Device::TestCooperativeLevel() const
+{
+    switch (cooperation) {
+    case Cooperation::Lost: return Err::DeviceLost;
+    case Cooperation::NotReset: return Err::DeviceNotReset;
+    default: return Err::Ok;
+    }
+}
+
+Result Device::Reset(const PresentParameters& presentParams)
+{
+    if (cooperation == Cooperation::Lost)
+        return Err::DeviceLost;
+    // A failed reset leaves the device waiting for another one.
+    cooperation = Cooperation::NotReset;
+    if (const std::size_t alive = CountDefaultPoolObjects()) {
+        Core::LogError("GL device: reset refused, " + std::to_string(alive) + " default-pool objects are still alive");
+        return Err::InvalidCall;
+    }
+    ReleaseBackBuffer();
+    const Result result = CreateBackBuffer(presentParams);
+    if (Failed(result))
+        return result;
+    SetDefaultState();
+    cooperation = Cooperation::Ok;
+    inScene = false;
+    return Err::Ok;
+}
+
+void Device::SimulateDeviceLoss()
+{
+    cooperation = Cooperation::Lost;
+}
+
+void Device::EndDeviceLoss()
+{
+    if (cooperation == Cooperation::Lost)
+        cooperation = Cooperation::NotReset;
+}
+
+Result Device::BeginScene()
+{
+    if (inScene)
+        return Err::InvalidCall;
+    inScene = true;
+    return Err::Ok;
+}
+
+Result Device::EndScene()
+{
+    if (!inScene)
+        return Err::InvalidCall;
+    inScene = false;
+    return Err::Ok;
+}
+
+Result Device::Present()
+{
+    if (cooperation != Cooperation::Ok)
+        return Err::DeviceLost;
+    int drawableWidth = 0, drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window.Handle(), &drawableWidth, &drawableHeight);
+    const int width = params.backBufferWidth, height = params.backBufferHeight;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl->readFramebuffer);
+    AttachColour(GL_READ_FRAMEBUFFER, backBuffer);
+    if (gl->resolveRenderbuffer) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl->resolveFramebuffer);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, gl->resolveRenderbuffer);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, gl->resolveFramebuffer);
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const bool sameSize = drawableWidth == width && drawableHeight == height;
+    // Surfaces are stored top row first; the window's row 0 is its bottom.
+    glBlitFramebuffer(0, 0, width, height, 0, drawableHeight, drawableWidth, 0, GL_COLOR_BUFFER_BIT,
+                      sameSize ? GL_NEAREST : GL_LINEAR);
+    CheckGlError("glBlitFramebuffer (present)");
+    context.SwapBuffers();
+    state->framebufferDirty = true;
+    return Err::Ok;
+}
+
+Result Device::Clear(std::uint32_t flags, std::uint32_t colour, float z, std::uint32_t)
+{
+    if ((flags & Clear::ZBuffer) && !state->depthStencil)
+        return Err::InvalidCall;
+    if (cooperation != Cooperation::Ok || !state->renderTarget)
+        return Err::Ok;
+    if (state->framebufferDirty)
+        AttachTo(gl->drawFramebuffer, state->renderTarget, state->depthStencil);
+    const Viewport& v = state->viewport;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(v.x, v.y, v.width, v.height);
+    GLbitfield mask = 0;
+    if (flags & Clear::Target) {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f, (colour & 0xFF) / 255.0f,
+                     (colour >> 24) / 255.0f);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (flags & Clear::ZBuffer) {
+        glDepthMask(GL_TRUE);
+        glClearDepth(z);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    glClear(mask);
+    glDisable(GL_SCISSOR_TEST);
+    state->fixedDirty = true;
+    CheckGlError("glClear");
+    return Err::Ok;
+}
+
+Caps DeviceCaps()
+{
+    Caps caps;
+    caps.devCaps = DevCaps::HwTransformAndLight;
+    caps.textureCaps = TextureCaps::CubeMap | TextureCaps::VolumeMap;
+    caps.caps2 = Caps2::DynamicTextures;
+    // Shader version 0.0: the device runs no shader programs of the game.
+    caps.vertexShaderVersion = 0xFFFE0000;
+    caps.pixelShaderVersion = 0xFFFF0000;
+    caps.maxSimultaneousTextures = kMaxTextureStages;
+    return caps;
+}
+
+void Device::GetDeviceCaps(Caps& caps) const
+{
+    caps = DeviceCaps();
+}
+
+std::uint32_t Device::GetAvailableTextureMem() const
+{
+    return static_cast<std::uint32_t>(videoBytesInUse < kVideoMemoryBytes ? kVideoMemoryBytes - videoBytesInUse : 0);
+}
+
+Result Device::CreateTexture(int width, int height, int levels, std::uint32_t usage, Format format, Pool pool,
+                             Texture*& texture)
+{
+    texture = nullptr;
+    if (!ValidSize(width, height, driver) || levels < 0 || format == Format::D16 || format == Format::Unknown)
+        return Err::InvalidCall;
+    if ((usage & (Usage::Dynamic | Usage::RenderTarget)) && pool != Pool::Default)
+        return Err::InvalidCall;
+    if ((usage & Usage::RenderTarget) && (IsBlockCompressed(format) || BytesPerPixel(format) != 4))
+        return Err::InvalidCall;
+    auto* made = new Texture(*this, TextureKind::Plain, width, height, 1, levels, usage, format, pool, !driver.s3tc);
+    if (made->GetVideoBytes() > GetAvailableTextureMem()) {
+        made->Release();
+        return Err::OutOfVideoMemory;
+    }
+    Track(made);
+    texture = made;
+    return Err::Ok;
+}
+
+Result Device::CreateCubeTexture(int edge, int levels, std::uint32_t usage, Format format, Pool pool, Texture*& texture)
+{
+    texture = nullptr;
+    if (!ValidSize(edge, edge, driver) || levels < 0 || (usage & Usage::RenderTarget) || format == Format::D16)
+        return Err::InvalidCall;
+    auto* made = new Texture(*this, TextureKind::Cube, edge, edge, 1, levels, usage, format, pool, !driver.s3tc);
+    if (made->GetVideoBytes() > GetAvailableTextureMem()) {
+        made->Release();
+        return Err::OutOfVideoMemory;
+    }
+    Track(made);
+    texture = made;
+    return Err::Ok;
+}
+
+Result Device::CreateVolumeTexture(int width, int height, int depth, int levels, std::uint32_t usage, Format format,
+                                   Pool pool, Texture*& texture)
+{
+    texture = nullptr;
+    if (!ValidSize(width, height, driver) || depth <= 0 || levels < 0 || (usage & Usage::RenderTarget) ||
+        format == Format::D16)
+        return Err::InvalidCall;
+    auto* made = new Texture(*this, TextureKind::Volume, width, height, depth, levels, usage, format, pool, !driver.s3tc);
+    if (made->GetVideoBytes() > GetAvailableTextureMem()) {
+        made->Release();
+        return Err::OutOfVideoMemory;
+    }
+    Track(made);
+    texture = made;
+    return Err::Ok;
+}
+
+Result Device::CreateVertexBuffer(std::size_t length, std::uint32_t usage, std::uint32_t fvf, Pool pool,
+                                  VertexBuffer*& buffer)
+{
+    buffer = nullptr;
+    if (length == 0 || (usage & Usage::Dynamic && pool == Pool::Managed))
+        return Err::InvalidCall;
+    buffer = new VertexBuffer(*this, length, usage, fvf, pool);
+    Track(buffer);
+    return Err::Ok;
+}
+
+Result Device::CreateIndexBuffer(std::size_t length, std::uint32_t usage, bool is32Bit, Pool pool, IndexBuffer*& buffer)
+{
+    buffer = nullptr;
+    if (length == 0 || (usage & Usage::Dynamic && pool == Pool::Managed))
+        return Err::InvalidCall;
+    buffer = new IndexBuffer(*this, length, usage, is32Bit, pool);
+    Track(buffer);
+    return Err::Ok;
+}
+
+Result Device::CreateRenderTarget(int width, int height, Format format, int multiSampleType, std::uint32_t,
+                                  bool lockable, Surface*& surface)
+{
+    surface = nullptr;
+    if (!ValidSize(width, height, driver) || BytesPerPixel(format) != 4 || IsBlockCompressed(format) ||
+        multiSampleType > driver.maxSamples || (lockable && multiSampleType > 0))
+        return Err::InvalidCall;
+    SurfaceDesc desc{format, width, height, Pool::Default, Usage::RenderTarget, multiSampleType};
+    const unsigned renderbuffer = MakeRenderbuffer(GL_RGBA8, multiSampleType, width, height);
+    if (!renderbuffer)
+        return Err::OutOfVideoMemory;
+    auto* made = new Surface(*this, SurfaceKind::ColorBuffer, desc,
+                             std::size_t(4) * width * height * std::max(1, multiSampleType));
+    made->renderbuffer = renderbuffer;
+    made->lockable = lockable;
+    Track(made);
+    surface = made;
+    return Err::Ok;
+}
+
+Result Device::CreateDepthStencilSurface(int width, int height, Format format, int multiSampleType, std::uint32_t, bool,
+                                         Surface*& surface)
+{
+    surface = nullptr;
+    if (!ValidSize(width, height, driver) || format != Format::D16 || multiSampleType > driver.maxSamples)
+        return Err::InvalidCall;
+    SurfaceDesc desc{format, width, height, Pool::Default, Usage::DepthStencil, multiSampleType};
+    const unsigned renderbuffer = MakeRenderbuffer(GL_DEPTH_COMPONENT16, multiSampleType, width, height);
+    if (!renderbuffer)
+        return Err::OutOfVideoMemory;
+    auto* made = new Surface(*this, SurfaceKind::DepthBuffer, desc,
+                             std::size_t(2) * width * height * std::max(1, multiSampleType));
+    made->renderbuffer = renderbuffer;
+    Track(made);
+    surface = made;
+    return Err::Ok;
+}
+
+Result Device::CreateOffscreenPlainSurface(int width, int height, Format format, Pool pool, Surface*& surface)
+{
+    surface = nullptr;
+    if (!ValidSize(width, height, driver) || format == Format::D16 || format == Format::Unknown || pool == Pool::Managed)
+        return Err::InvalidCall;
+    SurfaceDesc desc{format, width, height, pool, 0, 0};
+    auto* made = new Surface(*this, SurfaceKind::SystemMemory, desc, 0);
+    made->memory.assign(static_cast<std::size_t>(RowPitch(format, width)) * RowCount(format, height), 0);
+    Track(made);
+    surface = made;
+    return Err::Ok;
+}
+
+Result Device::SetRenderTarget(int index, Surface* surface)
+{
+    if (index != 0 || !surface)
+        return Err::InvalidCall;
+    const bool colour = surface->GetKind() == SurfaceKind::ColorBuffer ||
+                        (surface->GetKind() == SurfaceKind::TextureLevel && surface->GetDesc().usage & Usage::RenderTarget);
+    if (!colour)
+        return Err::InvalidCall;
+    state->renderTarget = surface;
+    state->framebufferDirty = true;
+    Viewport whole;
+    whole.width = surface->GetDesc().width;
+    whole.height = surface->GetDesc().height;
+    return SetViewport(whole);
+}
+
+Surface* Device::GetRenderTarget(int index) const
+{
+    return index == 0 ? state->renderTarget : nullptr;
+}
+
+Result Device::SetDepthStencilSurface(Surface* surface)
+{
+    if (surface && surface->GetKind() != SurfaceKind::DepthBuffer)
+        return Err::InvalidCall;
+    state->depthStencil = surface;
+    state->framebufferDirty = true;
+    return Err::Ok;
+}
+
+Surface* Device::GetDepthStencilSurface() const
+{
+    return state->depthStencil;
+}
+
+Result Device::GetBackBuffer(Surface*& surface) const
+{
+    surface = backBuffer;
+    return backBuffer ? Err::Ok : Err::InvalidCall;
+}
+
+void Device::AttachTo(unsigned framebuffer, Surface* colour, Surface* depth)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    AttachColour(GL_FRAMEBUFFER, colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth ? depth->GetRenderbuffer() : 0);
+    if (framebuffer == gl->drawFramebuffer)
+        state->framebufferDirty = false;
+    CheckGlError("framebuffer attachment");
+}
+
+Result Device::StretchRect(Surface* source, const PixelRect* sourceRect, Surface* dest, const PixelRect* destRect,
+                           Filter filter)
+{
+    auto colourSurface = [](const Surface* s) {
+        return s && (s->GetKind() == SurfaceKind::ColorBuffer || s->GetKind() == SurfaceKind::TextureLevel);
+    };
+    if (!colourSurface(source) || !colourSurface(dest))
+        return Err::InvalidCall;
+    const PixelRect from = sourceRect ? *sourceRect : PixelRect{0, 0, source->GetDesc().width, source->GetDesc().height};
+    const PixelRect to = destRect ? *destRect : PixelRect{0, 0, dest->GetDesc().width, dest->GetDesc().height};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl->readFramebuffer);
+    AttachColour(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl->resolveFramebuffer);
+    AttachColour(GL_DRAW_FRAMEBUFFER, dest);
+    glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, to.top, to.right, to.bottom,
+                      GL_COLOR_BUFFER_BIT, filter == Filter::Linear ? GL_LINEAR : GL_NEAREST);
+    state->framebufferDirty = true;
+    CheckGlError("glBlitFramebuffer (stretch)");
+    return Err::Ok;
+}
+
+Result Device::GetRenderTargetData(Surface* renderTarget, Surface* destination)
+{
+    if (!renderTarget || !destination || destination->GetKind() != SurfaceKind::SystemMemory)
+        return Err::InvalidCall;
+    const SurfaceDesc& from = renderTarget->GetDesc();
+    const SurfaceDesc& to = destination->GetDesc();
+    if (from.width != to.width || from.height != to.height || from.format != to.format)
+        return Err::InvalidCall;
+    ReadColorSurface(*renderTarget, PixelRect{0, 0, from.width, from.height}, destination->memory.data());
+    return Err::Ok;
+}
+
+void Device::ReadColorSurface(const Surface& surface, const PixelRect& rect, std::uint8_t* pixels)
+{
+    const SurfaceDesc& desc = surface.GetDesc();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl->readFramebuffer);
+    AttachColour(GL_READ_FRAMEBUFFER, const_cast<Surface*>(&surface));
+    unsigned resolved = 0;
+    if (desc.multiSampleType > 0) {
+        resolved = MakeRenderbuffer(GL_RGBA8, 0, desc.width, desc.height);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl->resolveFramebuffer);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolved);
+        glBlitFramebuffer(0, 0, desc.width, desc.height, 0, 0, desc.width, desc.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, gl->resolveFramebuffer);
+    }
+    const GlFormat format = ToGlFormat(desc.format, false);
+    glReadPixels(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, format.format, format.type, pixels);
+    if (resolved)
+        glDeleteRenderbuffers(1, &resolved);
+    state->framebufferDirty = true;
+    CheckGlError("glReadPixels");
+}
+
+void Device::BindForUpdate(const Texture& texture)
+{
+    glActiveTexture(GL_TEXTURE0 + gl->scratchUnit);
+    glBindTexture(texture.GetGlTarget(), texture.GetGlName());
+}
+
+void Device::ForgetTexture(const Texture& texture)
+{
+    for (int stage = 0; stage < kMaxTextureStages; ++stage) {
+        if (state->textures[stage] == &texture) {
+            state->textures[stage] = nullptr;
+            state->keyDirty = true;
+        }
+        if (gl->cache.boundTextures[stage] == texture.GetGlName())
+            gl->cache.boundTextures[stage] = 0;
+    }
+}
+
+void Device::ForgetSurface(const Surface& surface)
+{
+    if (state->renderTarget == &surface)
+        state->renderTarget = nullptr;
+    if (state->depthStencil == &surface)
+        state->depthStencil = nullptr;
+    state->framebufferDirty = true;
+}
+
+void Device::ForgetBuffer(const Buffer& buffer)
+{
+    if (gl->cache.attribBuffer == buffer.GetGlName())
+        gl->cache.attribBuffer = 0;
+    if (state->stream == &buffer)
+        state->stream = nullptr;
+    if (state->indices == &buffer)
+        state->indices = nullptr;
+}
+
+void Device::Track(Resource* resource)
+{
+    if (resources.insert(resource).second)
+        videoBytesInUse += resource->GetVideoBytes();
+}
+
+void Device::Untrack(Resource* resource)
+{
+    if (resources.erase(resource))
+        videoBytesInUse -= resource->GetVideoBytes();
+}
+
+std::size_t Device::CountDefaultPoolObjects() const
+{
+    std::size_t count = 0;
+    for (const Resource* resource : resources)
+        if (resource->GetPool() == Pool::Default)
+            ++count;
+    return count;
+}
+
+}  // namespace Render::Gl

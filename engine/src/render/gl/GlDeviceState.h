@@ -1,0 +1,87 @@
+#pragma once
+
+// Inside of the GL device, shared by its source files only.
+
+#include "render/gl/GlDevice.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Render::Gl {
+
+struct Device::State {
+    std::uint32_t render[static_cast<int>(RenderState::Count)] = {};
+    std::uint32_t stage[kMaxTextureStages][static_cast<int>(StageState::Count)] = {};
+    std::uint32_t sampler[kMaxTextureStages][static_cast<int>(SamplerState::Count)] = {};
+    Texture* textures[kMaxTextureStages] = {};
+
+    math::Matrix4 worlds[kMaxBlendMatrices];
+    math::Matrix4 view;
+    math::Matrix4 projection;
+    math::Matrix4 textureMatrices[kMaxTextureStages];
+    Viewport viewport;
+    float clipPlanes[kMaxClipPlanes][4] = {};
+    Light lights[kMaxLights];
+    bool lightEnabled[kMaxLights] = {};
+    Material material;
+
+    std::uint32_t fvf = 0;
+    VertexBuffer* stream = nullptr;
+    std::size_t streamOffset = 0;
+    int streamStride = 0;
+    IndexBuffer* indices = nullptr;
+    Surface* renderTarget = nullptr;
+    Surface* depthStencil = nullptr;
+
+    // Version of each uniform group; programs hold the version they last got.
+    std::uint64_t versions[Program::GroupCount] = {};
+    std::uint64_t versionCounter = 0;
+    bool keyDirty = true;
+    bool fixedDirty = true;
+    bool framebufferDirty = true;
+    bool samplerDirty[kMaxTextureStages] = {};
+    Program* program = nullptr;
+    int activeStages = 0;  // texture stages the program uses
+
+    std::uint32_t Render(RenderState s) const { return render[static_cast<int>(s)]; }
+    void Bump(Program::Group group) { versions[group] = ++versionCounter; }
+};
+
+struct Device::GlObjects {
+    unsigned vao = 0;
+    unsigned drawFramebuffer = 0;
+    unsigned readFramebuffer = 0;
+    unsigned resolveFramebuffer = 0;
+    unsigned resolveRenderbuffer = 0;  // single-sample copy of a multisampled back buffer
+    unsigned samplers[kMaxTextureStages] = {};
+    unsigned streamBuffer = 0;
+    std::size_t streamSize = 0;
+    std::size_t streamOffset = 0;
+    int scratchUnit = 0;  // texture unit for uploads and reads, never used by drawing
+
+    // What GL currently has, to skip repeated calls.
+    struct Cache {
+        unsigned boundTextures[kMaxTextureStages] = {};
+        unsigned currentProgram = 0;
+        unsigned attribBuffer = 0;
+        std::size_t attribOffset = 0;
+        std::uint32_t attribFvf = 0;
+        int attribStride = -1;
+    } cache;
+};
+
+// Vertex layout of a flexible vertex format (offsets in bytes; -1 absent).
+struct VertexLayout {
+    int stride = 0;
+    int weights = 0;
+    int weightsOffset = -1;
+    int indicesOffset = -1;
+    int normalOffset = -1;
+    int diffuseOffset = -1;
+    int texCoordSets = 0;
+    int texCoordOffset = -1;
+};
+
+VertexLayout LayoutOf(std::uint32_t fvf);
+
+}  // namespace Render::Gl

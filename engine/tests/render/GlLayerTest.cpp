@@ -1,0 +1,212 @@
+#include "platform/NativeWindow.h"
+#include "render/gl/FixedFunction.h"
+#include "render/gl/GlAdapter.h"
+#include "render/gl/GlCheck.h"
+#include "render/gl/SurfaceCopy.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace Render::Gl;
+
+namespace {
+
+class GlLayer : public ::testing::Test {
+protected:
+    void SetUp() override { Open(true); }
+    void Open(bool s3tc)
+    {
+        device.reset();
+        std::string error;
+        if (!window)
+            window = Platform::NativeWindow::Create("layer test", 64, 48, error);
+        ASSERT_TRUE(window) << error;
+        ASSERT_TRUE(adapter.Open(*window, error)) << error;
+        adapter.SetUseS3tc(s3tc);
+        PresentParameters params;
+        params.backBufferWidth = 64;
+        params.backBufferHeight = 48;
+        ASSERT_EQ(adapter.CreateDevice(params, device), Err::Ok);
+        errorsBefore = GetGlErrorCount();
+    }
+    void TearDown() override
+    {
+        device.reset();
+        EXPECT_EQ(GetGlErrorCount(), errorsBefore);
+    }
+
+    std::unique_ptr<Platform::NativeWindow> window;
+    Adapter adapter;
+    std::unique_ptr<Device> device;
+    unsigned errorsBefore = 0;
+};
+
+StageKey Stage(TextureOp colour, std::uint32_t c1, std::uint32_t c2, TextureOp alpha, std::uint32_t a1,
+               std::uint32_t a2, TextureKind kind)
+{
+    StageKey s;
+    s.colorOp = static_cast<std::uint8_t>(colour);
+    s.colorArg1 = static_cast<std::uint8_t>(c1);
+    s.colorArg2 = static_cast<std::uint8_t>(c2);
+    s.alphaOp = static_cast<std::uint8_t>(alpha);
+    s.alphaArg1 = static_cast<std::uint8_t>(a1);
+    s.alphaArg2 = static_cast<std::uint8_t>(a2);
+    s.texture = kind;
+    return s;
+}
+
+TEST_F(GlLayer, EveryKindOfFixedFunctionStateBuildsAProgram)
+{
+    std::vector<PipelineKey> keys;
+    PipelineKey plain;
+    plain.fvf = 0x142;
+    plain.stageCount = 1;
+    plain.stages[0] = Stage(TextureOp::Modulate, Arg::Texture, Arg::Current, TextureOp::SelectArg1, Arg::Texture,
+                            Arg::Current, TextureKind::Plain);
+    keys.push_back(plain);
+    PipelineKey stages = plain;
+    stages.fvf = 0x342;
+    stages.stageCount = 3;
+    stages.stages[1] = Stage(TextureOp::BlendTextureAlpha, Arg::Texture, Arg::Current, TextureOp::Disable, 0, 0,
+                             TextureKind::Plain);
+    stages.stages[1].coordSet = 1;
+    stages.stages[2] = Stage(TextureOp::Subtract, Arg::TFactor | Arg::Complement, Arg::Texture | Arg::AlphaReplicate,
+                             TextureOp::BlendDiffuseAlpha, Arg::Diffuse, Arg::Texture, TextureKind::Volume);
+    stages.stages[2].coordSet = 2;
+    keys.push_back(stages);
+    for (int light = 1; light <= 3; ++light) {
+        PipelineKey lit = plain;
+        lit.fvf = 0x112;
+        lit.lighting = 1;
+        lit.lightTypes[0] = static_cast<std::uint8_t>(light);
+        lit.lightTypes[3] = static_cast<std::uint8_t>(LightType::Spot);
+        keys.push_back(lit);
+    }
+    PipelineKey blended = plain;
+    blended.fvf = 0x111C;
+    blended.blendMatrices = 4;
+    blended.indexedBlend = 1;
+    blended.lighting = 1;
+    blended.lightTypes[0] = static_cast<std::uint8_t>(LightType::Point);
+    keys.push_back(blended);
+    for (int fog = 1; fog <= 3; ++fog) {
+        PipelineKey table = plain, vertex = plain;
+        table.fogTableMode = static_cast<std::uint8_t>(fog);
+        vertex.fogVertexMode = static_cast<std::uint8_t>(fog);
+        keys.push_back(table);
+        keys.push_back(vertex);
+    }
+    for (int func = 1; func <= 8; ++func) {
+        PipelineKey tested = plain;
+        tested.alphaFunc = static_cast<std::uint8_t>(func);
+        keys.push_back(tested);
+    }
+    PipelineKey clipped = plain;
+    clipped.clipPlaneMask = 0xFF;
+    keys.push_back(clipped);
+    PipelineKey projected = plain;
+    projected.stages[0].texture = TextureKind::Cube;
+    projected.stages[0].cameraSpaceCoords = 1;
+    projected.stages[0].transformCount = 4;
+    projected.stages[0].projected = 1;
+    keys.push_back(projected);
+    projected.stages[0].texture = TextureKind::Plain;
+    keys.push_back(projected);
+    PipelineKey none;
+    none.fvf = 0x002;
+    keys.push_back(none);
+
+    ProgramCache cache;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        EXPECT_NE(cache.Get(keys[i]), nullptr) << "key " << i << "\n" << BuildVertexShader(keys[i]) << "\n"
+                                               << BuildFragmentShader(keys[i]);
+    EXPECT_EQ(cache.Size(), keys.size());
+}
+
+TEST_F(GlLayer, BlockTexturesWithoutS3tcKeepTheirBlocksAndDrawDecoded)
+{
+    Open(false);
+    Texture* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, Format::Dxt1, Pool::Managed, texture), Err::Ok);
+    const std::uint8_t block[8] = {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0};  // all red
+    LockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, locked, 0), Err::Ok);
+    std::memcpy(locked.bits, block, 8);
+    texture->UnlockRect(0);
+    std::uint8_t stored[8];
+    texture->ReadLevel(0, stored);
+    EXPECT_EQ(std::memcmp(stored, block, 8), 0);
+    // Copying it into a plain texture decodes it.
+    Texture* plain = nullptr;
+    ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, Format::A8R8G8B8, Pool::Managed, plain), Err::Ok);
+    ASSERT_EQ(LoadSurfaceFromSurface(plain->GetSurfaceLevel(0), texture->GetSurfaceLevel(0)), Err::Ok);
+    std::uint32_t pixels[16];
+    plain->ReadLevel(0, reinterpret_cast<std::uint8_t*>(pixels));
+    EXPECT_EQ(pixels[0], 0xFFFF0000u);
+    EXPECT_EQ(pixels[15], 0xFFFF0000u);
+    // And it samples decoded.
+    device->SetRenderState(RenderState::Lighting, 0);
+    device->SetRenderState(RenderState::ZEnable, 0);
+    device->SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(Cull::None));
+    device->SetTexture(0, texture);
+    struct V {
+        float x, y, z;
+        std::uint32_t colour;
+        float u, v;
+    } quad[4] = {{-1, -1, 0, 0xFFFFFFFF, 0, 0}, {1, -1, 0, 0xFFFFFFFF, 1, 0}, {-1, 1, 0, 0xFFFFFFFF, 0, 1},
+                 {1, 1, 0, 0xFFFFFFFF, 1, 1}};
+    device->SetFVF(0x142);
+    device->BeginScene();
+    EXPECT_EQ(device->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof(V)), Err::Ok);
+    device->EndScene();
+    Surface* back = nullptr;
+    device->GetBackBuffer(back);
+    Surface* copy = nullptr;
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(64, 48, back->GetDesc().format, Pool::SystemMem, copy), Err::Ok);
+    ASSERT_EQ(device->GetRenderTargetData(back, copy), Err::Ok);
+    std::uint32_t middle;
+    std::memcpy(&middle, copy->Memory().data() + (24 * 64 + 32) * 4, 4);
+    EXPECT_EQ(middle & 0xFFFFFF, 0xFF0000u);
+    copy->Release();
+    plain->Release();
+    texture->Release();
+}
+
+TEST_F(GlLayer, DrawingOutsideASceneIsRefused)
+{
+    const float vertex[6] = {0, 0, 0, 0, 0, 0};
+    device->SetFVF(0x142);
+    EXPECT_EQ(device->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, vertex, 24), Err::InvalidCall);
+    EXPECT_EQ(device->EndScene(), Err::InvalidCall);
+    EXPECT_EQ(device->BeginScene(), Err::Ok);
+    EXPECT_EQ(device->BeginScene(), Err::InvalidCall);
+}
+
+TEST_F(GlLayer, ObjectsOutliveTheirDeviceSafely)
+{
+    Texture* texture = nullptr;
+    VertexBuffer* buffer = nullptr;
+    ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, Format::A8R8G8B8, Pool::Managed, texture), Err::Ok);
+    ASSERT_EQ(device->CreateVertexBuffer(96, 0, 0x142, Pool::Managed, buffer), Err::Ok);
+    device.reset();
+    EXPECT_FALSE(texture->IsAlive());
+    LockedRect locked;
+    EXPECT_EQ(texture->LockRect(0, locked, 0), Err::InvalidCall);
+    void* data = nullptr;
+    EXPECT_EQ(buffer->Lock(0, 0, &data, 0), Err::InvalidCall);
+    texture->Release();
+    buffer->Release();
+}
+
+TEST_F(GlLayer, ViewportsMustFitTheRenderTarget)
+{
+    Viewport viewport;
+    viewport.width = 64;
+    viewport.height = 48;
+    EXPECT_EQ(device->SetViewport(viewport), Err::Ok);
+    viewport.x = 1;
+    EXPECT_EQ(device->SetViewport(viewport), Err::InvalidCall);
+}
+
+}  // namespace
