@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +12,8 @@ namespace Render {
 // not fit is refused.
 constexpr uint32_t kSharedPixelBufferSize = 16777472;  // 16 MiB plus 256 bytes
 
+// The shared pixel buffer; it lives for the whole run. A second buffer of the
+// same size, private to the loader, joins JPEG colour and alpha pictures.
 uint8_t* SharedPixelBuffer();
 
 // The four-character code of a block-compressed picture ("DXT1", ...) as the
