@@ -20,7 +20,9 @@
 #include "platform/EventPump.h"
 #include "platform/SystemCursor.h"
 #include "platform/SystemInfo.h"
+#include "render/DrawHelpers.h"
 #include "render/RenderDeviceInterface.h"
+#include "render/TextureInfoList.h"
 
 #include <cstdlib>
 #include <thread>
@@ -36,10 +38,13 @@ Application::Application(int show, bool full, LoadScreen* screenOfLoading)
 {
     SeedRandom();
     application = this;
+    Render::ReadTextureInfoList();
 }
 
 Application::~Application()
 {
+    if (saveCachesAtExit)
+        Render::WriteTextureInfoList();
     if (application == this)
         application = nullptr;
 }
@@ -75,7 +80,15 @@ void Application::DrawBackground() {}
 
 void Application::DrawLoadScreen() {}
 
-void Application::DrawPaused() {}
+void Application::DrawPaused()
+{
+    Render::RenderDeviceInterface& device = *Render::device;
+    device.SetTexturing(false);
+    device.SetCurrentColor(Color::FromRGBA(0, 0, 0, 175));
+    Render::DrawRect(IRect(0, 0, device.GetWidth(), device.GetHeight()));
+    device.SetCurrentColor(Color());
+    device.SetTexturing(true);
+}
 
 void Application::DrawOverlay() {}
 

@@ -7,6 +7,12 @@ Cursor* cursor = nullptr;
 
 void Cursor::Load()
 {
+    const char* const files[3] = {"textures/cur_normal.png", "textures/cur_active.png", "textures/cur_press.png"};
+    for (int i = 0; i < 3; ++i) {
+        pictures[i].Load(files[i]);
+        if (pictures[i].imageWidth > 0)  // a missing picture is logged by the loader and stays empty
+            pictures[i].Upload(true);
+    }
     SetNormal();
 }
 
@@ -30,6 +36,13 @@ void Cursor::SetPressed()
     current = Look::Pressed;
 }
 
-void Cursor::Draw(const IPoint&) {}
+void Cursor::Draw(const IPoint& position)
+{
+    Render::Texture& picture = pictures[int(current)];
+    if (picture.imageWidth <= 0)
+        return;
+    picture.Bind(0, 0);
+    picture.Draw(position + cursorOffset + IPoint(0, -picture.imageHeight));
+}
 
 }  // namespace Core

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/IPoint.h"
+#include "render/Texture.h"
 
 namespace Core {
 
@@ -20,7 +21,7 @@ public:
     virtual void SetPressed();
     virtual void Reserved() {}
     // Draws the current picture with its top-left corner at the position
-    // (plus cursorOffset).
+    // (plus cursorOffset); a picture that did not load draws nothing.
     virtual void Draw(const IPoint& position);
     virtual bool IsActive() const { return active; }
     virtual bool IsOverActive() const { return current != Look::Normal; }
@@ -31,6 +32,7 @@ public:
     Look GetLook() const { return current; }
 
 private:
+    Render::Texture pictures[3];  // by Look
     Look current = Look::Normal;
     bool active = false;
     bool pressed = false;

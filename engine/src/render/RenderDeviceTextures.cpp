@@ -5,6 +5,7 @@
 
 #include "core/Log.h"
 #include "render/CubeTexture.h"
+#include "render/PixelFormats.h"
 #include "render/Target.h"
 #include "render/Texture.h"
 #include "render/VolumeTexture.h"
@@ -43,22 +44,6 @@ Gl::Format BlockFormat(std::uint32_t code)
     if (code == FourCC('D', 'X', 'T', '5'))
         return Gl::Format::Dxt5;
     return Gl::Format::Unknown;
-}
-
-// The 888 to 8888 step of the pixel conversions: in place from the last
-// pixel to the first, alpha 255 added.
-void WidenTo8888(ImageData& image)
-{
-    std::uint8_t* pixels = SharedPixelBuffer();
-    const std::uint64_t count = static_cast<std::uint64_t>(image.width) * image.height;
-    if (count * 4 > kSharedPixelBufferSize)
-        return;
-    for (std::uint64_t i = count; i-- > 0;) {
-        std::memmove(pixels + 4 * i, pixels + 3 * i, 3);
-        pixels[4 * i + 3] = 0xFF;
-    }
-    image.bytesPerPixel = 4;
-    image.pixelType = 1;
 }
 
 // Turns a block-compressed level upside down: block rows in reverse order,
@@ -124,8 +109,8 @@ void RenderDeviceImpl::Upload(Texture* texture)
         return;
     ImageData& image = texture->image;
     const Gl::Format format = FormatForPicture(image);
-    if (image.pixelType == 2 && image.bytesPerPixel == 3)
-        WidenTo8888(image);
+    if (image.pixelType == PixelType::P888)
+        image.ConvertPixels(PixelType::P8888, false);
     const int width = static_cast<int>(image.width), height = static_cast<int>(image.height);
     Gl::Texture* made = nullptr;
     Gl::Result result;

@@ -1,13 +1,66 @@
 #include "render/Texture.h"
 
+#include "core/Files.h"
+#include "core/Log.h"
+#include "core/MathFunctions.h"
+#include "core/StringUtils.h"
+#include "core/XmlReaders.h"
+#include "render/DrawHelpers.h"
+#include "render/PixelFormats.h"
 #include "render/RenderDeviceInterface.h"
 
+#include <cstring>
+
 namespace Render {
+
+Texture::Texture(int width, int height, uint8_t fill)
+{
+    const uint64_t bytes = uint64_t(width < 0 ? 0 : width) * uint64_t(height < 0 ? 0 : height) * 4;
+    if (width < 0 || height < 0 || bytes > kSharedPixelBufferSize) {
+        Core::LogError("A blank texture of " + std::to_string(width) + " x " + std::to_string(height) +
+                       " pixels does not fit the shared pixel buffer");
+        return;
+    }
+    image.width = uint32_t(width);
+    image.height = uint32_t(height);
+    image.bytesPerPixel = 4;
+    image.pixelType = PixelType::P8888;
+    image.hasAlpha = false;
+    std::memset(SharedPixelBuffer(), fill, std::size_t(bytes));
+    imageWidth = surfaceWidth = width;
+    imageHeight = surfaceHeight = height;
+}
 
 Texture::~Texture()
 {
     if (dynamic)
         device->UnregisterDynamicTexture(this);
+}
+
+std::shared_ptr<Texture> Texture::TextureFromPath(const std::string& picturePath, bool alphaMap, int limit)
+{
+    auto texture = std::make_shared<Texture>();
+    texture->path = picturePath;
+    texture->name = picturePath;
+    texture->hasAlphaMap = alphaMap;
+    texture->alphaLimit = limit;
+    if (!picturePath.empty())
+        texture->Load(std::string());
+    return texture;
+}
+
+void Texture::ScaleUV(FPoint& uv)
+{
+    if (!uvScaled)
+        return;
+    uv.x *= uScale;
+    uv.y *= vScale;
+}
+
+void Texture::ScaleUVRectAt(math::Vector3&, math::Vector3&, math::Vector3&, math::Vector3&, FRect& uv)
+{
+    FRect unused;
+    ScaleUVRect(unused, uv);
 }
 
 void Texture::ScaleUVRect(FRect&, FRect& uv)
@@ -27,14 +80,248 @@ void Texture::Upload(bool releaseImage)
         image.FreePixels();
 }
 
+void Texture::UploadRegion(int a, int b, int c, int d, int e)
+{
+    device->UploadTextureRegion(this, a, b, c, d, e);
+}
+
 void Texture::Bind(int stage, int mode)
 {
     device->Bind(this, stage, mode);
 }
 
+void Texture::BindAlphaOnly()
+{
+    device->Bind(this, 0, 2);
+}
+
 void Texture::Release()
 {
     device->ReleaseTexture(this);
+}
+
+void Texture::SetImageSize(int pictureWidth, int pictureHeight)
+{
+    imageWidth = widthOverride != 0 ? widthOverride : pictureWidth;
+    imageHeight = heightOverride != 0 ? heightOverride : pictureHeight;
+}
+
+// The scales come from the sizes before prescale; a surface of size 0 (a
+// picture that was never found) keeps them as they were.
+void Texture::SetSurfaceSize(int width, int height)
+{
+    surfaceWidth = width;
+    surfaceHeight = height;
+    if (surfaceWidth > 0)
+        uScale = float(imageWidth) / float(surfaceWidth);
+    if (surfaceHeight > 0)
+        vScale = float(imageHeight) / float(surfaceHeight);
+    if (uScale != 1.0f || vScale != 1.0f)
+        uvScaled = true;
+    if (prescaleX != 1.0f) {
+        imageWidth = int(prescaleX * float(imageWidth));
+        surfaceWidth = int(prescaleX * float(surfaceWidth));
+    }
+    if (prescaleY != 1.0f) {
+        imageHeight = int(prescaleY * float(imageHeight));
+        surfaceHeight = int(prescaleY * float(surfaceHeight));
+    }
+}
+
+void Texture::ReadInfo(const std::string& picturePath)
+{
+    image.ReadInfo(picturePath);
+    SetImageSize(int(image.width), int(image.height));
+    if (device->NeedsPowerOfTwoTextures())
+        SetSurfaceSize(int(math::NextPowerOfTwo(image.width)), int(math::NextPowerOfTwo(image.height)));
+    else
+        SetSurfaceSize(int(image.width), int(image.height));
+}
+
+// An ".alphamap" file beside the picture wins; otherwise the map is built
+// from the decoded pixels (not from block-compressed data).
+void Texture::MakeAlphaMap(const std::string& picture)
+{
+    const std::string mapPath = Core::RemoveExtension(picture) + ".alphamap";
+    const unsigned width = unsigned(imageWidth < 0 ? 0 : imageWidth);
+    const unsigned height = unsigned(imageHeight < 0 ? 0 : imageHeight);
+    if (Core::FileExists(mapPath))
+        image.LoadAlphaMap(mapPath, width, height, prescaleX, prescaleY);
+    else if (image.pixelType != PixelType::Compressed)
+        image.BuildAlphaMap(alphaLimit, width, height, prescaleX, prescaleY);
+}
+
+void Texture::Load(const std::string& requested)
+{
+    if (path.empty())
+        path = requested;
+    const std::string& picture = requested.empty() ? path : requested;
+    if (picture.empty())
+        return;
+    if (!image.Load(picture))
+        return;  // logged; the sizes stay as they were
+    SetImageSize(int(image.width), int(image.height));
+    if (hasAlphaMap)
+        MakeAlphaMap(picture);
+    image.ConvertPixels(pixelType, dither);
+    if (device->NeedsPowerOfTwoTextures())
+        image.PadToPowerOfTwo();
+    SetSurfaceSize(int(image.width), int(image.height));
+}
+
+void Texture::SetImage(const ImageData& source)
+{
+    image.width = source.width;
+    image.height = source.height;
+    image.bytesPerPixel = source.bytesPerPixel;
+    image.pixelType = source.pixelType;
+    image.hasAlpha = source.hasAlpha;
+    image.pixels = source.pixels;
+    SetImageSize(int(image.width), int(image.height));
+    if (device->NeedsPowerOfTwoTextures())
+        image.PadToPowerOfTwo();
+    SetSurfaceSize(int(image.width), int(image.height));
+}
+
+void Texture::DrawTurnedF(const FPoint& position, int turn)
+{
+    FPoint at = position;
+    if (turn == 1)
+        at.y += float(imageWidth - surfaceWidth);
+    else if (turn == 2)
+        at.x += float(imageWidth - surfaceWidth);
+    else if (turn == 3)
+        at.x += float(imageHeight - surfaceHeight);
+    Bind(0, 0);
+    DrawRectFTurned(at.x, at.y, float(surfaceWidth), float(surfaceHeight), turn);
+}
+
+void Texture::DrawF(const FPoint& position)
+{
+    Bind(0, 0);
+    Render::DrawRectFUV(position.x, position.y, float(imageWidth), float(imageHeight), FRect(0.0f, uScale, 0.0f, vScale));
+}
+
+void Texture::DrawRectFUV(float x, float y, float width, float height, const FRect& uv)
+{
+    Bind(0, 0);
+    Render::DrawRectFUV(x, y, width, height, uv);
+}
+
+void Texture::DrawRectUVRect(const IRect& rect, const FRect& uv)
+{
+    Bind(0, 0);
+    Render::DrawRectUVRect(rect, uv);
+}
+
+void Texture::DrawRectUV(const IRect& rect, float uStart, float uEnd, float vStart, float vEnd)
+{
+    Bind(0, 0);
+    Render::DrawRectUV(rect, uStart, uEnd, vStart, vEnd);
+}
+
+void Texture::DrawTurned(const IPoint& position, int turn)
+{
+    IPoint at = position;
+    if (turn == 1)
+        at.y += imageWidth - surfaceWidth;
+    else if (turn == 2)
+        at.x += imageWidth - surfaceWidth;
+    else if (turn == 3)
+        at.x += imageHeight - surfaceHeight;
+    Bind(0, 0);
+    DrawRectTurned(IRect(at.x, at.y, surfaceWidth, surfaceHeight), turn);
+}
+
+void Texture::DrawIn(const IPoint& position, const IRect& size)
+{
+    Bind(0, 0);
+    DrawRect(IRect(position.x, position.y, size.width, size.height));
+}
+
+void Texture::Draw(const IPoint& position)
+{
+    DrawXY(position.x, position.y);
+}
+
+void Texture::DrawXY(int x, int y)
+{
+    Bind(0, 0);
+    DrawRectXYWH(x, y, imageWidth, imageHeight, 0.0f, uScale, 0.0f, vScale);
+}
+
+void Texture::DrawTiledF(const FPoint& position, float repeatX, float repeatY)
+{
+    Bind(0, 0);
+    Render::DrawRectFUV(position.x, position.y, float(surfaceWidth) * uScale * repeatX,
+                        float(surfaceHeight) * vScale * repeatY, FRect(0.0f, uScale * repeatX, 0.0f, vScale * repeatY));
+}
+
+void Texture::DrawTiled(const IPoint& position, float repeatX, float repeatY)
+{
+    Bind(0, 0);
+    DrawRectXYWH(position.x, position.y, int(float(surfaceWidth) * uScale * repeatX),
+                 int(float(surfaceHeight) * vScale * repeatY), 0.0f, uScale * repeatX, 0.0f, vScale * repeatY);
+}
+
+bool Texture::IsPixelTransparent(int x, int y)
+{
+    if (x < 0 || y < 0 || x > imageWidth || y > imageHeight)
+        return true;
+    return hasAlphaMap && image.IsTransparentAt(x, y);
+}
+
+void Texture::ApplyDescription(const rapidxml::xml_node<char>* node)
+{
+    const bool hasPath = Xml::HasAttribute(node, "path");
+    if (hasPath)
+        path = Xml::ReadString(node, "path");
+    SetFilter(Xml::ReadString(node, "filter") == "NEAREST" ? 0 : 1);
+    if (Xml::HasAttribute(node, "alphaLimit")) {
+        hasAlphaMap = true;
+        alphaLimit = Core::ScanInt(Xml::ReadString(node, "alphaLimit").c_str());
+    } else {
+        hasAlphaMap = Xml::ReadBool(node, "biteMask");
+        alphaLimit = 1;
+    }
+    mipLevels = Xml::HasAttribute(node, "mipmaps") ? Core::ScanInt(Xml::ReadString(node, "mipmaps").c_str()) : 1;
+    if (Xml::HasAttribute(node, "compress"))
+        compress = Xml::ReadBool(node, "compress");
+    if (Xml::HasAttribute(node, "pixelType")) {
+        std::string type = Xml::ReadString(node, "pixelType");
+        if (!type.empty() && type.back() == '-') {
+            dither = false;
+            type.pop_back();
+        }
+        pixelType = ParsePixelType(type);
+        if (pixelType == PixelType::Default && !type.empty() && type != "default")
+            Core::LogError("Texture " + path + ": unknown pixelType \"" + type + "\" (valid: " + PixelTypeNames() +
+                           "); no conversion");
+    }
+    if (Xml::HasAttribute(node, "prescale"))
+        prescaleX = prescaleY = Xml::ReadFloat(node, "prescale");
+    if (Xml::HasAttribute(node, "prescale_x"))
+        prescaleX = Xml::ReadFloat(node, "prescale_x");
+    if (Xml::HasAttribute(node, "prescale_y"))
+        prescaleY = Xml::ReadFloat(node, "prescale_y");
+    if (Xml::HasAttribute(node, "width"))
+        widthOverride = Core::ScanInt(Xml::ReadString(node, "width").c_str());
+    if (Xml::HasAttribute(node, "height"))
+        heightOverride = Core::ScanInt(Xml::ReadString(node, "height").c_str());
+    if (hasPath)
+        ReadInfo(path);
+}
+
+void Texture::SetFilter(int value)
+{
+    filter = value;
+    filterSet = true;
+}
+
+void Texture::SetAddressMode(int value)
+{
+    addressMode = value;
+    addressModeSet = true;
 }
 
 void Texture::SetDynamic(bool value)
@@ -44,6 +331,11 @@ void Texture::SetDynamic(bool value)
         device->RegisterDynamicTexture(this);
     else
         device->UnregisterDynamicTexture(this);
+}
+
+void Texture::CopyPixelBuffer()
+{
+    device->WriteTexturePixels(this);
 }
 
 }  // namespace Render

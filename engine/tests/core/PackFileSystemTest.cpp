@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/PackFileSystem.h"
 #include "core/XmlReaders.h"
+#include "support/FreshProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest-spi.h>
@@ -19,6 +20,7 @@
 
 using Core::PackEntry;
 using Core::PackFileSystem;
+using TestSupport::InFreshProcess;
 using TestSupport::ReadWholeFile;
 using TestSupport::TempDir;
 using TestSupport::WriteWholeFile;
@@ -258,48 +260,6 @@ TEST_F(PackTest, LongNameRecordsAndPaxHeadersAreNoEntriesAndTooLongNamesAreLogge
         << Log();
 }
 
-namespace {
-
-// Runs the body inside the folder, prints its failures to stderr and answers
-// the exit code for them.
-template <class Body>
-int RunReportingFailures(const std::string& folder, Body body)
-{
-    ::testing::TestPartResultArray failures;
-    {
-        ::testing::ScopedFakeTestPartResultReporter reporter(
-            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-        if (::chdir(folder.c_str()) == 0)
-            body();
-        else
-            ADD_FAILURE() << "cannot enter " << folder;
-    }
-    for (int i = 0; i < failures.size(); ++i) {
-        const ::testing::TestPartResult& failure = failures.GetTestPartResult(i);
-        std::fprintf(stderr, "%s:%d: %s\n", failure.file_name(), failure.line_number(), failure.summary());
-    }
-    return failures.size() == 0 ? 0 : 1;
-}
-
-// The process-wide pack file system mounts the packs of the current folder
-// once per process. The body therefore runs in a fresh process (a re-run of
-// this test by the test binary) whose current folder is the given one; that
-// process removes the folder it made.
-template <class Body>
-void InFreshProcess(const std::string& folder, Body body)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            int code = RunReportingFailures(folder, body);
-            std::filesystem::current_path("/");
-            std::filesystem::remove_all(folder);
-            std::exit(code);
-        },
-        ::testing::ExitedWithCode(0), "");
-}
-
-}  // namespace
 
 TEST_F(PackTest, FileLookupFindsPackEntriesBeforeTheDisk)
 {

@@ -432,9 +432,10 @@ std::string BuildVertexShader(const PipelineKey& key)
         s << "    float fogDepth = abs(viewPosition.z);\n"
           << "    vFogFactor = clamp(" << FogFactor(key.fogVertexMode, "fogDepth") << ", 0.0, 1.0);\n";
     }
-    // Direct3D samples pixel centres at whole coordinates and its surfaces
-    // run top-down: shift by half a pixel, flip y, and map depth 0..1 to -1..1.
-    s << "    gl_Position = vec4(clip.x + clip.w * uPixelOffset.x, -clip.y + clip.w * uPixelOffset.y,"
+    // Direct3D samples pixel centres at whole coordinates: shift by half a
+    // pixel right and down. uPixelOffset.w is -1 for top-down surfaces (flip
+    // y) and +1 for the window's framebuffer. Depth 0..1 maps to -1..1.
+    s << "    gl_Position = vec4(clip.x + clip.w * uPixelOffset.x, uPixelOffset.w * clip.y + clip.w * uPixelOffset.y,"
          " 2.0 * clip.z - clip.w, clip.w);\n}\n";
     return s.str();
 }

@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace Render::Gl {
@@ -37,6 +38,22 @@ unsigned MakeRenderbuffer(int internalFormat, int samples, int width, int height
 bool ValidSize(int width, int height, const DriverInfo& driver)
 {
     return width > 0 && height > 0 && width <= driver.maxTextureSize && height <= driver.maxTextureSize;
+}
+
+// Bits of a buffer of the window's framebuffer (bound for drawing); 0 when absent.
+int WindowBits(GLenum attachment, GLenum parameter)
+{
+    GLint type = GL_NONE, bits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (type != GL_NONE)
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, parameter, &bits);
+    return bits;
+}
+
+void FlipRows(std::uint8_t* pixels, std::size_t rowBytes, int rows)
+{
+    for (int top = 0, bottom = rows - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(pixels + rowBytes * top, pixels + rowBytes * (top + 1), pixels + rowBytes * bottom);
 }
 
 void AttachColour(unsigned target, Surface* colour)
@@ -109,14 +126,16 @@ Result Device::CreateBackBuffer(const PresentParameters& presentParams)
     if (!ValidSize(presentParams.backBufferWidth, presentParams.backBufferHeight, driver))
         return Err::InvalidCall;
     const int samples = presentParams.multiSampleType;
+    windowBackBuffer = WindowCanBeBackBuffer(presentParams);
     SurfaceDesc desc;
     desc.format = presentParams.backBufferFormat;
     desc.width = presentParams.backBufferWidth;
     desc.height = presentParams.backBufferHeight;
     desc.usage = Usage::RenderTarget;
     desc.multiSampleType = samples;
-    const unsigned colour = MakeRenderbuffer(GL_RGBA8, samples, desc.width, desc.height);
-    if (!colour)
+    // The window's framebuffer has its own colour and depth buffers.
+    const unsigned colour = windowBackBuffer ? 0 : MakeRenderbuffer(GL_RGBA8, samples, desc.width, desc.height);
+    if (!colour && !windowBackBuffer)
         return Err::OutOfVideoMemory;
     backBuffer = new Surface(*this, SurfaceKind::ColorBuffer, desc, 0);
     backBuffer->renderbuffer = colour;
@@ -126,12 +145,49 @@ Result Device::CreateBackBuffer(const PresentParameters& presentParams)
         desc.format = Format::D16;
         desc.usage = Usage::DepthStencil;
         autoDepth = new Surface(*this, SurfaceKind::DepthBuffer, desc, 0);
-        autoDepth->renderbuffer = MakeRenderbuffer(GL_DEPTH_COMPONENT16, samples, desc.width, desc.height);
+        if (!windowBackBuffer)
+            autoDepth->renderbuffer = MakeRenderbuffer(GL_DEPTH_COMPONENT16, samples, desc.width, desc.height);
     }
     params = presentParams;
     context.SetSwapInterval(params.presentationInterval == kPresentIntervalOne ? 1 : 0);
     CheckGlError("back buffer set-up");
     return Err::Ok;
+}
+
+// The window's framebuffer can serve as the back buffer when it has the back
+// buffer's size, no multisampling is asked for, and it holds 8-bit colour
+// (and alpha, when the format has alpha) and a depth buffer when one is asked for.
+bool Device::WindowCanBeBackBuffer(const PresentParameters& presentParams) const
+{
+    int drawableWidth = 0, drawableHeight = 0;
+    SDL_GL_GetDrawableSize(window.Handle(), &drawableWidth, &drawableHeight);
+    if (presentParams.multiSampleType > 0 || drawableWidth != presentParams.backBufferWidth ||
+        drawableHeight != presentParams.backBufferHeight)
+        return false;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const bool colour = WindowBits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE) == 8 &&
+                        WindowBits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE) == 8 &&
+                        WindowBits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE) == 8 &&
+                        (presentParams.backBufferFormat != Format::A8R8G8B8 ||
+                         WindowBits(GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE) == 8);
+    const bool depth = !presentParams.enableAutoDepthStencil ||
+                       WindowBits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE) >= 16;
+    return colour && depth;
+}
+
+bool Device::IsWindowSurface(const Surface* surface) const
+{
+    return windowBackBuffer && surface && (surface == backBuffer || surface == autoDepth);
+}
+
+bool Device::RendersToWindow() const
+{
+    return windowBackBuffer && state->renderTarget == backBuffer;
+}
+
+int Device::TargetRowY(int y, int height) const
+{
+    return RendersToWindow() ? params.backBufferHeight - y - height : y;
 }
 
 void Device::ReleaseBackBuffer()
@@ -207,6 +263,10 @@ Result Device::Present()
 {
     if (cooperation != Cooperation::Ok)
         return Err::DeviceLost;
+    if (windowBackBuffer) {
+        context.SwapBuffers();
+        return Err::Ok;
+    }
     int drawableWidth = 0, drawableHeight = 0;
     SDL_GL_GetDrawableSize(window.Handle(), &drawableWidth, &drawableHeight);
     const int width = params.backBufferWidth, height = params.backBufferHeight;
@@ -239,7 +299,7 @@ Result Device::Clear(std::uint32_t flags, std::uint32_t colour, float z, std::ui
         AttachTo(gl->drawFramebuffer, state->renderTarget, state->depthStencil);
     const Viewport& v = state->viewport;
     glEnable(GL_SCISSOR_TEST);
-    glScissor(v.x, v.y, v.width, v.height);
+    glScissor(v.x, TargetRowY(v.y, v.height), v.width, v.height);
     GLbitfield mask = 0;
     if (flags & Clear::Target) {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -433,6 +493,7 @@ Result Device::SetDepthStencilSurface(Surface* surface)
         return Err::InvalidCall;
     state->depthStencil = surface;
     state->framebufferDirty = true;
+    state->fixedDirty = true;
     return Err::Ok;
 }
 
@@ -449,6 +510,13 @@ Result Device::GetBackBuffer(Surface*& surface) const
 
 void Device::AttachTo(unsigned framebuffer, Surface* colour, Surface* depth)
 {
+    // The window's framebuffer brings its own depth buffer, which stands for
+    // the automatic one; it cannot be paired with another depth surface.
+    if (IsWindowSurface(colour)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        state->framebufferDirty = false;
+        return;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     AttachColour(GL_FRAMEBUFFER, colour);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth ? depth->GetRenderbuffer() : 0);
@@ -467,15 +535,26 @@ Result Device::StretchRect(Surface* source, const PixelRect* sourceRect, Surface
         return Err::InvalidCall;
     const PixelRect from = sourceRect ? *sourceRect : PixelRect{0, 0, source->GetDesc().width, source->GetDesc().height};
     const PixelRect to = destRect ? *destRect : PixelRect{0, 0, dest->GetDesc().width, dest->GetDesc().height};
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, gl->readFramebuffer);
-    AttachColour(GL_READ_FRAMEBUFFER, source);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl->resolveFramebuffer);
-    AttachColour(GL_DRAW_FRAMEBUFFER, dest);
-    glBlitFramebuffer(from.left, from.top, from.right, from.bottom, to.left, to.top, to.right, to.bottom,
-                      GL_COLOR_BUFFER_BIT, filter == Filter::Linear ? GL_LINEAR : GL_NEAREST);
+    int fromY0 = from.top, fromY1 = from.bottom, toY0 = to.top, toY1 = to.bottom;
+    BindForBlit(GL_READ_FRAMEBUFFER, gl->readFramebuffer, source, fromY0, fromY1);
+    BindForBlit(GL_DRAW_FRAMEBUFFER, gl->resolveFramebuffer, dest, toY0, toY1);
+    glBlitFramebuffer(from.left, fromY0, from.right, fromY1, to.left, toY0, to.right, toY1, GL_COLOR_BUFFER_BIT,
+                      filter == Filter::Linear ? GL_LINEAR : GL_NEAREST);
     state->framebufferDirty = true;
     CheckGlError("glBlitFramebuffer (stretch)");
     return Err::Ok;
+}
+
+void Device::BindForBlit(unsigned target, unsigned framebuffer, Surface* surface, int& y0, int& y1)
+{
+    if (!IsWindowSurface(surface)) {
+        glBindFramebuffer(target, framebuffer);
+        AttachColour(target, surface);
+        return;
+    }
+    glBindFramebuffer(target, 0);
+    y0 = params.backBufferHeight - y0;
+    y1 = params.backBufferHeight - y1;
 }
 
 Result Device::GetRenderTargetData(Surface* renderTarget, Surface* destination)
@@ -493,6 +572,16 @@ Result Device::GetRenderTargetData(Surface* renderTarget, Surface* destination)
 void Device::ReadColorSurface(const Surface& surface, const PixelRect& rect, std::uint8_t* pixels)
 {
     const SurfaceDesc& desc = surface.GetDesc();
+    const GlFormat format = ToGlFormat(desc.format, false);
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    if (IsWindowSurface(&surface)) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadPixels(rect.left, desc.height - rect.bottom, width, height, format.format, format.type, pixels);
+        FlipRows(pixels, static_cast<std::size_t>(BytesPerPixel(desc.format)) * width, height);
+        state->framebufferDirty = true;
+        CheckGlError("glReadPixels (window)");
+        return;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, gl->readFramebuffer);
     AttachColour(GL_READ_FRAMEBUFFER, const_cast<Surface*>(&surface));
     unsigned resolved = 0;
@@ -503,8 +592,7 @@ void Device::ReadColorSurface(const Surface& surface, const PixelRect& rect, std
         glBlitFramebuffer(0, 0, desc.width, desc.height, 0, 0, desc.width, desc.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, gl->resolveFramebuffer);
     }
-    const GlFormat format = ToGlFormat(desc.format, false);
-    glReadPixels(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, format.format, format.type, pixels);
+    glReadPixels(rect.left, rect.top, width, height, format.format, format.type, pixels);
     if (resolved)
         glDeleteRenderbuffers(1, &resolved);
     state->framebufferDirty = true;

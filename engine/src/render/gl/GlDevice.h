@@ -38,9 +38,11 @@ Caps DeviceCaps();
 // targets, the frame and its presentation, and device loss and reset.
 //
 // Every surface is stored top row first, as Direct3D addresses it: drawing
-// is flipped vertically into GL's framebuffers and the back buffer is
-// flipped back when presented. The back buffer is an offscreen surface of the
-// size the presentation parameters give; Present scales it onto the window.
+// is flipped vertically into GL's framebuffers. A back buffer of the window's
+// drawable size without multisampling is the window's own framebuffer, which
+// stores rows bottom first: drawing into it is not flipped, and reads of it
+// flip the rows back, so callers always see the top row first. Any other back
+// buffer is an offscreen surface that Present flips and scales onto the window.
 //
 // Surfaces returned by GetRenderTarget, GetDepthStencilSurface and
 // GetBackBuffer belong to the device (or to their texture): they are not
@@ -144,6 +146,8 @@ public:
     void Untrack(Resource* resource);
     // Number of live objects of the default pool (they block a reset).
     std::size_t CountDefaultPoolObjects() const;
+    // True when the back buffer is the window's framebuffer (no blit on Present).
+    bool BackBufferIsWindow() const { return windowBackBuffer; }
 
     // The device's inside, defined in its own sources.
     struct State;
@@ -153,6 +157,13 @@ private:
 
     Device(Platform::GlContext& context, Platform::NativeWindow& window, const DriverInfo& driver);
     Result CreateBackBuffer(const PresentParameters& params);
+    bool WindowCanBeBackBuffer(const PresentParameters& params) const;
+    bool IsWindowSurface(const Surface* surface) const;
+    bool RendersToWindow() const;
+    // GL's bottom-up y of a rectangle given from the top of the render target.
+    int TargetRowY(int y, int height) const;
+    // Binds the surface for a blit and turns its rows y0, y1 into GL's.
+    void BindForBlit(unsigned target, unsigned framebuffer, Surface* surface, int& y0, int& y1);
     void ReleaseBackBuffer();
     void SetDefaultState();
     void AttachTo(unsigned framebuffer, Surface* colour, Surface* depth);
@@ -178,6 +189,7 @@ private:
     Surface* autoDepth = nullptr;
     enum class Cooperation { Ok, Lost, NotReset } cooperation = Cooperation::Ok;
     bool inScene = false;
+    bool windowBackBuffer = false;  // the back buffer (and auto depth) are framebuffer 0
 };
 
 }  // namespace Render::Gl

@@ -177,22 +177,24 @@ void Device::ApplyFixedState()
 {
     const State& s = *state;
     const Viewport& v = s.viewport;
-    glViewport(v.x, v.y, v.width, v.height);
+    glViewport(v.x, TargetRowY(v.y, v.height), v.width, v.height);
     glDepthRange(v.minZ, v.maxZ);
-    if (s.Render(RenderState::ZEnable)) {
+    // Without a depth surface nothing is depth-tested (the window's own depth
+    // buffer stays out of drawing that has none).
+    if (s.Render(RenderState::ZEnable) && s.depthStencil) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(ToGl(static_cast<Cmp>(s.Render(RenderState::ZFunc))));
         glDepthMask(s.Render(RenderState::ZWriteEnable) ? GL_TRUE : GL_FALSE);
     } else {
         glDisable(GL_DEPTH_TEST);
     }
-    // Drawing is flipped vertically, which turns Direct3D's clockwise into
-    // GL's counter-clockwise.
+    // Drawing into a top-down surface is flipped vertically, which turns
+    // Direct3D's clockwise into GL's counter-clockwise.
     const auto cull = static_cast<Cull>(s.Render(RenderState::CullMode));
     if (cull == Cull::Cw || cull == Cull::Ccw) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        glFrontFace(cull == Cull::Cw ? GL_CW : GL_CCW);
+        glFrontFace((cull == Cull::Cw) != RendersToWindow() ? GL_CW : GL_CCW);
     } else {
         glDisable(GL_CULL_FACE);
     }
@@ -247,8 +249,10 @@ void Device::UploadUniforms(Program& p)
     }
     if (stale(Program::Viewport)) {
         const bool perspective = s.projection.m[11] != 0.0f;
-        glUniform4f(p.pixelOffset, 1.0f / std::max(1, s.viewport.width), 1.0f / std::max(1, s.viewport.height),
-                    perspective ? 1.0f : 0.0f, 0.0f);
+        // y sign: -1 flips into a top-down surface, +1 keeps the window's bottom-up rows.
+        const float ySign = RendersToWindow() ? 1.0f : -1.0f;
+        glUniform4f(p.pixelOffset, 1.0f / std::max(1, s.viewport.width), -ySign / std::max(1, s.viewport.height),
+                    perspective ? 1.0f : 0.0f, ySign);
     }
     if (stale(Program::Constants)) {
         SetColour(p.textureFactor, s.Render(RenderState::TextureFactor));

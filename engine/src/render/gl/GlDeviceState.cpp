@@ -131,6 +131,8 @@ void Device::SetDefaultState()
     state->depthStencil = autoDepth;
     state->viewport.width = params.backBufferWidth;
     state->viewport.height = params.backBufferHeight;
+    state->framebufferDirty = true;
+    state->fixedDirty = true;
     for (int group = 0; group < Program::GroupCount; ++group)
         state->Bump(static_cast<Program::Group>(group));
     gl->cache = GlObjects::Cache();

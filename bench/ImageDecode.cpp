@@ -1,0 +1,47 @@
+// Decoding the 1024 x 768 sample background (an RGB PNG) into the shared
+// pixel buffer, alone and followed by its upload to the device and release.
+#include "core/Application.h"
+#include "render/ImageData.h"
+#include "render/Texture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+const std::string kPicture = std::string(QUILLAR_DATA_DIR) + "/textures/background.png";
+
+void DecodePng(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Render::ImageData image;
+        if (!image.Load(kPicture))
+            state.SkipWithError("the picture did not decode");
+    }
+    state.SetBytesProcessed(state.iterations() * 1024 * 768 * 3);
+}
+BENCHMARK(DecodePng)->Unit(benchmark::kMillisecond);
+
+// The device needs the application's window and its GL context.
+void DecodeAndUpload(benchmark::State& state)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Core::Application app(1, false, nullptr);
+    app.saveCachesAtExit = false;
+    app.Start(false);
+    for (auto _ : state) {
+        Render::Texture texture;
+        texture.Load(kPicture);
+        texture.Upload(true);
+        texture.Release();
+    }
+    state.SetBytesProcessed(state.iterations() * 1024 * 768 * 3);
+    app.Shutdown();
+}
+BENCHMARK(DecodeAndUpload)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
