@@ -136,10 +136,7 @@ bool IsFontLoaded(const std::string& name)
 {
     auto& fonts = Registry();
     auto found = fonts.find(name);
-    if (found == fonts.end() || !found->second.texture)
-        return false;
-    const Texture& picture = *found->second.texture;
-    return picture.deviceHandle && picture.uploaded;
+    return found != fonts.end() && found->second.texture && !found->second.texture->NeedsUpload();
 }
 
 bool CheckFont(const std::string& name)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <rapidxml/rapidxml.hpp>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,5 +71,14 @@ private:
     // The picture step of both loaders; returns the picture's height.
     int LoadPicture(const std::string& path, bool upload);
 };
+
+// Declares the font of a "font" element of a resource description: an alias
+// ("aliasOf"), or the picture and metrics at "path" ("font/" + name by
+// default; ".fnt" metrics with "cocosFont") loaded and, with "upload" (the
+// default), uploaded, then registered with "track" as its spacing,
+// "spaceSize" (when above 0) as its space width, "spaceCoeff" and "scale";
+// "pixelType" names the picture's pixel type, a trailing "-" turning
+// dithering off.
+void DeclareFont(const std::string& name, const rapidxml::xml_node<>* element);
 
 }  // namespace Render
