@@ -204,11 +204,6 @@ void SetSpaceAdjust(int pixels)
     spaceAdjust = pixels;
 }
 
-int GetSpaceAdjust()
-{
-    return spaceAdjust;
-}
-
 bool IsSpaceChar(std::uint32_t code)
 {
     return code == 0x00A0 || code == 0x202F || (code == 0x0020 && !Core::locale.IsWrapAnyCharacter());

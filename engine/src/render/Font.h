@@ -56,7 +56,6 @@ public:
     const Glyph* FindGlyph(std::uint32_t code) const;
     // The glyph of the code, appended zeroed when the font has none yet.
     Glyph& GetOrAddGlyph(std::uint32_t code);
-    Glyph& GetGlyph(int index) { return glyphs[std::size_t(index)]; }
     // Replaces the picture; the previous one is released when nothing else holds it.
     void SetTexture(std::shared_ptr<Texture> picture);
 
@@ -132,7 +131,6 @@ int GetSpaceWidth(const std::string& name);
 // Pixels added to every space character while measuring and building quads;
 // the text layout sets it around justified words. 0 at start.
 void SetSpaceAdjust(int pixels);
-int GetSpaceAdjust();
 // U+00A0 and U+202F, and U+0020 unless the locale wraps at any character.
 bool IsSpaceChar(std::uint32_t code);
 
@@ -157,7 +155,6 @@ int BuildGlyphQuads(const Font& font, const std::string& text, std::uint32_t arg
 // BuildGlyphQuads with the current font into the engine's glyph array, in the
 // colour given or else the device's current colour. Returns the width.
 int BuildStringVertices(const std::string& text, const Color* colour = nullptr);
-int GetBuiltGlyphCount();
 // BuildStringVertices, then the buffer sized for as many quads and filled.
 void StringToVertexBuffer(const std::string& text, VertexBuffer& buffer, const Color* colour = nullptr);
 

@@ -40,11 +40,6 @@ int BuildStringVertices(const std::string& text, const Color* colour)
     return glyphs.width;
 }
 
-int GetBuiltGlyphCount()
-{
-    return Glyphs().glyphCount;
-}
-
 void StringToVertexBuffer(const std::string& text, VertexBuffer& buffer, const Color* colour)
 {
     BuildStringVertices(text, colour);

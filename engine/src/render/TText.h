@@ -87,11 +87,11 @@ public:
     const std::vector<TWord>& GetWords() const { return words; }
     std::vector<TWord>& GetWords() { return words; }
     std::string GetText() const;
+    // Pixels added to each space of every word (justification).
     void SetExtraSpace(int pixels);
 
 private:
     std::vector<TWord> words;
-    std::int8_t extraSpace = 0;
 };
 
 // A block of marked-up text (see TextMarkup.h), laid out into lines of words,

@@ -95,8 +95,6 @@ void TLine::SetExtraSpace(int pixels)
 {
     for (TWord& word : words)
         word.SetExtraSpace(pixels);
-    if (!words.empty())
-        extraSpace = std::int8_t(words.back().GetExtraSpace());
 }
 
 namespace {
