@@ -202,8 +202,7 @@ TEST(ResourceFactory, KindsNotBuiltYetAreLoggedAndDeclareNothing)
     ResourceTestDevice device;
     LogCapture log;
     ResourceFactory engineFactory;
-    ResourceFactory* previous = resourceFactory;
-    resourceFactory = &engineFactory;
+    ScopedResourceFactory installed(engineFactory);
     Core::ResourceManager manager;
     TestSupport::TempDir dir;
     TestSupport::WriteWholeFile(dir.File("r.xml"), R"(<Resources>
@@ -220,7 +219,6 @@ TEST(ResourceFactory, KindsNotBuiltYetAreLoggedAndDeclareNothing)
     EXPECT_THAT(text, HasSubstr("Shader programs not built yet: glow"));
     EXPECT_FALSE(manager.HasShader("glow"));
     EXPECT_EQ(manager.GetAnimation("swim"), nullptr);
-    resourceFactory = previous;
 }
 
 TEST(ResourceFactory, TexturesNeedAPath)
@@ -276,6 +274,27 @@ TEST(ResourceFactory, TextureIsDescribedFromItsElementAndDecodedWhenUploaded)
     EXPECT_FALSE(texture->uploaded);
     EXPECT_EQ(device.Count("Upload"), 1);
     EXPECT_EQ(device.Count("ReleaseTexture"), 1);
+}
+
+TEST(ResourceFactory, AMissingPictureIsLoggedAndTheRestOfTheFileLoads)
+{
+    ResourceTestDevice device;
+    LogCapture log;
+    TestSupport::TempDir dir;
+    std::filesystem::copy_file(SourceDataFolder() + "textures/coin.png", dir.File("coin.png"));
+    ResourceFactory engineFactory;
+    ScopedResourceFactory installed(engineFactory);
+    Core::ResourceManager manager;
+    TestSupport::WriteWholeFile(dir.File("r.xml"), R"(<Resources><Textures basePath=")" + dir.Path() + R"(/">
+      <texture path="nameless.png"/><texture id="gone" path="gone.png"/><texture id="coin" path="coin.png"/>
+    </Textures></Resources>)");
+    manager.LoadResourceFile(dir.File("r.xml"));
+    std::string text = log.Text();
+    EXPECT_THAT(text, HasSubstr(dir.File("r.xml") + ": texture has no \"id\", skipped"));
+    EXPECT_THAT(text, HasSubstr("Image file " + dir.Path() + "/gone"));
+    ASSERT_TRUE(manager.HasTexture("coin"));
+    EXPECT_TRUE(manager.GetTexture("coin")->uploaded);
+    EXPECT_GT(manager.GetTexture("coin")->imageWidth, 0);
 }
 
 TEST_F(ResourceDescription, SampleDataDeclaresPicturesThatExist)

@@ -75,22 +75,27 @@ Resource* RecordingFactory::Token(const std::string& kind, const Element* elemen
     return static_cast<Resource*>(const_cast<void*>(address));
 }
 
+Render::StreamingAnimation* RecordingFactory::CreateStreamingAnimation(const Element* element)
+{
+    return Token<Render::StreamingAnimation>("streaming", element);
+}
+
+Render::ModelAnimation* RecordingFactory::CreateModelAnimation(const Element* element)
+{
+    return Token<Render::ModelAnimation>("model", element);
+}
+
+Render::ShaderProgram* RecordingFactory::CreateShader(const Element* element)
+{
+    return Token<Render::ShaderProgram>("shader", element);
+}
+
 bool RecordingSounds::AddSample(const std::string& id, const std::string& path, int mode, int mix,
                                 float volumeFactor, const std::string& group, int volumeMode, float pan,
                                 bool pausable)
 {
     samples.push_back({id, path, mode, mix, volumeFactor, group, volumeMode, pan, pausable});
     return true;
-}
-
-ResourceFixture::ResourceFixture() : previousFactory(resourceFactory)
-{
-    resourceFactory = &factory;
-}
-
-ResourceFixture::~ResourceFixture()
-{
-    resourceFactory = previousFactory;
 }
 
 void ResourceFixture::Load(const std::string& text, const std::string& name)

@@ -36,9 +36,9 @@ public:
     Render::Texture* CreateTexture(const Element* element) override;
     Render::VolumeTexture* CreateVolumeTexture(const Element* element) override;
     Render::CubeTexture* CreateCubeTexture(const Element* element) override;
-    Render::StreamingAnimation* CreateStreamingAnimation(const Element* element) override { return Token<Render::StreamingAnimation>("streaming", element); }
-    Render::ModelAnimation* CreateModelAnimation(const Element* element) override { return Token<Render::ModelAnimation>("model", element); }
-    Render::ShaderProgram* CreateShader(const Element* element) override { return Token<Render::ShaderProgram>("shader", element); }
+    Render::StreamingAnimation* CreateStreamingAnimation(const Element* element) override;
+    Render::ModelAnimation* CreateModelAnimation(const Element* element) override;
+    Render::ShaderProgram* CreateShader(const Element* element) override;
 
     void UploadShader(Render::ShaderProgram* program) override { Record("upload", program); }
     void UploadModelAnimation(Render::ModelAnimation* animation) override { Record("upload", animation); }
@@ -106,11 +106,20 @@ private:
     Render::RenderDeviceInterface* previous;
 };
 
+// Installs a resource factory for its lifetime.
+class ScopedResourceFactory {
+public:
+    explicit ScopedResourceFactory(ResourceFactory& factory) : previous(resourceFactory) { resourceFactory = &factory; }
+    ~ScopedResourceFactory() { resourceFactory = previous; }
+    ScopedResourceFactory(const ScopedResourceFactory&) = delete;
+    ScopedResourceFactory& operator=(const ScopedResourceFactory&) = delete;
+
+private:
+    ResourceFactory* previous;
+};
+
 class ResourceFixture : public ::testing::Test {
 protected:
-    ResourceFixture();
-    ~ResourceFixture() override;
-
     // Writes the text as a description file and loads it.
     void Load(const std::string& text, const std::string& name = "Resources.xml");
     // The events since the last call.
@@ -119,10 +128,8 @@ protected:
     ResourceTestDevice device;
     Events events;
     RecordingFactory factory{events};
+    ScopedResourceFactory installed{factory};
     RecordingSounds sounds{events};
     Core::ResourceManager manager{sounds};
     TestSupport::TempDir dir;
-
-private:
-    ResourceFactory* previousFactory;
 };

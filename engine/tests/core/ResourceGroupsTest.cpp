@@ -260,7 +260,7 @@ public:
 TEST_F(ResourceGroups, UploadTimeIsKeptOutOfTheFrameClock)
 {
     SlowFactory slow(events);
-    resourceFactory = &slow;
+    ScopedResourceFactory installSlow(slow);
     Core::Application app(1, false, nullptr);
     app.saveCachesAtExit = false;
     counterNow = 0;
@@ -278,7 +278,6 @@ TEST_F(ResourceGroups, UploadTimeIsKeptOutOfTheFrameClock)
     counterNow += 1000;  // the frame's own work
     EXPECT_NEAR(app.timer.GetTime() * 16.0f / wall.GetTime(), 1.0f, 1e-4f)
         << "1000 of the 16000 ticks count as frame time";
-    resourceFactory = &factory;
 }
 
 }  // namespace
