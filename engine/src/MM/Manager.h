@@ -9,6 +9,8 @@ namespace MM {
 // usable" case: nothing plays, nothing fails.
 class Manager {
 public:
+    virtual ~Manager() = default;
+
     void StartUpdateThread() {}
     void SetPause(bool) {}
     void StopAllAndRelease() {}
@@ -30,6 +32,16 @@ public:
     bool StopTrack() { return false; }
     void FadeOutAllSample(float) {}
     void ChangeTrack(const std::string& /*name*/, float) {}
+
+    // The resource manager's calls: one per "sample" element of a resource
+    // description, and one per upload or release of a resource group. mode:
+    // 0 none, 1 stream, 2 cache, 3 stream+cache; volumeMode: 0 none, 1 sound,
+    // 2 music, 3 ambience. AddSample answers whether the sample was
+    // registered: never, without a device.
+    virtual bool AddSample(const std::string& id, const std::string& path, int mode, int mix, float volumeFactor,
+                           const std::string& group, int volumeMode, float pan, bool pausable);
+    virtual void UploadGroup(const std::string& group);
+    virtual void ReleaseGroup(const std::string& group);
 };
 
 extern Manager manager;

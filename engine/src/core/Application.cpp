@@ -9,6 +9,8 @@
 #include "core/LuaRuntime.h"
 #include "core/LuaThreadManager.h"
 #include "core/MessageManagerImpl.h"
+#include "core/ResourceFactory.h"
+#include "core/ResourceManager.h"
 #include "core/TimeMachine.h"
 #include "core/Log.h"
 #include "core/Vector3.h"
@@ -39,12 +41,15 @@ Application::Application(int show, bool full, LoadScreen* screenOfLoading)
     SeedRandom();
     application = this;
     Render::ReadTextureInfoList();
+    CreateResourceFactory();
 }
 
 Application::~Application()
 {
-    if (saveCachesAtExit)
+    if (saveCachesAtExit) {
         Render::WriteTextureInfoList();
+        resourceManager.WriteParticleGroups();
+    }
     if (application == this)
         application = nullptr;
 }
@@ -349,6 +354,7 @@ void Application::UpdateCursorMode()
 void Application::Shutdown()
 {
     MM::manager.StopAllAndRelease();
+    resourceManager.ReleaseAllTextures();
     htmlLog.WriteColored("Application shutdown!", "DarkBlue");
     ShowSystemCursor();
 }

@@ -13,6 +13,7 @@
 #include "core/LuaThread.h"
 #include "core/LuaThreadManager.h"
 #include "core/Message.h"
+#include "core/ResourceManager.h"
 #include "core/MessageManagerImpl.h"
 #include "core/ResourceManager.h"
 #include "core/SplinePath.h"
@@ -217,6 +218,15 @@ void BindApplicationFunctions(Module& module)
         .Function("Include", &LuaIncludeFile);
 }
 
+void BindResourceFunctions(Module& module)
+{
+    module.Function("ReleaseResource", [](const std::string& id) { resourceManager.ReleaseResource(id); })
+        .Function("ReleaseResourceGroup", [](const std::string& group) { resourceManager.ReleaseGroup(group); })
+        .Function("UploadResource", [](const std::string& id) { resourceManager.UploadResource(id); })
+        .Function("UploadResourceGroup", [](const std::string& group) { resourceManager.UploadGroup(group); })
+        .Function("LoadResource", [](const std::string& file) { resourceManager.LoadResourceFile(file); });
+}
+
 void BindSound(Module& module)
 {
     using MM::Manager;
@@ -317,6 +327,7 @@ void RegisterEngineBindings(lua_State* L)
     BindPointsAndRects(module);
     BindColor(module);
     BindApplicationFunctions(module);
+    BindResourceFunctions(module);
     BindSound(module);
     BindQueues(module);
     BindThreads(module);

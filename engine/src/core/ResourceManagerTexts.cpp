@@ -40,8 +40,6 @@ void NotifyTextsOfVariable(const std::string& key, const std::string& value)
 
 }  // namespace
 
-ResourceManager resourceManager;
-
 bool ResourceManager::LoadOdsTexts(const std::string& fileName, bool reload)
 {
     std::string odsName = fileName.substr(0, fileName.size() - std::min<std::size_t>(4, fileName.size())) + ".ods";

@@ -57,9 +57,11 @@ void Timer::Pause()
     pauseStart = Now();
 }
 
-void Timer::Resume()
+std::int64_t Timer::Resume()
 {
-    pausedTicks += Now() - pauseStart;
+    std::int64_t ticks = Now() - pauseStart;
+    pausedTicks += ticks;
+    return ticks;
 }
 
 float Timer::GetTime()

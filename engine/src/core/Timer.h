@@ -16,7 +16,8 @@ public:
 
     void Start();
     void Pause();
-    void Resume();
+    // Ends the pause; returns its length in counter ticks.
+    std::int64_t Resume();
 
     // Seconds since Start, less the paused time. A reading that is not
     // positive (a counter that stood still or ran backwards) pins the calling

@@ -1,4 +1,5 @@
 #include "core/InputStream.h"
+#include "core/ResourceFactory.h"
 #include "core/StringUtils.h"
 #include "core/XmlReaders.h"
 #include "render/Font.h"
@@ -26,12 +27,11 @@ bool ReadLines(const std::string& fileName, std::vector<std::string>& lines)
 
 int FontDescription::LoadPicture(const std::string& path, bool upload)
 {
-    auto picture = std::make_shared<Texture>();
+    std::shared_ptr<Texture> picture(GetResourceFactory().CreateTextureFromPath(path));
     picture->SetPixelType(pixelType);
     picture->SetDithering(dithering);
     if (upload) {
-        picture->Load(path);
-        picture->Upload(true);
+        GetResourceFactory().UploadTexture(picture.get());
         texture = picture;
     } else {
         picture->ReadInfo(path);

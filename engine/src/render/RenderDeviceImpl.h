@@ -21,6 +21,7 @@ class Adapter;
 class Device;
 class Surface;
 }  // namespace Gl
+struct FileTexture;
 
 // The render device over the project's device layer on OpenGL (render/gl),
 // which stands where Direct3D 9 stood: the device's own logic (state caches,
@@ -223,6 +224,7 @@ private:
     void CompressOnUpload(Gl::Texture*& texture);
     void UploadBlockCompressed(Texture* texture);
     void ReportOutOfMemory(Gl::Result result);
+    void AdoptFileTexture(Gl::Result result, Gl::Texture* made, FileTexture* texture);
     void AddUsedMemory(std::int64_t bytes);
 
     // Transforms and drawing (RenderDeviceTransforms.cpp, RenderDeviceDraw.cpp).

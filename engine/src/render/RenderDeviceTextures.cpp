@@ -205,19 +205,26 @@ void RenderDeviceImpl::UploadBlockCompressed(Texture* texture)
     texture->uploaded = true;
 }
 
-void RenderDeviceImpl::UploadCubeTexture(CubeTexture* texture)
+// Takes a cube or volume texture made from its file, counting its texels
+// (all slices of a volume) as used video memory.
+void RenderDeviceImpl::AdoptFileTexture(Gl::Result result, Gl::Texture* made, FileTexture* texture)
 {
-    if (!texture || texture->uploaded || !glDevice || !SupportsCubeTextures())
-        return;
-    Gl::Texture* made = nullptr;
-    const Gl::Result result = Gl::CreateCubeTextureFromFile(*glDevice, texture->path, made);
     LogD3DError("RenderDeviceImpl::Upload, 1", result);
     ReportOutOfMemory(result);
     if (!made)
         return;
     texture->deviceHandle = made;
     texture->uploaded = true;
-    AddUsedMemory(static_cast<std::int64_t>(made->GetWidth()) * made->GetHeight());
+    AddUsedMemory(static_cast<std::int64_t>(made->GetWidth()) * made->GetHeight() * made->GetDepth());
+}
+
+void RenderDeviceImpl::UploadCubeTexture(CubeTexture* texture)
+{
+    if (!texture || texture->uploaded || !glDevice || !SupportsCubeTextures())
+        return;
+    Gl::Texture* made = nullptr;
+    const Gl::Result result = Gl::CreateCubeTextureFromFile(*glDevice, texture->path, made);
+    AdoptFileTexture(result, made, texture);
 }
 
 void RenderDeviceImpl::UploadVolumeTexture(VolumeTexture* texture)
@@ -226,13 +233,7 @@ void RenderDeviceImpl::UploadVolumeTexture(VolumeTexture* texture)
         return;
     Gl::Texture* made = nullptr;
     const Gl::Result result = Gl::CreateVolumeTextureFromFile(*glDevice, texture->path, made);
-    LogD3DError("RenderDeviceImpl::Upload, 1", result);
-    ReportOutOfMemory(result);
-    if (!made)
-        return;
-    texture->deviceHandle = made;
-    texture->uploaded = true;
-    AddUsedMemory(static_cast<std::int64_t>(made->GetWidth()) * made->GetHeight() * made->GetDepth());
+    AdoptFileTexture(result, made, texture);
 }
 
 void RenderDeviceImpl::ReleaseTexture(Texture* texture)

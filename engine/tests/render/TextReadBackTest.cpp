@@ -2,7 +2,7 @@
 // and compared with a reviewed picture in this folder.
 #include "PictureWriters.h"
 #include "RenderTestSupport.h"
-#include "core/Files.h"
+#include "core/ResourceManager.h"
 #include "render/Font.h"
 #include "render/FontDescription.h"
 #include "render/ImageData.h"
@@ -185,6 +185,24 @@ TEST_F(SampleFonts, AColourSpanDrawsItsWordInItsColour)
     if (worst > kTolerance)
         PictureWriters::WritePng(kept, kWidth, kHeight, PNG_COLOR_TYPE_RGB, 8, ToPngRows(actual));
     EXPECT_LE(worst, kTolerance) << "largest channel difference; the picture drawn is in " << kept;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SampleFonts, TheSampleDescriptionDeclaresTheDefaultFont)
+{
+    TestSupport::ScopedCurrentFolder data(SourceFolder() + "/data");
+    Core::ResourceManager manager;
+    manager.LoadResourceFile("Resources.xml");
+    EXPECT_TRUE(Render::IsFontLoaded("Big"));
+    ASSERT_TRUE(Render::IsFontLoaded("default"));
+    EXPECT_EQ(Render::FontRef().Get(), Render::GetFont("default"));
+    TText text("Hello", "");
+    EXPECT_GT(text.GetSize().x, 30);
+    for (const char* name : {"default", "Big"})
+        Render::GetFont(name)->texture->Release();
 }
 
 }  // namespace

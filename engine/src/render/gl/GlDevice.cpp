@@ -342,6 +342,18 @@ std::uint32_t Device::GetAvailableTextureMem() const
     return static_cast<std::uint32_t>(videoBytesInUse < kVideoMemoryBytes ? kVideoMemoryBytes - videoBytesInUse : 0);
 }
 
+// Keeps a new texture when video memory has room for it.
+Result Device::Adopt(Texture* made, Texture*& texture)
+{
+    if (made->GetVideoBytes() > GetAvailableTextureMem()) {
+        made->Release();
+        return Err::OutOfVideoMemory;
+    }
+    Track(made);
+    texture = made;
+    return Err::Ok;
+}
+
 Result Device::CreateTexture(int width, int height, int levels, std::uint32_t usage, Format format, Pool pool,
                              Texture*& texture)
 {
@@ -353,13 +365,7 @@ Result Device::CreateTexture(int width, int height, int levels, std::uint32_t us
     if ((usage & Usage::RenderTarget) && (IsBlockCompressed(format) || BytesPerPixel(format) != 4))
         return Err::InvalidCall;
     auto* made = new Texture(*this, TextureKind::Plain, width, height, 1, levels, usage, format, pool, !driver.s3tc);
-    if (made->GetVideoBytes() > GetAvailableTextureMem()) {
-        made->Release();
-        return Err::OutOfVideoMemory;
-    }
-    Track(made);
-    texture = made;
-    return Err::Ok;
+    return Adopt(made, texture);
 }
 
 Result Device::CreateCubeTexture(int edge, int levels, std::uint32_t usage, Format format, Pool pool, Texture*& texture)
@@ -368,13 +374,7 @@ Result Device::CreateCubeTexture(int edge, int levels, std::uint32_t usage, Form
     if (!ValidSize(edge, edge, driver) || levels < 0 || (usage & Usage::RenderTarget) || format == Format::D16)
         return Err::InvalidCall;
     auto* made = new Texture(*this, TextureKind::Cube, edge, edge, 1, levels, usage, format, pool, !driver.s3tc);
-    if (made->GetVideoBytes() > GetAvailableTextureMem()) {
-        made->Release();
-        return Err::OutOfVideoMemory;
-    }
-    Track(made);
-    texture = made;
-    return Err::Ok;
+    return Adopt(made, texture);
 }
 
 Result Device::CreateVolumeTexture(int width, int height, int depth, int levels, std::uint32_t usage, Format format,
@@ -385,13 +385,7 @@ Result Device::CreateVolumeTexture(int width, int height, int depth, int levels,
         format == Format::D16)
         return Err::InvalidCall;
     auto* made = new Texture(*this, TextureKind::Volume, width, height, depth, levels, usage, format, pool, !driver.s3tc);
-    if (made->GetVideoBytes() > GetAvailableTextureMem()) {
-        made->Release();
-        return Err::OutOfVideoMemory;
-    }
-    Track(made);
-    texture = made;
-    return Err::Ok;
+    return Adopt(made, texture);
 }
 
 Result Device::CreateVertexBuffer(std::size_t length, std::uint32_t usage, std::uint32_t fvf, Pool pool,

@@ -157,6 +157,7 @@ private:
 
     Device(Platform::GlContext& context, Platform::NativeWindow& window, const DriverInfo& driver);
     Result CreateBackBuffer(const PresentParameters& params);
+    Result Adopt(Texture* made, Texture*& texture);
     bool WindowCanBeBackBuffer(const PresentParameters& params) const;
     bool IsWindowSurface(const Surface* surface) const;
     bool RendersToWindow() const;

@@ -1,0 +1,170 @@
+// Group and single-resource uploads and releases, with their two counting
+// schemes (see ResourceManager.h).
+#include "core/ResourceManager.h"
+
+#include "core/Log.h"
+#include "MM/Manager.h"
+
+namespace Core {
+
+namespace {
+
+// The automatic operations' count: a count above 0 is raised and nothing is
+// to be uploaded; otherwise the count becomes 1 and the group's entries are
+// to be uploaded (true).
+template <class Resource>
+bool CountUpload(ResourceTable<Resource>& table, const std::string& group)
+{
+    int count = table.GetCount(group);
+    table.SetCount(group, count > 0 ? count + 1 : 1);
+    return count <= 0;
+}
+
+// A count above 1 is lowered and nothing is to be released; otherwise the
+// count becomes 0 and the group's entries are to be released (true).
+template <class Resource>
+bool CountRelease(ResourceTable<Resource>& table, const std::string& group)
+{
+    int count = table.GetCount(group);
+    table.SetCount(group, count > 1 ? count - 1 : 0);
+    return count <= 1;
+}
+
+template <class Resource>
+void UploadCounted(ResourceTable<Resource>& table, const std::string& group)
+{
+    if (CountUpload(table, group))
+        table.UploadGroup(group);
+}
+
+template <class Resource>
+void ReleaseCounted(ResourceTable<Resource>& table, const std::string& group)
+{
+    if (CountRelease(table, group))
+        table.ReleaseGroup(group);
+}
+
+}  // namespace
+
+void ResourceManager::UploadGroup(const std::string& group)
+{
+    std::lock_guard<std::mutex> lock(loaderLock);
+    PauseClock();
+    GetResourceFactory().BeginGroup(group);
+    particleTextures.AddGroupUser(group);
+    auto upload = [&group](auto& table) { table.UploadGroup(group); };
+    upload(textures);
+    upload(volumeTextures);
+    upload(cubeTextures);
+    upload(streamingAnimations);
+    upload(modelAnimations);
+    upload(shaders);
+    sounds.UploadGroup(group);
+    // A count kept above 0 by the automatic operations stays as it is.
+    auto mark = [&group](auto& table) {
+        if (table.GetCount(group) <= 0)
+            table.SetCount(group, 1);
+    };
+    mark(textures);
+    mark(volumeTextures);
+    mark(cubeTextures);
+    mark(streamingAnimations);
+    mark(modelAnimations);
+    mark(shaders);
+    GetResourceFactory().EndGroup();
+    ResumeClock();
+    LogWrite("Upload group: " + group);
+}
+
+void ResourceManager::ReleaseGroup(const std::string& group)
+{
+    // Releases whatever the automatic operations still count as in use.
+    PauseClock();
+    textures.ReleaseGroup(group);
+    particleTextures.RemoveGroupUser(group);
+    textures.SetCount(group, 0);
+    auto release = [&group](auto& table) {
+        table.ReleaseGroup(group);
+        table.SetCount(group, 0);
+    };
+    release(volumeTextures);
+    release(cubeTextures);
+    release(streamingAnimations);
+    release(modelAnimations);
+    release(shaders);
+    sounds.ReleaseGroup(group);
+    ResumeClock();
+    LogWrite("Release group: " + group);
+}
+
+std::int64_t ResourceManager::AutomaticUploadGroup(const std::string& group)
+{
+    PauseClock();
+    GetResourceFactory().BeginGroup(group);
+    UploadCounted(streamingAnimations, group);
+    UploadCounted(modelAnimations, group);
+    UploadCounted(shaders, group);
+    UploadCounted(volumeTextures, group);
+    UploadCounted(cubeTextures, group);
+    particleTextures.AddGroupUser(group);
+    // Sounds follow the textures' count.
+    if (CountUpload(textures, group)) {
+        LogWrite("Automatic upload group: " + group);
+        textures.UploadGroup(group);
+        sounds.UploadGroup(group);
+    }
+    GetResourceFactory().EndGroup();
+    return ResumeClock();
+}
+
+std::int64_t ResourceManager::AutomaticReleaseGroup(const std::string& group)
+{
+    PauseClock();
+    ReleaseCounted(streamingAnimations, group);
+    ReleaseCounted(modelAnimations, group);
+    ReleaseCounted(shaders, group);
+    ReleaseCounted(volumeTextures, group);
+    ReleaseCounted(cubeTextures, group);
+    particleTextures.RemoveGroupUser(group);
+    if (CountRelease(textures, group)) {
+        LogWrite("Automatic release group: " + group);
+        textures.ReleaseGroup(group);
+        sounds.ReleaseGroup(group);
+    }
+    return ResumeClock();
+}
+
+std::int64_t ResourceManager::UploadResource(const std::string& id)
+{
+    std::lock_guard<std::mutex> lock(loaderLock);
+    PauseClock();
+    auto upload = [&id](auto& table) {
+        if (auto* entry = table.Find(id))
+            table.Upload(*entry);
+    };
+    upload(textures);
+    upload(volumeTextures);
+    upload(cubeTextures);
+    upload(streamingAnimations);
+    upload(modelAnimations);
+    upload(shaders);
+    return ResumeClock();
+}
+
+std::int64_t ResourceManager::ReleaseResource(const std::string& id)
+{
+    PauseClock();
+    auto release = [&id](auto& table) {
+        if (auto* entry = table.Find(id))
+            table.Release(*entry);
+    };
+    release(textures);
+    release(volumeTextures);
+    release(cubeTextures);
+    release(streamingAnimations);
+    release(modelAnimations);
+    release(shaders);
+    return ResumeClock();
+}
+
+}  // namespace Core
