@@ -47,8 +47,7 @@ public:
     // is then marked shared.
     Font(const Font& other);
     Font& operator=(const Font& other);
-    // Releases the picture unless the record is an alias or an alias still
-    // holds it.
+    // Releases the picture when no other record (an alias) still holds it.
     ~Font();
 
     bool HasGlyph(std::uint32_t code) const { return FindGlyph(code) != nullptr; }
