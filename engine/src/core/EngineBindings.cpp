@@ -15,6 +15,7 @@
 #include "core/Message.h"
 #include "core/ResourceManager.h"
 #include "core/MessageManagerImpl.h"
+#include "core/ResourceManager.h"
 #include "core/SplinePath.h"
 #include "core/TimeMachine.h"
 #include "core/VariableSet.h"
@@ -298,6 +299,21 @@ void BindThreads(Module& module)
         .Metamethod("__tostring", &LuaThread::ToString);
 }
 
+// A sheet is tried as an OpenDocument spreadsheet first, then as an office
+// XML workbook.
+void LoadTextSheet(const std::string& fileName, bool reload)
+{
+    if (!resourceManager.LoadOdsTexts(fileName, reload))
+        resourceManager.LoadExcelTexts(fileName, reload);
+}
+
+void BindTexts(Module& module)
+{
+    module.Function("LoadText", [](const std::string& fileName) { LoadTextSheet(fileName, false); })
+        .Function("ReloadText", [](const std::string& fileName) { LoadTextSheet(fileName, true); })
+        .Function("ClearTexts", [] { resourceManager.ClearTexts(); });
+}
+
 }  // namespace
 
 void RegisterEngineBindings(lua_State* L)
@@ -315,6 +331,7 @@ void RegisterEngineBindings(lua_State* L)
     BindSound(module);
     BindQueues(module);
     BindThreads(module);
+    BindTexts(module);
     module.Global("Screen", &screen)
         .Global("Sound", &MM::manager)
         .Global("controlFactory", &controllerFactory)

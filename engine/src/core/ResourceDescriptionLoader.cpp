@@ -8,6 +8,7 @@
 #include "core/XmlReaders.h"
 #include "MM/Manager.h"
 #include "render/CubeTexture.h"
+#include "render/FontDescription.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/Texture.h"
 #include "render/VolumeTexture.h"
@@ -133,7 +134,7 @@ void ResourceDescriptionLoader::LoadFonts(Element* section)
     for (Element* font = section->first_node("font"); font; font = font->next_sibling("font")) {
         std::string name;
         if (ReadRequired(font, "name", name))
-            LogWrite("Fonts not built yet: " + name);
+            Render::DeclareFont(name, font);
         ReportLoaded();
     }
 }

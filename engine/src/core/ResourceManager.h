@@ -8,7 +8,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
+class TText;
 namespace MM {
 class Manager;
 }
@@ -16,6 +18,7 @@ class Manager;
 namespace Core {
 
 class ResourceDescriptionLoader;
+struct TextSheetRow;
 
 // The catalogue of the engine's loadable resources. Resource description
 // files declare resources under an id and a group; the game uploads and
@@ -98,6 +101,33 @@ public:
     // Writes "ParticleGroups.xml": the particle textures by group.
     void WriteParticleGroups();
 
+    // Text sheets, in the column of the locale's language. The OpenDocument
+    // loader reads "content.xml" of the ".ods" archive named like the file
+    // (its last four characters replaced by ".ods") when that exists on disk,
+    // else the file itself; the office XML loader reads the file. Both return
+    // true when a sheet was loaded. Ids already loaded are logged and kept
+    // unless reload is set.
+    bool LoadOdsTexts(const std::string& fileName, bool reload);
+    bool LoadExcelTexts(const std::string& fileName, bool reload);
+    // The text of the id; an id not loaded is logged as "Not found text: "
+    // and gives an empty text.
+    std::shared_ptr<TText> GetText(const std::string& id);
+    bool HasText(const std::string& id) const;
+    // Stores the text under the id, taking ownership.
+    void SetText(const std::string& id, TText* text);
+    void ClearTexts();
+
+    // Laid-out texts that show variables, not owned; a text may be listed
+    // more than once and is removed one listing at a time.
+    void RegisterText(TText* text);
+    void UnregisterText(TText* text);
+    // Every listed text reads its variables again at its next use (after a
+    // change of language or player).
+    void RefreshTexts();
+    // Every listed text takes the variable's new value; returns the number
+    // of listed texts.
+    int NotifyTexts(const std::string& key, const std::string& value);
+
 private:
     friend class ResourceDescriptionLoader;
 
@@ -106,6 +136,7 @@ private:
 
     void PauseClock();
     std::int64_t ResumeClock();  // the ticks of the pause
+    void StoreTexts(const std::vector<TextSheetRow>& rows, bool reload);
 
     ResourceTable<Render::Texture> textures;
     std::map<std::string, std::string> textureAliases;
@@ -117,6 +148,9 @@ private:
     ResourceTable<Render::ModelAnimation> modelAnimations;
     ParticleTextureTable particleTextures;
     std::map<std::string, std::shared_ptr<Render::Texture>> loadedTextures;  // made on demand, never removed
+    std::vector<TText*> textBlocks;
+    std::map<std::string, std::shared_ptr<TText>> texts;
+    std::shared_ptr<TText> emptyText;  // made at the first lookup of a missing id
     std::mutex loaderLock;
     MM::Manager& sounds;
 };

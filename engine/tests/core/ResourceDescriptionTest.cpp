@@ -3,8 +3,8 @@
 #include "ResourceFixture.h"
 
 #include "core/Application.h"
-#include "core/Files.h"
 #include "render/CubeTexture.h"
+#include "render/ImageData.h"
 #include "render/Texture.h"
 #include "render/VolumeTexture.h"
 #include "support/LogCapture.h"
@@ -207,14 +207,12 @@ TEST(ResourceFactory, KindsNotBuiltYetAreLoggedAndDeclareNothing)
     TestSupport::TempDir dir;
     TestSupport::WriteWholeFile(dir.File("r.xml"), R"(<Resources>
       <Animations><animation id="swim"/></Animations>
-      <Fonts><font name="default"/></Fonts>
       <Sheets><sheet path="sheet.png" xml="sheet.xml"/></Sheets>
       <Shaders><shader id="glow" vs="g.vs" ps="g.ps"/></Shaders>
     </Resources>)");
     manager.LoadResourceFile(dir.File("r.xml"));
     std::string text = log.Text();
     EXPECT_THAT(text, HasSubstr("Frame animations not built yet: swim"));
-    EXPECT_THAT(text, HasSubstr("Fonts not built yet: default"));
     EXPECT_THAT(text, HasSubstr("Texture sheets not built yet: sheet.png"));
     EXPECT_THAT(text, HasSubstr("Shader programs not built yet: glow"));
     EXPECT_FALSE(manager.HasShader("glow"));
@@ -304,8 +302,11 @@ TEST_F(ResourceDescription, SampleDataDeclaresPicturesThatExist)
     manager.LoadResourceFile(data + "Resources.xml");
     EXPECT_THAT(log.Text(), Not(HasSubstr("ERROR")));
     ASSERT_THAT(factory.createdPaths, Not(IsEmpty()));
-    for (const std::string& path : factory.createdPaths)
-        EXPECT_TRUE(Core::FileExistsOnDisk(data + path)) << path;
+    // Font pictures are named without their extension.
+    for (const std::string& path : factory.createdPaths) {
+        std::string picture = data + path, alpha;
+        EXPECT_NE(Render::FindImageFile(picture, alpha), Render::ImageFileNone) << path;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,153 @@
+// A 2,000-character paragraph in the sample font "default", wrapped at 900
+// pixels and justified: laid out from its source (markup, wrapping,
+// measuring), and laid out and drawn in one frame on the render device into
+// an offscreen 1024 x 768 surface (the frame waits for the drawing to finish).
+// A third case draws the laid-out text again, with its glyph quads cached,
+// and a fourth draws an empty text: the cost of the frame itself.
+
+#include "core/Files.h"
+#include "platform/NativeWindow.h"
+#include "render/Font.h"
+#include "render/FontDescription.h"
+#include "render/RenderDeviceImpl.h"
+#include "render/TText.h"
+#include "render/Texture.h"
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kWidth = 1024, kHeight = 768;
+constexpr std::size_t kCharacters = 2000;
+
+// Sentences with punctuation, a coloured span and a scaled span, repeated
+// to the length.
+std::string Paragraph()
+{
+    const std::string sentence =
+        "Fish that are not fed grow hungry, and hungry fish drop no coins; "
+        "{color=255;200;0;255}feed them often{} and {scale=1.2}watch{} them grow! ";
+    std::string text;
+    while (text.size() < kCharacters)
+        text += sentence;
+    return text.substr(0, kCharacters);
+}
+
+// The render device on a hidden window, with the font "default" read from the
+// sample data, for the lifetime of the object.
+class TextScene {
+public:
+    explicit TextScene(benchmark::State& state)
+    {
+        std::string error;
+        window = Platform::NativeWindow::Create("bench", kWidth, kHeight, error);
+        if (!window) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        previous = Render::device;
+        Render::device = &device;
+        device.InitOnWindow(*window, true, kWidth, kHeight);
+        const std::string source = __FILE__;
+        const std::string previousFolder = Core::GetCurrentDirectoryPath();
+        Core::SetCurrentFolder(source.substr(0, source.rfind('/')) + "/../data");
+        Render::FontDescription font("default");
+        font.LoadTxt("font/default", true);
+        Render::RegisterFont(font);
+        Core::SetCurrentFolder(previousFolder);
+        if (!Render::IsFontLoaded("default"))
+            state.SkipWithError("the sample font did not load");
+    }
+    ~TextScene()
+    {
+        if (!window)
+            return;
+        Render::GetFont("default")->texture->Release();
+        device.Shutdown();
+        Render::device = previous;
+    }
+
+    // One frame: cleared, the text drawn at the top left, finished.
+    void Frame(TText& text)
+    {
+        device.ResetViewport();
+        device.BeginScene();
+        device.SetFullViewport();
+        device.BeginScreenSpace();
+        text.Draw(50, 740);
+        device.EndScreenSpace();
+        device.EndScene();
+        glFinish();
+    }
+
+    bool Ready() const { return window && Render::IsFontLoaded("default"); }
+
+private:
+    std::unique_ptr<Platform::NativeWindow> window;
+    Render::RenderDeviceImpl device;
+    Render::RenderDeviceInterface* previous = nullptr;
+};
+
+const char* kAttributes = "width=900 align=width";
+
+void LayOut(benchmark::State& state)
+{
+    TextScene scene(state);
+    if (!scene.Ready())
+        return;
+    const std::string paragraph = Paragraph();
+    int lines = 0;
+    for (auto _ : state) {
+        TText text(paragraph, kAttributes);
+        lines = int(text.GetLines().size());
+        benchmark::DoNotOptimize(lines);
+    }
+    state.counters["lines"] = lines;
+    state.SetItemsProcessed(state.iterations() * kCharacters);
+}
+
+void LayOutAndDraw(benchmark::State& state)
+{
+    TextScene scene(state);
+    if (!scene.Ready())
+        return;
+    const std::string paragraph = Paragraph();
+    for (auto _ : state) {
+        TText text(paragraph, kAttributes);
+        scene.Frame(text);
+    }
+    state.SetItemsProcessed(state.iterations() * kCharacters);
+}
+
+void DrawLaidOut(benchmark::State& state)
+{
+    TextScene scene(state);
+    if (!scene.Ready())
+        return;
+    TText text(Paragraph(), kAttributes);
+    for (auto _ : state)
+        scene.Frame(text);
+    state.SetItemsProcessed(state.iterations() * kCharacters);
+}
+
+void EmptyFrame(benchmark::State& state)
+{
+    TextScene scene(state);
+    if (!scene.Ready())
+        return;
+    TText text;
+    for (auto _ : state)
+        scene.Frame(text);
+}
+
+}  // namespace
+
+BENCHMARK(LayOut)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LayOutAndDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DrawLaidOut)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EmptyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

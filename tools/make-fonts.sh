@@ -1,0 +1,27 @@
+#!/bin/bash
+# Makes the sample bitmap fonts in data/font/ from Debian's DejaVu fonts
+# (fonts-dejavu-core) with FreeType (libfreetype-dev) and libpng. Run by hand
+# after changing tools/fonts/FontTool.cpp or the list below; the pictures and
+# metrics it makes are committed.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+out="$here/../data/font"
+dejavu=/usr/share/fonts/truetype/dejavu
+
+for need in "$dejavu/DejaVuSans.ttf" /usr/include/freetype2/ft2build.h; do
+  if [[ ! -e $need ]]; then
+    echo "$need is missing: apt-get install fonts-dejavu-core libfreetype-dev libpng-dev" >&2
+    exit 1
+  fi
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+g++ -std=c++17 -O2 -Wall -Wextra -o "$work/FontTool" "$here/fonts/FontTool.cpp" \
+  $(pkg-config --cflags --libs freetype2 libpng)
+mkdir -p "$out"
+
+# name, TrueType file, pixel size, metrics format
+"$work/FontTool" "$dejavu/DejaVuSans.ttf" 18 txt "$out/default"
+"$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 30 fnt "$out/Big"
