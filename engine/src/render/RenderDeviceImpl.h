@@ -224,6 +224,8 @@ private:
     void CompressOnUpload(Gl::Texture*& texture);
     void UploadBlockCompressed(Texture* texture);
     void ReportOutOfMemory(Gl::Result result);
+    void RepairMissingUpload(Texture* texture);
+    void MakeStage0Texture(Texture* texture);
     void AdoptFileTexture(Gl::Result result, Gl::Texture* made, FileTexture* texture);
     void AddUsedMemory(std::int64_t bytes);
 

@@ -436,6 +436,24 @@ void RenderDeviceImpl::SetStageTexture(int stage, Gl::Texture* texture, int filt
     glDevice->SetTextureStageState(stage, Gl::StageState::AlphaArg2, Gl::Arg::Texture);
 }
 
+// A texture bound before it was uploaded is loaded and uploaded on the spot.
+void RenderDeviceImpl::RepairMissingUpload(Texture* texture)
+{
+    if (texture->deviceHandle)
+        return;
+    Core::LogTitled("Bind Error", "Upload has not called for texture #" + texture->name);
+    texture->Load(std::string());
+    texture->Upload(true);
+}
+
+void RenderDeviceImpl::MakeStage0Texture(Texture* texture)
+{
+    ForgetStage0Bindings();
+    texture->wasBound = true;
+    texture->isBound = true;
+    stage0Texture = texture;
+}
+
 void RenderDeviceImpl::Bind(Texture* texture, int stage, int mode)
 {
     if (!texture)
@@ -446,16 +464,9 @@ void RenderDeviceImpl::Bind(Texture* texture, int stage, int mode)
     lastBindMode = mode;
     if (stage == 0) {
         DisableStagesInUse();
-        ForgetStage0Bindings();
-        texture->wasBound = true;
-        texture->isBound = true;
-        stage0Texture = texture;
+        MakeStage0Texture(texture);
     }
-    if (!texture->deviceHandle) {
-        Core::LogTitled("Bind Error", "Upload has not called for texture #" + texture->name);
-        texture->Load(std::string());
-        texture->Upload(true);
-    }
+    RepairMissingUpload(texture);
     if (!glDevice)
         return;
     SetStageTexture(stage, texture->deviceHandle, texture->filter, texture->addressMode, mode);
@@ -467,15 +478,8 @@ void RenderDeviceImpl::BindStage0(Texture* texture)
 {
     if (!texture)
         return;
-    ForgetStage0Bindings();
-    texture->wasBound = true;
-    texture->isBound = true;
-    stage0Texture = texture;
-    if (!texture->deviceHandle) {
-        Core::LogTitled("Bind Error", "Upload has not called for texture #" + texture->name);
-        texture->Load(std::string());
-        texture->Upload(true);
-    }
+    MakeStage0Texture(texture);
+    RepairMissingUpload(texture);
     if (!glDevice)
         return;
     stage0DeviceTexture = texture->deviceHandle;

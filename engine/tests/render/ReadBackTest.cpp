@@ -1,6 +1,7 @@
 // Draws a decoded texture through the GL device and compares the pixels read
 // back with a reviewed picture in this folder.
 #include "PictureWriters.h"
+#include "ReviewedPicture.h"
 #include "RenderTestSupport.h"
 #include "render/DrawHelpers.h"
 #include "render/ImageData.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,18 +47,6 @@ std::vector<uint8_t> SourcePixels()
     return pixels;
 }
 
-// Top row first, red, green, blue, from 0xAARRGGBB pixels bottom row first.
-std::vector<uint8_t> ToPngRows(const std::vector<uint32_t>& argb)
-{
-    std::vector<uint8_t> rgb;
-    for (int y = kSize - 1; y >= 0; --y)
-        for (int x = 0; x < kSize; ++x) {
-            const uint32_t p = argb[std::size_t(y) * kSize + x];
-            rgb.insert(rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
-        }
-    return rgb;
-}
-
 class TextureReadBack : public RenderTest::DeviceTest {};
 
 }  // namespace
@@ -66,7 +54,6 @@ class TextureReadBack : public RenderTest::DeviceTest {};
 TEST_F(TextureReadBack, TurnedTintedFadedTextureMatchesTheReviewedPicture)
 {
     // The result is kept beside the test binary for review when it differs.
-    const std::string kept = std::filesystem::current_path().string() + "/ReadBack.actual.png";
     TestSupport::TempDir dir;
     PictureWriters::WritePng(dir.File("source.png"), 64, 64, PNG_COLOR_TYPE_RGBA, 8, SourcePixels());
     Render::Texture source;
@@ -95,17 +82,7 @@ TEST_F(TextureReadBack, TurnedTintedFadedTextureMatchesTheReviewedPicture)
     for (int y = 0; y < kSize; ++y)
         actual.insert(actual.end(), screen.begin() + std::ptrdiff_t(y) * backBufferWidth,
                       screen.begin() + std::ptrdiff_t(y) * backBufferWidth + kSize);
-    Render::ImageData expected;
-    ASSERT_TRUE(expected.Load(std::string(std::getenv("QUILLAR_SOURCE_DIR")) +
-                              "/engine/tests/render/ReadBack.expected.png"));
-    ASSERT_EQ(expected.width, unsigned(kSize));
-    ASSERT_EQ(expected.pixelType, Render::PixelType::P888);
-    const uint8_t* want = Render::SharedPixelBuffer();  // blue, green, red, bottom row first
-    int worst = 0;
-    for (std::size_t i = 0; i < actual.size(); ++i)
-        for (int c = 0; c < 3; ++c)
-            worst = std::max(worst, std::abs(int((actual[i] >> (8 * c)) & 0xFF) - int(want[i * 3 + c])));
-    if (worst > kTolerance)
-        PictureWriters::WritePng(kept, kSize, kSize, PNG_COLOR_TYPE_RGB, 8, ToPngRows(actual));
-    EXPECT_LE(worst, kTolerance) << "largest channel difference; the picture drawn is in " << kept;
+    const int worst = RenderTest::CompareWithReviewedPicture(actual, kSize, kSize, "ReadBack", kTolerance);
+    ASSERT_GE(worst, 0) << "no reviewed picture of that size; what was drawn is kept as ReadBack.actual.png";
+    EXPECT_LE(worst, kTolerance) << "largest channel difference; what was drawn is kept as ReadBack.actual.png";
 }

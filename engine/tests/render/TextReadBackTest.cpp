@@ -1,6 +1,6 @@
 // Laid-out text drawn with the sample font through the GL device, read back
 // and compared with a reviewed picture in this folder.
-#include "PictureWriters.h"
+#include "ReviewedPicture.h"
 #include "RenderTestSupport.h"
 #include "core/ResourceManager.h"
 #include "render/Font.h"
@@ -11,11 +11,9 @@
 #include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,18 +51,6 @@ protected:
         DeviceTest::TearDown();
     }
 };
-
-// Top row first, red, green, blue, from 0xAARRGGBB pixels bottom row first.
-std::vector<uint8_t> ToPngRows(const std::vector<uint32_t>& argb)
-{
-    std::vector<uint8_t> rgb;
-    for (int y = kHeight - 1; y >= 0; --y)
-        for (int x = 0; x < kWidth; ++x) {
-            const uint32_t p = argb[std::size_t(y) * kWidth + x];
-            rgb.insert(rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
-        }
-    return rgb;
-}
 
 TEST_F(SampleFonts, BothMetricsFormsLoadWithTheirPictures)
 {
@@ -133,7 +119,6 @@ TEST_F(SampleFonts, WithoutUploadOnlyThePictureSizeIsRead)
 // the reviewed picture, and word by word with the layout.
 TEST_F(SampleFonts, AColourSpanDrawsItsWordInItsColour)
 {
-    const std::string kept = std::filesystem::current_path().string() + "/TextReadBack.actual.png";
     TText text("Hello {color=255;0;0;255}red{} world", "font=SampleBody align=left");
     const std::vector<TWord>& words = text.GetLines().at(0).GetWords();
     ASSERT_EQ(words.size(), 3u);
@@ -171,20 +156,9 @@ TEST_F(SampleFonts, AColourSpanDrawsItsWordInItsColour)
     EXPECT_GT(redPixels, 30);
     EXPECT_GT(whitePixels, 150);
 
-    Render::ImageData expected;
-    if (!expected.Load(SourceFolder() + "/engine/tests/render/TextReadBack.expected.png"))
-        PictureWriters::WritePng(kept, kWidth, kHeight, PNG_COLOR_TYPE_RGB, 8, ToPngRows(actual));
-    ASSERT_EQ(expected.width, unsigned(kWidth)) << "the picture drawn is in " << kept;
-    ASSERT_EQ(expected.height, unsigned(kHeight));
-    ASSERT_EQ(expected.pixelType, Render::PixelType::P888);
-    const uint8_t* want = Render::SharedPixelBuffer();  // blue, green, red, bottom row first
-    int worst = 0;
-    for (std::size_t i = 0; i < actual.size(); ++i)
-        for (int c = 0; c < 3; ++c)
-            worst = std::max(worst, std::abs(int((actual[i] >> (8 * c)) & 0xFF) - int(want[i * 3 + c])));
-    if (worst > kTolerance)
-        PictureWriters::WritePng(kept, kWidth, kHeight, PNG_COLOR_TYPE_RGB, 8, ToPngRows(actual));
-    EXPECT_LE(worst, kTolerance) << "largest channel difference; the picture drawn is in " << kept;
+    const int worst = RenderTest::CompareWithReviewedPicture(actual, kWidth, kHeight, "TextReadBack", kTolerance);
+    ASSERT_GE(worst, 0) << "no reviewed picture of that size; what was drawn is kept as TextReadBack.actual.png";
+    EXPECT_LE(worst, kTolerance) << "largest channel difference; what was drawn is kept as TextReadBack.actual.png";
 }
 
 }  // namespace
