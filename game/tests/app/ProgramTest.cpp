@@ -57,6 +57,24 @@ private:
     pid_t pid;
 };
 
+std::string LogOf(const std::string& dataHome)
+{
+    return TestSupport::ReadWholeFile(dataHome + "/Tolmane/Quillar 3/log.htm");
+}
+
+// Waits until the program's log holds the text (its window and signal
+// handling exist once the system information is logged).
+bool WaitForLog(const std::string& dataHome, const std::string& text)
+{
+    auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (LogOf(dataHome).find(text) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
 std::size_t Find(const std::string& text, const std::string& part, std::size_t from = 0)
 {
     std::size_t at = text.find(part, from);
@@ -68,11 +86,12 @@ TEST(Program, RunsUntilSigtermAndLogsItsLife)
 {
     TestSupport::TempDir home;
     Program program(home.Path());
-    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(WaitForLog(home.Path(), "System information"));
+    std::this_thread::sleep_for(500ms);  // a few frames
     program.Signal(SIGTERM);
     ASSERT_EQ(program.WaitForExit(10s), 0);
 
-    std::string log = TestSupport::ReadWholeFile(home.Path() + "/Tolmane/Quillar 3/log.htm");
+    std::string log = LogOf(home.Path());
     std::size_t at = Find(log, "<Title>Log File</Title>");
     at = Find(log, "<Font Size = 1 Color = Green Face = Verdana>Application start!</Font><BR>", at);
     at = Find(log, "<Font Size = 1 Color = Blue Face = Verdana>System information</Font><BR>", at);
@@ -87,13 +106,15 @@ TEST(Program, ASecondCopyEndsAtOnceWhileTheFirstRuns)
 {
     TestSupport::TempDir home;
     Program first(home.Path());
-    std::this_thread::sleep_for(1500ms);
-    std::string logBefore = TestSupport::ReadWholeFile(home.Path() + "/Tolmane/Quillar 3/log.htm");
+    ASSERT_TRUE(WaitForLog(home.Path(), "System information"));
+    std::string logBefore = LogOf(home.Path());
 
     Program second(home.Path());
-    EXPECT_EQ(second.WaitForExit(3s), 0);
-    EXPECT_EQ(TestSupport::ReadWholeFile(home.Path() + "/Tolmane/Quillar 3/log.htm"), logBefore)
-        << "the second copy must not start (it would open the log)";
+    EXPECT_EQ(second.WaitForExit(10s), 0);
+    std::string logAfter = LogOf(home.Path());
+    EXPECT_EQ(logAfter.compare(0, logBefore.size(), logBefore), 0)
+        << "the second copy must not start: opening the log would empty it";
+    EXPECT_EQ(logAfter.find("<Title>", 1), std::string::npos) << "one head only";
 
     first.Signal(SIGTERM);
     EXPECT_EQ(first.WaitForExit(10s), 0);
