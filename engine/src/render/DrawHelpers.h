@@ -6,7 +6,7 @@
 #include "core/IRect.h"
 
 namespace math {
-class Vector3;
+struct Vector3;
 }
 
 // 2D drawing through the render device in its current colour. Coordinates are

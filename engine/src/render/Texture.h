@@ -14,7 +14,7 @@ namespace rapidxml {
 template <class Ch> class xml_node;
 }
 namespace math {
-class Vector3;
+struct Vector3;
 }
 
 namespace Render {

@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace math {
-class Vector3;
+struct Vector3;
 }
 namespace Render::Gl {
 class IndexBuffer;

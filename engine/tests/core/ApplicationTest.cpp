@@ -94,7 +94,7 @@ TEST_F(ApplicationTest, AltEnterAndMaximiseSwitchModesAtTheNextFrame)
 
 TEST_F(ApplicationTest, DeactivationPausesAndMinimisedActivationDoesNotResume)
 {
-    app.actions[2] = [this] {
+    app.actions[2] = [] {
         PostMessage({WM_ACTIVATE, WA_INACTIVE, 0});
         PostMessage({WM_ACTIVATE, WA_ACTIVE | (1u << 16), 0});  // activated while minimised
         PostMessage({WM_PAINT, 0, 0});  // while paused: draws a frame, not an update
@@ -116,7 +116,7 @@ TEST_F(ApplicationTest, StopWhileStartingEndsTheProcessWithCodeZero)
 
 TEST_F(ApplicationTest, StepsReachTheGameScaledAndCapped)
 {
-    app.actions[2] = [this] { Core::SleepMs(250); };  // a slow frame
+    app.actions[2] = [] { Core::SleepMs(250); };  // a slow frame
     app.actions[3] = [this] { app.Stop(); };
     Run();
     ASSERT_EQ(app.steps.size(), 4u);
