@@ -5,6 +5,13 @@ namespace Core {
 IPoint cursorOffset;
 Cursor* cursor = nullptr;
 
+Cursor::~Cursor()
+{
+    // A texture leaves its device surface to its owner.
+    for (Render::Texture& picture : pictures)
+        picture.Release();
+}
+
 void Cursor::Load()
 {
     const char* const files[3] = {"textures/cur_normal.png", "textures/cur_active.png", "textures/cur_press.png"};

@@ -11,7 +11,7 @@ namespace Core {
 // option asks for the engine cursor instead of the system one.
 class Cursor {
 public:
-    virtual ~Cursor() = default;
+    virtual ~Cursor();  // releases the pictures' device surfaces, then destroys them
 
     // Loads "textures/cur_normal.png", "textures/cur_active.png" and
     // "textures/cur_press.png"; the look starts normal.

@@ -23,6 +23,9 @@ public:
         if (pid == 0) {
             setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            // The program itself must end without leaks (a sanitized build
+            // reports them and exits non-zero).
+            setenv("ASAN_OPTIONS", "detect_leaks=1", 1);
             if (chdir(QUILLAR_DATA_DIR) != 0)
                 _exit(126);
             execl(QUILLAR_PROGRAM, QUILLAR_PROGRAM, static_cast<char*>(nullptr));
