@@ -220,9 +220,8 @@ void Application::MainLoop()
     window.reset();
 }
 
-// One pass of the loop: a message when one is waiting, else a frame. Returns
-// whether a frame was made.
-bool Application::RunPass(bool& loopFlag)
+// One pass of the loop: a message when one is waiting, else a frame.
+void Application::RunPass(bool& loopFlag)
 {
     WindowMessage message;
     bool taken = paused && !starting && loopFlag ? Platform::GetMessage(message) : Platform::PeekMessage(message);
@@ -232,12 +231,10 @@ bool Application::RunPass(bool& loopFlag)
             loopFlag = false;
         else
             Platform::DispatchMessage(message);
-        return false;
+        return;
     }
-    if (Render::device->IsDeviceLost())
-        return false;
-    MakeFrame();
-    return true;
+    if (!Render::device->IsDeviceLost())
+        MakeFrame();
 }
 
 void Application::MakeFrame()
@@ -271,8 +268,7 @@ void Application::AdvanceFrame(float dt)
     controllerManager.Update(dt);
     if (!starting)
         LuaThreadManager::Global().Update(dt);
-    if (cursor)
-        cursor->Update(dt);
+    cursor->Update(dt);
 }
 
 void Application::DrawFrame()

@@ -93,7 +93,7 @@ public:
 
 private:
     void LogSystemInformation();
-    bool RunPass(bool& loopFlag);
+    void RunPass(bool& loopFlag);
     void MakeFrame();
     void AdvanceFrame(float dt);
     void CapFrameRate();

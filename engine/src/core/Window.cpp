@@ -282,14 +282,16 @@ float GetDpiScale()
 
 void ShowSystemCursor()
 {
-    while (Platform::ShowCursor(true) < 0) {
-    }
+    // Checked first, so that calling it every frame leaves the count at 0
+    // instead of raising it without end.
+    while (Platform::GetCursorDisplayCount() < 0)
+        Platform::ShowCursor(true);
 }
 
 void HideSystemCursor()
 {
-    while (Platform::ShowCursor(false) >= 0) {
-    }
+    while (Platform::GetCursorDisplayCount() >= 0)
+        Platform::ShowCursor(false);
 }
 
 }  // namespace Core

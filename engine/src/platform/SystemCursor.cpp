@@ -32,9 +32,16 @@ void SetSystemCursor(CursorShape shape)
 
 int ShowCursor(bool show)
 {
+    bool wasVisible = displayCount >= 0;
     displayCount += show ? 1 : -1;
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-        SDL_ShowCursor(displayCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    bool visible = displayCount >= 0;
+    if (visible != wasVisible && SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    return displayCount;
+}
+
+int GetCursorDisplayCount()
+{
     return displayCount;
 }
 

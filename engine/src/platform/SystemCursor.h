@@ -10,5 +10,6 @@ void SetSystemCursor(CursorShape shape);
 // Raises (show) or lowers (hide) the display count and returns it; the
 // cursor is visible while the count is 0 or more. Starts at 0.
 int ShowCursor(bool show);
+int GetCursorDisplayCount();
 
 }  // namespace Platform
