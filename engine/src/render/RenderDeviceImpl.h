@@ -208,7 +208,6 @@ private:
     void ChooseCompressionFormat();
     void BuildPresentParameters();
     MultisampleChoice ChooseMultisample();
-    bool CreateGlDevice();
     void ResetDevice();
     void ReportMissingDevice(const std::string& reason);
 
