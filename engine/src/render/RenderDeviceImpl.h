@@ -268,7 +268,6 @@ private:
     Target* stage0Target = nullptr;
     VolumeTexture* stage0Volume = nullptr;
     CubeTexture* stage0Cube = nullptr;
-    Gl::Texture* stage0DeviceTexture = nullptr;
     int stagesInUse = 0;
     int lastBindStage = -1;
     int lastBindMode = 0;
