@@ -208,7 +208,6 @@ private:
     void ChooseCompressionFormat();
     void BuildPresentParameters();
     MultisampleChoice ChooseMultisample();
-    bool CreateGlDevice();
     void ResetDevice();
     void ReportMissingDevice(const std::string& reason);
 
@@ -269,7 +268,6 @@ private:
     Target* stage0Target = nullptr;
     VolumeTexture* stage0Volume = nullptr;
     CubeTexture* stage0Cube = nullptr;
-    Gl::Texture* stage0DeviceTexture = nullptr;
     int stagesInUse = 0;
     int lastBindStage = -1;
     int lastBindMode = 0;

@@ -72,7 +72,6 @@ void RenderDeviceImpl::DeleteRenderTarget(Target*& target)
     if (target == stage0Target) {
         target->bound = false;
         stage0Target = nullptr;
-        stage0DeviceTexture = nullptr;
     }
     if (target == pickTarget)
         pickTarget = nullptr;
@@ -196,7 +195,6 @@ void RenderDeviceImpl::BindTargetStage0(Target* target)
     stage0Target = target;
     if (!glDevice)
         return;
-    stage0DeviceTexture = target->texture;
     glDevice->SetTexture(0, target->texture);
     glDevice->SetTextureStageState(0, Gl::StageState::ColorArg1, Gl::Arg::Diffuse);
     SetSampler(0, target->filter, target->addressMode);

@@ -241,8 +241,6 @@ void RenderDeviceImpl::ReleaseTexture(Texture* texture)
     if (!texture)
         return;
     if (texture->deviceHandle) {
-        if (stage0DeviceTexture == texture->deviceHandle)
-            stage0DeviceTexture = nullptr;
         texture->deviceHandle->Release();
         texture->deviceHandle = nullptr;
         const ImageData& image = texture->image;
@@ -258,12 +256,10 @@ void RenderDeviceImpl::ReleaseTexture(Texture* texture)
 // What cube and volume textures share on release: the memory they added
 // (figured by the caller), the stage-0 binding and the uploaded flag.
 template <class FileTextureType>
-static void ReleaseFileTexture(FileTextureType* texture, FileTextureType*& stage0, Gl::Texture*& stage0Device,
-                               std::int64_t& usedMemory, std::int64_t bytes)
+static void ReleaseFileTexture(FileTextureType* texture, FileTextureType*& stage0, std::int64_t& usedMemory,
+                               std::int64_t bytes)
 {
     if (texture->deviceHandle) {
-        if (stage0Device == texture->deviceHandle)
-            stage0Device = nullptr;
         texture->deviceHandle->Release();
         texture->deviceHandle = nullptr;
         usedMemory -= bytes;
@@ -281,7 +277,7 @@ void RenderDeviceImpl::ReleaseCubeTexture(CubeTexture* texture)
         return;
     const Gl::Texture* handle = texture->deviceHandle;
     const std::int64_t bytes = handle ? static_cast<std::int64_t>(handle->GetWidth()) * handle->GetHeight() : 0;
-    ReleaseFileTexture(texture, stage0Cube, stage0DeviceTexture, usedTextureMemory, bytes);
+    ReleaseFileTexture(texture, stage0Cube, usedTextureMemory, bytes);
 }
 
 void RenderDeviceImpl::ReleaseVolumeTexture(VolumeTexture* texture)
@@ -291,7 +287,7 @@ void RenderDeviceImpl::ReleaseVolumeTexture(VolumeTexture* texture)
     const Gl::Texture* handle = texture->deviceHandle;
     const std::int64_t bytes =
         handle ? static_cast<std::int64_t>(handle->GetWidth()) * handle->GetHeight() * handle->GetDepth() : 0;
-    ReleaseFileTexture(texture, stage0Volume, stage0DeviceTexture, usedTextureMemory, bytes);
+    ReleaseFileTexture(texture, stage0Volume, usedTextureMemory, bytes);
 }
 
 int RenderDeviceImpl::GetUsedVideoMemoryMB()
@@ -347,7 +343,6 @@ void RenderDeviceImpl::ForgetStage0Bindings()
     stage0Target = nullptr;
     stage0Volume = nullptr;
     stage0Cube = nullptr;
-    stage0DeviceTexture = nullptr;
 }
 
 void RenderDeviceImpl::DisableStagesInUse()
@@ -417,8 +412,6 @@ void RenderDeviceImpl::ApplyCombineMode(int stage, int mode)
 // texture coordinates and the combination (mode 0: current x texture).
 void RenderDeviceImpl::SetStageTexture(int stage, Gl::Texture* texture, int filter, int addressMode, int mode)
 {
-    if (stage == 0)
-        stage0DeviceTexture = texture;
     glDevice->SetTexture(stage, texture);
     stagesInUse = std::max(stagesInUse, stage + 1);
     SetSampler(stage, filter, addressMode);
@@ -482,7 +475,6 @@ void RenderDeviceImpl::BindStage0(Texture* texture)
     RepairMissingUpload(texture);
     if (!glDevice)
         return;
-    stage0DeviceTexture = texture->deviceHandle;
     glDevice->SetTexture(0, texture->deviceHandle);
     const auto sampling = static_cast<std::uint32_t>(texture->filter ? Gl::Filter::Linear : Gl::Filter::Point);
     glDevice->SetSamplerState(0, Gl::SamplerState::MinFilter, sampling);

@@ -17,8 +17,8 @@ int NextPowerOfTwo(int value)
 Target::Target(int targetWidth, int targetHeight) : width(targetWidth), height(targetHeight)
 {
     const bool pow2 = device->NeedsPowerOfTwoTextures();
-    surfaceWidth = textureWidth = pow2 ? NextPowerOfTwo(width) : width;
-    surfaceHeight = textureHeight = pow2 ? NextPowerOfTwo(height) : height;
+    surfaceWidth = pow2 ? NextPowerOfTwo(width) : width;
+    surfaceHeight = pow2 ? NextPowerOfTwo(height) : height;
 }
 
 Target::~Target()

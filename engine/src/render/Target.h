@@ -42,7 +42,6 @@ public:
     bool bound = false;
     int width, height;
     int surfaceWidth, surfaceHeight;  // raised to powers of two when the device needs that
-    int textureWidth, textureHeight;
     bool alpha = false;
     bool depth = false;
     int filter = 1;       // 1 linear, 0 point

@@ -226,31 +226,6 @@ void VertexBufferIndexed::WriteQuad(int quad, const QuadCorners& corners)
     std::copy(corners, corners + 4, vertices.begin() + 4 * quad);
 }
 
-void VertexBufferIndexed::SetQuadCorners(int quad, const math::Vector3* p1, const math::Vector3* p2,
-                                         const math::Vector3* p3, const math::Vector3* p4, const Color* c1,
-                                         const Color* c2, const Color* c3, const Color* c4, float uStart, float uEnd,
-                                         float vStart, float vEnd)
-{
-    const math::Vector3* points[4] = {p1, p2, p3, p4};
-    const std::uint32_t colours[4] = {c1->ToARGB(), c2->ToARGB(), c3->ToARGB(), c4->ToARGB()};
-    QuadCorners corners;
-    CornersFromPoints(corners, points, colours, uStart, uEnd, vStart, vEnd);
-    WriteQuad(quad, corners);
-}
-
-void VertexBufferIndexed::SetQuadCornersColor(int quad, const math::Vector3* p1, const math::Vector3* p2,
-                                              const math::Vector3* p3, const math::Vector3* p4, const Color* colour,
-                                              float uStart, float uEnd, float vStart, float vEnd)
-{
-    SetQuadCorners(quad, p1, p2, p3, p4, colour, colour, colour, colour, uStart, uEnd, vStart, vEnd);
-}
-
-void VertexBufferIndexed::SetQuadRotated(int quad, float centreX, float centreY, float width, float height,
-                                         float angle, Color colour, float uStart, float uEnd, float vStart, float vEnd)
-{
-    SetQuadRotatedScaled(quad, centreX, centreY, width, height, 1.0f, 1.0f, angle, colour, uStart, uEnd, vStart, vEnd);
-}
-
 void VertexBufferIndexed::SetQuadRotatedScaled(int quad, float centreX, float centreY, float width, float height,
                                                float scaleX, float scaleY, float angle, Color colour, float uStart,
                                                float uEnd, float vStart, float vEnd)

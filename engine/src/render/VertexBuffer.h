@@ -73,9 +73,8 @@ protected:
                                float vStart, float vEnd);
     static void RectCorners(QuadCorners& corners, float xStart, float xEnd, float yStart, float yEnd,
                             std::uint32_t colour, float uStart, float uEnd, float vStart, float vEnd);
-
-private:
-    void WriteQuad(int quad, const QuadCorners& corners);
+    // Stores the corners as quad number `quad` in this buffer's layout.
+    virtual void WriteQuad(int quad, const QuadCorners& corners);
 };
 
 // A vertex buffer with 16-bit indices: a quad is four vertices P1..P4 and
@@ -87,14 +86,6 @@ public:
 
     using VertexBuffer::Resize;
     void InitQuads(int quadCount) override;
-    void SetQuadCorners(int quad, const math::Vector3* p1, const math::Vector3* p2, const math::Vector3* p3,
-                        const math::Vector3* p4, const Color* c1, const Color* c2, const Color* c3, const Color* c4,
-                        float uStart, float uEnd, float vStart, float vEnd) override;
-    void SetQuadCornersColor(int quad, const math::Vector3* p1, const math::Vector3* p2, const math::Vector3* p3,
-                             const math::Vector3* p4, const Color* colour, float uStart, float uEnd, float vStart,
-                             float vEnd) override;
-    void SetQuadRotated(int quad, float centreX, float centreY, float width, float height, float angle, Color colour,
-                        float uStart, float uEnd, float vStart, float vEnd) override;
     // Written directly, without the bound texture's adjustment.
     void SetQuadRect(int quad, float x, float y, float width, float height, Color colour) override;
     // Uploads the indices when they changed, then all vertices (the count is not used).
@@ -117,8 +108,10 @@ public:
     bool quadIndices = false;
     int quadCount = 0;
 
+protected:
+    void WriteQuad(int quad, const QuadCorners& corners) override;
+
 private:
-    void WriteQuad(int quad, const QuadCorners& corners);
     void WriteQuadIndices(int quad);
 };
 

@@ -65,6 +65,16 @@ void AttachColour(unsigned target, Surface* colour)
         glFramebufferRenderbuffer(target, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour ? colour->GetRenderbuffer() : 0);
 }
 
+// Copies the width x height multisampled picture bound for reading into the
+// single-sample renderbuffer through the framebuffer, then reads from there.
+void ResolveForReading(unsigned framebuffer, unsigned renderbuffer, int width, int height)
+{
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+}
+
 }  // namespace
 
 Result Device::Create(Platform::GlContext& context, Platform::NativeWindow& window, const DriverInfo& driver,
@@ -272,12 +282,8 @@ Result Device::Present()
     const int width = params.backBufferWidth, height = params.backBufferHeight;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, gl->readFramebuffer);
     AttachColour(GL_READ_FRAMEBUFFER, backBuffer);
-    if (gl->resolveRenderbuffer) {
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl->resolveFramebuffer);
-        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, gl->resolveRenderbuffer);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, gl->resolveFramebuffer);
-    }
+    if (gl->resolveRenderbuffer)
+        ResolveForReading(gl->resolveFramebuffer, gl->resolveRenderbuffer, width, height);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const bool sameSize = drawableWidth == width && drawableHeight == height;
     // Surfaces are stored top row first; the window's row 0 is its bottom.
@@ -581,10 +587,7 @@ void Device::ReadColorSurface(const Surface& surface, const PixelRect& rect, std
     unsigned resolved = 0;
     if (desc.multiSampleType > 0) {
         resolved = MakeRenderbuffer(GL_RGBA8, 0, desc.width, desc.height);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, gl->resolveFramebuffer);
-        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolved);
-        glBlitFramebuffer(0, 0, desc.width, desc.height, 0, 0, desc.width, desc.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, gl->resolveFramebuffer);
+        ResolveForReading(gl->resolveFramebuffer, resolved, desc.width, desc.height);
     }
     glReadPixels(rect.left, rect.top, width, height, format.format, format.type, pixels);
     if (resolved)

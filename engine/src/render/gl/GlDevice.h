@@ -170,7 +170,6 @@ private:
     void AttachTo(unsigned framebuffer, Surface* colour, Surface* depth);
     bool PrepareDraw();
     void ApplyFixedState();
-    void ApplyProgram();
     void UploadUniforms(Program& program);
     void BindStageTextures(int stageCount);
     void SetVertexAttributes(unsigned buffer, std::size_t offset, int stride);
