@@ -12,9 +12,15 @@ namespace Core {
 
 namespace {
 
-uint32_t LittleEndian32(const unsigned char* bytes)
+// The four bytes, least significant first, as the bits of a 4-byte value.
+template <class T>
+T FromLittleEndian32(const unsigned char* bytes)
 {
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    static_assert(sizeof(T) == 4, "a 4-byte type");
+    uint32_t bits = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    T value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
 }
 
 }  // namespace
@@ -61,23 +67,13 @@ unsigned char BinaryReader::ReadByte()
 int BinaryReader::ReadInt()
 {
     const unsigned char* bytes = Take(4);
-    if (!bytes)
-        return 0;
-    uint32_t bits = LittleEndian32(bytes);
-    int32_t value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
+    return bytes ? FromLittleEndian32<int32_t>(bytes) : 0;
 }
 
 float BinaryReader::ReadFloat()
 {
     const unsigned char* bytes = Take(4);
-    if (!bytes)
-        return 0.0f;
-    uint32_t bits = LittleEndian32(bytes);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
+    return bytes ? FromLittleEndian32<float>(bytes) : 0.0f;
 }
 
 float BinaryReader::ReadFloatSnapped()

@@ -53,10 +53,9 @@ bool BinaryWriter::SaveToFile(const std::string& path) const
     std::FILE* file = std::fopen(ResolveDiskPath(path).c_str(), "wb");
     if (!file)
         return false;
-    if (!data.empty())
-        std::fwrite(data.data(), 1, data.size(), file);
-    std::fclose(file);
-    return true;
+    // A short write or a failed close (a full disk) loses the data: report it.
+    bool written = data.empty() || std::fwrite(data.data(), 1, data.size(), file) == data.size();
+    return std::fclose(file) == 0 && written;
 }
 
 }  // namespace Core

@@ -1,6 +1,7 @@
 #include "core/DataElem.h"
 
 #include "core/Log.h"
+#include "core/XmlReaders.h"
 #include "core/XmlValues.h"
 
 #include <cstring>
@@ -156,8 +157,9 @@ void DataElem::ReadXml(const Xml::TiXmlElement* element)
         break;
     }
     case KindBool: {
-        const char* flag = element->Attribute("value");
-        SetBool(flag && (std::strcmp(flag, "true") == 0 || std::strcmp(flag, "1") == 0));
+        bool flag = false;
+        Core::ReadBoolFromElement(element, "value", flag);
+        SetBool(flag);
         break;
     }
     case KindString: {

@@ -236,7 +236,10 @@ std::string WideToUtf8(const std::u16string& text)
 
 std::string ConvertToUtf8(const std::string& text, int codePage)
 {
-    return WideToUtf8(ToWide(text, codePage));
+    std::string utf8;
+    if (!Iconv(IconvName(codePage), "UTF-8", text, utf8))
+        return std::string();
+    return utf8;
 }
 
 }  // namespace Core

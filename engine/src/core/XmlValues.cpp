@@ -1,6 +1,7 @@
 #include "core/XmlValues.h"
 
 #include "core/StringUtils.h"
+#include "core/XmlReaders.h"
 
 #include <cstdio>
 
@@ -16,10 +17,7 @@ bool ScanAttribute(const TiXmlElement* element, const char* name, int& out)
 
 bool ScanAttribute(const TiXmlElement* element, const char* name, float& out)
 {
-    const char* text = element->Attribute(name);
-    if (text)
-        out = Core::ScanFloat(text);
-    return text != nullptr;
+    return Core::ReadFloatFromElement(element, name, out);
 }
 
 std::string FloatAttributeText(float value)

@@ -79,6 +79,13 @@ TEST(BinaryWriter, SaveToFileFailsWhenTheFolderIsMissing)
     EXPECT_FALSE(BinaryWriter().SaveToFile(dir.File("missing/record.bin")));
 }
 
+TEST(BinaryWriter, SaveToFileFailsWhenTheBytesCannotBeWritten)
+{
+    BinaryWriter writer;
+    writer.WriteString("kept only if written");
+    EXPECT_FALSE(writer.SaveToFile("/dev/full"));
+}
+
 TEST(BinaryReader, LoadFileFailsForAMissingOrEmptyFileAndKeepsTheData)
 {
     TestSupport::TempDir dir;
