@@ -1,19 +1,13 @@
 #include "core/DataStore.h"
 
 #include "support/LogCapture.h"
+#include "support/XmlText.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-std::string Printed(const Xml::TiXmlNode& node)
-{
-    Xml::TiXmlPrinter printer;
-    printer.SetIndent("");
-    printer.SetLineBreak("");
-    node.Accept(&printer);
-    return printer.Str();
-}
+using TestSupport::PrintedXml;
 
 // A store read from the "DataElem" children of a "Store" element in the text.
 class DataStoreXml : public ::testing::Test {
@@ -30,7 +24,7 @@ protected:
     {
         Xml::TiXmlElement element("Store");
         store.WriteXml(&element);
-        return Printed(element);
+        return PrintedXml(element);
     }
 
     Xml::TiXmlDocument document{"GameInfo.xml"};

@@ -1,6 +1,7 @@
 #include "core/VariableSet.h"
 
 #include "support/LogCapture.h"
+#include "support/XmlText.h"
 #include "gui/Widget.h"
 
 #include <gtest/gtest.h>
@@ -9,14 +10,7 @@
 
 namespace {
 
-std::string Printed(const Xml::TiXmlNode& node)
-{
-    Xml::TiXmlPrinter printer;
-    printer.SetIndent("");
-    printer.SetLineBreak("");
-    node.Accept(&printer);
-    return printer.Str();
-}
+using TestSupport::PrintedXml;
 
 // The set read from the "Data" children of a "Vars" element in the text.
 VariableSet ReadFrom(const std::string& xml)
@@ -141,7 +135,7 @@ TEST(VariableSet, WritesOneDataElementPerEntryInNameOrder)
     set.setWidget("w", nullptr);
     Xml::TiXmlElement vars("Vars");
     set.WriteXml(&vars);
-    EXPECT_EQ(Printed(vars),
+    EXPECT_EQ(PrintedXml(vars),
               "<Vars>"
               "<Data name=\"b\" type=\"bool\" value=\"0\" />"
               "<Data name=\"c\" type=\"color\" r=\"255\" g=\"128\" b=\"0\" a=\"10\" />"
@@ -174,7 +168,7 @@ TEST(VariableSet, XmlRoundTripKeepsEveryWrittenKindAndDropsVectorsAndWidgets)
     Xml::TiXmlElement written("Vars");
     full.WriteXml(&written);
     Xml::TiXmlDocument saved;
-    saved.Parse(Printed(written).c_str());
+    saved.Parse(PrintedXml(written).c_str());
     VariableSet read;
     read.ReadXml(saved.RootElement());
 
