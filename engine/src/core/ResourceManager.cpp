@@ -27,7 +27,9 @@ Resource* FindDeclared(ResourceTable<Resource>& table, const std::string& id)
     return nullptr;
 }
 
-void ApplyFilter(Render::Texture* texture, bool filter)
+// Plain and cube textures alike.
+template <class Kind>
+void ApplyFilter(Kind* texture, bool filter)
 {
     if (filter && texture)
         texture->SetFilter(1);
@@ -103,8 +105,7 @@ Render::CubeTexture* ResourceManager::GetCubeTexture(const std::string& id, bool
         texture = entry->resource;
     else if (!id.empty() && id[0] == '#')
         texture = FindDeclared(cubeTextures, id.substr(1));
-    if (filter && texture)
-        texture->SetFilter(1);
+    ApplyFilter(texture, filter);
     return texture;
 }
 

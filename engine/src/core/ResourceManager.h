@@ -137,6 +137,10 @@ private:
     void PauseClock();
     std::int64_t ResumeClock();  // the ticks of the pause
     void StoreTexts(const std::vector<TextSheetRow>& rows, bool reload);
+    // Calls action with each table that uploads and releases (not the
+    // animation prototypes), textures first.
+    template <class Action>
+    void ForEachUploadedTable(Action action);
 
     ResourceTable<Render::Texture> textures;
     std::map<std::string, std::string> textureAliases;

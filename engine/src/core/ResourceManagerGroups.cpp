@@ -46,31 +46,30 @@ void ReleaseCounted(ResourceTable<Resource>& table, const std::string& group)
 
 }  // namespace
 
+template <class Action>
+void ResourceManager::ForEachUploadedTable(Action action)
+{
+    action(textures);
+    action(volumeTextures);
+    action(cubeTextures);
+    action(streamingAnimations);
+    action(modelAnimations);
+    action(shaders);
+}
+
 void ResourceManager::UploadGroup(const std::string& group)
 {
     std::lock_guard<std::mutex> lock(loaderLock);
     PauseClock();
     GetResourceFactory().BeginGroup(group);
     particleTextures.AddGroupUser(group);
-    auto upload = [&group](auto& table) { table.UploadGroup(group); };
-    upload(textures);
-    upload(volumeTextures);
-    upload(cubeTextures);
-    upload(streamingAnimations);
-    upload(modelAnimations);
-    upload(shaders);
+    ForEachUploadedTable([&group](auto& table) { table.UploadGroup(group); });
     sounds.UploadGroup(group);
     // A count kept above 0 by the automatic operations stays as it is.
-    auto mark = [&group](auto& table) {
+    ForEachUploadedTable([&group](auto& table) {
         if (table.GetCount(group) <= 0)
             table.SetCount(group, 1);
-    };
-    mark(textures);
-    mark(volumeTextures);
-    mark(cubeTextures);
-    mark(streamingAnimations);
-    mark(modelAnimations);
-    mark(shaders);
+    });
     GetResourceFactory().EndGroup();
     ResumeClock();
     LogWrite("Upload group: " + group);
@@ -80,18 +79,11 @@ void ResourceManager::ReleaseGroup(const std::string& group)
 {
     // Releases whatever the automatic operations still count as in use.
     PauseClock();
-    textures.ReleaseGroup(group);
-    particleTextures.RemoveGroupUser(group);
-    textures.SetCount(group, 0);
-    auto release = [&group](auto& table) {
+    ForEachUploadedTable([&group](auto& table) {
         table.ReleaseGroup(group);
         table.SetCount(group, 0);
-    };
-    release(volumeTextures);
-    release(cubeTextures);
-    release(streamingAnimations);
-    release(modelAnimations);
-    release(shaders);
+    });
+    particleTextures.RemoveGroupUser(group);
     sounds.ReleaseGroup(group);
     ResumeClock();
     LogWrite("Release group: " + group);
@@ -138,32 +130,20 @@ std::int64_t ResourceManager::UploadResource(const std::string& id)
 {
     std::lock_guard<std::mutex> lock(loaderLock);
     PauseClock();
-    auto upload = [&id](auto& table) {
+    ForEachUploadedTable([&id](auto& table) {
         if (auto* entry = table.Find(id))
             table.Upload(*entry);
-    };
-    upload(textures);
-    upload(volumeTextures);
-    upload(cubeTextures);
-    upload(streamingAnimations);
-    upload(modelAnimations);
-    upload(shaders);
+    });
     return ResumeClock();
 }
 
 std::int64_t ResourceManager::ReleaseResource(const std::string& id)
 {
     PauseClock();
-    auto release = [&id](auto& table) {
+    ForEachUploadedTable([&id](auto& table) {
         if (auto* entry = table.Find(id))
             table.Release(*entry);
-    };
-    release(textures);
-    release(volumeTextures);
-    release(cubeTextures);
-    release(streamingAnimations);
-    release(modelAnimations);
-    release(shaders);
+    });
     return ResumeClock();
 }
 

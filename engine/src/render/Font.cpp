@@ -113,7 +113,7 @@ std::string FontRef::GetName() const
 int FontRef::GetHeight(const FontRef& reference)
 {
     const Font* font = reference.Get();
-    return font ? int(float(font->lineHeight) * font->scale) : 0;
+    return font ? font->GetScaledHeight() : 0;
 }
 
 void RegisterFont(const FontDescription& reader)
@@ -177,13 +177,12 @@ Font* GetCurrentFont()
 
 int GetFontHeight(const std::string& name)
 {
-    const Font* font = GetFont(name);
-    return int(float(font->lineHeight) * font->scale);
+    return GetFont(name)->GetScaledHeight();
 }
 
 int GetCurrentFontHeight()
 {
-    return currentFont ? int(float(currentFont->lineHeight) * currentFont->scale) : 0;
+    return currentFont ? currentFont->GetScaledHeight() : 0;
 }
 
 float GetFontNarrowSpaceFactor(const std::string& name)

@@ -57,6 +57,8 @@ public:
     Glyph& GetOrAddGlyph(std::uint32_t code);
     // Replaces the picture; the previous one is released when nothing else holds it.
     void SetTexture(std::shared_ptr<Texture> picture);
+    // trunc(lineHeight x scale): the height of a line on screen.
+    int GetScaledHeight() const { return int(float(lineHeight) * scale); }
 
     std::shared_ptr<Texture> texture;
     int lineHeight = 0;

@@ -68,12 +68,7 @@ void DeclareFont(const std::string& name, const rapidxml::xml_node<>* element)
         return;
     }
     FontDescription font(name);
-    std::string pixelType = Xml::ReadString(element, "pixelType");
-    if (!pixelType.empty() && pixelType.back() == '-') {
-        pixelType.pop_back();
-        font.dithering = false;
-    }
-    font.pixelType = ParsePixelType(pixelType);
+    font.pixelType = ReadPixelTypeText(Xml::ReadString(element, "pixelType"), font.dithering, "Font " + name);
     const std::string path = Xml::ReadStringOr(element, "path", "font/" + name);
     const bool upload = Xml::ReadBoolOr(element, "upload", true);
     if (Xml::ReadBoolOr(element, "cocosFont", false))

@@ -1,5 +1,6 @@
 #include "render/PixelFormats.h"
 
+#include "core/Log.h"
 #include "render/ImageData.h"
 #include "render/ImageDecoders.h"
 
@@ -194,6 +195,18 @@ std::string PixelTypeNames()
     for (const PixelTypeEntry& entry : kPixelTypes)
         names += (names.empty() ? "" : ", ") + std::string(entry.name);
     return names;
+}
+
+int ReadPixelTypeText(std::string text, bool& dither, const std::string& owner)
+{
+    if (!text.empty() && text.back() == '-') {
+        dither = false;
+        text.pop_back();
+    }
+    const int code = ParsePixelType(text);
+    if (code == PixelType::Default && !text.empty() && text != "default")
+        Core::LogError(owner + ": unknown pixelType \"" + text + "\" (valid: " + PixelTypeNames() + "); no conversion");
+    return code;
 }
 
 unsigned BytesPerPixelOf(int code)

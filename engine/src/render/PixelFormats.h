@@ -34,6 +34,11 @@ int ParsePixelType(const std::string& name);
 // Every name of the table, comma separated, for log lines.
 std::string PixelTypeNames();
 
+// A description file's "pixelType" text: a trailing "-" clears dither, the
+// rest is a name as ParsePixelType reads it. An unknown name is logged for
+// owner (e.g. "Texture " + path) with the valid names, and gives 0.
+int ReadPixelTypeText(std::string text, bool& dither, const std::string& owner);
+
 // Bytes a pixel of the type takes; 0 for Default, Compressed and unknown codes.
 unsigned BytesPerPixelOf(int code);
 

@@ -287,17 +287,8 @@ void Texture::ApplyDescription(const rapidxml::xml_node<char>* node)
     mipLevels = Xml::HasAttribute(node, "mipmaps") ? Core::ScanInt(Xml::ReadString(node, "mipmaps").c_str()) : 1;
     if (Xml::HasAttribute(node, "compress"))
         compress = Xml::ReadBool(node, "compress");
-    if (Xml::HasAttribute(node, "pixelType")) {
-        std::string type = Xml::ReadString(node, "pixelType");
-        if (!type.empty() && type.back() == '-') {
-            dither = false;
-            type.pop_back();
-        }
-        pixelType = ParsePixelType(type);
-        if (pixelType == PixelType::Default && !type.empty() && type != "default")
-            Core::LogError("Texture " + path + ": unknown pixelType \"" + type + "\" (valid: " + PixelTypeNames() +
-                           "); no conversion");
-    }
+    if (Xml::HasAttribute(node, "pixelType"))
+        pixelType = ReadPixelTypeText(Xml::ReadString(node, "pixelType"), dither, "Texture " + path);
     if (Xml::HasAttribute(node, "prescale"))
         prescaleX = prescaleY = Xml::ReadFloat(node, "prescale");
     if (Xml::HasAttribute(node, "prescale_x"))

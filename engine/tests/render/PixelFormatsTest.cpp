@@ -1,5 +1,6 @@
 #include "render/ImageData.h"
 #include "render/PixelFormats.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -105,4 +106,26 @@ TEST(PixelTypeNames, MatchExactly)
     EXPECT_EQ(Render::ParsePixelType(""), Default);
     EXPECT_EQ(Render::ParsePixelType("Gray"), Default);
     EXPECT_EQ(Render::ParsePixelType("565-"), Default);
+}
+
+TEST(PixelTypeText, TrailingDashTurnsDitheringOffAndUnknownNamesAreLogged)
+{
+    struct Case {
+        const char* text;
+        int code;
+        bool dither;
+        bool logged;
+    };
+    const Case cases[] = {{"", Default, true, false},        {"565", P565, true, false},
+                          {"4444-", P4444, false, false},    {"default-", Default, false, false},
+                          {"5650", Default, true, true},     {"Gray-", Default, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        LogCapture log;
+        bool dither = true;
+        EXPECT_EQ(Render::ReadPixelTypeText(c.text, dither, "Font big"), c.code);
+        EXPECT_EQ(dither, c.dither);
+        const std::string expected = "Font big: unknown pixelType";
+        EXPECT_EQ(log.Text().find(expected) != std::string::npos, c.logged);
+    }
 }
