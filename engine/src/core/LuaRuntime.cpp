@@ -314,9 +314,7 @@ std::string LuaValueText(lua_State* L, int index)
 {
     ScriptLock lock;
     std::unordered_set<const void*> open;
-    if (index < 0 && index > LUA_REGISTRYINDEX)
-        index = lua_gettop(L) + index + 1;
-    return ValueText(L, index, open);
+    return ValueText(L, Script::AbsoluteIndex(L, index), open);
 }
 
 void LuaDebugOutput(const std::string& text)
