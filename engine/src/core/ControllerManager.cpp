@@ -25,12 +25,10 @@ void ControllerManager::addController(IController* controller)
         return;
     }
     pending.emplace_back(controller);
-    hasPending = true;
 }
 
 void ControllerManager::TakePending()
 {
-    hasPending = false;
     // Indexed: a controller may add another one from its first update, which
     // is then taken in with this batch.
     for (std::size_t i = 0; i < pending.size(); ++i)

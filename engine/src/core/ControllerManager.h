@@ -29,7 +29,7 @@ public:
     // Gives every pending controller an Update(0), then appends them to the
     // running ones in the order they were added.
     void TakePending();
-    bool HasPending() const { return hasPending; }
+    bool HasPending() const { return !pending.empty(); }
 
     // Deletes the controllers left finished by the previous update, updates the
     // rest (paused ones are only asked IsFinished), then deletes the ones that
@@ -43,7 +43,6 @@ private:
 
     Owned active;
     Owned pending;
-    bool hasPending = false;
 };
 
 // The process-wide manager (scripts: "kernel") and controller factory

@@ -1,5 +1,7 @@
 #include "core/Easing.h"
 
+#include "core/MathFunctions.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,7 +11,6 @@ namespace {
 
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
 
 float Pow2(float x) { return std::pow(2.0f, x); }
 

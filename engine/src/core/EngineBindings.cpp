@@ -13,7 +13,6 @@
 #include "core/LuaThread.h"
 #include "core/LuaThreadManager.h"
 #include "core/Message.h"
-#include "core/ResourceManager.h"
 #include "core/MessageManagerImpl.h"
 #include "core/ResourceManager.h"
 #include "core/SplinePath.h"
@@ -282,8 +281,8 @@ void BindThreads(Module& module)
         .Method("hasChildren", &LuaThread::hasChildren)
         .Method("Pause", &LuaThread::Pause)
         .Method("Unpause", &LuaThread::Unpause)
-        .Method("PauseChildren", &LuaThread::PauseChildren)
-        .Method("UnpauseChildren", &LuaThread::UnpauseChildren)
+        .Method("PauseChildren", &LuaThread::Pause)  // a paused thread holds its children too
+        .Method("UnpauseChildren", &LuaThread::Unpause)
         .Method("Terminate", &LuaThread::Terminate)
         .Method("TerminateChildren", &LuaThread::TerminateChildren)
         .Method("Attach", &LuaThread::Attach)

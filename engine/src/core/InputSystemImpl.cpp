@@ -54,36 +54,36 @@ void InputSystemImpl::OnMouseMove(int x, int y)
     screen.MouseMove(GetMousePos());
 }
 
+// A press or release that does not change the button's state is dropped.
+void InputSystemImpl::SetButton(bool& down, bool pressed)
+{
+    if (Paused() || down == pressed)
+        return;
+    down = pressed;
+    if (pressed)
+        screen.MouseDown(GetMousePos());
+    else
+        screen.MouseUp(GetMousePos());
+}
+
 void InputSystemImpl::OnLeftButtonDown()
 {
-    if (Paused() || leftDown)
-        return;
-    leftDown = true;
-    screen.MouseDown(GetMousePos());
+    SetButton(leftDown, true);
 }
 
 void InputSystemImpl::OnLeftButtonUp()
 {
-    if (Paused() || !leftDown)
-        return;
-    leftDown = false;
-    screen.MouseUp(GetMousePos());
+    SetButton(leftDown, false);
 }
 
 void InputSystemImpl::OnRightButtonDown()
 {
-    if (Paused() || rightDown)
-        return;
-    rightDown = true;
-    screen.MouseDown(GetMousePos());
+    SetButton(rightDown, true);
 }
 
 void InputSystemImpl::OnRightButtonUp()
 {
-    if (Paused() || !rightDown)
-        return;
-    rightDown = false;
-    screen.MouseUp(GetMousePos());
+    SetButton(rightDown, false);
 }
 
 void InputSystemImpl::OnDoubleClick()

@@ -35,6 +35,8 @@ public:
     void OnKey(int code);  // -virtual key for a key-down, +character for a typed character
 
 private:
+    void SetButton(bool& down, bool pressed);
+
     ScreenImpl& screen;
     int mouseX = 0, mouseY = 0;
     bool leftDown = false, rightDown = false;

@@ -13,10 +13,6 @@ float LerpFloat(float a, float b, float t)
 
 FPoint LerpFPoint(const FPoint& a, const FPoint& b, float t)
 {
-    if (t <= 0.0f)
-        return a;
-    if (t >= 1.0f)
-        return b;
     return FPoint(LerpFloat(a.x, b.x, t), LerpFloat(a.y, b.y, t));
 }
 

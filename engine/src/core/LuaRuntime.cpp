@@ -8,6 +8,7 @@
 #include "core/StringUtils.h"
 #include "core/script/Call.h"
 #include "core/script/Objects.h"
+#include "core/script/Stack.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -86,13 +87,6 @@ std::string ToStringText(lua_State* L, int index)
     return text;
 }
 
-std::string RawString(lua_State* L, int index)
-{
-    size_t length = 0;
-    const char* chars = lua_tolstring(L, index, &length);
-    return std::string(chars, length);
-}
-
 // Joins the entries of a table's text: each after a blank, or after a line
 // feed when the last line would pass the width; a multi-line result is set
 // between braces on lines of their own.
@@ -126,7 +120,8 @@ std::string TableText(lua_State* L, int index, std::unordered_set<const void*>& 
     lua_pushnil(L);
     while (lua_next(L, index)) {
         int key = lua_gettop(L) - 1;
-        std::string entry = lua_type(L, key) == LUA_TSTRING ? RawString(L, key) : ValueText(L, key, open);
+        std::string entry =
+            lua_type(L, key) == LUA_TSTRING ? Script::Stack<std::string>::Get(L, key) : ValueText(L, key, open);
         if (!entry.empty())
             entry += " = ";
         entry += ValueText(L, key + 1, open);
@@ -155,7 +150,7 @@ std::string ValueText(lua_State* L, int index, std::unordered_set<const void*>& 
     case LUA_TNIL:
         return "nil";
     case LUA_TSTRING:
-        return IndentFollowingLines("\"" + RawString(L, index) + "\"");
+        return IndentFollowingLines("\"" + Script::Stack<std::string>::Get(L, index) + "\"");
     case LUA_TTABLE:
         return TableText(L, index, open);
     case LUA_TTHREAD:
@@ -319,9 +314,7 @@ std::string LuaValueText(lua_State* L, int index)
 {
     ScriptLock lock;
     std::unordered_set<const void*> open;
-    if (index < 0 && index > LUA_REGISTRYINDEX)
-        index = lua_gettop(L) + index + 1;
-    return ValueText(L, index, open);
+    return ValueText(L, Script::AbsoluteIndex(L, index), open);
 }
 
 void LuaDebugOutput(const std::string& text)

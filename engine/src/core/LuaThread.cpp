@@ -346,16 +346,6 @@ void LuaThread::Unpause()
     paused = false;
 }
 
-void LuaThread::PauseChildren()
-{
-    Pause();
-}
-
-void LuaThread::UnpauseChildren()
-{
-    Unpause();
-}
-
 void LuaThread::Terminate()
 {
     ScriptLock lock;

@@ -46,10 +46,8 @@ public:
     bool hasChildren() const;
     Script::Ref Local() const;  // `_local`; nil without a coroutine
 
-    void Pause();
+    void Pause();  // the script names PauseChildren and UnpauseChildren call these two as well
     void Unpause();
-    void PauseChildren();    // the same as Pause
-    void UnpauseChildren();  // the same as Unpause
     void Terminate();  // children first; then releases the coroutine (after a full collection)
     void TerminateChildren();
 

@@ -4,6 +4,7 @@
 #include "core/MessageManagerImpl.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Core {
 
@@ -57,7 +58,7 @@ void TimeMachine::Update(float dt)
     for (auto job = jobs.begin(); job != jobs.end();) {
         job->second.delay -= dt;
         if (job->second.delay <= 0.0f) {
-            dueJobs.push_back(job->second);
+            dueJobs.push_back(std::move(job->second));
             finishedIds.push_back(job->first);
             job = jobs.erase(job);
         } else {

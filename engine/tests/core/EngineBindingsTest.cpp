@@ -3,7 +3,6 @@
 #include "core/Application.h"
 #include "core/ControllerManager.h"
 #include "core/Easing.h"
-#include "core/EngineBindings.h"
 #include "core/Message.h"
 #include "core/MessageManagerImpl.h"
 #include "core/TimeMachine.h"
@@ -26,12 +25,11 @@ public:
 int OneStepController::made = 0;
 std::vector<float> OneStepController::updates;
 
-class EngineBindingsTest : public LuaTest {
+class EngineBindingsTest : public EngineLuaTest {
 protected:
     void SetUp() override
     {
-        LuaTest::SetUp();
-        Core::RegisterEngineBindings(L);
+        EngineLuaTest::SetUp();
         app.EndStartup();
         Core::messageManager.ClearAll();
     }
@@ -39,7 +37,7 @@ protected:
     void TearDown() override
     {
         Core::messageManager.ClearAll();
-        LuaTest::TearDown();
+        EngineLuaTest::TearDown();
     }
 
     // The names among `names` that the value of `expression` lacks as functions.

@@ -1,5 +1,6 @@
 #include "LuaFixture.h"
 
+#include "core/EngineBindings.h"
 #include "core/Log.h"
 #include "core/LuaThreadManager.h"
 
@@ -42,6 +43,12 @@ void LuaTest::TearDown()
     EXPECT_EQ(Core::GetCurrentLuaState(), L) << "the current state was not restored";
     EXPECT_EQ(CountReferences(L), references) << "registry references leaked or lost";
     Core::DestroyLuaRuntime();
+}
+
+void EngineLuaTest::SetUp()
+{
+    LuaTest::SetUp();
+    Core::RegisterEngineBindings(L);
 }
 
 std::string LuaTest::Run(const std::string& code)

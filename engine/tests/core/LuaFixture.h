@@ -29,5 +29,11 @@ private:
     int references = 0;
 };
 
+// LuaTest with the engine's classes, functions and globals bound.
+class EngineLuaTest : public LuaTest {
+protected:
+    void SetUp() override;
+};
+
 // Live references of the registry (luaL_ref slots not on the free list).
 int CountReferences(lua_State* L);

@@ -1,7 +1,6 @@
 #include "support/TextMatch.h"
 #include "LuaFixture.h"
 
-#include "core/EngineBindings.h"
 #include "core/LuaThread.h"
 #include "core/LuaThreadManager.h"
 
@@ -12,14 +11,8 @@ namespace {
 using Core::LuaThread;
 using Core::LuaThreadManager;
 
-class LuaThreadTest : public LuaTest {
+class LuaThreadTest : public EngineLuaTest {
 protected:
-    void SetUp() override
-    {
-        LuaTest::SetUp();
-        Core::RegisterEngineBindings(L);
-    }
-
     void Update(float dt, int times = 1)
     {
         for (int i = 0; i < times; ++i)

@@ -129,8 +129,7 @@ OverloadSet* ToOverloadSet(lua_State* L, int index)
 void AddFunction(lua_State* L, int tableIndex, const char* name, const std::string& displayName,
                  std::shared_ptr<const Callable> callable, const void* owner, SetKind kind)
 {
-    if (tableIndex < 0 && tableIndex > LUA_REGISTRYINDEX)
-        tableIndex = lua_gettop(L) + tableIndex + 1;
+    tableIndex = AbsoluteIndex(L, tableIndex);
     lua_pushstring(L, name);
     lua_rawget(L, tableIndex);
     OverloadSet* set = ToOverloadSet(L, -1);

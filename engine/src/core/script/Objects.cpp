@@ -180,8 +180,8 @@ bool PushBox(lua_State* L, void* object, const ClassInfo* info, const void* iden
 
 void KeepAlive(lua_State* L, int boxIndex, int ownerIndex)
 {
-    boxIndex = boxIndex < 0 ? lua_gettop(L) + boxIndex + 1 : boxIndex;
-    ownerIndex = ownerIndex < 0 ? lua_gettop(L) + ownerIndex + 1 : ownerIndex;
+    boxIndex = AbsoluteIndex(L, boxIndex);
+    ownerIndex = AbsoluteIndex(L, ownerIndex);
     lua_createtable(L, 1, 0);
     lua_pushvalue(L, ownerIndex);
     lua_rawseti(L, -2, 1);

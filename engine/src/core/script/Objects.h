@@ -21,6 +21,12 @@ struct ClassInfo {
     std::vector<Base> bases;
 };
 
+// The same stack slot as a positive index; pseudo-indices stay as they are.
+inline int AbsoluteIndex(lua_State* L, int index)
+{
+    return index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
+}
+
 template <class T>
 ClassInfo& InfoOf()
 {

@@ -82,15 +82,6 @@ struct Stack<std::string> {
     static const char* Expected() { return "string"; }
 };
 
-template <>
-struct Stack<const char*> {
-    static constexpr int kSlots = 1;
-    static bool Is(lua_State* L, int i) { return lua_type(L, i) == LUA_TSTRING; }
-    static const char* Get(lua_State* L, int i) { return lua_tostring(L, i); }
-    static void Push(lua_State* L, const char* value) { lua_pushstring(L, value); }
-    static const char* Expected() { return "string"; }
-};
-
 // A pointer to a bound class: nil is the null pointer; a pushed pointer is a
 // reference that the script does not own.
 template <class T>
