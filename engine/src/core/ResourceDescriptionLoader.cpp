@@ -34,11 +34,6 @@ constexpr NamedValue kSoundModes[] = {{"stream", 1}, {"cache", 2}, {"stream+cach
 constexpr NamedValue kVolumeModes[] = {{"sound", 1}, {"music", 2}, {"ambience", 3}};
 
 // Integers of description files are scanned as "%d".
-int ReadScannedIntOr(const Element* element, const char* name, int fallback)
-{
-    return Xml::HasAttribute(element, name) ? ScanInt(Xml::ReadString(element, name).c_str()) : fallback;
-}
-
 // The value of the named attribute's text; an unknown text is logged with the
 // valid names and gives the fallback, as an absent attribute does.
 template <std::size_t Count>
@@ -313,7 +308,7 @@ void ResourceDescriptionLoader::LoadSounds(Element* section)
     for (Element* sample = section->first_node("sample"); sample; sample = sample->next_sibling("sample")) {
         manager.sounds.AddSample(Xml::ReadString(sample, "id"), Xml::ReadString(sample, "path"),
                                  ReadNamed(sample, "mode", kSoundModes, sectionMode, fileName),
-                                 ReadScannedIntOr(sample, "mix", 2), Xml::ReadFloatOr(sample, "volumeFactor", 1.0f),
+                                 Xml::ReadScannedIntOr(sample, "mix", 2), Xml::ReadFloatOr(sample, "volumeFactor", 1.0f),
                                  Xml::ReadStringOr(sample, "group", sectionGroup),
                                  ReadNamed(sample, "volumeMode", kVolumeModes, 0, fileName),
                                  Xml::ReadFloatOr(sample, "pan", 0.0f), Xml::ReadBoolOr(sample, "pausable", true));

@@ -37,6 +37,11 @@ int ParseInt(const std::string& text)
     return Core::StringToInt(text);
 }
 
+int ScanInt(const std::string& text)
+{
+    return Core::ScanInt(text.c_str());
+}
+
 float ParseFloat(const std::string& text)
 {
     return Core::ScanFloat(text.c_str());
@@ -103,6 +108,11 @@ int ReadInt(const Node* node, const char* name)
 int ReadIntOr(const Node* node, const char* name, int fallback)
 {
     return ReadOr(node, name, ParseInt, fallback);
+}
+
+int ReadScannedIntOr(const Node* node, const char* name, int fallback)
+{
+    return ReadOr(node, name, ScanInt, fallback);
 }
 
 float ReadFloat(const Node* node, const char* name)

@@ -22,6 +22,8 @@ std::string ReadStringOr(const rapidxml::xml_node<>* node, const char* name, con
 // The engine's decimal parser (StringToInt).
 int ReadInt(const rapidxml::xml_node<>* node, const char* name);
 int ReadIntOr(const rapidxml::xml_node<>* node, const char* name, int fallback);
+// As sscanf "%d" (leading spaces and a sign allowed; 0 when no number).
+int ReadScannedIntOr(const rapidxml::xml_node<>* node, const char* name, int fallback);
 // As sscanf "%f"; 0 when the value holds no number.
 float ReadFloat(const rapidxml::xml_node<>* node, const char* name);
 float ReadFloatOr(const rapidxml::xml_node<>* node, const char* name, float fallback);

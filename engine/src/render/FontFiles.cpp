@@ -76,12 +76,8 @@ void DeclareFont(const std::string& name, const rapidxml::xml_node<>* element)
     else
         font.LoadTxt(path, upload);
     // Ints of description files are read as "%d".
-    auto readInt = [element](const char* attribute, int fallback) {
-        return Xml::HasAttribute(element, attribute) ? Core::ScanInt(Xml::ReadString(element, attribute).c_str())
-                                                     : fallback;
-    };
-    font.spacing = readInt("track", 0);
-    const int spaceSize = readInt("spaceSize", -1);
+    font.spacing = Xml::ReadScannedIntOr(element, "track", 0);
+    const int spaceSize = Xml::ReadScannedIntOr(element, "spaceSize", -1);
     if (spaceSize > 0)
         font.spaceWidth = spaceSize;
     font.narrowSpaceFactor = Xml::ReadFloatOr(element, "spaceCoeff", 0.0f);

@@ -279,12 +279,12 @@ void Texture::ApplyDescription(const rapidxml::xml_node<char>* node)
     SetFilter(Xml::ReadString(node, "filter") == "NEAREST" ? 0 : 1);
     if (Xml::HasAttribute(node, "alphaLimit")) {
         hasAlphaMap = true;
-        alphaLimit = Core::ScanInt(Xml::ReadString(node, "alphaLimit").c_str());
+        alphaLimit = Xml::ReadScannedIntOr(node, "alphaLimit", 0);
     } else {
         hasAlphaMap = Xml::ReadBool(node, "biteMask");
         alphaLimit = 1;
     }
-    mipLevels = Xml::HasAttribute(node, "mipmaps") ? Core::ScanInt(Xml::ReadString(node, "mipmaps").c_str()) : 1;
+    mipLevels = Xml::ReadScannedIntOr(node, "mipmaps", 1);
     if (Xml::HasAttribute(node, "compress"))
         compress = Xml::ReadBool(node, "compress");
     if (Xml::HasAttribute(node, "pixelType"))
@@ -295,10 +295,8 @@ void Texture::ApplyDescription(const rapidxml::xml_node<char>* node)
         prescaleX = Xml::ReadFloat(node, "prescale_x");
     if (Xml::HasAttribute(node, "prescale_y"))
         prescaleY = Xml::ReadFloat(node, "prescale_y");
-    if (Xml::HasAttribute(node, "width"))
-        widthOverride = Core::ScanInt(Xml::ReadString(node, "width").c_str());
-    if (Xml::HasAttribute(node, "height"))
-        heightOverride = Core::ScanInt(Xml::ReadString(node, "height").c_str());
+    widthOverride = Xml::ReadScannedIntOr(node, "width", widthOverride);
+    heightOverride = Xml::ReadScannedIntOr(node, "height", heightOverride);
     if (hasPath)
         ReadInfo(path);
 }

@@ -57,6 +57,10 @@ TEST_F(XmlReadersTest, PresentAttributesReadTheSameInBothParsers)
         EXPECT_EQ(Xml::ReadIntOr(node, c.name, 7), c.value) << c.name;
         EXPECT_EQ(Xml::TiReadIntOr(element, c.name, 7), c.value) << c.name;
     }
+    // The "%d" reader: a leading zero does not end the number; no number gives 0.
+    for (const IntCase& c : {IntCase{"int", 42}, IntCase{"negative", -12}, IntCase{"leadingZero", 5},
+                             IntCase{"abc", 0}, IntCase{"none", 7}})
+        EXPECT_EQ(Xml::ReadScannedIntOr(node, c.name, 7), c.value) << c.name;
     struct FloatCase {
         const char* name;
         float value;
