@@ -3,6 +3,7 @@
 #include "render/RenderDeviceImpl.h"
 
 #include "core/Log.h"
+#include "core/MathFunctions.h"
 #include "render/Target.h"
 #include "render/Texture.h"
 #include "render/gl/GlDevice.h"
@@ -208,8 +209,8 @@ bool RenderDeviceImpl::CopyTargetToTexture(Target* target, Texture* texture)
     image.pixelType = 1;
     image.bytesPerPixel = 4;
     image.hasAlpha = true;
-    image.width = static_cast<std::uint32_t>(NextPowerOfTwo(target->width));
-    image.height = static_cast<std::uint32_t>(NextPowerOfTwo(target->height));
+    image.width = math::NextPowerOfTwo(unsigned(target->width));
+    image.height = math::NextPowerOfTwo(unsigned(target->height));
     const Gl::SurfaceDesc& desc = target->colorSurface->GetDesc();
     Gl::Surface* made = nullptr;
     if (Gl::Failed(glDevice->CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, Gl::Pool::SystemMem, made)))

@@ -4,6 +4,7 @@
 #include "render/RenderDeviceImpl.h"
 
 #include "core/Log.h"
+#include "core/MathFunctions.h"
 #include "render/CubeTexture.h"
 #include "render/PixelFormats.h"
 #include "render/Target.h"
@@ -160,7 +161,8 @@ void RenderDeviceImpl::CompressOnUpload(Gl::Texture*& texture)
 {
     Gl::Texture* compressed = nullptr;
     const Gl::Result result =
-        glDevice->CreateTexture(NextPowerOfTwo(texture->GetWidth()), NextPowerOfTwo(texture->GetHeight()), 1, 0,
+        glDevice->CreateTexture(int(math::NextPowerOfTwo(unsigned(texture->GetWidth()))),
+                                int(math::NextPowerOfTwo(unsigned(texture->GetHeight()))), 1, 0,
                                 compressionFormat, Gl::Pool::Managed, compressed);
     LogD3DError("RenderDeviceImpl::Upload, 4", result);
     Gl::Surface* source = texture->GetSurfaceLevel(0);

@@ -1,24 +1,17 @@
 #include "render/Target.h"
 
+#include "core/MathFunctions.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/gl/GlSurface.h"
 #include "render/gl/GlTexture.h"
 
 namespace Render {
 
-int NextPowerOfTwo(int value)
-{
-    int power = 1;
-    while (power < value)
-        power <<= 1;
-    return power;
-}
-
 Target::Target(int targetWidth, int targetHeight) : width(targetWidth), height(targetHeight)
 {
     const bool pow2 = device->NeedsPowerOfTwoTextures();
-    surfaceWidth = pow2 ? NextPowerOfTwo(width) : width;
-    surfaceHeight = pow2 ? NextPowerOfTwo(height) : height;
+    surfaceWidth = pow2 ? int(math::NextPowerOfTwo(unsigned(width))) : width;
+    surfaceHeight = pow2 ? int(math::NextPowerOfTwo(unsigned(height))) : height;
 }
 
 Target::~Target()

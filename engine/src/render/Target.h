@@ -49,7 +49,4 @@ public:
     bool multisampled = false;
 };
 
-// The smallest power of two not below the value (1 for 0 or 1).
-int NextPowerOfTwo(int value);
-
 }  // namespace Render

@@ -18,12 +18,11 @@ std::string Sheet(const std::string& english)
            english + "</Data></Cell></Row></Table></Worksheet></Workbook>";
 }
 
-class TextBindings : public LuaTest {
+class TextBindings : public EngineLuaTest {
 protected:
     void SetUp() override
     {
-        LuaTest::SetUp();
-        Core::RegisterEngineBindings(L);
+        EngineLuaTest::SetUp();
         Core::locale.SetLanguage("English");
     }
     void TearDown() override
