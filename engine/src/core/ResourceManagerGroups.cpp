@@ -79,11 +79,20 @@ void ResourceManager::ReleaseGroup(const std::string& group)
 {
     // Releases whatever the automatic operations still count as in use.
     PauseClock();
-    ForEachUploadedTable([&group](auto& table) {
+    auto release = [&group](auto& table) {
         table.ReleaseGroup(group);
         table.SetCount(group, 0);
-    });
+    };
+    // The particle textures lose the group between the textures' release and
+    // the reset of their count.
+    textures.ReleaseGroup(group);
     particleTextures.RemoveGroupUser(group);
+    textures.SetCount(group, 0);
+    release(volumeTextures);
+    release(cubeTextures);
+    release(streamingAnimations);
+    release(modelAnimations);
+    release(shaders);
     sounds.ReleaseGroup(group);
     ResumeClock();
     LogWrite("Release group: " + group);
