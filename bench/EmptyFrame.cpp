@@ -1,7 +1,7 @@
 // One frame of the main loop on an empty screen, without the frame cap's
 // sleep: the time step, timed jobs, updates, controllers and drawing calls.
-#include "core/Application.h"
-#include "core/Window.h"
+#include "app/Application.h"
+#include "app/Window.h"
 
 #include <benchmark/benchmark.h>
 

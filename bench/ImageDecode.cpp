@@ -1,7 +1,7 @@
 // Decoding the 1024 x 768 sample background (an RGB PNG) into the shared
 // pixel buffer, alone and followed by its upload to the device and release.
-#include "core/Application.h"
-#include "render/ImageData.h"
+#include "app/Application.h"
+#include "render/image/ImageData.h"
 #include "render/Texture.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // posted ones released at the end of the frame, and every ready message
 // taken out as the screen does. "per_message" is the cost of one message
 // from put to take.
-#include "core/MessageManagerImpl.h"
+#include "core/messages/MessageManagerImpl.h"
 
 #include <benchmark/benchmark.h>
 

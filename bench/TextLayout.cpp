@@ -5,12 +5,12 @@
 // A third case draws the laid-out text again, with its glyph quads cached,
 // and a fourth draws an empty text: the cost of the frame itself.
 
-#include "core/Files.h"
+#include "core/files/Files.h"
 #include "platform/NativeWindow.h"
-#include "render/Font.h"
-#include "render/FontDescription.h"
+#include "render/text/Font.h"
+#include "render/text/FontDescription.h"
 #include "render/RenderDeviceImpl.h"
-#include "render/TText.h"
+#include "render/text/TText.h"
 #include "render/Texture.h"
 
 #include <benchmark/benchmark.h>

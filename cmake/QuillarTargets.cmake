@@ -18,11 +18,12 @@ if(QUILLAR_FUZZ)
 endif()
 
 # quillar_add_library(NAME FOLDER...): a static library of every source in the
-# given folders. Sources are globbed so that a new file needs no list edit.
+# given folders and their subfolders. Sources are globbed so that a new file
+# needs no list edit.
 function(quillar_add_library name)
   set(sources)
   foreach(folder IN LISTS ARGN)
-    file(GLOB folder_sources CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.c)
+    file(GLOB_RECURSE folder_sources CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.c)
     list(APPEND sources ${folder_sources})
   endforeach()
   add_library(${name} STATIC ${sources})
@@ -37,13 +38,14 @@ set(QUILLAR_TEST_ENV
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 
 # quillar_add_tests(NAME FOLDER [GL] LIBS...): one test executable of every
-# source in FOLDER; every test case becomes its own CTest test "Suite.Case".
+# source in FOLDER and its subfolders; every test case becomes its own CTest
+# test "Suite.Case".
 # GL marks executables that create a GL context: Mesa's driver leaks are
 # unloaded before LeakSanitizer runs and cannot be suppressed by name, so leak
 # detection is off there (memory errors are still caught).
 function(quillar_add_tests name folder)
   cmake_parse_arguments(ARG "GL" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
   if(NOT sources)
     return()
   endif()

@@ -1,6 +1,6 @@
 // libFuzzer target: reads driven by the input itself (each byte picks the
 // next read) must never leave the buffer, and the position must stay inside it.
-#include "core/BinaryReader.h"
+#include "core/files/BinaryReader.h"
 
 #include <cstddef>
 #include <cstdint>

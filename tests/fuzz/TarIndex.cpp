@@ -1,7 +1,7 @@
 // libFuzzer target: the tar walk over arbitrary bytes must refuse or index
 // them without reading outside the image, and every entry it keeps must lie
 // inside the image.
-#include "core/PackFileSystem.h"
+#include "core/files/PackFileSystem.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "gui/ScreenImpl.h"
 
 #include "core/Log.h"
-#include "core/Message.h"
-#include "core/MessageHandlers.h"
-#include "core/MessageManagerImpl.h"
+#include "core/messages/Message.h"
+#include "core/messages/MessageHandlers.h"
+#include "core/messages/MessageManagerImpl.h"
 
 namespace Core {
 

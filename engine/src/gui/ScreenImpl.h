@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/IPoint.h"
+#include "core/math/IPoint.h"
 
 class Message;
 

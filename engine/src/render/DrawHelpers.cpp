@@ -1,8 +1,8 @@
 #include "render/DrawHelpers.h"
 
-#include "core/Interpolation.h"
-#include "core/MathFunctions.h"
-#include "core/Vector3.h"
+#include "core/math/Interpolation.h"
+#include "core/math/MathFunctions.h"
+#include "core/math/Vector3.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/Texture.h"
 #include "render/Vertex.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/Color.h"
-#include "core/FPoint.h"
-#include "core/FRect.h"
-#include "core/IRect.h"
+#include "core/math/Color.h"
+#include "core/math/FPoint.h"
+#include "core/math/FRect.h"
+#include "core/math/IRect.h"
 
 namespace math {
 struct Vector3;

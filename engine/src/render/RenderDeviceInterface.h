@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/Color.h"
-#include "core/FRect.h"
-#include "core/IPoint.h"
-#include "core/IRect.h"
-#include "core/Matrix4.h"
-#include "core/Vector3.h"
+#include "core/math/Color.h"
+#include "core/math/FRect.h"
+#include "core/math/IPoint.h"
+#include "core/math/IRect.h"
+#include "core/math/Matrix4.h"
+#include "core/math/Vector3.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,9 +2,9 @@
 
 #include "render/RenderDeviceImpl.h"
 
-#include "core/Application.h"
+#include "app/Application.h"
 #include "core/Log.h"
-#include "core/Window.h"
+#include "app/Window.h"
 #include "platform/EventPump.h"
 #include "platform/NativeWindow.h"
 #include "render/Target.h"

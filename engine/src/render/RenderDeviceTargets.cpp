@@ -3,7 +3,7 @@
 #include "render/RenderDeviceImpl.h"
 
 #include "core/Log.h"
-#include "core/MathFunctions.h"
+#include "core/math/MathFunctions.h"
 #include "render/Target.h"
 #include "render/Texture.h"
 #include "render/gl/GlDevice.h"

@@ -4,9 +4,9 @@
 #include "render/RenderDeviceImpl.h"
 
 #include "core/Log.h"
-#include "core/MathFunctions.h"
+#include "core/math/MathFunctions.h"
 #include "render/CubeTexture.h"
-#include "render/PixelFormats.h"
+#include "render/image/PixelFormats.h"
 #include "render/Target.h"
 #include "render/Texture.h"
 #include "render/VolumeTexture.h"

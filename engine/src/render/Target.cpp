@@ -1,6 +1,6 @@
 #include "render/Target.h"
 
-#include "core/MathFunctions.h"
+#include "core/math/MathFunctions.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/gl/GlSurface.h"
 #include "render/gl/GlTexture.h"

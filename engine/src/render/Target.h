@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/FPoint.h"
-#include "core/FRect.h"
-#include "core/IRect.h"
+#include "core/math/FPoint.h"
+#include "core/math/FRect.h"
+#include "core/math/IRect.h"
 
 namespace Render {
 

@@ -1,12 +1,12 @@
 #include "render/Texture.h"
 
-#include "core/Files.h"
+#include "core/files/Files.h"
 #include "core/Log.h"
-#include "core/MathFunctions.h"
-#include "core/StringUtils.h"
-#include "core/XmlReaders.h"
+#include "core/math/MathFunctions.h"
+#include "core/text/StringUtils.h"
+#include "core/xml/XmlReaders.h"
 #include "render/DrawHelpers.h"
-#include "render/PixelFormats.h"
+#include "render/image/PixelFormats.h"
 #include "render/RenderDeviceInterface.h"
 
 #include <cstring>

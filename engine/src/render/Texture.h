@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/FPoint.h"
-#include "core/FRect.h"
-#include "core/IPoint.h"
-#include "core/IRect.h"
-#include "render/ImageData.h"
+#include "core/math/FPoint.h"
+#include "core/math/FRect.h"
+#include "core/math/IPoint.h"
+#include "core/math/IRect.h"
+#include "render/image/ImageData.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "render/VertexBuffer.h"
 
-#include "core/Vector3.h"
+#include "core/math/Vector3.h"
 #include "render/RenderDeviceInterface.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Color.h"
+#include "core/math/Color.h"
 #include "render/Vertex.h"
 
 #include <cstdint>

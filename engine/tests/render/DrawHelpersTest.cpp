@@ -1,4 +1,4 @@
-#include "RecordingDevice.h"
+#include "fixtures/RecordingDevice.h"
 #include "render/DrawHelpers.h"
 #include "render/Texture.h"
 

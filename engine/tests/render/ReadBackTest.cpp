@@ -1,11 +1,11 @@
 // Draws a decoded texture through the GL device and compares the pixels read
 // back with a reviewed picture in this folder.
-#include "PictureWriters.h"
-#include "ReviewedPicture.h"
-#include "RenderTestSupport.h"
+#include "fixtures/PictureWriters.h"
+#include "fixtures/ReviewedPicture.h"
+#include "fixtures/RenderTestSupport.h"
 #include "render/DrawHelpers.h"
-#include "render/ImageData.h"
-#include "render/PixelFormats.h"
+#include "render/image/ImageData.h"
+#include "render/image/PixelFormats.h"
 #include "render/Texture.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
@@ -82,7 +82,7 @@ TEST_F(TextureReadBack, TurnedTintedFadedTextureMatchesTheReviewedPicture)
     for (int y = 0; y < kSize; ++y)
         actual.insert(actual.end(), screen.begin() + std::ptrdiff_t(y) * backBufferWidth,
                       screen.begin() + std::ptrdiff_t(y) * backBufferWidth + kSize);
-    const int worst = RenderTest::CompareWithReviewedPicture(actual, kSize, kSize, "ReadBack", kTolerance);
+    const int worst = RenderTest::CompareWithReviewedPicture(actual, kSize, kSize, "engine/tests/render/ReadBack", kTolerance);
     ASSERT_GE(worst, 0) << "no reviewed picture of that size; what was drawn is kept as ReadBack.actual.png";
     EXPECT_LE(worst, kTolerance) << "largest channel difference; what was drawn is kept as ReadBack.actual.png";
 }

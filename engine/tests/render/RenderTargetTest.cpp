@@ -1,4 +1,4 @@
-#include "RenderTestSupport.h"
+#include "fixtures/RenderTestSupport.h"
 
 #include "render/Target.h"
 

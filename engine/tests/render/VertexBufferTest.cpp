@@ -1,6 +1,6 @@
-#include "RenderTestSupport.h"
+#include "fixtures/RenderTestSupport.h"
 
-#include "core/Vector3.h"
+#include "core/math/Vector3.h"
 #include "render/RecordingRenderDevice.h"
 #include "render/Target.h"
 #include "render/VertexBuffer.h"

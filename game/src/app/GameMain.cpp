@@ -1,11 +1,11 @@
 #include "app/GameMain.h"
 
-#include "core/Application.h"
-#include "core/Locale.h"
+#include "app/Application.h"
+#include "core/text/Locale.h"
 #include "core/Log.h"
-#include "core/PlatformServices.h"
-#include "core/Screensaver.h"
-#include "core/SingleInstance.h"
+#include "app/PlatformServices.h"
+#include "app/Screensaver.h"
+#include "app/SingleInstance.h"
 #include "platform/UserFolders.h"
 
 #include <memory>

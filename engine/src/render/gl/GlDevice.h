@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Matrix4.h"
+#include "core/math/Matrix4.h"
 #include "render/gl/FixedFunction.h"
 #include "render/gl/GlBuffers.h"
 #include "render/gl/GlSurface.h"

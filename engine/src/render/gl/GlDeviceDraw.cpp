@@ -1,7 +1,7 @@
 #include "render/gl/GlDeviceState.h"
 
 #include "core/Log.h"
-#include "core/Vector3.h"
+#include "core/math/Vector3.h"
 #include "render/gl/GlCheck.h"
 
 #include <epoxy/gl.h>

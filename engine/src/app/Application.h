@@ -1,0 +1,104 @@
+#pragma once
+
+#include "core/time/FramePacer.h"
+#include "core/time/Timer.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace Core {
+
+class Cursor;
+class LoadScreen;
+class Window;
+
+// The frame of the program: owns the main window and the cursor, starts the
+// engine's services in a fixed order, runs the single-threaded main loop with
+// a capped frame rate, draws each frame, pauses while the window is inactive
+// and shuts the engine down. Exactly one exists; its constructor publishes
+// it as Core::application. The game derives its own application from it.
+class Application {
+public:
+    static constexpr int kKeyScriptCount = 91;  // virtual keys 0..90
+
+    Application(int showCommand, bool fullScreen, LoadScreen* loadScreen);
+    virtual ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    virtual void Update(float dt);
+    virtual void RegisterScriptBindings();
+    virtual void OnResourceLoaded();
+    virtual void RegisterTypes();
+    virtual void OnFullScreenToggled(bool toFullScreen);
+    virtual void Preload();
+    virtual void AfterPreload();
+    virtual void RunStartScripts();
+    virtual void DrawBackground();
+    virtual void DrawFrame();
+    virtual void DrawLoadScreen();
+    virtual void DrawPaused();
+    virtual void DrawOverlay();
+    virtual void DrawDebugInfo();
+    virtual void SetPaused(bool pause);
+    virtual void EndStartup();
+    virtual void OnVideoModeChanged();
+    virtual bool Reserved();
+
+    // Opens the window and starts the engine (backgroundStart runs the start
+    // scripts on a thread of their own while the loop already runs).
+    void Start(bool backgroundStart);
+    void MainLoop();
+    void Shutdown();
+    // Ends the loop; while still starting, ends the process at once.
+    void Stop();
+    void CloseMainWindow();
+    // Switches the window to a mode (Window::FullScreen or Window::Windowed)
+    // with the frame timer paused, so the switch never reaches the game as one
+    // long frame. Nothing without a window.
+    void SetWindowMode(int mode);
+
+    void DrawCursor();
+    void UpdateCursorMode();
+    // Reads "KeyMap.xml": "Key" elements bind a Lua text ("script") to the
+    // virtual key of the first character of "key" (0..90).
+    void LoadKeyMap();
+    // Runs the key map's script of a key going down, if it has one.
+    void RunKeyScript(int virtualKey);
+
+    bool starting = true;
+    std::unique_ptr<Window> window;
+    int showCommand;
+    bool fullScreen;
+    bool ownCursorShown = false;
+    int resourcesLoaded = 0;
+    bool running = false;
+    std::array<std::string, kKeyScriptCount> keyScripts;
+    LoadScreen* loadScreen;
+    bool saveCachesAtExit = true;
+    std::unique_ptr<Cursor> cursor;
+    bool useOwnCursor = false;
+    bool showDebugInfo = false;
+    bool paused = false;
+    bool preloading = false;
+    int maxFps = 100;
+    Timer timer;
+    FramePacer pacer;  // frameTime, sleepTime and fps
+    std::string settingsRegistryKey = "Please change setting reg key";
+    std::string applicationName = "Please change application name";
+    std::string windowClassName = "Please change window name";
+    int width = 1024;
+    int height = 768;
+
+private:
+    void LogSystemInformation();
+    void RunPass(bool& loopFlag);
+    void MakeFrame();
+    void AdvanceFrame(float dt);
+    void CapFrameRate();
+};
+
+extern Application* application;
+
+}  // namespace Core

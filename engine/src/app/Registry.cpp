@@ -1,0 +1,131 @@
+#include "app/Registry.h"
+
+#include "core/Log.h"
+#include "core/xml/Xml.h"
+#include "platform/AtomicFile.h"
+#include "platform/UserFolders.h"
+
+#include <fstream>
+#include <sstream>
+#include <strings.h>
+#include <utility>
+
+namespace Platform {
+
+namespace {
+
+const char* const kRootName = "Registry";
+
+bool SameName(const char* stored, const std::string& wanted)
+{
+    return stored && ::strcasecmp(stored, wanted.c_str()) == 0;
+}
+
+// The first child element of the given name whose attribute matches.
+template <class Element>
+Element* FindChild(Element* parent, const char* elementName, const char* attribute, const std::string& wanted)
+{
+    for (Element* child = parent->FirstChildElement(elementName); child;
+         child = child->NextSiblingElement(elementName)) {
+        if (SameName(child->Attribute(attribute), wanted))
+            return child;
+    }
+    return nullptr;
+}
+
+Xml::TiXmlElement* FindOrAddKey(Xml::TiXmlDocument& document, const std::string& key)
+{
+    Xml::TiXmlElement* root = document.RootElement();
+    if (Xml::TiXmlElement* found = FindChild(root, "Key", "path", key))
+        return found;
+    Xml::TiXmlElement element("Key");
+    element.SetAttribute("path", key);
+    return root->InsertEndChild(element)->ToElement();
+}
+
+}  // namespace
+
+Registry::Registry() : Registry(GetUserConfigFolder() + "registry.xml") {}
+
+Registry::Registry(std::string name) : fileName(std::move(name)) {}
+
+// A missing or empty file is an empty registry; a damaged one is logged and
+// reported, so that callers never overwrite it.
+bool Registry::Load(Xml::TiXmlDocument& document) const
+{
+    std::ifstream in(fileName, std::ios::binary);
+    std::ostringstream text;
+    if (in)
+        text << in.rdbuf();
+    if (text.str().find_first_not_of(" \t\r\n") == std::string::npos) {
+        document.Clear();
+        document.InsertEndChild(Xml::TiXmlDeclaration("1.0", "UTF-8", ""));
+        document.InsertEndChild(Xml::TiXmlElement(kRootName));
+        return true;
+    }
+    document.Parse(text.str().c_str());
+    if (document.Error() || !document.RootElement() || document.RootElement()->ValueStr() != kRootName) {
+        Core::LogError("Registry file " + fileName + " is damaged (" +
+                       (document.Error() ? document.ErrorDesc() : "no Registry element") +
+                       "); it is read as empty and left unchanged");
+        return false;
+    }
+    return true;
+}
+
+bool Registry::Save(const Xml::TiXmlDocument& document) const
+{
+    Xml::TiXmlPrinter printer;
+    document.Accept(&printer);
+    if (!WriteFileAtomically(fileName, printer.Str())) {
+        Core::LogError("Cannot write the registry file " + fileName);
+        return false;
+    }
+    return true;
+}
+
+bool Registry::CreateKey(const std::string& key)
+{
+    Xml::TiXmlDocument document;
+    if (!Load(document))
+        return false;
+    if (FindChild(document.RootElement(), "Key", "path", key))
+        return true;
+    FindOrAddKey(document, key);
+    return Save(document);
+}
+
+std::optional<RegistryValue> Registry::QueryValue(const std::string& key, const std::string& name) const
+{
+    Xml::TiXmlDocument document;
+    if (!Load(document))
+        return std::nullopt;
+    const Xml::TiXmlElement* keyElement = FindChild<const Xml::TiXmlElement>(document.RootElement(), "Key", "path", key);
+    if (!keyElement)
+        return std::nullopt;
+    const Xml::TiXmlElement* value = FindChild(keyElement, "Value", "name", name);
+    if (!value)
+        return std::nullopt;
+    const char* type = value->Attribute("type");
+    const char* data = value->Attribute("data");
+    return RegistryValue{type ? type : "", data ? data : ""};
+}
+
+bool Registry::SetValue(const std::string& key, const std::string& name, const RegistryValue& value)
+{
+    Xml::TiXmlDocument document;
+    if (!Load(document))
+        return false;
+    Xml::TiXmlElement* keyElement = FindOrAddKey(document, key);
+    Xml::TiXmlElement* element = FindChild(keyElement, "Value", "name", name);
+    if (!element) {
+        Xml::TiXmlElement added("Value");
+        added.SetAttribute("name", name);
+        element = keyElement->InsertEndChild(added)->ToElement();
+    }
+    element->SetAttribute("type", value.type);
+    element->SetAttribute("data", value.data);
+    return Save(document);
+}
+
+}  // namespace Platform

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/files/DiskFile.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace Core {
+
+// Reads a file either from memory (an entry of the mounted packs, read in
+// place, or a whole disk file read into a buffer of its own) or from disk.
+class InputStream {
+public:
+    // With readWholeDiskFile, Open reads the disk file whole into memory and
+    // skips the packs.
+    explicit InputStream(bool readWholeDiskFile = false);
+    virtual ~InputStream();
+    InputStream(const InputStream&) = delete;
+    InputStream& operator=(const InputStream&) = delete;
+
+    // Closes first. Without readWholeDiskFile: the packs' entry when they hold
+    // the path, else the disk file. With it: the disk file in memory, else the
+    // disk file opened. Returns IsOpen.
+    bool Open(const std::string& path);
+    void Close();
+    bool IsOpen() const;
+
+    // Bytes read: at most count, fewer at the end; 0 when nothing is open.
+    std::size_t Read(void* buffer, std::size_t count);
+    bool IsEof() const;  // also true when nothing is open
+    long GetSize() const;
+    void Rewind();
+
+    // The next line without its line break; empty lines are skipped. The two
+    // sources differ at the edges: in memory the breaks after a line are
+    // consumed with it (so content that begins with a break gives one empty
+    // line first), while on disk the breaks before a line are skipped and one
+    // more read after a final break returns an empty string before IsEof.
+    std::string ReadLine();
+
+private:
+    std::string ReadMemoryLine();
+    std::string ReadDiskLine();
+
+    DiskFile disk;
+    const char* packData = nullptr;
+    std::size_t packSize = 0;
+    std::size_t packPosition = 0;
+    std::string packEntryName;
+    bool readWholeDiskFile;
+    std::unique_ptr<char[]> ownedData;
+};
+
+// An input stream opened on construction.
+class InputFile : public InputStream {
+public:
+    explicit InputFile(const std::string& path, bool readWholeDiskFile = false);
+};
+
+}  // namespace Core

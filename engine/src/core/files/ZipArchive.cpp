@@ -1,0 +1,86 @@
+#include "core/files/ZipArchive.h"
+
+#include "core/files/Files.h"
+
+#include <unzip.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+// minizip's case-insensitive name comparison.
+const int kIgnoreCase = 2;
+// Bytes inflated per read, so that a damaged size field costs no more memory
+// than the data really holds.
+const std::size_t kChunk = 64 * 1024;
+
+[[noreturn]] void Fail(const std::string& message, const std::string& name)
+{
+    throw std::runtime_error(message + name);
+}
+
+// Appends the uncompressed bytes of the open member, up to size bytes.
+void ReadCurrentMember(unzFile archive, std::size_t size, std::vector<char>& out)
+{
+    out.clear();
+    while (out.size() < size) {
+        std::size_t start = out.size();
+        std::size_t wanted = std::min(size - start, kChunk);
+        out.resize(start + wanted);
+        int read = unzReadCurrentFile(archive, out.data() + start, static_cast<unsigned>(wanted));
+        out.resize(start + (read > 0 ? std::size_t(read) : 0));
+        if (read <= 0)
+            return;
+    }
+}
+
+}  // namespace
+
+ZipArchive::ZipArchive(const std::string& path)
+{
+    Open(path);
+}
+
+ZipArchive::~ZipArchive()
+{
+    Close();
+}
+
+void ZipArchive::Open(const std::string& path)
+{
+    Close();
+    archive = unzOpen(Core::ResolveDiskPath(path).c_str());
+    if (!archive)
+        Fail("cannot open file ", path);
+}
+
+void ZipArchive::Close()
+{
+    if (archive) {
+        unzClose(archive);
+        archive = nullptr;
+    }
+}
+
+int ZipArchive::ReadFile(const std::string& name, std::vector<char>& out, int extra)
+{
+    if (!archive)
+        Fail("archive is not opened", "");
+    if (unzLocateFile(archive, name.c_str(), kIgnoreCase) != UNZ_OK)
+        Fail("cannot locate file ", name);
+    unz_file_info info;
+    if (unzGetCurrentFileInfo(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        Fail("cannot get info for file ", name);
+    if (unzOpenCurrentFile(archive) != UNZ_OK)
+        Fail("cannot open file ", name);
+    ReadCurrentMember(archive, info.uncompressed_size, out);
+    if (out.size() < info.uncompressed_size) {
+        unzCloseCurrentFile(archive);
+        Fail("cannot read file ", name);
+    }
+    if (unzCloseCurrentFile(archive) != UNZ_OK)
+        Fail("cannot close file ", name);
+    out.resize(out.size() + std::size_t(extra > 0 ? extra : 0));
+    return 0;
+}

@@ -1,0 +1,30 @@
+#include "core/math/Interpolation.h"
+
+#include "core/math/FPoint.h"
+
+float LerpFloat(float a, float b, float t)
+{
+    if (t <= 0.0f)
+        return a;
+    if (t >= 1.0f)
+        return b;
+    return a + t * (b - a);
+}
+
+FPoint LerpFPoint(const FPoint& a, const FPoint& b, float t)
+{
+    return FPoint(LerpFloat(a.x, b.x, t), LerpFloat(a.y, b.y, t));
+}
+
+namespace math {
+
+int LerpInt(int a, int b, float t)
+{
+    if (t <= 0.0f)
+        return a;
+    if (t >= 1.0f)
+        return b;
+    return a + static_cast<int>(static_cast<float>(b - a) * t);
+}
+
+}  // namespace math

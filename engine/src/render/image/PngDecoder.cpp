@@ -1,0 +1,180 @@
+// PNG pictures through libpng. libpng reports errors by longjmp: everything
+// that needs cleaning up lives in PngJob, outside the frame that calls setjmp,
+// and no C++ object with a destructor lives in the frames a longjmp skips.
+#include "core/Log.h"
+#include "render/image/ImageDecoders.h"
+#include "render/image/PictureFile.h"
+#include "render/image/PixelFormats.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+namespace Render {
+
+namespace {
+
+struct PngJob {
+    ~PngJob()
+    {
+        if (png)
+            png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    }
+
+    PictureFile file;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    bool entrySignatureRead = false;
+    bool tooLarge = false;
+    std::vector<png_bytep> rows;
+    DecodedPicture picture;
+    char message[256] = "";
+};
+
+void OnPngError(png_structp png, png_const_charp text)
+{
+    auto* job = static_cast<PngJob*>(png_get_error_ptr(png));
+    std::snprintf(job->message, sizeof job->message, "%s", text);
+    png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// Reads a pack entry in memory. libpng is told that the signature was read
+// already, so the entry's first 8 bytes are checked and skipped here; a read
+// past the entry's end is an error.
+void ReadPngEntry(png_structp png, png_bytep out, png_size_t count)
+{
+    auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
+    if (!job->entrySignatureRead) {
+        png_byte signature[8];
+        if (job->file.Read(signature, sizeof signature) != sizeof signature || png_sig_cmp(signature, 0, 8) != 0)
+            png_error(png, "invalid png signature");
+        job->entrySignatureRead = true;
+    }
+    if (job->file.Read(out, count) != count)
+        png_error(png, "unexpected end of the packed picture");
+}
+
+// 8 bits a channel, palette and transparency expanded, colour as blue, green,
+// red, gamma for a 2.2 screen.
+void SetPngTransforms(png_structp png, png_infop info, int depth, int colourType)
+{
+    if (depth == 16)
+        png_set_strip_16(png);
+    if (colourType == PNG_COLOR_TYPE_PALETTE && depth <= 8)
+        png_set_palette_to_rgb(png);
+    // Grey below 8 bits would otherwise stay packed several pixels a byte.
+    if (colourType == PNG_COLOR_TYPE_GRAY && depth < 8)
+        png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_tRNS_to_alpha(png);
+    if (colourType & PNG_COLOR_MASK_COLOR)
+        png_set_bgr(png);
+    double fileGamma = 0.0;
+    if (!png_get_gAMA(png, info, &fileGamma))
+        fileGamma = 0.45455;
+    png_set_gamma(png, 2.2, fileGamma);
+    png_set_interlace_handling(png);
+}
+
+void DescribePngPixels(int colourType, DecodedPicture& picture)
+{
+    switch (colourType) {
+    case PNG_COLOR_TYPE_GRAY:
+        picture.pixelType = PixelType::Gray;
+        picture.hasAlpha = false;
+        break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        picture.pixelType = PixelType::GrayAlpha;
+        picture.hasAlpha = true;
+        break;
+    case PNG_COLOR_TYPE_RGB:
+        picture.pixelType = PixelType::P888;
+        picture.hasAlpha = false;
+        break;
+    default:
+        picture.pixelType = PixelType::P8888;
+        picture.hasAlpha = true;
+        break;
+    }
+    picture.bytesPerPixel = BytesPerPixelOf(picture.pixelType);
+}
+
+// Runs libpng over the open file; false after a libpng error (the text is in
+// job.message) or when the picture does not fit the target.
+bool RunPng(PngJob& job, const std::string& path, const PixelTarget& target)
+{
+    png_structp png = job.png;
+    png_infop info = job.info;
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    if (job.file.GetFile())
+        png_init_io(png, job.file.GetFile());
+    else
+        png_set_read_fn(png, &job, ReadPngEntry);
+    png_set_sig_bytes(png, 8);
+    png_read_info(png, info);
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colourType = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colourType, nullptr, nullptr, nullptr);
+    job.picture.width = width;
+    job.picture.height = height;
+    if (!target.buffer) {
+        job.picture.hasAlpha = true;  // the header does not tell, so assume alpha
+        return true;
+    }
+    SetPngTransforms(png, info, depth, colourType);
+    png_read_update_info(png, info);
+    png_get_IHDR(png, info, &width, &height, &depth, &colourType, nullptr, nullptr, nullptr);
+    std::size_t rowBytes = png_get_rowbytes(png, info);
+    if (RefuseOversized(path, uint64_t(rowBytes) * height, target.capacity)) {
+        job.tooLarge = true;
+        return false;
+    }
+    job.rows.resize(height);
+    for (png_uint_32 i = 0; i < height; ++i)
+        job.rows[i] = target.buffer + std::size_t(height - 1 - i) * rowBytes;
+    png_read_image(png, job.rows.data());
+    DescribePngPixels(colourType, job.picture);
+    return true;
+}
+
+}  // namespace
+
+bool DecodePng(const std::string& path, const PixelTarget& target, DecodedPicture& out)
+{
+    PngJob job;
+    job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, OnPngError, OnPngWarning);
+    if (!job.png) {
+        Core::LogTitled("Error while allocating memory for reading data.", path);
+        return false;
+    }
+    job.info = png_create_info_struct(job.png);
+    if (!job.info) {
+        Core::LogTitled("Error while reading texture info.", path);
+        return false;
+    }
+    if (!job.file.Open(path)) {
+        Core::LogTitled("Failed to open the file.", path);
+        return false;
+    }
+    if (job.file.GetFile()) {
+        png_byte signature[8];
+        if (job.file.Read(signature, sizeof signature) != sizeof signature || png_sig_cmp(signature, 0, 8) != 0) {
+            Core::LogTitled("Error while checking signature.", path);
+            return false;
+        }
+    }
+    if (!RunPng(job, path, target)) {
+        if (!job.tooLarge)
+            Core::LogTitled("Failed to load image file", path + ": " + job.message);
+        return false;
+    }
+    out = job.picture;
+    return true;
+}
+
+}  // namespace Render

@@ -1,0 +1,88 @@
+#include "core/files/InputStream.h"
+#include "resources/ResourceFactory.h"
+#include "core/text/StringUtils.h"
+#include "core/xml/XmlReaders.h"
+#include "render/text/Font.h"
+#include "render/text/FontDescription.h"
+#include "render/image/PixelFormats.h"
+#include "render/Texture.h"
+
+namespace Render {
+
+namespace {
+
+// Every line of the file as the engine's streams read it; empty when the file
+// cannot be opened.
+bool ReadLines(const std::string& fileName, std::vector<std::string>& lines)
+{
+    Core::InputStream stream;
+    if (!stream.Open(fileName))
+        return false;
+    while (!stream.IsEof())
+        lines.push_back(stream.ReadLine());
+    return true;
+}
+
+}  // namespace
+
+int FontDescription::LoadPicture(const std::string& path, bool upload)
+{
+    std::shared_ptr<Texture> picture(GetResourceFactory().CreateTextureFromPath(path));
+    picture->SetPixelType(pixelType);
+    picture->SetDithering(dithering);
+    if (upload) {
+        GetResourceFactory().UploadTexture(picture.get());
+        texture = picture;
+    } else {
+        picture->ReadInfo(path);
+    }
+    textureWidth = picture->surfaceWidth;
+    textureHeight = picture->surfaceHeight;
+    return picture->imageHeight;
+}
+
+bool FontDescription::LoadTxt(const std::string& path, bool upload)
+{
+    int pictureHeight = LoadPicture(path, upload);
+    std::vector<std::string> lines;
+    if (!ReadLines(path + ".txt", lines))
+        return false;
+    ReadTxtMetrics(lines, pictureHeight, path);
+    return true;
+}
+
+bool FontDescription::LoadFnt(const std::string& path, bool upload)
+{
+    int pictureHeight = LoadPicture(path, upload);
+    std::vector<std::string> lines;
+    if (!ReadLines(path + ".fnt", lines))
+        return false;
+    ReadFntMetrics(lines, pictureHeight);
+    return true;
+}
+
+void DeclareFont(const std::string& name, const rapidxml::xml_node<>* element)
+{
+    if (Xml::HasAttribute(element, "aliasOf")) {
+        AliasFont(name, Xml::ReadString(element, "aliasOf"));
+        return;
+    }
+    FontDescription font(name);
+    font.pixelType = ReadPixelTypeText(Xml::ReadString(element, "pixelType"), font.dithering, "Font " + name);
+    const std::string path = Xml::ReadStringOr(element, "path", "font/" + name);
+    const bool upload = Xml::ReadBoolOr(element, "upload", true);
+    if (Xml::ReadBoolOr(element, "cocosFont", false))
+        font.LoadFnt(path, upload);
+    else
+        font.LoadTxt(path, upload);
+    // Ints of description files are read as "%d".
+    font.spacing = Xml::ReadScannedIntOr(element, "track", 0);
+    const int spaceSize = Xml::ReadScannedIntOr(element, "spaceSize", -1);
+    if (spaceSize > 0)
+        font.spaceWidth = spaceSize;
+    font.narrowSpaceFactor = Xml::ReadFloatOr(element, "spaceCoeff", 0.0f);
+    font.scale = Xml::ReadFloatOr(element, "scale", 1.0f);
+    RegisterFont(font);
+}
+
+}  // namespace Render

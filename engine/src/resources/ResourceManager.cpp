@@ -1,0 +1,186 @@
+#include "resources/ResourceManager.h"
+
+#include "app/Application.h"
+#include "core/Log.h"
+#include "resources/ResourceDescriptionLoader.h"
+#include "core/time/Timer.h"
+#include "MM/Manager.h"
+#include "render/CubeTexture.h"
+#include "render/Texture.h"
+#include "render/VolumeTexture.h"
+
+#include <set>
+
+namespace Core {
+
+ResourceManager& resourceManager = *new ResourceManager();
+
+namespace {
+
+template <class Resource>
+Resource* FindDeclared(ResourceTable<Resource>& table, const std::string& id)
+{
+    if (auto* entry = table.Find(id))
+        return entry->resource;
+    std::string text = "Resource not found. id=" + id;
+    ShowErrorBox(text, text);
+    return nullptr;
+}
+
+// Plain and cube textures alike.
+template <class Kind>
+void ApplyFilter(Kind* texture, bool filter)
+{
+    if (filter && texture)
+        texture->SetFilter(1);
+}
+
+}  // namespace
+
+ResourceManager::ResourceManager(MM::Manager& soundManager)
+    : textures(&ResourceFactory::UploadTexture, &ResourceFactory::ReleaseTexture),
+      volumeTextures(&ResourceFactory::UploadVolumeTexture, &ResourceFactory::ReleaseVolumeTexture),
+      cubeTextures(&ResourceFactory::UploadCubeTexture, &ResourceFactory::ReleaseCubeTexture),
+      shaders(&ResourceFactory::UploadShader, &ResourceFactory::ReleaseShader),
+      streamingAnimations(&ResourceFactory::UploadStreamingAnimation, &ResourceFactory::ReleaseStreamingAnimation),
+      modelAnimations(&ResourceFactory::UploadModelAnimation, &ResourceFactory::ReleaseModelAnimation),
+      sounds(soundManager)
+{
+}
+
+ResourceManager::ResourceManager() : ResourceManager(MM::manager) {}
+
+ResourceManager::~ResourceManager()
+{
+    textures.DeleteResources();
+    volumeTextures.DeleteResources();
+    cubeTextures.DeleteResources();
+}
+
+std::string ResourceManager::WithoutHash(const std::string& id)
+{
+    return !id.empty() && id[0] == '#' ? id.substr(1) : id;
+}
+
+Render::Texture* ResourceManager::GetTexture(const std::string& requested, bool filter)
+{
+    // Aliases are followed to their end; a chain that comes back to an id
+    // (data fault) stops there and goes on as if that id had no alias.
+    std::string id = WithoutHash(requested);
+    std::set<std::string> followed;
+    for (;;) {
+        if (auto* entry = textures.Find(id)) {
+            ApplyFilter(entry->resource, filter);
+            return entry->resource;
+        }
+        auto alias = textureAliases.find(id);
+        if (alias == textureAliases.end())
+            break;
+        if (!followed.insert(id).second) {
+            LogError("Texture aliases run in a circle at " + id);
+            break;
+        }
+        id = WithoutHash(alias->second);
+    }
+    auto loaded = loadedTextures.find(id);
+    if (loaded != loadedTextures.end())
+        return loaded->second.get();
+    std::shared_ptr<Render::Texture> texture = Render::Texture::TextureFromPath(id, false, 1);
+    texture->Upload(true);
+    ApplyFilter(texture.get(), filter);
+    loadedTextures.emplace(id, texture);
+    return texture.get();
+}
+
+bool ResourceManager::HasTexture(const std::string& requested)
+{
+    std::string id = WithoutHash(requested);
+    return textures.Find(id) || textureAliases.count(id) || loadedTextures.count(id);
+}
+
+Render::CubeTexture* ResourceManager::GetCubeTexture(const std::string& id, bool filter)
+{
+    Render::CubeTexture* texture = nullptr;
+    if (auto* entry = cubeTextures.Find(id))
+        texture = entry->resource;
+    else if (!id.empty() && id[0] == '#')
+        texture = FindDeclared(cubeTextures, id.substr(1));
+    ApplyFilter(texture, filter);
+    return texture;
+}
+
+std::shared_ptr<Render::Animation> ResourceManager::GetAnimation(const std::string& id)
+{
+    // Frame animations are not built yet, so none is ever declared and the
+    // lookup can only report the id.
+    FindDeclared(animations, id);
+    return nullptr;
+}
+
+std::shared_ptr<Render::ModelAnimation> ResourceManager::GetModelAnimation(const std::string& id)
+{
+    // Model animations are not built yet; as GetAnimation.
+    FindDeclared(modelAnimations, id);
+    return nullptr;
+}
+
+Render::ShaderProgram* ResourceManager::GetShader(const std::string& id)
+{
+    return FindDeclared(shaders, id);
+}
+
+bool ResourceManager::HasShader(const std::string& id)
+{
+    return shaders.Find(id) != nullptr;
+}
+
+void ResourceManager::AddTexture(const std::string& path, const std::string& id, const std::string& group,
+                                 bool uploadNow, bool alphaMap)
+{
+    std::lock_guard<std::mutex> lock(loaderLock);
+    Render::Texture* texture = GetResourceFactory().CreateTextureFromPath(path);
+    if (!texture)
+        return;
+    texture->name = id;
+    texture->group = group;
+    if (alphaMap) {
+        texture->hasAlphaMap = true;
+        texture->alphaLimit = 1;
+    }
+    auto [entry, taken] = textures.Declare(id, group, path, texture);
+    if (!taken)
+        delete texture;  // the first declaration of the id stays
+    if (uploadNow || textures.GetCount(group) > 0)
+        textures.Upload(*entry);
+    YieldProcessor();
+}
+
+void ResourceManager::ReleaseAllTextures()
+{
+    textures.ReleaseAll();
+    textures.DeleteResources();
+}
+
+void ResourceManager::LoadResourceFile(const std::string& fileName)
+{
+    ResourceDescriptionLoader(*this, fileName).Load();
+}
+
+void ResourceManager::WriteParticleGroups()
+{
+    if (!particleTextures.WriteGroups("ParticleGroups.xml"))
+        LogError("Can't write ParticleGroups.xml");
+}
+
+void ResourceManager::PauseClock()
+{
+    if (application)
+        application->timer.Pause();
+}
+
+std::int64_t ResourceManager::ResumeClock()
+{
+    return application ? application->timer.Resume() : 0;
+}
+
+}  // namespace Core

@@ -1,0 +1,111 @@
+#include "core/Log.h"
+#include "core/text/StringUtils.h"
+#include "resources/TextSheet.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Core {
+
+namespace {
+
+using Node = rapidxml::xml_node<>;
+
+bool NameIs(const Node* node, const char* name)
+{
+    return node && std::strcmp(node->name(), name) == 0;
+}
+
+// Columns a cell stands for: "table:number-columns-repeated", else 1.
+int ColumnsOf(const Node* cell)
+{
+    const auto* repeated = cell->first_attribute("table:number-columns-repeated");
+    return repeated ? std::max(1, ScanInt(repeated->value())) : 1;
+}
+
+// The text of the first node inside the cell's first paragraph.
+std::string FirstText(const Node* cell)
+{
+    const Node* paragraph = cell->first_node("text:p");
+    const Node* inner = paragraph ? paragraph->first_node() : nullptr;
+    return inner ? std::string(inner->value(), inner->value_size()) : std::string();
+}
+
+// Every paragraph of the cell, joined by line feeds; a "text:s" element
+// gives "text:c" spaces (1 without it), any other node its own text.
+std::string CellText(const Node* cell)
+{
+    std::string text;
+    for (const Node* p = cell->first_node("text:p"); p; p = p->next_sibling("text:p")) {
+        if (p != cell->first_node("text:p"))
+            text += '\n';
+        for (const Node* part = p->first_node(); part; part = part->next_sibling()) {
+            if (NameIs(part, "text:s")) {
+                const auto* count = part->first_attribute("text:c");
+                text.append(std::size_t(std::max(0, count ? ScanInt(count->value()) : 1)), ' ');
+            } else {
+                text.append(part->value(), part->value_size());
+            }
+        }
+    }
+    return text;
+}
+
+int FindLanguageColumn(const Node* header, const std::string& language)
+{
+    int column = 0;
+    for (const Node* cell = header->first_node("table:table-cell"); cell;
+         cell = cell->next_sibling("table:table-cell")) {
+        column += ColumnsOf(cell);
+        if (FirstText(cell) == language)
+            return column;
+    }
+    return 0;
+}
+
+// A cell repeated beyond the last column read stands for nothing more.
+TextSheetRow ReadRow(const Node* row, int languageColumn)
+{
+    TextSheetRow result;
+    const int lastColumn = std::max(2, languageColumn);
+    int column = 0;
+    for (const Node* cell = row->first_node("table:table-cell"); cell && column < lastColumn;
+         cell = cell->next_sibling("table:table-cell")) {
+        for (int n = ColumnsOf(cell); n > 0 && column < lastColumn; --n) {
+            ++column;
+            if (column == 1)
+                result.id = FirstText(cell);
+            else if (column == 2)
+                result.attributes = FirstText(cell);
+            else if (column == languageColumn)
+                result.text = CellText(cell);
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+bool ReadOdsTextSheet(const rapidxml::xml_document<>& document, const std::string& language,
+                      std::vector<TextSheetRow>& rows)
+{
+    const Node* content = document.first_node();
+    if (!NameIs(content, "office:document-content"))
+        return false;
+    const Node* body = content->first_node("office:body");
+    const Node* sheet = body ? body->first_node("office:spreadsheet") : nullptr;
+    const Node* table = sheet ? sheet->first_node("table:table") : nullptr;
+    const Node* header = table ? table->first_node("table:table-row") : nullptr;
+    if (!header)
+        return false;
+    int languageColumn = FindLanguageColumn(header, language);
+    if (languageColumn == 0) {
+        LogError("Unknown language " + language);
+        return false;
+    }
+    for (const Node* row = header->next_sibling("table:table-row"); row; row = row->next_sibling("table:table-row"))
+        rows.push_back(ReadRow(row, languageColumn));
+    return true;
+}
+
+}  // namespace Core
