@@ -74,7 +74,7 @@ void DevicePath(benchmark::State& state)
     Render::RenderDeviceImpl device;
     Render::RenderDeviceInterface* previous = Render::device;
     Render::device = &device;
-    device.InitOnWindow(*window, true, kWidth, kHeight);
+    device.Init(*window, true, kWidth, kHeight, IPoint(1024, 768));
     {
         PictureTexture texture;
         texture.Upload(true);

@@ -51,7 +51,7 @@ public:
         }
         previous = Render::device;
         Render::device = &device;
-        device.InitOnWindow(*window, true, kWidth, kHeight);
+        device.Init(*window, true, kWidth, kHeight, IPoint(1024, 768));
         const std::string source = __FILE__;
         const std::string previousFolder = Core::GetCurrentDirectoryPath();
         Core::SetCurrentFolder(source.substr(0, source.rfind('/')) + "/../data");

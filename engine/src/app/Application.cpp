@@ -2,9 +2,9 @@
 
 #include "core/time/ControllerManager.h"
 #include "core/files/Files.h"
-#include "app/Cursor.h"
+#include "gui/Cursor.h"
 #include "app/EngineBindings.h"
-#include "app/InputSystemImpl.h"
+#include "gui/InputSystemImpl.h"
 #include "resources/LoadScreen.h"
 #include "core/script/LuaRuntime.h"
 #include "core/script/LuaThreadManager.h"
@@ -40,8 +40,17 @@ Application::Application(int show, bool full, LoadScreen* screenOfLoading)
 {
     SeedRandom();
     application = this;
+    LendServices();
     Render::ReadTextureInfoList();
     CreateResourceFactory();
+}
+
+// The layers below reach the application through hooks while it lives.
+void Application::LendServices()
+{
+    InputSystemImpl::SetPausedQuery([this] { return paused; });
+    ResourceManager::SetApplicationHooks({[this] { timer.Pause(); }, [this] { return timer.Resume(); },
+                                          [this] { OnResourceLoaded(); }});
 }
 
 Application::~Application()
@@ -50,8 +59,11 @@ Application::~Application()
         Render::WriteTextureInfoList();
         resourceManager.WriteParticleGroups();
     }
-    if (application == this)
+    if (application == this) {
         application = nullptr;
+        InputSystemImpl::SetPausedQuery(nullptr);
+        ResourceManager::SetApplicationHooks({});
+    }
 }
 
 void Application::Update(float) {}

@@ -92,6 +92,7 @@ public:
     int height = 768;
 
 private:
+    void LendServices();
     void LogSystemInformation();
     void RunPass(bool& loopFlag);
     void MakeFrame();

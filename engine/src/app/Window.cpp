@@ -1,7 +1,7 @@
 #include "app/Window.h"
 
 #include "app/Application.h"
-#include "app/InputSystemImpl.h"
+#include "gui/InputSystemImpl.h"
 #include "core/Log.h"
 #include "platform/EventPump.h"
 #include "platform/NativeWindow.h"
@@ -43,7 +43,8 @@ Window::Window(int windowMode, const std::string& title, const std::string& wind
     if (application && application->showCommand == kShowMaximized)
         PostMessage({WM_SIZE, SIZE_MAXIMIZED, 0});
     IRect client = GetClientSize();
-    Render::device->Init(this, client.width, client.height);
+    const IPoint logicalSize = application ? IPoint(application->width, application->height) : IPoint(1024, 768);
+    Render::device->Init(*native, mode == Windowed, client.width, client.height, logicalSize);
 }
 
 Window::~Window()

@@ -3,7 +3,6 @@
 #include "platform/NativeWindow.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 namespace Platform {
 
@@ -12,11 +11,6 @@ std::unique_ptr<GlContext> GlContext::Create(NativeWindow& window, std::string& 
     SDL_GLContext context = SDL_GL_CreateContext(window.Handle());
     if (!context) {
         error = SDL_GetError();
-        return nullptr;
-    }
-    if (epoxy_gl_version() < 33) {
-        error = "OpenGL 3.3 is not available";
-        SDL_GL_DeleteContext(context);
         return nullptr;
     }
     return std::unique_ptr<GlContext>(new GlContext(window, context));
@@ -42,15 +36,6 @@ void GlContext::SwapBuffers()
 void GlContext::SetSwapInterval(int interval)
 {
     SDL_GL_SetSwapInterval(interval);
-}
-
-std::string GlContext::Renderer() const
-{
-    auto text = [](GLenum name) {
-        const GLubyte* value = glGetString(name);
-        return value ? std::string(reinterpret_cast<const char*>(value)) : std::string("?");
-    };
-    return text(GL_VENDOR) + ", " + text(GL_RENDERER) + ", " + text(GL_VERSION);
 }
 
 }  // namespace Platform

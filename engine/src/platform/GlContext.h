@@ -8,10 +8,11 @@ namespace Platform {
 class NativeWindow;
 
 // An OpenGL 3.3 core context on a window, current on the calling thread
-// while it lives. GL functions are reached through libepoxy.
+// while it lives. The GL layer (render/gl) calls GL through libepoxy and
+// checks the version it gets.
 class GlContext {
 public:
-    // Null (with the reason in error) when no 3.3 core context can be had.
+    // Null (with the reason in error) when no core context can be had.
     static std::unique_ptr<GlContext> Create(NativeWindow& window, std::string& error);
     ~GlContext();
     GlContext(const GlContext&) = delete;
@@ -20,8 +21,6 @@ public:
     void MakeCurrent();
     void SwapBuffers();
     void SetSwapInterval(int interval);
-
-    std::string Renderer() const;  // "vendor, renderer, version"
 
 private:
     GlContext(NativeWindow& window, void* context);

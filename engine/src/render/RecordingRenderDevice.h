@@ -57,7 +57,10 @@ public:
     void DrawLine(const math::Vector3* from, const math::Vector3* to) override { Record("DrawLine", from, to); }
     void SetCompressAllTextures(bool compress) override { Record("SetCompressAllTextures", compress); }
     void SetLookAt(math::Vector3 eye, math::Vector3 target) override { Record("SetLookAt", eye, target); }
-    void Init(Core::Window* window, int w, int h) override { Record("Init", window, w, h); }
+    void Init(Platform::NativeWindow& window, bool windowed, int w, int h, IPoint logical) override
+    {
+        Record("Init", &window, windowed, w, h, logical.x, logical.y);
+    }
     void Reserved11(int a, int b, int c) override { Record("Reserved11", a, b, c); }
     void Reserved12(int a, int b, int c) override { Record("Reserved12", a, b, c); }
     void Reserved13() override { Record("Reserved13"); }

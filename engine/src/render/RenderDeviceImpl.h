@@ -48,7 +48,7 @@ public:
     void DrawLine(const math::Vector3* from, const math::Vector3* to) override;
     void SetCompressAllTextures(bool compress) override;
     void SetLookAt(math::Vector3 eye, math::Vector3 target) override;
-    void Init(Core::Window* window, int width, int height) override;
+    void Init(Platform::NativeWindow& window, bool windowedMode, int width, int height, IPoint logicalSize) override;
     void SetLight(std::shared_ptr<SceneGraph::Light> light) override;
     void DrawVertexBuffer(VertexBuffer* buffer, int count) override;
     void DrawIndexedVertexBuffer(VertexBufferIndexed* buffer) override;
@@ -190,8 +190,6 @@ public:
     void Reserved160() override {}
     void UnbindTextures() override;
 
-    // Init on a native window directly (the window is in the mode given).
-    void InitOnWindow(Platform::NativeWindow& window, bool windowedMode, int width, int height);
     // The device layer below (null before Init and after Shutdown), for
     // read-back and loss simulation.
     Gl::Device* GetGlDevice() const { return glDevice.get(); }
@@ -248,7 +246,7 @@ private:
     Gl::DisplayMode desktopMode;
     bool displayModesRead = false;
     bool windowed = true;
-    Core::Window* window = nullptr;
+    IPoint logicalSize{1024, 768};  // what GetWidth and GetHeight answer outside render targets
     Platform::NativeWindow* nativeWindow = nullptr;
     int backBufferWidth = 0;
     int backBufferHeight = 0;

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-namespace Core {
-class Window;
+namespace Platform {
+class NativeWindow;
 }
 namespace SceneGraph {
 class IndexBufferD3D9;
@@ -110,8 +110,10 @@ public:
     virtual void DrawLine(const math::Vector3* from, const math::Vector3* to) = 0;
     virtual void SetCompressAllTextures(bool) {}
     virtual void SetLookAt(math::Vector3 eye, math::Vector3 target) = 0;
-    // Makes the device for the window's back buffer of the given size.
-    virtual void Init(Core::Window*, int, int) {}
+    // Makes the device for the window's back buffer of the given size, the
+    // window being full screen or windowed; drawing addresses a logical
+    // screen of logicalSize (the application's width and height).
+    virtual void Init(Platform::NativeWindow&, bool, int, int, IPoint) {}
     virtual void Reserved11(int, int, int) {}
     virtual void Reserved12(int, int, int) {}
     virtual void Reserved13() {}

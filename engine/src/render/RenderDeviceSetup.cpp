@@ -2,9 +2,7 @@
 
 #include "render/RenderDeviceImpl.h"
 
-#include "app/Application.h"
 #include "core/Log.h"
-#include "app/Window.h"
 #include "platform/EventPump.h"
 #include "platform/NativeWindow.h"
 #include "render/Target.h"
@@ -166,16 +164,10 @@ void RenderDeviceImpl::BuildPresentParameters()
     p.presentationInterval = presentInterval;
 }
 
-void RenderDeviceImpl::Init(Core::Window* target, int width, int height)
+void RenderDeviceImpl::Init(Platform::NativeWindow& target, bool windowedMode, int width, int height,
+                            IPoint logical)
 {
-    if (!target || !target->IsValid())
-        return;
-    window = target;
-    InitOnWindow(target->GetNativeWindow(), target->GetWindowMode() == Core::Window::Windowed, width, height);
-}
-
-void RenderDeviceImpl::InitOnWindow(Platform::NativeWindow& target, bool windowedMode, int width, int height)
-{
+    logicalSize = logical;
     backBufferWidth = width;
     backBufferHeight = height;
     nativeWindow = &target;
@@ -303,7 +295,7 @@ int RenderDeviceImpl::GetWidth()
     if (renderingToTarget && glDevice)
         if (const Gl::Surface* surface = glDevice->GetRenderTarget(0))
             return surface->GetDesc().width;
-    return Core::application ? Core::application->width : 1024;
+    return logicalSize.x;
 }
 
 int RenderDeviceImpl::GetHeight()
@@ -311,7 +303,7 @@ int RenderDeviceImpl::GetHeight()
     if (renderingToTarget && glDevice)
         if (const Gl::Surface* surface = glDevice->GetRenderTarget(0))
             return surface->GetDesc().height;
-    return Core::application ? Core::application->height : 768;
+    return logicalSize.y;
 }
 
 bool RenderDeviceImpl::NeedsLetterbox()

@@ -1,8 +1,8 @@
 #include "resources/ResourceDescriptionLoader.h"
 
-#include "app/Application.h"
 #include "core/files/Files.h"
 #include "core/Log.h"
+#include "resources/ResourceFactory.h"
 #include "resources/ResourceManager.h"
 #include "core/text/StringUtils.h"
 #include "core/xml/XmlReaders.h"
@@ -129,7 +129,7 @@ void ResourceDescriptionLoader::LoadFonts(Element* section)
     for (Element* font = section->first_node("font"); font; font = font->next_sibling("font")) {
         std::string name;
         if (ReadRequired(font, "name", name))
-            Render::DeclareFont(name, font);
+            Render::DeclareFont(name, font, GetResourceFactory());
         ReportLoaded();
     }
 }
@@ -347,8 +347,7 @@ std::string ResourceDescriptionLoader::JoinBasePath(Element* element, const std:
 
 void ResourceDescriptionLoader::ReportLoaded()
 {
-    if (application)
-        application->OnResourceLoaded();
+    ResourceManager::ReportResourceLoaded();
 }
 
 }  // namespace Core

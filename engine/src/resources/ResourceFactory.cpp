@@ -49,9 +49,7 @@ Render::Texture* ResourceFactory::CreateTextureFromPath(const std::string& path)
     std::string alphaOfPair;
     if (Render::FindImageFile(alphaPicture, alphaOfPair) != Render::ImageFileNone)
         Core::LogWrite("Combined textures not built yet: " + path + " is loaded without " + alphaPicture);
-    auto* texture = new Render::Texture();
-    texture->path = path;
-    return texture;
+    return Render::TextureMaker::CreateTextureFromPath(path);
 }
 
 Render::Texture* ResourceFactory::CreateTexture(const Element* element)
@@ -110,11 +108,6 @@ void ResourceFactory::UploadVolumeTexture(Render::VolumeTexture* texture)
     texture->Upload();
 }
 
-void ResourceFactory::UploadTexture(Render::Texture* texture)
-{
-    texture->Load("");
-    texture->Upload(true);
-}
 
 void ResourceFactory::ReleaseShader(Render::ShaderProgram*) {}
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/TextureMaker.h"
+
 #include <rapidxml/rapidxml.hpp>
 
 #include <string>
@@ -20,11 +22,11 @@ class VolumeTexture;
 // game may install one of its own. Creation operations return a new object
 // owned by the caller (the resource manager's tables), or null when the
 // element describes none.
-class ResourceFactory {
+class ResourceFactory : public Render::TextureMaker {
 public:
     using Element = rapidxml::xml_node<>;
 
-    virtual ~ResourceFactory() = default;
+    ~ResourceFactory() override = default;
 
     // Around every group upload of the resource manager; empty here.
     virtual void BeginGroup(const std::string& group);
@@ -32,7 +34,7 @@ public:
 
     virtual Render::Animation* CreateAnimation(const Element* element);
     // A texture for the picture at path, nothing decoded yet.
-    virtual Render::Texture* CreateTextureFromPath(const std::string& path);
+    Render::Texture* CreateTextureFromPath(const std::string& path) override;
     // Null without a "path" attribute; else the texture of that path with
     // the element's description options applied.
     virtual Render::Texture* CreateTexture(const Element* element);
@@ -48,8 +50,7 @@ public:
     virtual void UploadStreamingAnimation(Render::StreamingAnimation* animation);
     virtual void UploadCubeTexture(Render::CubeTexture* texture);
     virtual void UploadVolumeTexture(Render::VolumeTexture* texture);
-    // Decodes the texture's own picture and uploads it at once.
-    virtual void UploadTexture(Render::Texture* texture);
+    // UploadTexture (decode and upload at once) comes from the texture maker.
 
     virtual void ReleaseShader(Render::ShaderProgram* program);
     virtual void ReleaseModelAnimation(Render::ModelAnimation* animation);

@@ -1,6 +1,5 @@
 #include "resources/ResourceManager.h"
 
-#include "app/Application.h"
 #include "core/Log.h"
 #include "resources/ResourceDescriptionLoader.h"
 #include "core/time/Timer.h"
@@ -13,7 +12,18 @@
 
 namespace Core {
 
-ResourceManager& resourceManager = *new ResourceManager();
+namespace {
+
+ResourceManager& MakeProcessManager()
+{
+    auto* manager = new ResourceManager();
+    Render::SetTextCatalog(manager);
+    return *manager;
+}
+
+}  // namespace
+
+ResourceManager& resourceManager = MakeProcessManager();
 
 namespace {
 
@@ -172,15 +182,32 @@ void ResourceManager::WriteParticleGroups()
         LogError("Can't write ParticleGroups.xml");
 }
 
+ResourceManager::ApplicationHooks& ResourceManager::Hooks()
+{
+    static ApplicationHooks hooks;
+    return hooks;
+}
+
+void ResourceManager::SetApplicationHooks(ApplicationHooks hooks)
+{
+    Hooks() = std::move(hooks);
+}
+
 void ResourceManager::PauseClock()
 {
-    if (application)
-        application->timer.Pause();
+    if (Hooks().pauseClock)
+        Hooks().pauseClock();
 }
 
 std::int64_t ResourceManager::ResumeClock()
 {
-    return application ? application->timer.Resume() : 0;
+    return Hooks().resumeClock ? Hooks().resumeClock() : 0;
+}
+
+void ResourceManager::ReportResourceLoaded()
+{
+    if (Hooks().resourceLoaded)
+        Hooks().resourceLoaded();
 }
 
 }  // namespace Core

@@ -3,7 +3,10 @@
 #include "resources/ParticleTextureTable.h"
 #include "resources/ResourceTable.h"
 
+#include "render/text/TextCatalog.h"
+
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,8 +39,19 @@ struct TextSheetRow;
 // recursive) is held by UploadGroup, UploadResource, AddTexture and the
 // texture and font sections of description files; none of them calls
 // another that takes it.
-class ResourceManager {
+class ResourceManager : public Render::TextCatalog {
 public:
+    // What the application lends every manager while it lives: its frame
+    // clock, paused around uploads and releases, and its load screen, told of
+    // every loaded description element. Unset hooks do nothing.
+    struct ApplicationHooks {
+        std::function<void()> pauseClock;
+        std::function<std::int64_t()> resumeClock;  // the ticks of the pause
+        std::function<void()> resourceLoaded;
+    };
+    static void SetApplicationHooks(ApplicationHooks hooks);
+
+
     // The group of every resource whose description names none (sounds
     // excepted: theirs is the empty group).
     static constexpr const char* kCommonGroup = "Common";
@@ -50,7 +64,7 @@ public:
     ResourceManager();  // the engine's sound manager
     // Deletes the textures, volume and cube textures it holds, without
     // releasing them.
-    ~ResourceManager();
+    ~ResourceManager() override;
     ResourceManager(const ResourceManager&) = delete;
     ResourceManager& operator=(const ResourceManager&) = delete;
 
@@ -111,7 +125,7 @@ public:
     bool LoadExcelTexts(const std::string& fileName, bool reload);
     // The text of the id; an id not loaded is logged as "Not found text: "
     // and gives an empty text.
-    std::shared_ptr<TText> GetText(const std::string& id);
+    std::shared_ptr<TText> GetText(const std::string& id) override;
     bool HasText(const std::string& id) const;
     // Stores the text under the id, taking ownership.
     void SetText(const std::string& id, TText* text);
@@ -119,8 +133,8 @@ public:
 
     // Laid-out texts that show variables, not owned; a text may be listed
     // more than once and is removed one listing at a time.
-    void RegisterText(TText* text);
-    void UnregisterText(TText* text);
+    void RegisterText(TText* text) override;
+    void UnregisterText(TText* text) override;
     // Every listed text reads its variables again at its next use (after a
     // change of language or player).
     void RefreshTexts();
@@ -134,8 +148,10 @@ private:
     // Texture ids may carry one leading "#", which is not part of the id.
     static std::string WithoutHash(const std::string& id);
 
-    void PauseClock();
-    std::int64_t ResumeClock();  // the ticks of the pause
+    static ApplicationHooks& Hooks();
+    static void PauseClock();
+    static std::int64_t ResumeClock();  // the ticks of the pause
+    static void ReportResourceLoaded();
     void StoreTexts(const std::vector<TextSheetRow>& rows, bool reload);
     // Calls action with each table that uploads and releases (not the
     // animation prototypes), textures first.
@@ -159,8 +175,8 @@ private:
     MM::Manager& sounds;
 };
 
-// The process-wide manager. It is never destroyed: at exit nothing is
-// released or deleted.
+// The process-wide manager; it is the text catalog of the text layout. It is
+// never destroyed: at exit nothing is released or deleted.
 extern ResourceManager& resourceManager;
 
 }  // namespace Core

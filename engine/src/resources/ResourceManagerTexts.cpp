@@ -1,6 +1,5 @@
 // The text sheets of the resource manager and the laid-out texts that show
 // variables.
-#include "app/Application.h"
 #include "core/files/Files.h"
 #include "core/data/IGameInfo.h"
 #include "core/text/Locale.h"
@@ -88,8 +87,7 @@ void ResourceManager::StoreTexts(const std::vector<TextSheetRow>& rows, bool rel
         else
             LogError("Text resource '" + row.id + "' already loaded");
     }
-    if (application)
-        application->OnResourceLoaded();
+    ResourceManager::ReportResourceLoaded();
 }
 
 std::shared_ptr<TText> ResourceManager::GetText(const std::string& id)

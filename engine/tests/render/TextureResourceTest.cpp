@@ -1,7 +1,7 @@
 #include "fixtures/PictureWriters.h"
 #include "fixtures/RecordingDevice.h"
 #include "app/Application.h"
-#include "app/Cursor.h"
+#include "gui/Cursor.h"
 #include "render/image/PixelFormats.h"
 #include "render/Texture.h"
 #include "render/image/TextureInfoList.h"

@@ -2,7 +2,6 @@
 
 #include "core/Log.h"
 #include "core/xml/XmlValues.h"
-#include "gui/Widget.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -65,6 +64,8 @@ struct ValueWriter {
     void operator()(GUI::Widget*) const {}
 };
 
+VariableSet::WidgetNamer widgetNamer = nullptr;
+
 struct ValuePrinter {
     std::ostream& out;
 
@@ -82,7 +83,7 @@ struct ValuePrinter {
     void operator()(GUI::Widget* value) const
     {
         out << "GUI::Widget*(" << static_cast<const void*>(value) << "name="
-            << (value ? value->GetName() : std::string("NULL")) << ")";
+            << (!value ? std::string("NULL") : widgetNamer ? widgetNamer(value) : std::string("?")) << ")";
     }
 };
 
@@ -179,6 +180,11 @@ Color VariableSet::getColor(const std::string& name) { return get<Color>(name); 
 IPoint VariableSet::getPoint(const std::string& name) { return get<IPoint>(name); }
 FPoint VariableSet::getFPoint(const std::string& name) { return get<FPoint>(name); }
 math::Vector3 VariableSet::getVector3(const std::string& name) { return get<math::Vector3>(name); }
+void VariableSet::SetWidgetNamer(WidgetNamer namer)
+{
+    widgetNamer = namer;
+}
+
 GUI::Widget* VariableSet::getWidget(const std::string& name) { return get<GUI::Widget*>(name); }
 
 template <class T>

@@ -67,8 +67,14 @@ public:
     void ReadXml(const Xml::TiXmlElement* element);
 
     // "VariableSet(a = 1, b = true, )": every entry in name order, each
-    // followed by ", ".
+    // followed by ", ". A widget shows its address and the name that the
+    // widget namer gives.
     std::string ToString() const;
+
+    // Widgets belong to the GUI layer above; it installs the function that
+    // names them for ToString. Without one a widget's name shows as "?".
+    using WidgetNamer = std::string (*)(const GUI::Widget* widget);
+    static void SetWidgetNamer(WidgetNamer namer);
 
 private:
     using Value = std::variant<bool, int, float, std::string, Color, IPoint, FPoint, math::Vector3, GUI::Widget*>;

@@ -1,9 +1,9 @@
 #include "render/gl/GlAdapter.h"
 
+#include "platform/Display.h"
 #include "platform/GlContext.h"
 #include "platform/NativeWindow.h"
 
-#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <cctype>
@@ -20,10 +20,9 @@ int BitsOf(Format format)
     return format == Format::R5G6B5 || format == Format::A1R5G5B5 ? 16 : 32;
 }
 
-bool ModeMatches(const SDL_DisplayMode& mode, Format format)
+bool ModeMatches(const Platform::DisplayModeInfo& mode, Format format)
 {
-    const int bits = static_cast<int>(SDL_BITSPERPIXEL(mode.format));
-    return BitsOf(format) == 32 ? bits >= 24 : bits == 16;
+    return BitsOf(format) == 32 ? mode.bitsPerPixel >= 24 : mode.bitsPerPixel == 16;
 }
 
 std::string GlString(GLenum name)
@@ -51,60 +50,48 @@ void ParseVersion(const std::string& text, std::uint32_t parts[4])
 
 }  // namespace
 
-Adapter::Adapter()
-{
-    videoReady = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-}
+Adapter::Adapter() : video(std::make_unique<Platform::VideoSystem>()) {}
 
 Adapter::~Adapter()
 {
     context.reset();
-    if (videoReady)
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 Result Adapter::GetAdapterDisplayMode(DisplayMode& mode) const
 {
-    SDL_DisplayMode desktop;
-    if (!videoReady || SDL_GetDesktopDisplayMode(0, &desktop) != 0)
+    Platform::DisplayModeInfo desktop;
+    if (!video->Ready() || !Platform::GetDesktopDisplayMode(desktop))
         return Err::NotAvailable;
-    mode.width = desktop.w;
-    mode.height = desktop.h;
-    mode.refreshRate = desktop.refresh_rate;
-    mode.format = SDL_BITSPERPIXEL(desktop.format) == 16 ? Format::R5G6B5 : Format::X8R8G8B8;
+    mode.width = desktop.width;
+    mode.height = desktop.height;
+    mode.refreshRate = desktop.refreshRate;
+    mode.format = desktop.bitsPerPixel == 16 ? Format::R5G6B5 : Format::X8R8G8B8;
     return Err::Ok;
 }
 
 int Adapter::GetAdapterModeCount(Format format) const
 {
-    if (!videoReady)
+    if (!video->Ready())
         return 0;
     int count = 0;
-    const int all = SDL_GetNumDisplayModes(0);
-    for (int i = 0; i < all; ++i) {
-        SDL_DisplayMode mode;
-        if (SDL_GetDisplayMode(0, i, &mode) == 0 && ModeMatches(mode, format))
-            ++count;
-    }
+    for (const Platform::DisplayModeInfo& mode : Platform::GetDisplayModes())
+        count += ModeMatches(mode, format) ? 1 : 0;
     return count;
 }
 
 Result Adapter::EnumAdapterModes(Format format, int index, DisplayMode& result) const
 {
-    if (!videoReady)
+    if (!video->Ready())
         return Err::NotAvailable;
-    const int all = SDL_GetNumDisplayModes(0);
-    for (int i = 0, seen = 0; i < all; ++i) {
-        SDL_DisplayMode mode;
-        if (SDL_GetDisplayMode(0, i, &mode) != 0 || !ModeMatches(mode, format))
+    int seen = 0;
+    for (const Platform::DisplayModeInfo& mode : Platform::GetDisplayModes()) {
+        if (!ModeMatches(mode, format) || seen++ != index)
             continue;
-        if (seen++ == index) {
-            result.width = mode.w;
-            result.height = mode.h;
-            result.refreshRate = mode.refresh_rate;
-            result.format = format;
-            return Err::Ok;
-        }
+        result.width = mode.width;
+        result.height = mode.height;
+        result.refreshRate = mode.refreshRate;
+        result.format = format;
+        return Err::Ok;
     }
     return Err::InvalidCall;
 }
@@ -116,8 +103,13 @@ bool Adapter::Open(Platform::NativeWindow& target, std::string& error)
     context = Platform::GlContext::Create(target, error);
     if (!context)
         return false;
-    window = &target;
     context->MakeCurrent();
+    if (epoxy_gl_version() < 33) {
+        error = "OpenGL 3.3 is not available";
+        context.reset();
+        return false;
+    }
+    window = &target;
     driver = DriverInfo();
     driver.vendor = GlString(GL_VENDOR);
     driver.renderer = GlString(GL_RENDERER);

@@ -9,6 +9,7 @@
 namespace Platform {
 class GlContext;
 class NativeWindow;
+class VideoSystem;
 }  // namespace Platform
 
 namespace Render::Gl {
@@ -29,7 +30,8 @@ public:
     Result EnumAdapterModes(Format format, int index, DisplayMode& mode) const;
 
     // Makes the GL context on the window; false (with the reason) when no
-    // OpenGL 3.3 core context can be had.
+    // OpenGL 3.3 core context can be had. Also the start-up check of the
+    // graphics the engine needs.
     bool Open(Platform::NativeWindow& window, std::string& error);
     bool IsOpen() const { return context != nullptr; }
     // Block formats are kept decoded when false (as when the driver lacks S3TC).
@@ -43,7 +45,7 @@ public:
     Result CreateDevice(const PresentParameters& params, std::unique_ptr<Device>& device);
 
 private:
-    bool videoReady = false;
+    std::unique_ptr<Platform::VideoSystem> video;
     Platform::NativeWindow* window = nullptr;
     std::unique_ptr<Platform::GlContext> context;
     DriverInfo driver;

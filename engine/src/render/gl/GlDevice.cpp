@@ -7,7 +7,6 @@
 #include "render/gl/GlDeviceState.h"
 #include "render/gl/GlFormats.h"
 
-#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -170,7 +169,7 @@ Result Device::CreateBackBuffer(const PresentParameters& presentParams)
 bool Device::WindowCanBeBackBuffer(const PresentParameters& presentParams) const
 {
     int drawableWidth = 0, drawableHeight = 0;
-    SDL_GL_GetDrawableSize(window.Handle(), &drawableWidth, &drawableHeight);
+    window.GetClientSize(drawableWidth, drawableHeight);
     if (presentParams.multiSampleType > 0 || drawableWidth != presentParams.backBufferWidth ||
         drawableHeight != presentParams.backBufferHeight)
         return false;
@@ -278,7 +277,7 @@ Result Device::Present()
         return Err::Ok;
     }
     int drawableWidth = 0, drawableHeight = 0;
-    SDL_GL_GetDrawableSize(window.Handle(), &drawableWidth, &drawableHeight);
+    window.GetClientSize(drawableWidth, drawableHeight);
     const int width = params.backBufferWidth, height = params.backBufferHeight;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, gl->readFramebuffer);
     AttachColour(GL_READ_FRAMEBUFFER, backBuffer);

@@ -10,6 +10,7 @@ namespace Render {
 
 class Font;
 class Texture;
+class TextureMaker;
 
 // The working record of one declared font: its picture and the glyph metrics
 // read from the metrics file beside it, turned into the registry's form by
@@ -55,6 +56,8 @@ public:
 
     std::string name;
     std::shared_ptr<Texture> texture;
+    // Makes and uploads the picture; null: a plain TextureMaker.
+    TextureMaker* pictureMaker = nullptr;
     int lineHeight = 0;
     int spacing = 0;
     int spaceWidth = 0;
@@ -79,6 +82,7 @@ private:
 // "spaceSize" (when above 0) as its space width, "spaceCoeff" and "scale";
 // "pixelType" names the picture's pixel type, a trailing "-" turning
 // dithering off.
-void DeclareFont(const std::string& name, const rapidxml::xml_node<>* element);
+// The pictures are made and uploaded by the given maker.
+void DeclareFont(const std::string& name, const rapidxml::xml_node<>* element, TextureMaker& maker);
 
 }  // namespace Render

@@ -1,11 +1,11 @@
 #include "core/files/InputStream.h"
-#include "resources/ResourceFactory.h"
 #include "core/text/StringUtils.h"
 #include "core/xml/XmlReaders.h"
 #include "render/text/Font.h"
 #include "render/text/FontDescription.h"
 #include "render/image/PixelFormats.h"
 #include "render/Texture.h"
+#include "render/TextureMaker.h"
 
 namespace Render {
 
@@ -27,11 +27,13 @@ bool ReadLines(const std::string& fileName, std::vector<std::string>& lines)
 
 int FontDescription::LoadPicture(const std::string& path, bool upload)
 {
-    std::shared_ptr<Texture> picture(GetResourceFactory().CreateTextureFromPath(path));
+    TextureMaker plainMaker;
+    TextureMaker& maker = pictureMaker ? *pictureMaker : plainMaker;
+    std::shared_ptr<Texture> picture(maker.CreateTextureFromPath(path));
     picture->SetPixelType(pixelType);
     picture->SetDithering(dithering);
     if (upload) {
-        GetResourceFactory().UploadTexture(picture.get());
+        maker.UploadTexture(picture.get());
         texture = picture;
     } else {
         picture->ReadInfo(path);
@@ -61,13 +63,14 @@ bool FontDescription::LoadFnt(const std::string& path, bool upload)
     return true;
 }
 
-void DeclareFont(const std::string& name, const rapidxml::xml_node<>* element)
+void DeclareFont(const std::string& name, const rapidxml::xml_node<>* element, TextureMaker& maker)
 {
     if (Xml::HasAttribute(element, "aliasOf")) {
         AliasFont(name, Xml::ReadString(element, "aliasOf"));
         return;
     }
     FontDescription font(name);
+    font.pictureMaker = &maker;
     font.pixelType = ReadPixelTypeText(Xml::ReadString(element, "pixelType"), font.dithering, "Font " + name);
     const std::string path = Xml::ReadStringOr(element, "path", "font/" + name);
     const bool upload = Xml::ReadBoolOr(element, "upload", true);

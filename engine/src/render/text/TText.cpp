@@ -1,6 +1,6 @@
 #include "render/text/TText.h"
 
-#include "resources/ResourceManager.h"
+#include "render/text/TextCatalog.h"
 #include "render/text/TextMarkup.h"
 
 #include <algorithm>
@@ -58,8 +58,7 @@ TText& TText::operator=(const TText& other)
 
 TText::~TText()
 {
-    if (registered)
-        Unregister();
+    Unregister();
 }
 
 void TText::Assign(const TText& other)
@@ -133,16 +132,17 @@ void TText::ChangeBaseStyle(const TextStyle& oldStyle, const TextStyle& newStyle
 
 void TText::Register()
 {
-    if (registered)
+    if (registeredIn)
         return;
-    Core::resourceManager.RegisterText(this);
-    registered = true;
+    registeredIn = Render::GetTextCatalog();
+    if (registeredIn)
+        registeredIn->RegisterText(this);
 }
 
 void TText::Unregister()
 {
-    if (!registered)
+    if (!registeredIn)
         return;
-    Core::resourceManager.UnregisterText(this);
-    registered = false;
+    registeredIn->UnregisterText(this);
+    registeredIn = nullptr;
 }

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace Render {
+class TextCatalog;
+}
+
 class VertexBuffer;
 
 // Laid-out text: a TText holds lines (TLine), a line holds words (TWord),
@@ -151,5 +155,5 @@ private:
     std::map<std::string, std::string> variables;
     bool hasVariables = false;
     bool dirty = false;
-    bool registered = false;
+    Render::TextCatalog* registeredIn = nullptr;  // the catalog that lists this text
 };

@@ -2,8 +2,8 @@
 
 #include "core/data/IGameInfo.h"
 #include "core/Log.h"
-#include "resources/ResourceManager.h"
 #include "render/text/TText.h"
+#include "render/text/TextCatalog.h"
 
 #include <cstring>
 
@@ -140,9 +140,10 @@ bool SubstituteTextVariables(std::string& text, std::map<std::string, std::strin
         return true;
     });
     hasVariables |= ReplaceReferences(text, '%', [](const std::string& id, std::string& value) {
-        std::shared_ptr<TText> inserted = Core::resourceManager.GetText(id);
-        value = inserted->GetSource();
-        return inserted->HasVariables();
+        Render::TextCatalog* catalog = Render::GetTextCatalog();
+        std::shared_ptr<TText> inserted = catalog ? catalog->GetText(id) : nullptr;
+        value = inserted ? inserted->GetSource() : std::string();
+        return inserted && inserted->HasVariables();
     });
     return hasVariables;
 }

@@ -8,6 +8,7 @@
 #include "render/image/ImageData.h"
 #include "render/image/PixelFormats.h"
 #include "render/text/TText.h"
+#include "render/TextureMaker.h"
 #include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +84,8 @@ TEST_F(SampleFonts, DescriptionsDeclareFontsAndAliases)
                       "scale=\"1.5\" pixelType=\"4444-\"/>";
     rapidxml::xml_document<> document;
     document.parse<0>(xml.data());
-    Render::DeclareFont("Declared", document.first_node());
+    Render::TextureMaker plainMaker;
+    Render::DeclareFont("Declared", document.first_node(), plainMaker);
     ASSERT_TRUE(Render::IsFontLoaded("Declared"));
     Render::Font* declared = Render::GetFont("Declared");
     EXPECT_EQ(declared->spacing, 2);
@@ -94,7 +96,7 @@ TEST_F(SampleFonts, DescriptionsDeclareFontsAndAliases)
 
     std::string alias = "<font name=\"Other\" aliasOf=\"Declared\" path=\"nowhere\"/>";
     document.parse<0>(alias.data());
-    Render::DeclareFont("Other", document.first_node());
+    Render::DeclareFont("Other", document.first_node(), plainMaker);
     EXPECT_TRUE(Render::IsFontLoaded("Other"));
     EXPECT_EQ(Render::GetFontHeight("Other"), 33);
     declared->texture->Release();

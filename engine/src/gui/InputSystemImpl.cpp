@@ -1,6 +1,5 @@
-#include "app/InputSystemImpl.h"
+#include "gui/InputSystemImpl.h"
 
-#include "app/Application.h"
 #include "core/math/FRect.h"
 #include "core/messages/Message.h"
 #include "core/messages/MessageManagerImpl.h"
@@ -14,12 +13,24 @@ InputSystemImpl inputSystem(Core::screen);
 
 namespace {
 
+std::function<bool()>& PausedQuery()
+{
+    static std::function<bool()> query;
+    return query;
+}
+
 bool Paused()
 {
-    return application && application->paused;
+    const std::function<bool()>& query = PausedQuery();
+    return query && query();
 }
 
 }  // namespace
+
+void InputSystemImpl::SetPausedQuery(std::function<bool()> query)
+{
+    PausedQuery() = std::move(query);
+}
 
 InputSystemImpl::InputSystemImpl(ScreenImpl& target) : screen(target) {}
 

@@ -1,5 +1,5 @@
 #include "app/Application.h"
-#include "app/InputSystemImpl.h"
+#include "gui/InputSystemImpl.h"
 #include "core/messages/Message.h"
 #include "core/messages/MessageManagerImpl.h"
 #include "gui/ScreenImpl.h"

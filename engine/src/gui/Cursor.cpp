@@ -1,4 +1,4 @@
-#include "app/Cursor.h"
+#include "gui/Cursor.h"
 
 namespace Core {
 

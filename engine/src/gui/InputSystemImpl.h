@@ -2,6 +2,8 @@
 
 #include "core/math/IPoint.h"
 
+#include <functional>
+
 namespace Core {
 
 class ScreenImpl;
@@ -14,6 +16,11 @@ public:
     // The events go to the given screen; the process-wide input system feeds
     // Core::screen.
     explicit InputSystemImpl(ScreenImpl& target);
+
+    // How every input system learns whether the application is paused: the
+    // application, which sits above the input system, installs its answer
+    // while it lives. With none installed nothing is paused.
+    static void SetPausedQuery(std::function<bool()> query);
 
     IPoint GetMousePos() const { return IPoint(mouseX, mouseY); }
     bool IsLeftButtonDown() const { return leftDown; }
