@@ -1,0 +1,13 @@
+#pragma once
+
+namespace Script {
+class Module;
+}
+
+namespace Core {
+
+// Script classes ScreenImpl and Widget, and the widget accessors of
+// VariableSet (register VariableSet first).
+void RegisterScreenBindings(Script::Module& module);
+
+}  // namespace Core
