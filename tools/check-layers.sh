@@ -9,18 +9,7 @@
 set -euo pipefail
 src=${1:-$(cd "$(dirname "$0")/.." && pwd)/engine/src}
 
-rank_of() {
-  case $1 in
-    platform) echo 0 ;;
-    core) echo 1 ;;
-    render) echo 2 ;;
-    scene | MM) echo 3 ;;
-    resources) echo 4 ;;
-    gui) echo 5 ;;
-    app) echo 6 ;;
-    *) echo -1 ;;
-  esac
-}
+declare -A ranks=([platform]=0 [core]=1 [render]=2 [scene]=3 [MM]=3 [resources]=4 [gui]=5 [app]=6)
 
 failures=0
 report() {
@@ -29,28 +18,29 @@ report() {
 }
 
 cd "$src"
-while IFS= read -r -d '' file; do
+while IFS= read -r match; do
+  file=${match%%:*}
   file=${file#./}
+  line=${match#*:}
   layer=${file%%/*}
-  own=$(rank_of "$layer")
+  own=${ranks[$layer]:--1}
   [[ $own -ge 0 ]] || continue
-  while IFS= read -r line; do
-    header=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]+)[>"].*/\1/' <<<"$line")
-    target=${header%%/*}
-    if [[ $header == */* ]]; then
-      rank=$(rank_of "$target")
-      if [[ $rank -ge 0 && $target != "$layer" && ($rank -ge $own) ]]; then
-        report "$file" "includes \"$header\": $layer may include only itself and the layers below it"
-      fi
+  [[ $line =~ include[[:space:]]*[\<\"]([^\>\"]+) ]] || continue
+  header=${BASH_REMATCH[1]}
+  target=${header%%/*}
+  if [[ $header == */* ]]; then
+    rank=${ranks[$target]:--1}
+    if [[ $rank -ge 0 && $target != "$layer" && $rank -ge $own ]]; then
+      report "$file" "includes \"$header\": $layer may include only itself and the layers below it"
     fi
-    if [[ $header =~ ^SDL && $layer != platform ]]; then
-      report "$file" "includes <$header>: only platform/ may include SDL"
-    fi
-    if [[ $header =~ ^(epoxy|GL)/ && $file != render/gl/* ]]; then
-      report "$file" "includes <$header>: only render/gl/ may include GL"
-    fi
-  done < <(grep -E '^[[:space:]]*#[[:space:]]*include' "$file" || true)
-done < <(find . -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.c' \) -print0 | sort -z)
+  fi
+  if [[ $header =~ ^SDL && $layer != platform ]]; then
+    report "$file" "includes <$header>: only platform/ may include SDL"
+  fi
+  if [[ $header =~ ^(epoxy|GL)/ && $file != render/gl/* ]]; then
+    report "$file" "includes <$header>: only render/gl/ may include GL"
+  fi
+done < <(grep -rHE '^[[:space:]]*#[[:space:]]*include' --include='*.h' --include='*.cpp' --include='*.c' . | sort)
 
 if [[ $failures -gt 0 ]]; then
   echo "$failures include(s) against the layer order" >&2

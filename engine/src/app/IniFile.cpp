@@ -1,11 +1,11 @@
 #include "app/IniFile.h"
 
 #include "core/Log.h"
+#include "core/text/StringUtils.h"
 #include "platform/AtomicFile.h"
 #include "platform/UserFolders.h"
 
 #include <fstream>
-#include <strings.h>
 #include <utility>
 #include <vector>
 
@@ -13,30 +13,16 @@ namespace Platform {
 
 namespace {
 
-std::string TrimSpace(const std::string& text)
-{
-    const char* const space = " \t\r";
-    std::string::size_type first = text.find_first_not_of(space);
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(space) - first + 1);
-}
-
-bool SameName(const std::string& a, const std::string& b)
-{
-    return ::strcasecmp(a.c_str(), b.c_str()) == 0;
-}
-
 // The section a "[name]" line opens; false for any other line.
 bool SectionOf(const std::string& line, std::string& section)
 {
-    std::string trimmed = TrimSpace(line);
+    std::string trimmed = Core::TrimSpaces(line);
     if (trimmed.empty() || trimmed[0] != '[')
         return false;
     std::string::size_type close = trimmed.find(']');
     if (close == std::string::npos)
         return false;
-    section = TrimSpace(trimmed.substr(1, close - 1));
+    section = Core::TrimSpaces(trimmed.substr(1, close - 1));
     return true;
 }
 
@@ -45,12 +31,12 @@ bool SectionOf(const std::string& line, std::string& section)
 bool EntryOf(const std::string& line, std::string& key, std::string& value)
 {
     std::string::size_type equals = line.find('=');
-    if (TrimSpace(line).compare(0, 1, ";") == 0)
+    if (Core::TrimSpaces(line).compare(0, 1, ";") == 0)
         return false;
     if (equals == std::string::npos)
         return false;
-    key = TrimSpace(line.substr(0, equals));
-    value = TrimSpace(line.substr(equals + 1));
+    key = Core::TrimSpaces(line.substr(0, equals));
+    value = Core::TrimSpaces(line.substr(equals + 1));
     return !key.empty();
 }
 
@@ -77,7 +63,7 @@ bool FindSection(const std::vector<std::string>& lines, const std::string& secti
             end = i;
             return true;
         }
-        if (SameName(name, section)) {
+        if (Core::EqualsIgnoringCase(name, section)) {
             found = true;
             begin = i + 1;
         }
@@ -102,7 +88,7 @@ void SetEntry(std::vector<std::string>& lines, const std::string& section, const
     for (std::size_t i = begin; i < end; ++i) {
         if (!EntryOf(lines[i], entryKey, entryValue))
             continue;
-        if (SameName(entryKey, key)) {
+        if (Core::EqualsIgnoringCase(entryKey, key)) {
             lines[i] = entry;
             return;
         }
@@ -126,7 +112,7 @@ std::string IniFile::ReadString(const std::string& section, const std::string& k
         return defaultValue;
     std::string entryKey, entryValue;
     for (std::size_t i = begin; i < end; ++i) {
-        if (EntryOf(lines[i], entryKey, entryValue) && SameName(entryKey, key))
+        if (EntryOf(lines[i], entryKey, entryValue) && Core::EqualsIgnoringCase(entryKey, key))
             return entryValue;
     }
     return defaultValue;

@@ -1,13 +1,13 @@
 #include "app/Registry.h"
 
 #include "core/Log.h"
-#include "core/xml/Xml.h"
+#include "core/text/StringUtils.h"
+#include "core/Xml.h"
 #include "platform/AtomicFile.h"
 #include "platform/UserFolders.h"
 
 #include <fstream>
 #include <sstream>
-#include <strings.h>
 #include <utility>
 
 namespace Platform {
@@ -18,7 +18,7 @@ const char* const kRootName = "Registry";
 
 bool SameName(const char* stored, const std::string& wanted)
 {
-    return stored && ::strcasecmp(stored, wanted.c_str()) == 0;
+    return stored && Core::EqualsIgnoringCase(stored, wanted);
 }
 
 // The first child element of the given name whose attribute matches.

@@ -1,7 +1,7 @@
 #include "resources/ParticleTextureTable.h"
 
 #include "resources/ResourceFactory.h"
-#include "core/xml/Xml.h"
+#include "core/Xml.h"
 #include "render/Texture.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "core/math/IPoint.h"
 #include "core/math/IRect.h"
-#include "core/xml/Xml.h"
+#include "core/Xml.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/data/DataElem.h"
-#include "core/xml/Xml.h"
+#include "core/Xml.h"
 
 #include <map>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/data/DataStore.h"
-#include "core/xml/Xml.h"
+#include "core/Xml.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #include "core/math/FPoint.h"
 #include "core/math/IPoint.h"
 #include "core/math/Vector3.h"
-#include "core/xml/Xml.h"
+#include "core/Xml.h"
 
 #include <map>
 #include <stdexcept>

@@ -31,11 +31,10 @@ bool InputStream::Open(const std::string& path)
 {
     Close();
     if (!readWholeDiskFile) {
-        PackFileSystem& packs = PackFileSystem::Instance();
-        if (packs.IsLoaded() && packs.Open(path)) {
-            packData = packs.GetEntryData();
-            packSize = std::size_t(packs.GetEntrySize());
-            packEntryName = path;
+        PackFileSystem::EntryView entry;
+        if (PackFileSystem::Instance().Find(path, entry)) {
+            packData = entry.data;
+            packSize = entry.size;
         }
     } else {
         int size = 0;
@@ -50,10 +49,6 @@ bool InputStream::Open(const std::string& path)
 
 void InputStream::Close()
 {
-    if (!packEntryName.empty()) {
-        PackFileSystem::Instance().Release(packEntryName);
-        packEntryName.clear();
-    }
     ownedData.reset();
     packData = nullptr;
     packSize = 0;

@@ -10,6 +10,8 @@ namespace Core {
 
 // Reads a file either from memory (an entry of the mounted packs, read in
 // place, or a whole disk file read into a buffer of its own) or from disk.
+// The one way the engine opens a data file "from the packs, else from disk":
+// streams, XML documents, scripts and pictures all open through it.
 class InputStream {
 public:
     // With readWholeDiskFile, Open reads the disk file whole into memory and
@@ -25,6 +27,11 @@ public:
     bool Open(const std::string& path);
     void Close();
     bool IsOpen() const;
+
+    // The whole content when it is in memory (GetSize bytes); null when the
+    // file is read from disk, whose open file GetFile gives instead.
+    const char* GetData() const { return packData; }
+    std::FILE* GetFile() const { return disk.GetFile(); }
 
     // Bytes read: at most count, fewer at the end; 0 when nothing is open.
     std::size_t Read(void* buffer, std::size_t count);
@@ -47,7 +54,6 @@ private:
     const char* packData = nullptr;
     std::size_t packSize = 0;
     std::size_t packPosition = 0;
-    std::string packEntryName;
     bool readWholeDiskFile;
     std::unique_ptr<char[]> ownedData;
 };

@@ -182,7 +182,7 @@ bool PackFileSystem::Contains(const std::string& path) const
     return std::any_of(packs.begin(), packs.end(), [&](const auto& pack) { return pack->Find(key) != nullptr; });
 }
 
-bool PackFileSystem::Open(const std::string& path)
+bool PackFileSystem::Find(const std::string& path, EntryView& view) const
 {
     const std::string key = PackKey(path);
     const std::string language = locale.GetLanguageFolder();
@@ -191,12 +191,22 @@ bool PackFileSystem::Open(const std::string& path)
         if (!entry)
             entry = pack->Find(key);
         if (entry) {
-            entryStart = pack->Base() + entry->offset;
-            entrySize = entry->size;
+            view.data = pack->Base() + entry->offset;
+            view.size = std::size_t(entry->size);
             return true;
         }
     }
     return false;
+}
+
+bool PackFileSystem::Open(const std::string& path)
+{
+    EntryView view;
+    if (!Find(path, view))
+        return false;
+    entryStart = view.data;
+    entrySize = int(view.size);
+    return true;
 }
 
 bool PackFileSystem::Release(const std::string&)

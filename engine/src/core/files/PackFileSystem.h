@@ -39,12 +39,22 @@ public:
     PackFileSystem(const PackFileSystem&) = delete;
     PackFileSystem& operator=(const PackFileSystem&) = delete;
 
+    // The bytes of one entry, read in place.
+    struct EntryView {
+        const char* data = nullptr;
+        std::size_t size = 0;
+    };
+
     // At least one pack was mounted.
     bool IsLoaded() const { return loaded; }
+    // The path's entry, the language folder's first, from the first pack that
+    // holds either; false when none does. Reads nothing but the index, so
+    // any thread may look up while no pack is being mounted.
+    bool Find(const std::string& path, EntryView& entry) const;
     // Some pack holds the path (the language folder is not tried).
     bool Contains(const std::string& path) const;
-    // Makes the path's entry current; false, and the current entry kept, when
-    // no pack holds it.
+    // Makes the path's entry (as Find chooses it) current; false, and the
+    // current entry kept, when no pack holds it.
     bool Open(const std::string& path);
     // Readers call it when done with an entry; entries need no release, so it
     // only answers true.

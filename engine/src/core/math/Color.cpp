@@ -1,7 +1,7 @@
 #include "core/math/Color.h"
 
 #include "core/text/StringUtils.h"
-#include "core/xml/Xml.h"
+#include "core/Xml.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 #include "core/math/FRect.h"
 #include "core/math/MathFunctions.h"
 #include "core/text/StringUtils.h"
-#include "core/xml/Xml.h"
+#include "core/Xml.h"
 
 #include <rapidxml/rapidxml.hpp>
 

@@ -4,7 +4,7 @@
 #include "core/Log.h"
 #include "core/script/LuaThread.h"
 #include "core/script/LuaThreadManager.h"
-#include "core/files/PackFileSystem.h"
+#include "core/files/InputStream.h"
 #include "core/text/StringUtils.h"
 #include "core/script/Call.h"
 #include "core/script/Objects.h"
@@ -48,14 +48,12 @@ std::string IndentLines(const std::string& text)
 // compiled, reports the error, pushes nothing and returns false.
 bool LoadScriptFile(lua_State* L, const std::string& name)
 {
-    PackFileSystem& packs = PackFileSystem::Instance();
+    InputStream file;
     int status = 0;
-    if (packs.IsLoaded() && packs.Contains(name) && packs.Open(name)) {
-        status = luaL_loadbuffer(L, packs.GetEntryData(), packs.GetEntrySize(), name.c_str());
-        packs.Release(name);
-    } else {
+    if (file.Open(name) && file.GetData())
+        status = luaL_loadbuffer(L, file.GetData(), std::size_t(file.GetSize()), name.c_str());
+    else
         status = luaL_loadfile(L, ResolveLocalizedPath(name).c_str());
-    }
     if (status == 0)
         return true;
     LuaReportError(L, "LUA: Compile error. File: " + name);

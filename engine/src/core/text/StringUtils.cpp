@@ -1,5 +1,7 @@
 #include "core/text/StringUtils.h"
 
+#include "core/text/Utf8.h"
+
 #include <cstdlib>
 
 namespace Core {
@@ -26,6 +28,22 @@ std::string Trim(const std::string& text, char character)
         return std::string();
     std::string::size_type last = text.find_last_not_of(character);
     return text.substr(first, last - first + 1);
+}
+
+std::string TrimSpaces(const std::string& text)
+{
+    auto isSpace = [](char c) { return c == ' ' || (c >= 9 && c <= 13); };
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && isSpace(text[begin]))
+        ++begin;
+    while (end > begin && isSpace(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b)
+{
+    return Utf8ToLower(a) == Utf8ToLower(b);
 }
 
 bool CutPrefix(std::string& text, const char* prefix)

@@ -14,6 +14,13 @@ std::vector<std::string> SplitString(const std::string& text, char separator, bo
 
 // The text without its leading and trailing runs of the character.
 std::string Trim(const std::string& text, char character);
+// The text without leading and trailing white space (space, tab, line breaks,
+// vertical tab, form feed).
+std::string TrimSpaces(const std::string& text);
+
+// The two texts are equal when lower-cased with the engine's letter table
+// (Utf8ToLower): names of settings, keys and files compare this way.
+bool EqualsIgnoringCase(const std::string& a, const std::string& b);
 
 // When the text begins with the prefix, removes it in place and returns true;
 // a null prefix or a mismatch returns false and leaves the text.

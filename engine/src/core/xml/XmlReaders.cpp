@@ -1,8 +1,7 @@
 #include "core/xml/XmlReaders.h"
 
-#include "core/files/DiskFile.h"
 #include "core/Log.h"
-#include "core/files/PackFileSystem.h"
+#include "core/files/InputStream.h"
 #include "core/text/StringUtils.h"
 
 #include <cstdio>
@@ -226,20 +225,17 @@ bool LoadXmlDocument(Xml::TiXmlDocument& document, const std::string& fileName, 
     document.Clear();
     document.ClearError();
     document.SetValue(fileName);
-    std::string text;
-    PackFileSystem& packs = PackFileSystem::Instance();
-    if (packs.IsLoaded() && packs.Open(fileName)) {
-        text.assign(packs.GetEntryData(), std::size_t(packs.GetEntrySize()));
-        packs.Release(fileName);
+    InputStream file;
+    if (!file.Open(fileName)) {
+        ShowErrorBox("File not found", fileName);
+        return false;
     }
-    if (text.empty()) {
-        DiskFile file(fileName);
-        if (!file.IsOpen()) {
-            ShowErrorBox("File not found", fileName);
-            return false;
-        }
-        if (file.GetSize() == 0)
-            return false;
+    if (file.GetSize() == 0)
+        return false;
+    std::string text;
+    if (file.GetData()) {
+        text.assign(file.GetData(), std::size_t(file.GetSize()));
+    } else {
         text = ReadTextLines(file.GetFile());
         if (text.empty()) {
             document.SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr, encoding);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/xml/Xml.h"
+#include "core/Xml.h"
 
 #include <string>
 

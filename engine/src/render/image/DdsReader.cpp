@@ -3,7 +3,7 @@
 #include "core/Log.h"
 #include "render/image/ImageData.h"
 #include "render/image/ImageDecoders.h"
-#include "render/image/PictureFile.h"
+#include "core/files/InputStream.h"
 #include "render/image/PixelFormats.h"
 
 namespace Render {
@@ -21,7 +21,7 @@ uint32_t ReadLittleEndian32(const uint8_t* bytes)
 
 bool ReadDds(const std::string& path, const PixelTarget& target, DecodedPicture& out)
 {
-    PictureFile file;
+    Core::InputStream file;
     if (!file.Open(path))
         return false;
     uint8_t header[kDdsHeaderBytes];

@@ -3,7 +3,7 @@
 // RunJpeg; what needs cleaning up lives in JpegJob, outside that frame.
 #include "core/Log.h"
 #include "render/image/ImageDecoders.h"
-#include "render/image/PictureFile.h"
+#include "core/files/InputStream.h"
 #include "render/image/PixelFormats.h"
 
 #include <cstdio>
@@ -30,7 +30,7 @@ struct JpegJob {
             jpeg_destroy_decompress(&info);
     }
 
-    PictureFile file;
+    Core::InputStream file;
     jpeg_decompress_struct info{};
     JpegErrors errors;
     bool created = false;
@@ -66,7 +66,8 @@ bool RunJpeg(JpegJob& job, const std::string& path, const PixelTarget& target)
     if (job.file.GetFile())
         jpeg_stdio_src(&info, job.file.GetFile());
     else
-        jpeg_mem_src(&info, job.file.GetData(), static_cast<unsigned long>(job.file.GetSize()));
+        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(job.file.GetData()),
+                     static_cast<unsigned long>(job.file.GetSize()));
     jpeg_read_header(&info, TRUE);
     job.picture.width = info.image_width;
     job.picture.height = info.image_height;

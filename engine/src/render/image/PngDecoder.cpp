@@ -3,7 +3,7 @@
 // and no C++ object with a destructor lives in the frames a longjmp skips.
 #include "core/Log.h"
 #include "render/image/ImageDecoders.h"
-#include "render/image/PictureFile.h"
+#include "core/files/InputStream.h"
 #include "render/image/PixelFormats.h"
 
 #include <png.h>
@@ -23,7 +23,7 @@ struct PngJob {
             png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     }
 
-    PictureFile file;
+    Core::InputStream file;
     png_structp png = nullptr;
     png_infop info = nullptr;
     bool entrySignatureRead = false;

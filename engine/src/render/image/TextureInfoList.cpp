@@ -3,7 +3,7 @@
 #include "core/files/Files.h"
 #include "core/Log.h"
 #include "core/text/StringUtils.h"
-#include "core/xml/Xml.h"
+#include "core/Xml.h"
 
 #include <rapidxml/rapidxml.hpp>
 

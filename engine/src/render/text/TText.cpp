@@ -1,5 +1,6 @@
 #include "render/text/TText.h"
 
+#include "core/text/StringUtils.h"
 #include "render/text/TextCatalog.h"
 #include "render/text/TextMarkup.h"
 
@@ -9,7 +10,7 @@ TText::TText(const std::string& text, const std::string& attributes, const TextS
     : TElement(baseStyle ? *baseStyle : TextStyle())
 {
     ApplyStyleAttributes(attributes, style);
-    source = TrimSpaces(text);
+    source = Core::TrimSpaces(text);
     dirty = true;
     UpdateLayout();
     if (hasVariables)
@@ -24,7 +25,7 @@ TText::TText(const Xml::TiXmlElement* element)
     const Xml::TiXmlElement* line = element ? element->FirstChildElement("line") : nullptr;
     if (!line) {
         const char* text = element ? element->GetText() : nullptr;
-        source = TrimSpaces(text ? text : "");
+        source = Core::TrimSpaces(text ? text : "");
         dirty = true;
         UpdateLayout();
     }

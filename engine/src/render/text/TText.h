@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/math/IPoint.h"
-#include "core/xml/Xml.h"
+#include "core/Xml.h"
 #include "render/text/TextStyle.h"
 
 #include <cstdint>

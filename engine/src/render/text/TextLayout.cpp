@@ -172,12 +172,12 @@ void TText::AddParagraph(const std::string& piece, const std::string& attributes
     TextStyle lineStyle = paragraphStyle ? *paragraphStyle : lines.empty() ? TextStyle() : lines.front().GetStyle();
     ApplyStyleAttributes(attributes, lineStyle);
     lines.emplace_back(lineStyle);
-    for (const StyleSegment& segment : ParseStyleTags(TrimSpaces(piece))) {
+    for (const StyleSegment& segment : ParseStyleTags(Core::TrimSpaces(piece))) {
         std::string remainder;
         bool added = lines.back().AddText(segment.text, segment.attributes, lineStyle, &remainder);
         while (!added && !remainder.empty()) {
             lines.emplace_back(lineStyle);
-            std::string rest = TrimSpaces(remainder);
+            std::string rest = Core::TrimSpaces(remainder);
             remainder.clear();
             added = lines.back().AddText(rest, segment.attributes, lineStyle, &remainder);
         }

@@ -148,13 +148,3 @@ bool SubstituteTextVariables(std::string& text, std::map<std::string, std::strin
     return hasVariables;
 }
 
-std::string TrimSpaces(const std::string& text)
-{
-    auto isSpace = [](char c) { return c == ' ' || (c >= 9 && c <= 13); };
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && isSpace(text[begin]))
-        ++begin;
-    while (end > begin && isSpace(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
-}

@@ -58,6 +58,3 @@ bool WrapPunctuation(const std::string& run, std::vector<StyleSegment>& segments
 // (their texts' sources as typed). True when the result depends on variables:
 // a variable was replaced, or an inserted text has variables.
 bool SubstituteTextVariables(std::string& text, std::map<std::string, std::string>& variables);
-
-// The text without leading and trailing spaces and characters 9 to 13.
-std::string TrimSpaces(const std::string& text);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/math/Color.h"
-#include "core/xml/Xml.h"
+#include "core/Xml.h"
 #include "render/text/Font.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "core/math/FRect.h"
 #include "core/math/IPoint.h"
 #include "core/math/IRect.h"
-#include "core/xml/Xml.h"
+#include "core/Xml.h"
 
 #include <gtest/gtest.h>
 #include <rapidxml/rapidxml.hpp>

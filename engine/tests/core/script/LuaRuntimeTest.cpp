@@ -89,6 +89,30 @@ TEST_F(LuaRuntimeTest, ScriptFilesComeFromThePacksFirstThenFromTheLanguageFolder
         ::testing::ExitedWithCode(0), "");
 }
 
+// A pack's language folder is looked up the same way for scripts as for any
+// other file: its copy wins over the plain file on disk.
+TEST_F(LuaRuntimeTest, AScriptInAPacksLanguageFolderIsFound)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::filesystem::create_directories(dir.File("src/de"));
+    WriteWholeFile(dir.File("src/de/voiced.lua"), "from = 'pack de'");
+    WriteWholeFile(dir.File("voiced.lua"), "from = 'disk'");
+    std::string tar = "tar -cf '" + dir.File("scripts.tar") + "' -C '" + dir.File("src") + "' de/voiced.lua";
+    ASSERT_EQ(std::system(tar.c_str()), 0);
+    EXPECT_EXIT(
+        {
+            if (::chdir(dir.Path().c_str()) == 0) {
+                Core::locale.ChooseLanguageFolder("de/");
+                Core::LuaDoFile("voiced.lua");
+            }
+            bool found = String("from") == "pack de";
+            std::filesystem::current_path("/");
+            std::filesystem::remove_all(dir.Path());
+            std::exit(found ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(LuaRuntimeTest, AMissingFileIsReportedAsACompileError)
 {
     Core::LuaDoFile(dir.File("missing.lua"));

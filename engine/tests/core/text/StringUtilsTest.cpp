@@ -176,3 +176,16 @@ TEST(ParseHex, BothCasesAndOtherBytesCountZero)
     EXPECT_EQ(Core::ParseHex("1g"), 0x10u);
     EXPECT_EQ(Core::ParseHex(""), 0u);
 }
+
+TEST(TrimSpaces, CutsSpacesAndControlCharactersAtBothEnds)
+{
+    EXPECT_EQ(Core::TrimSpaces(" \t\r\n a b \x0b\x0c"), "a b");
+    EXPECT_EQ(Core::TrimSpaces(" \n "), "");
+}
+
+TEST(EqualsIgnoringCase, ComparesWithTheEnginesLetterTable)
+{
+    EXPECT_TRUE(Core::EqualsIgnoringCase("Control Panel\\Desktop", "control panel\\DESKTOP"));
+    EXPECT_TRUE(Core::EqualsIgnoringCase("\xD0\x9C\xD0\xB8\xD1\x80", "\xD0\xBC\xD0\x98\xD0\xA0"));  // "Мир", "мИР"
+    EXPECT_FALSE(Core::EqualsIgnoringCase("key", "keys"));
+}

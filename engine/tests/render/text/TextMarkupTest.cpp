@@ -53,12 +53,6 @@ TEST(ParseStyleTags, AnUnclosedBraceIsASyntaxErrorAndTheRestStaysAsTyped)
     }
 }
 
-TEST(TrimSpaces, CutsSpacesAndControlCharactersAtBothEnds)
-{
-    EXPECT_EQ(TrimSpaces(" \t\r\n a b \x0b\x0c"), "a b");
-    EXPECT_EQ(TrimSpaces(" \n "), "");
-}
-
 class GameVariables : public IGameInfo {
 public:
     std::string getLocalString(const std::string& key, const std::string& defaultValue) const override
