@@ -361,7 +361,7 @@ void Application::UpdateCursorMode()
 
 void Application::Shutdown()
 {
-    MM::manager.StopAllAndRelease();
+    MM::manager.Shutdown();
     resourceManager.ReleaseAllTextures();
     htmlLog.WriteColored("Application shutdown!", "DarkBlue");
     ShowSystemCursor();

@@ -306,12 +306,12 @@ void ResourceDescriptionLoader::LoadSounds(Element* section)
     int sectionMode = ReadNamed(section, "mode", kSoundModes, 0, fileName);
     std::string sectionGroup = Xml::ReadString(section, "group");
     for (Element* sample = section->first_node("sample"); sample; sample = sample->next_sibling("sample")) {
-        manager.sounds.AddSample(Xml::ReadString(sample, "id"), Xml::ReadString(sample, "path"),
-                                 ReadNamed(sample, "mode", kSoundModes, sectionMode, fileName),
-                                 Xml::ReadScannedIntOr(sample, "mix", 2), Xml::ReadFloatOr(sample, "volumeFactor", 1.0f),
-                                 Xml::ReadStringOr(sample, "group", sectionGroup),
-                                 ReadNamed(sample, "volumeMode", kVolumeModes, 0, fileName),
-                                 Xml::ReadFloatOr(sample, "pan", 0.0f), Xml::ReadBoolOr(sample, "pausable", true));
+        manager.sounds.AddSampleDescription(
+            Xml::ReadString(sample, "id"), Xml::ReadString(sample, "path"),
+            ReadNamed(sample, "mode", kSoundModes, sectionMode, fileName), Xml::ReadScannedIntOr(sample, "mix", 2),
+            Xml::ReadFloatOr(sample, "volumeFactor", 1.0f), Xml::ReadStringOr(sample, "group", sectionGroup),
+            ReadNamed(sample, "volumeMode", kVolumeModes, 0, fileName), Xml::ReadFloatOr(sample, "pan", 0.0f),
+            Xml::ReadBoolOr(sample, "pausable", true));
         ReportLoaded();
     }
 }

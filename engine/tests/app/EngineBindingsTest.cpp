@@ -1,5 +1,7 @@
 #include "fixtures/LuaFixture.h"
+#include "fixtures/ResourceFixture.h"
 
+#include "MM/Manager.h"
 #include "app/Application.h"
 #include "core/time/ControllerManager.h"
 #include "core/math/Easing.h"
@@ -7,8 +9,12 @@
 #include "core/messages/MessageManagerImpl.h"
 #include "core/time/TimeMachine.h"
 
+#include <gmock/gmock.h>
+
 #include <string>
 #include <vector>
+
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -208,18 +214,27 @@ TEST_F(EngineBindingsTest, FreeFunctionsComputeAndReachTheApplication)
     EXPECT_FALSE(app.running);
 }
 
-TEST_F(EngineBindingsTest, SoundAnswersAsAManagerWithoutAnAudioDevice)
+TEST_F(EngineBindingsTest, SoundReachesTheSoundManager)
 {
-    ASSERT_EQ(Run("local id = Sound:PlaySample('click', false)\n"
-                  "answers = table.concat({id, tostring(Sound:PlayTrack('theme', true, 1)),\n"
-                  "  tostring(Sound:StopSample(id)), tostring(Sound:SetPauseSample(id, true)),\n"
-                  "  tostring(Sound:FadeSample(id, 0, 1)), tostring(Sound:FadeOutTrack(1)),\n"
-                  "  tostring(Sound:FadeInTrack('theme', 1, true)), tostring(Sound:StopTrack())}, ' ')\n"
-                  "Sound:SetSoundVolume(0.5); Sound:SetMusicVolume(0.5); Sound:SetAmbienceVolume(0.5)\n"
-                  "Sound:Stop(); Sound:SetPause(true); Sound:Fade(0, 1); Sound:FadeOutAllSample(1)\n"
-                  "Sound:ChangeTrack('other', 1)"),
+    ASSERT_TRUE(MM::manager.AddSampleDescription("BindingsTestClick", SourceDataFolder() + "sounds/click.ogg", 2, 2,
+                                                 1, "", 1, 0, true));
+    ASSERT_EQ(Run("local id = Sound:PlaySample('BindingsTestClick', true)\n"
+                  "answers = table.concat({tostring(id > 0), tostring(Sound:FadeSample(id, 0, 1)),\n"
+                  "  tostring(Sound:SetPauseSample(id, true)), tostring(Sound:StopSample(id)),\n"
+                  "  tostring(Sound:StopSample(id)), Sound:PlaySample('NoSuchSound', false),\n"
+                  "  tostring(Sound:PlayTrack('NoSuchSound', true, 1)), tostring(Sound:FadeOutTrack(1)),\n"
+                  "  tostring(Sound:FadeInTrack('BindingsTestClick', 1, true)), tostring(Sound:StopTrack())}, ' ')\n"
+                  "Sound:SetSoundVolume(50); Sound:SetMusicVolume(40); Sound:SetAmbienceVolume(30)\n"
+                  "Sound:Fade(0, 1); Sound:FadeOutAllSample(1); Sound:Stop()\n"
+                  "Sound:SetPause(true); Sound:SetPause(false)"),
               "");
-    EXPECT_EQ(String("answers"), "0 false false false false false false false");
+    EXPECT_EQ(String("answers"), "true true true true false -1 false false true true");
+    EXPECT_FLOAT_EQ(MM::manager.GetSoundVolume(), 50);
+    EXPECT_FLOAT_EQ(MM::manager.GetMusicVolume(), 40);
+    EXPECT_THAT(Logged(), HasSubstr("Sample not found: NoSuchSound"));
+    MM::manager.SetSoundVolume(100);
+    MM::manager.SetMusicVolume(100);
+    MM::manager.SetAmbienceVolume(100);
 }
 
 TEST_F(EngineBindingsTest, MessagesAndJobsFromScriptsReachTheEngineQueues)

@@ -2,7 +2,9 @@
 // damaged files and elements.
 #include "fixtures/ResourceFixture.h"
 
+#include "MM/SoundFile.h"
 #include "app/Application.h"
+#include "core/files/InputStream.h"
 #include "render/CubeTexture.h"
 #include "render/image/ImageData.h"
 #include "render/Texture.h"
@@ -306,6 +308,20 @@ TEST_F(ResourceDescription, SampleDataDeclaresPicturesThatExist)
     for (const std::string& path : factory.createdPaths) {
         std::string picture = data + path, alpha;
         EXPECT_NE(Render::FindImageFile(picture, alpha), Render::ImageFileNone) << path;
+    }
+}
+
+TEST_F(ResourceDescription, SampleDataDeclaresSoundsThatDecode)
+{
+    std::string data = SourceDataFolder();
+    manager.LoadResourceFile(data + "Resources.xml");
+    ASSERT_THAT(sounds.samples, Not(IsEmpty()));
+    for (const RecordingSounds::Sample& sample : sounds.samples) {
+        Core::InputStream input;
+        ASSERT_TRUE(input.Open(data + sample.path)) << sample.path;
+        MM::DecodedSound sound;
+        EXPECT_TRUE(MM::LoadSoundFile(input, sound)) << sample.path;
+        EXPECT_FALSE(sound.data.empty()) << sample.path;
     }
 }
 

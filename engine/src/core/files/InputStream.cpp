@@ -47,6 +47,14 @@ bool InputStream::Open(const std::string& path)
     return IsOpen();
 }
 
+bool InputStream::OpenView(const char* data, std::size_t size)
+{
+    Close();
+    packData = data;
+    packSize = data ? size : 0;
+    return IsOpen();
+}
+
 void InputStream::Close()
 {
     ownedData.reset();

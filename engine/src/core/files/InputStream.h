@@ -25,6 +25,10 @@ public:
     // the path, else the disk file. With it: the disk file in memory, else the
     // disk file opened. Returns IsOpen.
     bool Open(const std::string& path);
+    // Closes first, then reads the size bytes at data in place. The caller
+    // keeps them alive and unchanged while the stream is open; any number of
+    // streams may read one block, each at its own position.
+    bool OpenView(const char* data, std::size_t size);
     void Close();
     bool IsOpen() const;
 

@@ -82,6 +82,27 @@ TEST_F(InputStreamTest, MemoryCopyReadsLikeTheFile)
     EXPECT_FALSE(stream.IsEof());
 }
 
+TEST_F(InputStreamTest, ViewsOfOneBlockReadAtTheirOwnPositions)
+{
+    const std::string block = "0123456789";
+    Core::InputStream first, second;
+    ASSERT_TRUE(first.OpenView(block.data(), block.size()));
+    ASSERT_TRUE(second.OpenView(block.data(), block.size()));
+    char a[4] = {}, b[4] = {};
+    EXPECT_EQ(first.Read(a, 4), 4u);
+    EXPECT_EQ(second.Read(b, 2), 2u);
+    EXPECT_EQ(first.Read(a, 4), 4u);
+    EXPECT_EQ(std::string(a, 4), "4567");
+    EXPECT_EQ(std::string(b, 2), "01");
+    EXPECT_EQ(second.GetSize(), 10);
+    first.Rewind();
+    EXPECT_EQ(first.Read(a, 1), 1u);
+    EXPECT_EQ(a[0], '0');
+    first.Close();
+    EXPECT_EQ(second.Read(b, 4), 4u) << "closing a view leaves the block and the other views alone";
+    EXPECT_EQ(std::string(b, 4), "2345");
+}
+
 TEST_F(InputStreamTest, ClosedOrMissingStreamsReadNothing)
 {
     Core::InputStream closed;

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "MM/OggDecoder.h"
+
+#include <ogg/ogg.h>
+#include <vorbis/codec.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace MM {
+
+// Drives libogg and libvorbis: input is read 4096 bytes at a time, pages go
+// to the logical streams found at the start of the file, and Vorbis packets
+// are turned into one reusable block of one second of interleaved 16-bit
+// samples. Video streams are not decoded: a file's Theora stream is skipped.
+class OggDecoderImpl : public OggDecoder {
+public:
+    OggDecoderImpl(bool frameDrop, bool wholeFileStream);
+    ~OggDecoderImpl() override;
+
+    bool Open(Core::InputStream* input) override;
+    bool OpenFile(const std::string& fileName) override;
+    bool HasVideo() const override { return false; }
+    bool HasAudio() const override { return vorbisHeaders > 0; }
+    void GetVideoFormat(int& width, int& height, int& offsetX, int& offsetY) const override;
+    void GetAudioFormat(int& channels, int& rate, int& bits) const override;
+    bool IsFinished() const override { return finished; }
+    bool IsAudioDone() const override;
+    bool IsVideoDone() const override;
+    bool Update() override;
+    void GetAudioData(const char*& data, int& size) override;
+    YuvFrame* GetVideoFrame() override { return nullptr; }
+    YuvFrame* GetVideoFrameNow() override { return nullptr; }
+    Core::InputStream* GetInputStream() const override { return stream; }
+    void ReadMore() override;
+    void DecodeVideo() override {}
+    void DecodeAudio() override;
+
+private:
+    // Bytes given to the sync layer: at most 4096, 0 once the input is used up.
+    std::size_t ReadInput();
+    void QueuePage();
+    void FindStreams();
+    bool ReadHeaders();
+    bool StartAudio();
+    bool InputAtEnd() const;
+    void WriteSamples(float** pcm, int count);
+    // Frees the library state and makes it fresh, as after construction.
+    void Reset();
+    void Release();
+
+    Core::InputStream* stream = nullptr;
+    std::unique_ptr<Core::InputStream> ownedStream;  // made by OpenFile
+
+    ogg_sync_state sync;
+    ogg_page page;
+    ogg_packet packet;
+    ogg_stream_state vorbisStream;
+    int vorbisHeaders = 0;  // 0: no Vorbis stream; else header packets read
+    vorbis_info vorbisInfo;
+    vorbis_comment vorbisComment;
+    vorbis_dsp_state vorbisState;
+    vorbis_block vorbisBlock;
+    bool synthesisStarted = false;
+
+    bool started = false;
+    bool finished = true;
+    bool opened = false;
+    bool inputEnded = false;  // a read gave nothing: the end, or a read error
+
+    std::vector<std::int16_t> audioBlock;  // one second of samples
+    int audioFill = 0;                     // bytes
+    bool audioReady = false;
+};
+
+}  // namespace MM
