@@ -3,12 +3,15 @@
 #include "fixtures/ResourceFixture.h"
 
 #include "app/Application.h"
+#include "render/anim/Animation.h"
 #include "render/CombinedTexture.h"
 #include "render/CubeTexture.h"
 #include "render/image/ImageData.h"
+#include "render/PartialTexture.h"
 #include "render/Texture.h"
 #include "render/VolumeTexture.h"
 #include "support/LogCapture.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gmock/gmock.h>
 
@@ -292,11 +295,18 @@ TEST(ResourceFactory, AMissingPictureIsLoggedAndTheRestOfTheFileLoads)
 
 TEST_F(ResourceDescription, SampleDataDeclaresPicturesThatExist)
 {
+    // The program reads its data from the install folder as its current folder.
     std::string data = SourceDataFolder();
+    TestSupport::ScopedCurrentFolder folder(data);
     LogCapture log;
-    manager.LoadResourceFile(data + "Resources.xml");
+    manager.LoadResourceFile("Resources.xml");
     EXPECT_THAT(log.Text(), Not(HasSubstr("ERROR")));
     ASSERT_THAT(factory.createdPaths, Not(IsEmpty()));
+    std::shared_ptr<Render::Animation> jelly = manager.GetAnimation("jelly");
+    ASSERT_NE(jelly, nullptr);
+    EXPECT_EQ(jelly->frameCount, 8) << "the atlas animation found its frames";
+    EXPECT_NE(dynamic_cast<Render::PartialTexture*>(manager.GetTexture("jelly_still")), nullptr);
+    EXPECT_EQ(manager.GetAnimation("starfish")->frameCount, 8);
     // Font pictures are named without their extension.
     for (const std::string& path : factory.createdPaths) {
         std::string picture = data + path, alpha;
