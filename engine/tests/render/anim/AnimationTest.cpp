@@ -110,6 +110,20 @@ TEST_F(AnimationTest, SheetFramesLieInAGridReadFromTheTop)
     EXPECT_EQ(animation->lastFrame, 15) << "a sheet plays all its frames unless told otherwise";
 }
 
+TEST_F(AnimationTest, RowsOfAPaddedSheetCountFromThePicturesTop)
+{
+    auto& padded = source.textures["padded"];
+    padded = std::make_unique<Render::Texture>();
+    padded->imageWidth = padded->surfaceWidth = 256;
+    padded->imageHeight = 192;  // enlarged to a surface of 256: empty rows above the picture
+    padded->surfaceHeight = 256;
+    auto animation = Make(R"(<animation texture="padded"><frames width="64" height="64" count="12"/></animation>)");
+    EXPECT_FLOAT_EQ(animation->currentUV.yEnd, 0.75f);
+    EXPECT_FLOAT_EQ(animation->currentUV.yStart, 0.5f);
+    animation->SetCurrentFrame(4);
+    EXPECT_FLOAT_EQ(animation->currentUV.yEnd, 0.5f);
+}
+
 TEST_F(AnimationTest, PlayModesStepTurnRoundAndStopAsNamed)
 {
     struct Case {
