@@ -2,6 +2,10 @@
 
 #include "render/FileTexture.h"
 
+namespace rapidxml {
+template <class Ch> class xml_node;
+}
+
 namespace Render {
 
 // A cube-map texture loaded from a file (a DDS cube map).
@@ -16,5 +20,9 @@ public:
     virtual void Bind(int stage, int mode);
     virtual void Release();
 };
+
+// A cube texture from a resource element: none without "path"; filter 0 when
+// "filter" is exactly "NEAREST", else 1. Owned by the caller.
+CubeTexture* CreateCubeTexture(const rapidxml::xml_node<char>* node);
 
 }  // namespace Render

@@ -67,6 +67,9 @@ public:
     void UploadCubeTexture(CubeTexture* texture) override;
     void UploadVolumeTexture(VolumeTexture* texture) override;
     void Upload(Texture* texture) override;
+    // A combined texture's alpha picture, from the shared pixel buffer.
+    void UploadTexture(const ImageData& picture, Gl::Texture*& made, int& bytes, bool bilinear,
+                       int addressMode) override;
     int UpdateVertexBuffer(VertexBuffer* buffer, int count) override;
     void UpdateIndexBuffer(VertexBufferIndexed* buffer) override;
     void Shutdown() override;
@@ -220,6 +223,8 @@ private:
     bool BindFileTexture(FileTextureType* texture, FileTextureType*& stage0, int stage, bool supported);
     void CompressOnUpload(Gl::Texture*& texture);
     void UploadBlockCompressed(Texture* texture);
+    // Copies the picture's rows from the shared pixel buffer into level 0.
+    static void CopyPictureRows(Gl::Texture* made, const ImageData& picture, bool discard);
     void ReportOutOfMemory(Gl::Result result);
     void RepairMissingUpload(Texture* texture);
     void MakeStage0Texture(Texture* texture);

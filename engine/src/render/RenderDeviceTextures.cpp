@@ -135,15 +135,7 @@ void RenderDeviceImpl::Upload(Texture* texture)
     ReportOutOfMemory(result);
     if (!made)
         return;
-    Gl::LockedRect locked;
-    if (!Gl::Failed(made->LockRect(0, locked, texture->dynamic ? Gl::Lock::Discard : 0))) {
-        const std::size_t rowBytes = static_cast<std::size_t>(image.bytesPerPixel) * width;
-        const std::size_t copyBytes = std::min<std::size_t>(rowBytes, locked.pitch);
-        const std::uint8_t* buffer = SharedPixelBuffer();
-        for (int y = 0; y < height && (y + 1) * rowBytes <= kSharedPixelBufferSize; ++y)
-            std::memcpy(static_cast<std::uint8_t*>(locked.bits) + y * locked.pitch, buffer + y * rowBytes, copyBytes);
-        made->UnlockRect(0);
-    }
+    CopyPictureRows(made, image, texture->dynamic);
     if (compressionFormat != Gl::Format::Unknown && !texture->dynamic && (compressAllTextures || texture->compress))
         CompressOnUpload(made);
     texture->deviceHandle = made;
@@ -153,6 +145,38 @@ void RenderDeviceImpl::Upload(Texture* texture)
     texture->surfaceHeight = level.height;
     texture->uploaded = true;
     AddUsedMemory(static_cast<std::int64_t>(image.bytesPerPixel) * height * width);
+}
+
+void RenderDeviceImpl::CopyPictureRows(Gl::Texture* made, const ImageData& image, bool discard)
+{
+    Gl::LockedRect locked;
+    if (Gl::Failed(made->LockRect(0, locked, discard ? Gl::Lock::Discard : 0)))
+        return;
+    const int width = static_cast<int>(image.width), height = static_cast<int>(image.height);
+    const std::size_t rowBytes = static_cast<std::size_t>(image.bytesPerPixel) * width;
+    const std::size_t copyBytes = std::min<std::size_t>(rowBytes, locked.pitch);
+    const std::uint8_t* buffer = SharedPixelBuffer();
+    for (int y = 0; y < height && (y + 1) * rowBytes <= kSharedPixelBufferSize; ++y)
+        std::memcpy(static_cast<std::uint8_t*>(locked.bits) + y * locked.pitch, buffer + y * rowBytes, copyBytes);
+    made->UnlockRect(0);
+}
+
+// Sampling is set when the surface is bound, from the texture that binds it.
+void RenderDeviceImpl::UploadTexture(const ImageData& picture, Gl::Texture*& made, int& bytes, bool, int)
+{
+    made = nullptr;
+    bytes = 0;
+    if (!glDevice || picture.width == 0 || picture.height == 0 || picture.bytesPerPixel == 0)
+        return;
+    const Gl::Result result = glDevice->CreateTexture(static_cast<int>(picture.width), static_cast<int>(picture.height),
+                                                      1, 0, FormatForPicture(picture), Gl::Pool::Managed, made);
+    LogD3DError("RenderDeviceImpl::UploadTexture", result);
+    ReportOutOfMemory(result);
+    if (!made)
+        return;
+    CopyPictureRows(made, picture, false);
+    bytes = static_cast<int>(picture.bytesPerPixel * picture.width * picture.height);
+    AddUsedMemory(bytes);
 }
 
 // Replaces the texture by a block-compressed copy of power-of-two size; keeps

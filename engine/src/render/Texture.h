@@ -148,9 +148,11 @@ public:
     int alphaLimit = 1;        // alpha from which a pixel counts as opaque in the map
     ImageData image;
 
-private:
+protected:
     void SetImageSize(int pictureWidth, int pictureHeight);
     void SetSurfaceSize(int width, int height);
+
+private:
     void MakeAlphaMap(const std::string& picture);
 };
 

@@ -2,6 +2,10 @@
 
 #include "render/FileTexture.h"
 
+namespace rapidxml {
+template <class Ch> class xml_node;
+}
+
 namespace Render {
 
 // A volume (3D) texture loaded from a file (a DDS volume texture).
@@ -16,5 +20,8 @@ public:
     virtual void Bind(int stage, int mode);
     virtual void Release();
 };
+
+// A volume texture from a resource element, as CreateCubeTexture.
+VolumeTexture* CreateVolumeTexture(const rapidxml::xml_node<char>* node);
 
 }  // namespace Render

@@ -7,7 +7,11 @@
 #include "core/text/StringUtils.h"
 #include "core/xml/XmlReaders.h"
 #include "MM/Manager.h"
+#include "render/anim/Animation.h"
+#include "render/anim/Atlas.h"
+#include "render/anim/StreamingAnimation.h"
 #include "render/CubeTexture.h"
+#include "render/PartialTexture.h"
 #include "render/text/FontDescription.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/Texture.h"
@@ -15,6 +19,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 
 namespace Core {
 
@@ -71,8 +76,29 @@ ResourceDescriptionLoader::ResourceDescriptionLoader(ResourceManager& resourceMa
 {
 }
 
+namespace {
+
+// The manager that reads a description file is the texture source of the
+// animations and sheets it makes, for the time of the reading.
+class ScopedTextureSource {
+public:
+    explicit ScopedTextureSource(Render::TextureSource& source) : previous(Render::GetTextureSource())
+    {
+        Render::SetTextureSource(&source);
+    }
+    ~ScopedTextureSource() { Render::SetTextureSource(previous); }
+    ScopedTextureSource(const ScopedTextureSource&) = delete;
+    ScopedTextureSource& operator=(const ScopedTextureSource&) = delete;
+
+private:
+    Render::TextureSource* previous;
+};
+
+}  // namespace
+
 void ResourceDescriptionLoader::Load()
 {
+    ScopedTextureSource source(manager);
     std::unique_ptr<char[]> text = ReadFileToMemory(fileName, nullptr, 1);
     if (!text) {
         LogError("Can't read resource file " + fileName);
@@ -136,8 +162,11 @@ void ResourceDescriptionLoader::LoadFonts(Element* section)
 
 void ResourceDescriptionLoader::LoadSheets(Element* section)
 {
+    std::string sectionGroup = Xml::ReadStringOr(section, "group", kCommonGroup);
     for (Element* sheet = section->first_node("sheet"); sheet; sheet = sheet->next_sibling("sheet")) {
-        LogWrite("Texture sheets not built yet: " + Xml::ReadString(sheet, "path"));
+        std::string group = Xml::ReadStringOr(sheet, "group", sectionGroup);
+        if (std::unique_ptr<Render::Atlas> atlas = Render::AtlasFromElement(sheet, sectionGroup, manager))
+            manager.sheets[group].push_back(std::move(atlas));
         ReportLoaded();
     }
 }
@@ -178,7 +207,10 @@ void ResourceDescriptionLoader::LoadTexture(Element* element, const std::string&
     std::string path = JoinBasePath(element, basePath);
     std::string group = Xml::ReadStringOr(element, "group", sectionGroup);
     bool upload = Xml::ReadBoolOr(element, "upload", sectionUpload);
-    if (Render::Texture* texture = GetResourceFactory().CreateTexture(element)) {
+    Render::Texture* texture = TextureFromSheet(element, path, group);
+    if (!texture)
+        texture = GetResourceFactory().CreateTexture(element);
+    if (texture) {
         texture->name = id;
         texture->group = group;
         manager.textures.SetCount(group, 0);
@@ -191,6 +223,25 @@ void ResourceDescriptionLoader::LoadTexture(Element* element, const std::string&
         LogSkipped(element, "has no \"path\"");
     }
     ReportLoaded();
+}
+
+// The piece of the first sheet of the group (from earlier "Sheets" sections)
+// that holds the path without extension; a "texture2D" piece gets its hit-test
+// map from "alphaLimit".
+Render::Texture* ResourceDescriptionLoader::TextureFromSheet(const Element* element, const std::string& path,
+                                                            const std::string& group)
+{
+    if (path.empty())
+        return nullptr;
+    Render::PartialTexture* piece = manager.FindSheetTexture(NormalizePath(RemoveExtension(path)), group);
+    if (!piece)
+        return nullptr;
+    piece->path = path;
+    if (ElementName(element) == "texture2D") {
+        piece->hasAlphaMap = Xml::HasAttribute(element, "alphaLimit");
+        piece->alphaLimit = piece->hasAlphaMap ? Xml::ReadScannedIntOr(element, "alphaLimit", 1) : 1;
+    }
+    return piece;
 }
 
 void ResourceDescriptionLoader::LoadTextures3D(Element* section)
@@ -260,7 +311,14 @@ void ResourceDescriptionLoader::LoadAnimationSection(Element* section, ResourceT
             std::string group = Xml::ReadStringOr(element, "group", sectionGroup);
             if (Resource* animation = (GetResourceFactory().*create)(element)) {
                 std::string path = declarePath ? Xml::ReadString(element, "path") : "None";
-                auto* entry = table.Declare(id, group, path, animation).first;
+                auto [entry, taken] = table.Declare(id, group, path, animation);
+                // The first declaration of the id stays; the kinds the engine
+                // has classes for are deleted, the others are stand-ins.
+                if constexpr (std::is_same_v<Resource, Render::Animation> ||
+                              std::is_same_v<Resource, Render::StreamingAnimation>) {
+                    if (!taken)
+                        delete animation;
+                }
                 if (uploadable)
                     UploadIfGroupLoaded(table, *entry, group);
             }

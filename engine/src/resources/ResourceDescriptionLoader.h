@@ -44,6 +44,7 @@ private:
     void LoadTextureSection(Element* section, const char* elementName);
     void LoadTexture(Element* element, const std::string& sectionGroup, bool sectionUpload,
                      const std::string& basePath);
+    Render::Texture* TextureFromSheet(const Element* element, const std::string& path, const std::string& group);
     // "Textures3D" and "TexturesCube".
     template <class Resource>
     void LoadFileTextures(Element* section, const char* elementName, ResourceTable<Resource>& table,

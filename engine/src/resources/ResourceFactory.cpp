@@ -3,10 +3,15 @@
 #include "core/Log.h"
 #include "core/text/StringUtils.h"
 #include "core/xml/XmlReaders.h"
+#include "render/anim/Animation.h"
+#include "render/anim/StreamingAnimation.h"
+#include "render/CombinedTexture.h"
 #include "render/CubeTexture.h"
 #include "render/image/ImageData.h"
 #include "render/Texture.h"
 #include "render/VolumeTexture.h"
+
+#include <stdexcept>
 
 ResourceFactory* resourceFactory = nullptr;
 
@@ -19,18 +24,6 @@ void LogNotBuilt(const char* kinds, const ResourceFactory::Element* element)
     Core::LogWrite(std::string(kinds) + " not built yet: " + Xml::ReadString(element, "id"));
 }
 
-// Volume and cube textures are files the device loads itself; none is made
-// without a "path".
-template <class Kind>
-Kind* CreateFileTexture(const ResourceFactory::Element* element)
-{
-    if (!Xml::HasAttribute(element, "path"))
-        return nullptr;
-    auto* texture = new Kind(Xml::ReadString(element, "path"));
-    texture->SetFilter(Xml::ReadString(element, "filter") == "NEAREST" ? 0 : 1);
-    return texture;
-}
-
 }  // namespace
 
 void ResourceFactory::BeginGroup(const std::string&) {}
@@ -39,17 +32,20 @@ void ResourceFactory::EndGroup() {}
 
 Render::Animation* ResourceFactory::CreateAnimation(const Element* element)
 {
-    LogNotBuilt("Frame animations", element);
-    return nullptr;
+    return Render::CreateAnimation(element);
 }
 
+// A picture with a separate alpha picture ("<base>!a" by the picture naming
+// rule) makes a combined texture.
 Render::Texture* ResourceFactory::CreateTextureFromPath(const std::string& path)
 {
     std::string alphaPicture = Core::RemoveExtension(path) + "!a";
     std::string alphaOfPair;
-    if (Render::FindImageFile(alphaPicture, alphaOfPair) != Render::ImageFileNone)
-        Core::LogWrite("Combined textures not built yet: " + path + " is loaded without " + alphaPicture);
-    return Render::TextureMaker::CreateTextureFromPath(path);
+    if (Render::FindImageFile(alphaPicture, alphaOfPair) == Render::ImageFileNone)
+        return Render::TextureMaker::CreateTextureFromPath(path);
+    auto* texture = new Render::CombinedTexture();
+    texture->path = path;
+    return texture;
 }
 
 Render::Texture* ResourceFactory::CreateTexture(const Element* element)
@@ -63,18 +59,23 @@ Render::Texture* ResourceFactory::CreateTexture(const Element* element)
 
 Render::VolumeTexture* ResourceFactory::CreateVolumeTexture(const Element* element)
 {
-    return CreateFileTexture<Render::VolumeTexture>(element);
+    return Render::CreateVolumeTexture(element);
 }
 
 Render::CubeTexture* ResourceFactory::CreateCubeTexture(const Element* element)
 {
-    return CreateFileTexture<Render::CubeTexture>(element);
+    return Render::CreateCubeTexture(element);
 }
 
+// An animation whose description cannot be read declares nothing.
 Render::StreamingAnimation* ResourceFactory::CreateStreamingAnimation(const Element* element)
 {
-    LogNotBuilt("Streaming animations", element);
-    return nullptr;
+    try {
+        return Render::CreateStreamingAnimation(element);
+    } catch (const std::exception& error) {
+        Core::LogError("Streaming animation " + Xml::ReadString(element, "id") + " not declared: " + error.what());
+        return nullptr;
+    }
 }
 
 Render::ModelAnimation* ResourceFactory::CreateModelAnimation(const Element* element)
@@ -89,14 +90,17 @@ Render::ShaderProgram* ResourceFactory::CreateShader(const Element* element)
     return nullptr;
 }
 
-// Shader programs and streaming animations are not built yet: the engine's
-// factory makes none, so nothing reaches their upload and release.
+// Shader programs are not built yet: the engine's factory makes none, so
+// nothing reaches their upload and release.
 void ResourceFactory::UploadShader(Render::ShaderProgram*) {}
 
 // A model animation has nothing of its own to upload or release.
 void ResourceFactory::UploadModelAnimation(Render::ModelAnimation*) {}
 
-void ResourceFactory::UploadStreamingAnimation(Render::StreamingAnimation*) {}
+void ResourceFactory::UploadStreamingAnimation(Render::StreamingAnimation* animation)
+{
+    animation->Upload();
+}
 
 void ResourceFactory::UploadCubeTexture(Render::CubeTexture* texture)
 {
@@ -113,7 +117,10 @@ void ResourceFactory::ReleaseShader(Render::ShaderProgram*) {}
 
 void ResourceFactory::ReleaseModelAnimation(Render::ModelAnimation*) {}
 
-void ResourceFactory::ReleaseStreamingAnimation(Render::StreamingAnimation*) {}
+void ResourceFactory::ReleaseStreamingAnimation(Render::StreamingAnimation* animation)
+{
+    animation->Release();
+}
 
 void ResourceFactory::ReleaseCubeTexture(Render::CubeTexture* texture)
 {

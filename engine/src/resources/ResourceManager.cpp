@@ -4,7 +4,12 @@
 #include "resources/ResourceDescriptionLoader.h"
 #include "core/time/Timer.h"
 #include "MM/Manager.h"
+#include "core/text/StringUtils.h"
+#include "render/anim/Animation.h"
+#include "render/anim/Atlas.h"
+#include "render/anim/StreamingAnimation.h"
 #include "render/CubeTexture.h"
+#include "render/PartialTexture.h"
 #include "render/Texture.h"
 #include "render/VolumeTexture.h"
 
@@ -18,6 +23,7 @@ ResourceManager& MakeProcessManager()
 {
     auto* manager = new ResourceManager();
     Render::SetTextCatalog(manager);
+    Render::SetTextureSource(manager);
     return *manager;
 }
 
@@ -65,6 +71,10 @@ ResourceManager::~ResourceManager()
     textures.DeleteResources();
     volumeTextures.DeleteResources();
     cubeTextures.DeleteResources();
+    animations.DeleteResources();
+    streamingAnimations.DeleteResources();
+    if (Render::GetTextureSource() == this)
+        Render::SetTextureSource(nullptr);
 }
 
 std::string ResourceManager::WithoutHash(const std::string& id)
@@ -95,7 +105,11 @@ Render::Texture* ResourceManager::GetTexture(const std::string& requested, bool 
     auto loaded = loadedTextures.find(id);
     if (loaded != loadedTextures.end())
         return loaded->second.get();
-    std::shared_ptr<Render::Texture> texture = Render::Texture::TextureFromPath(id, false, 1);
+    std::shared_ptr<Render::Texture> texture;
+    if (Render::Atlas* sheet = FindSheet(Core::RemoveExtension(id), kParticlesGroup))
+        texture.reset(sheet->CreateTexture(Core::RemoveExtension(id)));
+    else
+        texture = Render::Texture::TextureFromPath(id, false, 1);
     texture->Upload(true);
     ApplyFilter(texture.get(), filter);
     loadedTextures.emplace(id, texture);
@@ -105,7 +119,39 @@ Render::Texture* ResourceManager::GetTexture(const std::string& requested, bool 
 bool ResourceManager::HasTexture(const std::string& requested)
 {
     std::string id = WithoutHash(requested);
-    return textures.Find(id) || textureAliases.count(id) || loadedTextures.count(id);
+    return textures.Find(id) || textureAliases.count(id) || loadedTextures.count(id) ||
+           FindSheet(Core::RemoveExtension(id), kParticlesGroup);
+}
+
+Render::Atlas* ResourceManager::FindSheet(const std::string& pieceName, const std::string& group)
+{
+    auto found = sheets.find(group);
+    if (found == sheets.end())
+        return nullptr;
+    for (const std::unique_ptr<Render::Atlas>& sheet : found->second)
+        if (sheet->Contains(pieceName))
+            return sheet.get();
+    return nullptr;
+}
+
+Render::PartialTexture* ResourceManager::FindSheetTexture(const std::string& pieceName, const std::string& group)
+{
+    Render::Atlas* sheet = FindSheet(pieceName, group);
+    return sheet ? sheet->CreateTexture(pieceName) : nullptr;
+}
+
+Render::Atlas* ResourceManager::GetTextureHolder(const std::string& key, const std::string& path,
+                                                 const std::string& group, bool compress, int pixelType, bool dither)
+{
+    std::unique_ptr<Render::Atlas>& holder = textureHolders[key];
+    if (!holder)
+        holder = Render::AtlasFromFiles(path + ".xml", path + ".png", group, compress, false, pixelType, dither, *this);
+    return holder.get();
+}
+
+Render::TextureMaker& ResourceManager::GetTextureMaker()
+{
+    return GetResourceFactory();
 }
 
 Render::CubeTexture* ResourceManager::GetCubeTexture(const std::string& id, bool filter)
@@ -121,10 +167,8 @@ Render::CubeTexture* ResourceManager::GetCubeTexture(const std::string& id, bool
 
 std::shared_ptr<Render::Animation> ResourceManager::GetAnimation(const std::string& id)
 {
-    // Frame animations are not built yet, so none is ever declared and the
-    // lookup can only report the id.
-    FindDeclared(animations, id);
-    return nullptr;
+    Render::Animation* prototype = FindDeclared(animations, id);
+    return prototype ? std::shared_ptr<Render::Animation>(prototype->Clone()) : nullptr;
 }
 
 std::shared_ptr<Render::ModelAnimation> ResourceManager::GetModelAnimation(const std::string& id)

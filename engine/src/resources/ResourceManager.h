@@ -3,6 +3,7 @@
 #include "resources/ParticleTextureTable.h"
 #include "resources/ResourceTable.h"
 
+#include "render/anim/TextureSource.h"
 #include "render/text/TextCatalog.h"
 
 #include <cstdint>
@@ -17,6 +18,10 @@ class TText;
 namespace MM {
 class Manager;
 }
+namespace Render {
+class Atlas;
+class PartialTexture;
+}  // namespace Render
 
 namespace Core {
 
@@ -39,7 +44,7 @@ struct TextSheetRow;
 // recursive) is held by UploadGroup, UploadResource, AddTexture and the
 // texture and font sections of description files; none of them calls
 // another that takes it.
-class ResourceManager : public Render::TextCatalog {
+class ResourceManager : public Render::TextCatalog, public Render::TextureSource {
 public:
     // What the application lends every manager while it lives: its frame
     // clock, paused around uploads and releases, and its load screen, told of
@@ -58,6 +63,8 @@ public:
     // The group of particle textures that are uploaded one by one, never with
     // a group, and never searched in texture sheets.
     static constexpr const char* kNoLoadGroup = "NoLoadGroup";
+    // The group whose sheets serve textures requested by file name.
+    static constexpr const char* kParticlesGroup = "Particles";
 
     // Drives the sounds of groups through the given sound manager.
     explicit ResourceManager(MM::Manager& soundManager);
@@ -70,11 +77,22 @@ public:
 
     // The declared texture of the id (one leading "#" ignored), else an
     // alias's target, else a texture made before from a file of that name,
-    // else a new texture loaded and uploaded from the file the id names and
-    // kept for the rest of the run (belonging to no group). With filter the
-    // texture gets bilinear filtering, unless it was made before.
-    Render::Texture* GetTexture(const std::string& id, bool filter = false);
+    // else the piece of a "Particles" sheet named by the id without its
+    // extension, else a new texture loaded and uploaded from the file the id
+    // names; those made here are kept for the rest of the run (belonging to
+    // no group). With filter the texture gets bilinear filtering, unless it
+    // was made before.
+    Render::Texture* GetTexture(const std::string& id, bool filter = false) override;
     bool HasTexture(const std::string& id);
+    // A new piece (owned by the caller) from the first sheet of the group
+    // that holds it; null when none does.
+    Render::PartialTexture* FindSheetTexture(const std::string& pieceName, const std::string& group);
+    // The atlas of path + ".xml" and path + ".png" kept under the key, made
+    // at the first request (its picture declared under the group when the
+    // group is not empty) and kept for the rest of the run.
+    Render::Atlas* GetTextureHolder(const std::string& key, const std::string& path, const std::string& group,
+                                    bool compress, int pixelType, bool dither) override;
+    Render::TextureMaker& GetTextureMaker() override;
     // The declared cube texture; an undeclared id with a leading "#" is looked
     // up without it (and shows the "Resource not found" box when that is not
     // declared either); without "#" it gives null silently.
@@ -99,7 +117,7 @@ public:
     // Declares the picture at path as a texture; uploads it at once when
     // asked or when its group is counted as uploaded.
     void AddTexture(const std::string& path, const std::string& id, const std::string& group, bool uploadNow,
-                    bool alphaMap);
+                    bool alphaMap) override;
     // The end of the run: releases and deletes every declared texture.
     void ReleaseAllTextures();
 
@@ -147,6 +165,10 @@ private:
 
     // Texture ids may carry one leading "#", which is not part of the id.
     static std::string WithoutHash(const std::string& id);
+    // The first sheet of the group that holds the piece, or null.
+    Render::Atlas* FindSheet(const std::string& pieceName, const std::string& group);
+    // The piece of a sheet made for particle textures, made once per sheet and name.
+    std::shared_ptr<Render::Texture> SheetPiece(const std::string& pieceName, const std::string& group);
 
     static ApplicationHooks& Hooks();
     static void PauseClock();
@@ -168,6 +190,11 @@ private:
     ResourceTable<Render::ModelAnimation> modelAnimations;
     ParticleTextureTable particleTextures;
     std::map<std::string, std::shared_ptr<Render::Texture>> loadedTextures;  // made on demand, never removed
+    // Texture sheets by group, in declaration order.
+    std::map<std::string, std::vector<std::unique_ptr<Render::Atlas>>> sheets;
+    std::map<std::string, std::unique_ptr<Render::Atlas>> textureHolders;
+    // Pieces of sheets handed out as particle textures, by sheet and piece name.
+    std::map<std::pair<const Render::Atlas*, std::string>, std::shared_ptr<Render::Texture>> particlePieces;
     std::vector<TText*> textBlocks;
     std::map<std::string, std::shared_ptr<TText>> texts;
     std::shared_ptr<TText> emptyText;  // made at the first lookup of a missing id

@@ -2,10 +2,25 @@
 #include "resources/ResourceManager.h"
 
 #include "core/Log.h"
+#include "core/text/StringUtils.h"
+#include "render/anim/Atlas.h"
+#include "render/PartialTexture.h"
 #include "render/Texture.h"
 
 namespace Core {
 
+std::shared_ptr<Render::Texture> ResourceManager::SheetPiece(const std::string& pieceName, const std::string& group)
+{
+    Render::Atlas* sheet = FindSheet(pieceName, group);
+    if (!sheet)
+        return nullptr;
+    std::shared_ptr<Render::Texture>& piece = particlePieces[{sheet, pieceName}];
+    if (!piece)
+        piece.reset(sheet->CreateTexture(pieceName));
+    return piece;
+}
+
+// A piece of a sheet is made once per sheet and name and handed out again.
 Render::Texture* ResourceManager::GetParticleTexture(const std::string& name, const std::string& group, bool filter)
 {
     std::shared_ptr<Render::Texture> texture;
@@ -13,6 +28,11 @@ Render::Texture* ResourceManager::GetParticleTexture(const std::string& name, co
         auto loaded = loadedTextures.find(name);
         if (loaded != loadedTextures.end())
             texture = loaded->second;
+        const std::string pieceName = Core::NormalizePath(Core::RemoveExtension(name));
+        if (!texture)
+            texture = SheetPiece(pieceName, group);
+        if (!texture)
+            texture = SheetPiece(pieceName, kCommonGroup);
     }
     if (!texture) {
         if (ParticleTextureTable::Entry* known = particleTextures.Find(name)) {

@@ -5,11 +5,15 @@
 #include "MM/SoundFile.h"
 #include "app/Application.h"
 #include "core/files/InputStream.h"
+#include "render/anim/Animation.h"
+#include "render/CombinedTexture.h"
 #include "render/CubeTexture.h"
 #include "render/image/ImageData.h"
+#include "render/PartialTexture.h"
 #include "render/Texture.h"
 #include "render/VolumeTexture.h"
 #include "support/LogCapture.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gmock/gmock.h>
 
@@ -208,17 +212,11 @@ TEST(ResourceFactory, KindsNotBuiltYetAreLoggedAndDeclareNothing)
     Core::ResourceManager manager;
     TestSupport::TempDir dir;
     TestSupport::WriteWholeFile(dir.File("r.xml"), R"(<Resources>
-      <Animations><animation id="swim"/></Animations>
-      <Sheets><sheet path="sheet.png" xml="sheet.xml"/></Sheets>
       <Shaders><shader id="glow" vs="g.vs" ps="g.ps"/></Shaders>
     </Resources>)");
     manager.LoadResourceFile(dir.File("r.xml"));
-    std::string text = log.Text();
-    EXPECT_THAT(text, HasSubstr("Frame animations not built yet: swim"));
-    EXPECT_THAT(text, HasSubstr("Texture sheets not built yet: sheet.png"));
-    EXPECT_THAT(text, HasSubstr("Shader programs not built yet: glow"));
+    EXPECT_THAT(log.Text(), HasSubstr("Shader programs not built yet: glow"));
     EXPECT_FALSE(manager.HasShader("glow"));
-    EXPECT_EQ(manager.GetAnimation("swim"), nullptr);
 }
 
 TEST(ResourceFactory, TexturesNeedAPath)
@@ -266,14 +264,14 @@ TEST(ResourceFactory, TextureIsDescribedFromItsElementAndDecodedWhenUploaded)
     EXPECT_EQ(texture->filter, 0);
     EXPECT_GT(texture->imageWidth, 0) << "the size is read, the pixels are not";
     EXPECT_EQ(device.Count("Upload"), 0);
-    EXPECT_THAT(log.Text(), HasSubstr("Combined textures not built yet: " + dir.File("coin.png")));
+    EXPECT_NE(dynamic_cast<Render::CombinedTexture*>(texture.get()), nullptr) << "coin!a.png lies beside it";
 
     engineFactory.UploadTexture(texture.get());
     EXPECT_TRUE(texture->uploaded);
+    EXPECT_EQ(device.Count("UploadTexture"), 1) << "the alpha picture goes up as a second surface";
     engineFactory.ReleaseTexture(texture.get());
     EXPECT_FALSE(texture->uploaded);
     EXPECT_EQ(device.Count("Upload"), 1);
-    EXPECT_EQ(device.Count("ReleaseTexture"), 1);
 }
 
 TEST(ResourceFactory, AMissingPictureIsLoggedAndTheRestOfTheFileLoads)
@@ -299,11 +297,18 @@ TEST(ResourceFactory, AMissingPictureIsLoggedAndTheRestOfTheFileLoads)
 
 TEST_F(ResourceDescription, SampleDataDeclaresPicturesThatExist)
 {
+    // The program reads its data from the install folder as its current folder.
     std::string data = SourceDataFolder();
+    TestSupport::ScopedCurrentFolder folder(data);
     LogCapture log;
-    manager.LoadResourceFile(data + "Resources.xml");
+    manager.LoadResourceFile("Resources.xml");
     EXPECT_THAT(log.Text(), Not(HasSubstr("ERROR")));
     ASSERT_THAT(factory.createdPaths, Not(IsEmpty()));
+    std::shared_ptr<Render::Animation> jelly = manager.GetAnimation("jelly");
+    ASSERT_NE(jelly, nullptr);
+    EXPECT_EQ(jelly->frameCount, 8) << "the atlas animation found its frames";
+    EXPECT_NE(dynamic_cast<Render::PartialTexture*>(manager.GetTexture("jelly_still")), nullptr);
+    EXPECT_EQ(manager.GetAnimation("starfish")->frameCount, 8);
     // Font pictures are named without their extension.
     for (const std::string& path : factory.createdPaths) {
         std::string picture = data + path, alpha;

@@ -260,6 +260,11 @@ bool ReadFloatFromElement(const Xml::TiXmlElement* element, const char* name, fl
     return ReadInto(element, name, ParseFloat, out);
 }
 
+bool ReadIntFromElement(const Xml::TiXmlElement* element, const char* name, int& out)
+{
+    return ReadInto(element, name, ::ScanInt, out);
+}
+
 bool ReadBoolFromNode(const rapidxml::xml_node<>* node, const char* name, bool& out)
 {
     return ReadInto(node, name, ParseBool, out);

@@ -70,6 +70,8 @@ bool LoadXmlDocument(Xml::TiXmlDocument& document, const std::string& fileName,
 // "true" and "1"; floats are scanned as "%f" (0 for no number).
 bool ReadBoolFromElement(const Xml::TiXmlElement* element, const char* name, bool& out);
 bool ReadFloatFromElement(const Xml::TiXmlElement* element, const char* name, float& out);
+// Integers scanned as "%d" (0 for no number).
+bool ReadIntFromElement(const Xml::TiXmlElement* element, const char* name, int& out);
 bool ReadBoolFromNode(const rapidxml::xml_node<>* node, const char* name, bool& out);
 
 }  // namespace Core

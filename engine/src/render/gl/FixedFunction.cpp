@@ -164,6 +164,11 @@ void WriteTexCoords(std::ostringstream& s, const PipelineKey& key)
             s << "    vec4 coords" << n << " = vec4(viewPosition.xyz, 1.0);\n";
         else if (stage.coordSet < TexCoordSets(key.fvf))
             s << "    vec4 coords" << n << " = vec4(aTexCoord" << int(stage.coordSet) << ", 1.0, 0.0);\n";
+        // A stage whose coordinate set the vertices lack reads the first set,
+        // so that a second picture bound over a one-set quad (the alpha
+        // picture of a combined texture) lies where the first one does.
+        else if (TexCoordSets(key.fvf) > 0)
+            s << "    vec4 coords" << n << " = vec4(aTexCoord0, 1.0, 0.0);\n";
         else
             s << "    vec4 coords" << n << " = vec4(0.0, 0.0, 1.0, 0.0);\n";
         if (stage.transformCount)

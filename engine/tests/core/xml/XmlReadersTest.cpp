@@ -118,6 +118,12 @@ TEST_F(XmlReadersTest, OutParameterReadersLeaveTheValueWhenTheAttributeIsMissing
     EXPECT_TRUE(Core::ReadFloatFromElement(element, "abc", value));
     EXPECT_EQ(value, 0.0f);
 
+    int number = 3;
+    EXPECT_FALSE(Core::ReadIntFromElement(element, "none", number));
+    EXPECT_EQ(number, 3);
+    EXPECT_TRUE(Core::ReadIntFromElement(element, "leadingZero", number));
+    EXPECT_EQ(number, 5) << "scanned as %d";
+
     std::string text = "kept";
     EXPECT_FALSE(ReadAttributeToString(element, "none", text));
     EXPECT_EQ(text, "kept");

@@ -1,0 +1,77 @@
+#include "render/anim/AnimationDataProvider.h"
+
+#include "core/files/Files.h"
+#include "core/math/Easing.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace Render {
+
+namespace Detail {
+
+std::unique_ptr<AnimationDataProvider> AnimationDataProvider::ForPath(const std::string& path)
+{
+    if (Core::FileExists(path + "_anim/index.xml") || Core::FileExistsOnDisk(path + ".anim"))
+        return std::make_unique<AnimDataProvider>(path);
+    if (Core::FileExistsOnDisk(path + ".xml"))
+        return std::make_unique<SheetDataProvider>(path);
+    return nullptr;
+}
+
+void AnimationDataProvider::PlaceFrames(std::vector<FrameBox*> boxes, int minStart)
+{
+    frameCount = int(boxes.size());
+    if (boxes.empty())
+        return;
+    int minX = minStart, minY = minStart, maxX = 0, maxY = 0, maxW = 0, maxH = 0;
+    for (FrameBox* box : boxes) {
+        box->innerY = frameHeight - box->height - box->innerY;
+        minX = std::min(minX, box->innerX);
+        maxX = std::max(maxX, box->innerX);
+        minY = std::min(minY, box->innerY);
+        maxY = std::max(maxY, box->innerY);
+        maxW = std::max(maxW, box->width);
+        maxH = std::max(maxH, box->height);
+    }
+    for (FrameBox* box : boxes) {
+        box->innerX -= minX;
+        box->innerY -= minY;
+    }
+    boxWidth = math::RoundUpPowerOfTwo(maxW + maxX - minX);
+    boxHeight = math::RoundUpPowerOfTwo(maxH + maxY - minY);
+    offsetX = minX;
+    offsetY = minY;
+}
+
+// Rows and columns that would fall outside the box are left out.
+void AnimationDataProvider::CopyIntoBox(const FrameBox& box, const std::uint8_t* source,
+                                        std::size_t sourceStride) const
+{
+    const std::size_t boxBytes = std::size_t(boxWidth) * std::size_t(boxHeight) * 4;
+    if (boxBytes > kSharedPixelBufferSize)
+        throw std::runtime_error(path + ": a frame box of " + std::to_string(boxWidth) + " x " +
+                                 std::to_string(boxHeight) + " does not fit the pixel buffer");
+    std::uint8_t* buffer = SharedPixelBuffer();
+    std::memset(buffer, 0, boxBytes);
+    if (!source || box.innerX < 0 || box.innerX >= boxWidth)
+        return;
+    const int columns = std::min(box.width, boxWidth - box.innerX);
+    for (int row = 0; row < box.height && columns > 0; ++row) {
+        const int target = box.innerY + row;
+        if (target < 0 || target >= boxHeight)
+            continue;
+        std::memcpy(buffer + (std::size_t(target) * boxWidth + box.innerX) * 4, source + row * sourceStride,
+                    std::size_t(columns) * 4);
+    }
+}
+
+bool AnimationDataProvider::Inside(const FrameBox& box, int x, int y)
+{
+    return x >= box.innerX && x < box.innerX + box.width && y >= box.innerY && y < box.innerY + box.height;
+}
+
+}  // namespace Detail
+
+}  // namespace Render
