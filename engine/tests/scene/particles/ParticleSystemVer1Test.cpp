@@ -242,6 +242,27 @@ TEST_F(Ver1, DrawingBlendsAsAskedAndFollowsTheCurrentColour)
     EXPECT_EQ(recorder.Count("DrawIndexedVertexBuffer"), 1);
 }
 
+// Quads are packed: a dead particle before living ones leaves no stale quad
+// in the batch and drops none of theirs.
+TEST_F(Ver1, OnlyLivingParticlesFillTheBatch)
+{
+    System system = FromXml(R"(<P numOfParticles="3" texture="dot.png" lifeInitial="10" emitterType="line" lineLength="300">
+        <Param name="x" initial="0"/><Param name="y" initial="0"/></P>)");
+    system.SetPosition(500, 400);
+    system.Reset();
+    system.Update(0.0f);
+    system.pool[0].alive = false;
+    system.Draw();
+    ASSERT_EQ(recorder.uploadedVertices.size(), 8u);
+    for (int quad = 0; quad < 2; ++quad) {
+        const auto& first = recorder.uploadedVertices[4 * quad];
+        const auto& last = recorder.uploadedVertices[4 * quad + 3];
+        const auto& particle = system.pool[quad + 1];
+        EXPECT_NEAR((first.x + last.x) / 2, particle.originX + particle.offsetX, 1e-3f) << quad;
+        EXPECT_NEAR((first.y + last.y) / 2, particle.originY + particle.offsetY, 1e-3f) << quad;
+    }
+}
+
 TEST_F(Ver1, KeyInitialsChangeOnlyKnownKeys)
 {
     System system;
