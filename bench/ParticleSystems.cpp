@@ -59,7 +59,15 @@ std::string SystemXml(int version, int count)
                "<Param name=\"size\" initial=\"5\" variation=\"2\"/>"
                "<Param name=\"alpha\"><spline><key initial=\"255\"/><key initial=\"0\"/></spline></Param>"
                "</ParticleSystem>";
-    return "";
+    // Version 2 finds its parameters by name, version 3 by place (x, y, size, angle, v).
+    const std::string key0 = "<Key time=\"0\" valueLower=\"", key1 = "<Key time=\"1\" valueLower=\"";
+    const std::string v = "<Param name=\"v\">" + key0 + "40\" valueUpper=\"120\"/>" + key1 + "20\" valueUpper=\"60\"/></Param>";
+    const std::string size = "<Param name=\"size\">" + key0 + "3\" valueUpper=\"7\"/>" + key1 + "1\" valueUpper=\"2\"/></Param>";
+    const std::string alpha = "<Param name=\"alpha\">" + key0 + "255\" valueUpper=\"255\"/>" + key1 + "0\" valueUpper=\"0\"/></Param>";
+    const std::string plain = "<Param><Key time=\"0\"/><Key time=\"1\"/></Param>";
+    if (version == 2)
+        return "<ParticleSystem " + common + ">" + v + size + alpha + "</ParticleSystem>";
+    return "<ParticleSystem " + common + ">" + plain + plain + size + plain + v + "</ParticleSystem>";
 }
 
 std::unique_ptr<ParticleEffect> MakeEffect(int version)
@@ -129,5 +137,9 @@ void UpdateAndDraw(benchmark::State& state, int version)
 
 BENCHMARK_CAPTURE(Update, Ver1, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(UpdateAndDraw, Ver1, 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Update, Ver2, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(UpdateAndDraw, Ver2, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Update, Ver3, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(UpdateAndDraw, Ver3, 3)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -7,6 +7,8 @@
 #include "core/xml/XmlReaders.h"
 #include "scene/particles/ParticleEffect.h"
 #include "scene/particles/ParticleSystemVer1.h"
+#include "scene/particles/ParticleSystemVer2.h"
+#include "scene/particles/ParticleSystemVer3.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -93,13 +95,19 @@ std::unique_ptr<AbstractParticleSystem> CreateParticleSystem(int version)
     std::unique_ptr<AbstractParticleSystem> system;
     switch (version) {
     case 1: system = std::make_unique<ParticleSystemVer1>(); break;
+    case 2: system = std::make_unique<ParticleSystemVer2>(); break;
+    case 3: system = std::make_unique<ParticleSystemVer3>(); break;
     default: return nullptr;
     }
     system->SetGroup(currentGroup);
     return system;
 }
 
-void SetSystemNoFog(AbstractParticleSystem&, int) {}
+void SetSystemNoFog(AbstractParticleSystem& system, int value)
+{
+    if (system.GetVersion() == 2)
+        static_cast<ParticleSystemVer2&>(system).SetNoFog(value);
+}
 
 void SetCurrentEffectGroup(const std::string& group)
 {
