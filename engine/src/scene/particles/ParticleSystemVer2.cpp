@@ -23,12 +23,6 @@ namespace {
 constexpr float kMinimumLife = 0.0001f;
 using System = ParticleSystemVer2;
 
-int ClampByte(float value)
-{
-    const int v = static_cast<int>(value);
-    return v < 0 ? 0 : (v > 255 ? 255 : v);
-}
-
 // The order in which the XML reader looks for the parameters' elements.
 constexpr int kXmlOrder[] = {System::kX,     System::kY,    System::kSize, System::kAngle,
                              System::kRed,   System::kGreen, System::kBlue, System::kAlpha,
