@@ -1,6 +1,6 @@
 #!/bin/bash
-# Makes the sample pictures in data/textures/ from the SVG sources in
-# tools/textures/ with rsvg-convert (Debian's librsvg2-bin). Run by hand after
+# Makes the sample pictures in data/textures/ (and the particle pictures in
+# data/Textures/Particles/) from the SVG sources in tools/textures/ with rsvg-convert (Debian's librsvg2-bin). Run by hand after
 # changing a source; the pictures it makes are committed.
 set -euo pipefail
 
@@ -25,4 +25,11 @@ cursor cur_press "#f08a24" "#5a2500"
 for svg in "$sources"/*.svg; do
   name=$(basename "$svg" .svg)
   rsvg-convert -o "$out/$name.png" "$svg"
+done
+
+# Particle pictures live in the folder the particle systems look in.
+mkdir -p "$out/../Textures/Particles"
+for svg in "$sources"/particles/*.svg; do
+  name=$(basename "$svg" .svg)
+  rsvg-convert -o "$out/../Textures/Particles/$name.png" "$svg"
 done

@@ -25,6 +25,8 @@
 #include "render/DrawHelpers.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/image/TextureInfoList.h"
+#include "scene/particles/EffectObserver.h"
+#include "scene/particles/ParticleServices.h"
 
 #include <cstdlib>
 #include <thread>
@@ -34,6 +36,21 @@ namespace Core {
 Application* application = nullptr;
 
 using Platform::WindowMessage;
+
+namespace {
+
+// The process-wide controller manager keeps the observer for the rest of the
+// run (it never finishes), so a second main loop must not add it again.
+void RegisterEffectObserver()
+{
+    static bool registered = false;
+    if (!registered) {
+        controllerManager.addController(&effectObserver);
+        registered = true;
+    }
+}
+
+}  // namespace
 
 Application::Application(int show, bool full, LoadScreen* screenOfLoading)
     : showCommand(show), fullScreen(full), loadScreen(screenOfLoading), cursor(std::make_unique<Cursor>())
@@ -51,6 +68,8 @@ void Application::LendServices()
     InputSystemImpl::SetPausedQuery([this] { return paused; });
     ResourceManager::SetApplicationHooks({[this] { timer.Pause(); }, [this] { return timer.Resume(); },
                                           [this] { OnResourceLoaded(); }});
+    SetParticleResourceLoadedHook([this] { OnResourceLoaded(); });
+    EffectObserver::SetStartingQuery([this] { return starting; });
 }
 
 Application::~Application()
@@ -63,6 +82,8 @@ Application::~Application()
         application = nullptr;
         InputSystemImpl::SetPausedQuery(nullptr);
         ResourceManager::SetApplicationHooks({});
+        SetParticleResourceLoadedHook(nullptr);
+        EffectObserver::SetStartingQuery(nullptr);
     }
 }
 
@@ -221,6 +242,7 @@ void Application::MainLoop()
         return;
     timer.Start();
     controllerManager.TakePending();
+    RegisterEffectObserver();
     pacer.Reset();
     bool loopFlag = true;
     do {

@@ -18,6 +18,7 @@
 #include "gui/ScreenBindings.h"
 #include "gui/ScreenImpl.h"
 #include "resources/ResourceBindings.h"
+#include "scene/particles/EffectBindings.h"
 
 namespace Core {
 
@@ -71,6 +72,7 @@ void RegisterEngineBindings(lua_State* L)
     RegisterMathBindings(module);
     BindApplicationFunctions(module);
     RegisterResourceBindings(module);
+    RegisterEffectBindings(module);
     MM::RegisterSoundBindings(module);
     RegisterThreadBindings(module);
     module.Global("Screen", &screen)

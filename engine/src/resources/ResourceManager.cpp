@@ -1,6 +1,7 @@
 #include "resources/ResourceManager.h"
 
 #include "core/Log.h"
+#include "resources/ParticleTextureAdapter.h"
 #include "resources/ResourceDescriptionLoader.h"
 #include "core/time/Timer.h"
 #include "MM/Manager.h"
@@ -24,6 +25,7 @@ ResourceManager& MakeProcessManager()
     auto* manager = new ResourceManager();
     Render::SetTextCatalog(manager);
     Render::SetTextureSource(manager);
+    InstallParticleTextureSource(*manager);
     return *manager;
 }
 

@@ -27,7 +27,10 @@ void TimeSpline::AddKey(float time, float value)
 
 void TimeSpline::CalculateTangents(bool closed)
 {
-    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+    auto earlier = [](const Key& a, const Key& b) { return a.time < b.time; };
+    // Keys usually come in order; a stable sort would still take a buffer.
+    if (!std::is_sorted(keys.begin(), keys.end(), earlier))
+        std::stable_sort(keys.begin(), keys.end(), earlier);
     if (closed && !keys.empty()) {
         keys.push_back(keys.front());
         keys.back().time = 1.0f;

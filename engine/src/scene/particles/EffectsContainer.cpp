@@ -1,0 +1,97 @@
+#include "scene/particles/EffectsContainer.h"
+
+#include "scene/particles/EffectLibrary.h"
+#include "scene/particles/EffectObserver.h"
+#include "scene/particles/ParticleEffect.h"
+
+#include <algorithm>
+
+EffectProxy::EffectProxy() = default;
+EffectProxy::~EffectProxy() = default;
+
+EffectsContainer::~EffectsContainer()
+{
+    for (const auto& proxy : proxies) {
+        if (proxy->effect) {
+            proxy->effect->finished = true;
+            proxy->owner = nullptr;
+        }
+    }
+}
+
+ParticleEffect* EffectsContainer::AddEffect(const std::string& name)
+{
+    const ParticleEffect* prototype = Core::EffectLibrary::FindEffect(name);
+    if (!prototype)
+        return nullptr;
+    auto proxy = std::make_shared<EffectProxy>();
+    proxy->effect = std::make_unique<ParticleEffect>(*prototype);
+    proxy->effect->Reset();
+    proxy->effect->name = name;
+    proxy->name = name;
+    proxy->owner = this;
+    proxy->finite = !proxy->effect->IsInfinite();
+    Core::effectObserver.Add(proxy);
+    proxies.push_back(proxy);
+    return proxy->effect.get();
+}
+
+void EffectsContainer::Draw()
+{
+    // Index loop: drawing an effect never changes the list, but stays safe if it did.
+    for (std::size_t i = 0; i < proxies.size(); ++i) {
+        EffectProxy& proxy = *proxies[i];
+        if (proxy.effect)
+            proxy.effect->Draw();
+        proxy.drawn = true;
+    }
+}
+
+void EffectsContainer::KillAll()
+{
+    for (const auto& proxy : proxies)
+        if (proxy->effect)
+            proxy->effect->finished = true;
+}
+
+void EffectsContainer::FinishAll()
+{
+    for (const auto& proxy : proxies)
+        if (proxy->effect)
+            proxy->effect->Finish();
+}
+
+void EffectsContainer::PauseAll()
+{
+    for (const auto& proxy : proxies)
+        if (proxy->effect)
+            proxy->effect->Pause();
+}
+
+void EffectsContainer::UnpauseAll()
+{
+    for (const auto& proxy : proxies)
+        if (proxy->effect)
+            proxy->effect->Unpause();
+}
+
+bool EffectsContainer::IsAlive(const ParticleEffect* effect) const
+{
+    for (const auto& proxy : proxies)
+        if (proxy->effect.get() == effect)
+            return effect && !effect->finished;
+    return false;
+}
+
+void EffectsContainer::Forget(const EffectProxy* proxy)
+{
+    proxies.erase(std::remove_if(proxies.begin(), proxies.end(),
+                                 [proxy](const auto& held) { return held.get() == proxy; }),
+                  proxies.end());
+}
+
+void EffectObserverAccess::Forget(EffectProxy& proxy)
+{
+    if (proxy.owner)
+        proxy.owner->Forget(&proxy);
+}

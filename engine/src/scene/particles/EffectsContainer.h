@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class EffectsContainer;
+class ParticleEffect;
+
+// One running effect, shared by the container that started it and the
+// effect observer that updates and deletes it.
+struct EffectProxy {
+    std::string name;                       // the name that was asked for
+    bool finite = true;                     // no system was infinite at creation
+    std::unique_ptr<ParticleEffect> effect; // null once the observer removed it
+    EffectsContainer* owner = nullptr;      // null once the container is gone
+    bool drawn = true;                      // drawn since the last update pass
+    bool drawnBefore = true;                // drawn at the last update pass
+
+    EffectProxy();
+    ~EffectProxy();
+};
+
+// The particle effects a widget or a game effect shows. The container starts
+// effects from the library's prototypes and draws them; the global effect
+// observer updates them only while they are drawn, and deletes them once they
+// have ended (or, when finite, once their container stopped drawing them).
+// A widget holds one container and calls Draw from its own drawing.
+class EffectsContainer {
+public:
+    EffectsContainer() = default;
+    // The effects are marked finished and detached; the observer deletes
+    // them at its next update.
+    virtual ~EffectsContainer();
+    EffectsContainer(const EffectsContainer&) = delete;
+    EffectsContainer& operator=(const EffectsContainer&) = delete;
+
+    // A started copy of the named prototype, still at the prototype's place
+    // (place it with SetPos and Reset). An unknown name is logged and gives
+    // null; nothing is added then. The pointer stays valid while IsAlive.
+    ParticleEffect* AddEffect(const std::string& name);
+    void Draw();
+    // Every effect ends at once (removed at the observer's next update).
+    void KillAll();
+    // Every effect stops emitting and runs out.
+    void FinishAll();
+    void PauseAll();
+    void UnpauseAll();
+    // True while the container holds the effect and it is not finished.
+    bool IsAlive(const ParticleEffect* effect) const;
+    // Running effects held.
+    std::size_t Count() const { return proxies.size(); }
+
+private:
+    friend class EffectObserverAccess;
+    // Drops every entry that points to the proxy (the observer removed it).
+    void Forget(const EffectProxy* proxy);
+
+    std::vector<std::shared_ptr<EffectProxy>> proxies;
+};

@@ -1,0 +1,380 @@
+#include "scene/particles/ParticleSystemVer1.h"
+
+#include "core/math/Color.h"
+#include "core/math/MathFunctions.h"
+#include "core/math/Vector3.h"
+#include "render/RenderDeviceInterface.h"
+#include "render/Texture.h"
+#include "render/VertexBuffer.h"
+#include "scene/particles/ParticleServices.h"
+
+#include <algorithm>
+#include <cmath>
+
+using ParticleMath::Uniform;
+
+const char* const kParticleParamNames[12] = {"x",   "y",     "size",  "angle", "v",   "spin",
+                                             "red", "green", "blue",  "alpha", "fps", "ySize"};
+
+namespace {
+
+constexpr float kMinimumLife = 0.0001f;
+
+// initial * scale, or a draw in (initial -+ variation) * scale when the
+// variation is not negligible.
+float Ranged(float initial, float variation, float scale)
+{
+    if (std::fabs(variation) < 0.001f)
+        return initial * scale;
+    return Uniform((initial - variation) * scale, (initial + variation) * scale);
+}
+
+int ClampByte(float value)
+{
+    const int v = static_cast<int>(value);
+    return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
+
+}  // namespace
+
+void ParticleSystemVer1::Param::Born()
+{
+    value = Ranged(initial, variation, scale);
+    velocity = Ranged(d, dVariation, scale);
+    acceleration = Ranged(d2, d2Variation, scale);
+    if (!isSpline || keys.empty())
+        return;
+    // The curve keeps its storage from one birth to the next.
+    curve.keys.clear();
+    for (SplineKey& key : keys) {
+        key.value = Uniform((key.initial - key.variation) * scale, (key.initial + key.variation) * scale);
+        curve.AddKey(key.time, key.value);
+    }
+    curve.CalculateTangents(false);
+    value = curve.keys.front().value;
+}
+
+void ParticleSystemVer1::Param::Step(float dt, float t)
+{
+    if (isSpline && !curve.keys.empty()) {
+        value = curve.GetValue(t);
+        return;
+    }
+    value += velocity * dt;
+    velocity += acceleration * dt;
+}
+
+float ParticleSystemVer1::Param::Slope(float t) const
+{
+    return isSpline && !curve.keys.empty() ? curve.GetDerivative(t) : velocity;
+}
+
+ParticleSystemVer1::ParticleSystemVer1() : AbstractParticleSystem(1)
+{
+    for (int i = 0; i < kParamCount; ++i) {
+        Param& param = params[i];
+        param.name = kParticleParamNames[i];
+        param.keys.resize(2);
+        param.keys[1].time = 1.0f;
+    }
+    params[kAngle].scale = params[kSpin].scale = ParticleMath::kDegree;
+    params[kX].dVariation = params[kY].dVariation = 300.0f;
+    params[kSize].initial = 5.0f;
+    for (int i : {kRed, kGreen, kBlue, kAlpha}) {
+        params[i].isSpline = true;
+        params[i].keys[0].initial = params[i].keys[1].initial = 255.0f;
+    }
+}
+
+std::unique_ptr<AbstractParticleSystem> ParticleSystemVer1::Clone() const
+{
+    return std::make_unique<ParticleSystemVer1>(*this);
+}
+
+void ParticleSystemVer1::UploadTexture()
+{
+    if (ParticleTextureSource* source = GetParticleTextureSource(); source && !texture.empty())
+        source->UploadParticleTexture(texturePath);
+}
+
+void ParticleSystemVer1::ReleaseTexture()
+{
+    if (ParticleTextureSource* source = GetParticleTextureSource(); source && !texture.empty())
+        source->ReleaseParticleTexture(texturePath);
+}
+
+void ParticleSystemVer1::SetTexture(const std::string& picture)
+{
+    texture = StripParticleFolder(picture);
+    texturePath = kParticleFolder + texture;
+    ParticleTextureSource* source = GetParticleTextureSource();
+    textureObj = source && !texture.empty() ? source->GetParticleTexture(texturePath, GetGroup(), true) : nullptr;
+}
+
+void ParticleSystemVer1::SetParticleCount(int n)
+{
+    numOfParticles = std::min(n, kMaxParticles);
+    pool.resize(static_cast<std::size_t>(std::max(numOfParticles, 0)));
+}
+
+ParticleSystemVer1::Param* ParticleSystemVer1::FindParam(const std::string& parameter)
+{
+    for (Param& param : params)
+        if (param.name == parameter)
+            return &param;
+    return nullptr;
+}
+
+void ParticleSystemVer1::SetKeyInitial(const std::string& parameter, int key, float value)
+{
+    Param* param = FindParam(parameter);
+    if (param && key >= 0 && key < static_cast<int>(param->keys.size()))
+        param->keys[key].initial = value;
+}
+
+void ParticleSystemVer1::Finish()
+{
+    if (waiting) {
+        finished = true;
+        return;
+    }
+    emitting = false;
+    stopping = true;
+}
+
+void ParticleSystemVer1::Reset()
+{
+    time = 0.0f;
+    emitting = true;
+    stopping = false;
+    deadCount = 0;
+    finished = false;
+    waiting = true;
+    SetParticleCount(numOfParticles);
+    const int n = static_cast<int>(pool.size());
+    // Without a picture there are no frames (and nothing is drawn).
+    const int lastFrame = textureObj ? ParticleMath::LastFrameOf(textureObj->imageWidth, textureObj->imageHeight,
+                                                                 frameWidth, frameHeight)
+                                     : 0;
+    for (int i = 0; i < n; ++i) {
+        Particle& particle = pool[i];
+        if (isEqualCreateTime)
+            particle.age = n == 1 ? 0.0f : -(startTime * i / n);
+        else
+            particle.age = -Uniform(0.0f, startTime);
+        particle.life = std::max(Uniform(lifeInitial - lifeVariation, lifeInitial + lifeVariation), kMinimumLife);
+        particle.alive = true;
+        particle.params = params;
+        particle.firstFrame = 0;
+        particle.lastFrame = lastFrame;
+        Emit(particle, i);
+    }
+}
+
+void ParticleSystemVer1::Emit(Particle& particle, int index)
+{
+    particle.originX = x;
+    particle.originY = y;
+    math::Vector3 offset(0.0f, 0.0f, 0.0f);
+    float baseAngle = 0.0f;
+    switch (emitterType) {
+    case kLine:
+        offset.x = Uniform(-shapeA / 2, shapeA / 2);
+        baseAngle = ParticleMath::kPi / 2 + emitterOrientation;
+        break;
+    case kRect:
+        offset.x = Uniform(-shapeA / 2, shapeA / 2);
+        offset.y = Uniform(-shapeB / 2, shapeB / 2);
+        baseAngle = ParticleMath::kPi / 2 + emitterOrientation;
+        break;
+    case kEllipse: {
+        const float phi = Uniform(0.0f, math::kTwoPi);
+        const float rh = Uniform(shapeA - shapeC / 2, shapeA + shapeC / 2);
+        const float rv = Uniform(shapeB - shapeC / 2, shapeB + shapeC / 2);
+        offset.x = std::cos(phi) * rh;
+        offset.y = std::sin(phi) * rv;
+        baseAngle = phi + emitterOrientation;
+        break;
+    }
+    default:
+        break;
+    }
+    if (emitterType != kPoint)
+        math::RotateZ(offset, emitterOrientation);
+    particle.offsetX = offset.x;
+    particle.offsetY = offset.y;
+    particle.posX = particle.posY = particle.direction = 0.0f;
+
+    auto& p = particle.params;
+    for (int i : {kX, kY, kSize, kAngle, kRed, kGreen, kBlue, kAlpha, kFps})
+        p[i].Born();
+    particle.frame = particle.firstFrame;
+    particle.lastFps = p[kFps].value;
+    particle.frameAccumulator = 0.0f;
+    for (int i : {kYSize, kV, kSpin})
+        p[i].Born();
+
+    const float n = static_cast<float>(pool.size());
+    if (isEqual)
+        particle.direction = baseAngle + emitterAngle - emitterRange / 2 + emitterRange * index / n;
+    else
+        particle.direction =
+            baseAngle + Uniform(emitterAngle - emitterRange / 2, emitterAngle + emitterRange / 2);
+}
+
+void ParticleSystemVer1::Update(float dt)
+{
+    time += dt;
+    if (waiting && !finished && bornTime <= time) {
+        waiting = false;
+        dt = time - bornTime;  // only the part of the step after the birth counts
+    }
+    if (waiting)
+        return;
+    const int n = static_cast<int>(pool.size());
+    for (int i = 0; i < n; ++i) {
+        Particle& particle = pool[i];
+        if (particle.age < 0.0f) {
+            particle.originX = x;
+            particle.originY = y;
+        }
+        particle.age += dt;
+        if (particle.life > 0.0f && particle.life <= particle.age) {
+            if (stopping && particle.alive)
+                ++deadCount;
+            if (emitting) {
+                particle.life = Uniform(lifeInitial - lifeVariation, lifeInitial + lifeVariation);
+                particle.age = isEqualCreateTime ? particle.age - particle.life : 0.0f;
+                if (particle.life < kMinimumLife) {
+                    particle.age = 0.0f;
+                    particle.life = kMinimumLife;
+                } else {
+                    Emit(particle, i);
+                }
+            } else {
+                particle.age = 0.0f;
+                particle.alive = false;
+            }
+        }
+        if (particle.age >= 0.0f && particle.alive)
+            StepParticle(particle, dt);
+    }
+    if (needStartDeadCounter && deadCountTime <= time) {
+        stopping = true;
+        emitting = false;
+    }
+    if (deadCount == n) {
+        waiting = true;
+        finished = true;
+    }
+}
+
+void ParticleSystemVer1::StepParticle(Particle& particle, float dt)
+{
+    auto& p = particle.params;
+    const float t = particle.age / particle.life;
+    if (!isVelocity) {
+        for (int i : {kX, kY, kSize, kAngle, kRed, kGreen, kBlue, kAlpha})
+            p[i].Step(dt, t);
+        StepFrames(particle, dt, t);
+        p[kYSize].Step(dt, t);
+        return;
+    }
+    for (int i : {kSize, kAngle, kRed, kGreen, kBlue, kAlpha})
+        p[i].Step(dt, t);
+    StepFrames(particle, dt, t);
+    p[kYSize].Step(dt, t);
+    math::Vector3 move(p[kV].value, 0.0f, 0.0f);
+    math::RotateZ(move, particle.direction + p[kSpin].value);
+    particle.posX += dt * move.x;
+    particle.posY += dt * move.y;
+    p[kV].Step(dt, t);
+    p[kSpin].Step(dt, t);
+}
+
+void ParticleSystemVer1::StepFrames(Particle& particle, float dt, float t)
+{
+    if (particle.lastFrame == particle.firstFrame)
+        return;
+    Param& fps = particle.params[kFps];
+    fps.Step(dt, t);
+    const float f = fps.value;
+    const float increment = (particle.lastFps + f) * dt / 2;
+    particle.frameAccumulator += increment;
+    particle.lastFps = f;
+    ParticleMath::AdvanceFrames(increment, particle.frameAccumulator, particle.frame, particle.firstFrame,
+                                particle.lastFrame);
+}
+
+void ParticleSystemVer1::Draw()
+{
+    if (waiting || !textureObj)
+        return;
+    textureObj->Bind(0, 0);
+    Render::device->SetBlendMode(additive ? Render::kBlendAdd : Render::kBlendAlpha);
+    DrawQuads(false);
+    Render::device->SetBlendMode(Render::kBlendAlpha);
+}
+
+void ParticleSystemVer1::DrawPlain()
+{
+    if (waiting || !textureObj)
+        return;
+    textureObj->Bind(0, 0);
+    DrawQuads(true);
+}
+
+void ParticleSystemVer1::DrawQuads(bool plain)
+{
+    const float width = static_cast<float>(textureObj->imageWidth);
+    const float height = static_cast<float>(textureObj->imageHeight);
+    if (width <= 0.0f || height <= 0.0f)
+        return;  // the picture could not be read
+    const Color current = Render::device->GetCurrentColor();
+    VertexBufferIndexed& buffer = Render::SharedParticleBuffer();
+    const int capacity = static_cast<int>(buffer.vertices.size()) / 4;
+    int quads = 0;
+    for (Particle& particle : pool) {
+        if (particle.age < 0.0f || !particle.alive || quads >= capacity)
+            continue;
+        const auto& p = particle.params;
+        const Color colour = Color::FromRGBA(
+            ClampByte(p[kRed].value * current.red / 255), ClampByte(p[kGreen].value * current.green / 255),
+            ClampByte(p[kBlue].value * current.blue / 255),
+            ClampByte(p[kAlpha].value * current.alpha / 255 * alphaFactor));
+        if (linkedParticles) {
+            particle.originX = x;
+            particle.originY = y;
+        }
+        float extra = 0.0f;
+        if (orientParticles) {
+            if (isVelocity) {
+                extra = p[kSpin].value + particle.direction;
+            } else {
+                const float t = particle.age / particle.life;
+                extra = math::AngleBetween(math::Vector3(p[kX].Slope(t), -p[kY].Slope(t), 0.0f),
+                                           math::Vector3(1.0f, 0.0f, 0.0f));
+            }
+        }
+        const float centreX = (isVelocity ? particle.posX : p[kX].value) + particle.originX + particle.offsetX;
+        const float centreY = (isVelocity ? particle.posY : p[kY].value) + particle.originY + particle.offsetY;
+        const float quadWidth = 2 * p[kSize].value;
+        const float quadHeight = 2 * (isScaledNonproportional ? p[kYSize].value : p[kSize].value);
+        const float rotation = p[kAngle].value + extra;
+        float u0 = 0.0f, u1 = 1.0f, v0 = 0.0f, v1 = 1.0f;
+        if (isAnimation)
+            ParticleMath::FrameRect(particle.frame, frameWidth, frameHeight, width, height, u0, u1, v0, v1);
+        if (plain)
+            buffer.SetQuadRotated(quads, centreX, centreY, quadWidth, quadHeight, rotation, colour, u0, u1, v0, v1);
+        else
+            buffer.SetQuadRotatedScaled(quads, centreX, centreY, width, height, quadWidth / width,
+                                        quadHeight / height, rotation, colour, u0, u1, v0, v1);
+        ++quads;
+    }
+    if (quads == 0)
+        return;
+    buffer.vertexCount = 4 * quads;
+    buffer.indexCount = 6 * quads;
+    buffer.Upload(0);
+    buffer.Draw(0);
+}

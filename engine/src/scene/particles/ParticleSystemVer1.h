@@ -1,0 +1,154 @@
+#pragma once
+
+#include "core/curves/TimeSpline.h"
+#include "scene/particles/AbstractParticleSystem.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace Render {
+class Texture;
+}
+
+// The particle system of version-1 effect files: a pool of at most 300
+// textured quads. Each particle is born on the emitter shape, lives a random
+// time and takes twelve values from parameters that are either a constant
+// with randomised first and second derivatives or a randomised keyed curve
+// over its normalised age. Dead particles are born again until the system
+// is finished or its dead counter starts; it is finished once every particle
+// has died after that. Random numbers come from the shared 15-bit generator
+// in a fixed order, so a seeded run repeats.
+class ParticleSystemVer1 : public AbstractParticleSystem {
+public:
+    static constexpr int kMaxParticles = 300;
+
+    enum EmitterType { kPoint = 0, kLine = 1, kRect = 2, kEllipse = 3 };
+    // The twelve parameters, in the order of the binary record.
+    enum ParamIndex { kX, kY, kSize, kAngle, kV, kSpin, kRed, kGreen, kBlue, kAlpha, kFps, kYSize, kParamCount };
+
+    struct SplineKey {
+        float value = 0.0f;      // drawn at birth: initial +- variation
+        float time = 0.0f;       // normalised age 0..1
+        float initial = 0.0f;
+        float variation = 0.0f;
+        bool offset = false;     // read and kept; not used in playback
+    };
+
+    // One animated value.
+    struct Param {
+        std::string name;
+        float value = 0.0f;
+        float initial = 0.0f, variation = 0.0f;
+        float scale = 1.0f;          // applied at birth: pi/180 for "angle" and "spin"
+        float yRemoval = 0.0f;       // kept and copied; no effect on playback
+        float velocity = 0.0f;       // per second
+        float d = 0.0f, dVariation = 0.0f;
+        float acceleration = 0.0f;   // per second squared
+        float d2 = 0.0f, d2Variation = 0.0f;
+        bool isSpline = false;       // the value follows the curve
+        std::vector<SplineKey> keys;
+        math::TimeSpline curve;      // over normalised age, built at birth
+
+        // Draws the birth values (value, velocity, acceleration, then the keys).
+        void Born();
+        // t is the particle's normalised age.
+        void Step(float dt, float t);
+        // The curve's slope at t, or the velocity.
+        float Slope(float t) const;
+    };
+
+    struct Particle {
+        float life = 0.0001f;
+        float age = 0.0f;            // negative while waiting to be born
+        float offsetX = 0.0f, offsetY = 0.0f;
+        float originX = 0.0f, originY = 0.0f;
+        float posX = 0.0f, posY = 0.0f;
+        float direction = 0.0f;
+        bool alive = true;
+        int frame = 0, firstFrame = 0, lastFrame = 0;
+        float lastFps = 0.0f;
+        float frameAccumulator = 0.0f;
+        std::array<Param, kParamCount> params;
+    };
+
+    ParticleSystemVer1();
+
+    std::unique_ptr<AbstractParticleSystem> Clone() const override;
+    void UploadTexture() override;
+    void ReleaseTexture() override;
+    bool LoadXml(const TiXmlElement* element) override;
+    bool LoadBinary(Core::BinaryReader& reader) override;
+    void SaveXml(TiXmlElement*) const override {}
+    void SaveBinary(Core::BinaryWriter&) const override {}
+    void Reset() override;
+    void Update(float dt) override;
+    void Draw() override;
+    void DrawPlain() override;
+    bool IsFinished() const override { return finished; }
+    bool IsInfinite() const override { return !needStartDeadCounter; }
+    void Finish() override;
+    void SetPosition(float px, float py) override { x = px; y = py; }
+    void SetAlpha(float factor) override { alphaFactor = factor; }
+    void SetFactors(float a, float b, float c) override { factors = {a, b, c}; }
+    void SetKeyInitial(const std::string& parameter, int key, float value) override;
+    int GetFrameWidth() const override { return frameWidth; }
+    int GetFrameHeight() const override { return frameHeight; }
+
+    // numOfParticles = min(n, 300) (a negative n counts as 0); the pool gets
+    // that many particles.
+    void SetParticleCount(int n);
+    Param* FindParam(const std::string& parameter);
+    // Looks the picture up (StripParticleFolder, then the particle folder).
+    void SetTexture(const std::string& picture);
+
+    // Configuration, as read from effect files.
+    std::string name;
+    int numOfParticles = 1;
+    float lifeInitial = 1.0f, lifeVariation = 0.0f;
+    float startTime = 0.0f;
+    float bornTime = 0.0f;
+    bool needStartDeadCounter = false;
+    float deadCountTime = 0.0f;
+    bool additive = false;
+    bool linkedParticles = false;
+    bool orientParticles = false;
+    bool isVelocity = false;
+    bool isEqual = false;
+    bool isEqualCreateTime = false;
+    std::string texture;
+    int emitterType = kPoint;
+    float emitterAngle = 0.0f, emitterRange = 0.0f, emitterOrientation = 0.0f;
+    float shapeA = 1.0f, shapeB = 1.0f, shapeC = 0.0f;
+    bool isAnimation = false;
+    int frameWidth = 1, frameHeight = 1;
+    bool isScaledNonproportional = false;
+    std::array<Param, kParamCount> params;
+
+    // Run time.
+    std::string texturePath;
+    Render::Texture* textureObj = nullptr;  // the texture source owns it
+    std::vector<Particle> pool;
+    float x = 0.0f, y = 0.0f;
+    float time = 0.0f;
+    bool waiting = true;
+    bool finished = false;
+    bool emitting = true;
+    bool stopping = false;
+    int deadCount = 0;
+    float alphaFactor = 1.0f;
+    std::array<float, 3> factors{1.0f, 1.0f, 1.0f};
+
+private:
+    void Emit(Particle& particle, int index);
+    void StepParticle(Particle& particle, float dt);
+    void StepFrames(Particle& particle, float dt, float t);
+    // Writes the living particles into the shared particle buffer and draws
+    // them; plain: quads of their own size, without the sheet's image size.
+    void DrawQuads(bool plain);
+    void ReadParamXml(const TiXmlElement* element);
+    void ReadParamBinary(Core::BinaryReader& reader, Param& param);
+};
+
+// The names of the twelve parameters, in ParamIndex order.
+extern const char* const kParticleParamNames[12];
