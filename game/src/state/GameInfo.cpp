@@ -13,6 +13,7 @@
 #include <cctype>
 
 GameInfo gameInfo;
+float DecorationDragOffset = 30.0f;
 
 namespace {
 

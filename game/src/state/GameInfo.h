@@ -4,6 +4,7 @@
 #include "core/data/IGameInfo.h"
 #include "core/data/VariableSet.h"
 #include "state/GameTables.h"
+#include "state/RandomSequence.h"
 
 #include <array>
 #include <functional>
@@ -15,11 +16,25 @@
 
 class Message;
 class PlayerInfo;
+class RankUpIcon;
 class TText;
 
 // A profile's unique name is accepted only in the form the game makes:
 // "UN-" followed by decimal digits (it becomes part of file names).
 bool IsValidUniqueName(const std::string& uniqueName);
+
+// Makes sure the data folder holds the per-user "GameInfo.xml": a copy of the
+// install copy when it has none. When the two differ in version (the
+// attribute of the game mode), the install copy replaces the per-user one,
+// which is first kept beside it as "GameInfo.v<old version>.xml.bak" (a
+// damaged one as "GameInfo.xml.damaged"), and in hidden-object mode the
+// saved level states ("levels") are removed. False when the data folder ends
+// up without a usable file.
+bool InstallUserGameInfo(const std::string& installFile, const std::string& dataFolder, int gameMode);
+
+// The decorations' drag offset: 30 built in, "OFFSET_FOR_MOVE" once the game
+// state has loaded.
+extern float DecorationDragOffset;
 
 // The game's one global state: the scoped game variables (the only
 // implementation of IGameInfo; "local:" is the active player's record), the
@@ -143,9 +158,120 @@ public:
     int GetResourceTotal(int index) const;  // index 0..4; 0 outside
     void SetResourceTotal(int index, int value);
 
+    // "GameInfo.xml" and the player list.
+
+    // Reads the data folder's "GameInfo.xml" (UserDataFolder) with every
+    // profile, then the data tables of the mode from the current folder.
+    // Afterwards there is always an active profile.
+    void Load();
+    // Writes the data folder's "GameInfo.xml" with the game variables and
+    // every profile (and the statistics, with "need_stat"). False when the
+    // file could not be written (logged; the old file stays).
+    bool Save();
+    // A new profile from "EmptyPlayerInfo.xml" with a new unique name; false
+    // when the name is taken. Not made active, not written.
+    bool AddNewPlayer(const std::string& name);
+    void DeletePlayer(const std::string& name);
+    // Renames a profile and makes it active; a name that is taken is refused.
+    void RenamePlayer(const std::string& oldName, const std::string& newName);
+    void setActivePlayer(const std::string& name);
+    const std::string& getName() const { return activePlayerName; }
+    std::string getPlayerName(int i) const;  // name order; empty outside the list
+    int getNumberOfPlayers() const { return int(players.size()); }
+    bool NoPlayers() const { return players.empty(); }
+    bool isPlayerExist(const std::string& name) const { return players.count(name) != 0; }
+    PlayerInfo& CurrentPlayerInfo();
+    void ActivatePlayerByName();
+    void AddPlayerTime(float dt);
+    // The time the program last ended (seconds since 1970) as the last save
+    // stored it, to the second.
+    long long GetExitTime() const;
+    const std::string& GetScreensaverPlayer() const { return screensaverPlayer; }
+    void SetScreensaverPlayer(const std::string& name) { screensaverPlayer = name; }
+    int GetScreensaverTankId() const { return screensaverTankId; }
+    void SetScreensaverTankId(int id) { screensaverTankId = id; }
+    int GetVersion() const { return version; }
+
+    // The tank data tables.
+    BackgroundDescription& GetBackgroundDescription(const std::string& name);  // adds an empty one for a new name
+    // The upgrade of that name, else the background's first upgrade.
+    const BackgroundUpgrade& GetBackgroundUpgrade(const std::string& background, const std::string& upgrade);
+    const std::vector<std::string>& GetBuyableBackgrounds() const { return buyableBackgrounds; }
+    std::string GetFishSpecificAnimation(int i, const std::string& event) const;
+    bool HasFishSpecificAnimation(int i, const std::string& name) const;
+    // The first decoration of that name; otherwise logged and the last one.
+    const DecorationDescription& GetDecorationDescription(const std::string& name) const;
+    const std::vector<DecorationDescription>& GetDecorationDescriptions() const { return decorationDescriptions; }
+    std::string GetRandomNameNewDecoration(bool affordable);
+    std::string GetMtgLink(const std::string& id) const;
+    rapidxml::xml_node<>* GetDecorationsRoot() const { return decorationsRoot; }
+    std::shared_ptr<XmlFile> GetCommonDescriptions() const { return commonDescriptions; }
+
+    // Money, prices, experience and ranks.
+    bool CheckMoney(int price);
+    bool CheckShells(int price) const;
+    int GetPulchritudeForPrice(int price) const;
+    void AddExperienceForPrice(int price, const FPoint& position, bool wait);
+    int GetTankPrice(int i) const;
+    int GetTankRequiredRank(int i) const;
+    int GetExperienceForRank(int r) const;
+    int GetRankUpCoins(int r) const;
+    // The active player's unique name; empty (logged) when it is not of the
+    // form the game makes, so that no file is named after it.
+    std::string GetUniqueName() const;
+    int NextUniqueId();
+    int Random(const std::string& name, int min, int max);
+    std::string GetNextISpyLevel(bool random);
+    void IncrementLevelCounter(const std::string& levelId);
+    int GetCostLevel(const std::string& levelId) const;
+    float GetCurrentTankPolution() const;  // 0 without a positive "maxPollution"
+    int GetCurrentFishesCount() const;
+    void CollectDecorationsByTheme(const std::string& name);
+
+    // The puzzle modes' tables.
+    void LoadArtefacts();
+    const std::map<std::string, ArtefactDescription>& GetArtefacts() const { return artefacts; }
+    void LoadChipSets();
+    bool SaveChipSets() const;
+    void AddChipSet(int chip);
+    void SetChip(int setId, int index, int chip);
+    std::map<int, std::vector<int>>& GetChipSets() { return chipSets; }
+    void LoadLevelBonuses();
+    int GetLevelBonus(int level) const;
+    void BuildMatch3LevelNumbers();
+    int GetCurrentLevelId(std::string id = "") const;
+    int GetViewLevelNumber(std::string id = "") const;
+    // The id of bonus level n, wrapping n into the edition's bonus levels;
+    // level 1's id (and n = 1) when the level's file is missing.
+    std::string GetBonusLevelFileName(int& n) const;
+    void LoadDescriptionInfo();
+    void ClearDescriptionInfo(bool force);
+    rapidxml::xml_node<>* GetDescriptionInfo(const std::string& name);
+    void UpdateISpyParameters();
+    VariableSet CopyISpyParameters() const;
+
+    // Appends the icons of what the rank unlocks: fish, decorations, then
+    // buyable backgrounds, each in table order.
+    void GetRankUpIcons(std::vector<std::shared_ptr<RankUpIcon>>& out, int rank);
+
 private:
     // Tests fill the tables through it.
     friend struct GameInfoTestAccess;
+
+    void LoadPlayers(const Xml::TiXmlElement* root);
+    void StoreExitTime(PlayerInfo& player) const;
+    void AfterActivation(const std::string& name);
+    void LoadDecorations();
+    void LoadBackgrounds();
+    void ReadBackgroundUpgrades(rapidxml::xml_node<>* root, const std::string& name, const std::string& file,
+                                BackgroundDescription& background);
+    void LoadFishes();
+    void ReadFishKind(const Xml::TiXmlElement* element, FishDescription& kind) const;
+    void LoadRankTable();
+    void LoadTankPrices();
+    void LoadCommonDescriptions();
+    void LoadMtgLinks();
+    bool InCurrentTank(const std::string& name);
 
     bool screensaver = false;
     bool extrasButton = false;
@@ -164,7 +290,7 @@ private:
     float totalGameTime = 0.0f;
     bool developerEditMode = false;
     bool descriptionInfoFresh = false;
-    std::unique_ptr<XmlFile> descriptionInfo;
+    std::shared_ptr<XmlFile> descriptionInfo;
     std::set<std::string> tankScreenNames;
     std::string modeString;
     float timeSpeed = 1.0f;
@@ -180,6 +306,7 @@ private:
     int designPanelDecorationId = -1;
     float textSpeed = 0.0f;
     int version = 0;
+    std::map<std::string, RandomSequence> randomSequences;
     std::map<int, int> levelBonuses;
     VariableSet iSpyParameters;
     GameMode gameMode = MODE_MATCH3;

@@ -31,6 +31,7 @@ struct BackgroundDescription {
     std::string descriptionTextId;  // "DescriptionBackground_" + name
     std::string nameTextId;         // "NameBackground_" + name
     int allowedPlacementHeight = 0;
+    int floorHeight = 0;  // the tank floor's height ("floorHeight"; allowedPlacementHeight when absent)
     std::vector<BackgroundUpgrade> upgrades;  // file order
     int buyingExperience = 0;
 };
@@ -46,6 +47,7 @@ struct FishStage {
 // One fish kind; its index in the fish table is its number everywhere.
 struct FishDescription {
     int id = 0;
+    std::string name;  // the kind's own name ("name"; its animationId when absent)
     float maxSatiety = 10.0f;
     int price = 0;
     int minRank = 0;
@@ -59,6 +61,7 @@ struct FishDescription {
     math::Vector3 throatShift;
     math::Vector3 mouthShift;
     math::Vector3 balloonShift;
+    math::Vector3 modelOffset;  // child "modelOffset" (x, y, z); zero when absent
     float storeSize = 0.0f;
     float storeShiftY = 0.0f;
     std::map<std::string, std::string> specificAnimations;  // event -> animation

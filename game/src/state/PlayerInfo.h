@@ -117,6 +117,9 @@ public:
     std::vector<TankInfo> tanks;
     std::vector<std::shared_ptr<TankInfo::ItemInfo>> itemInfosBuffer;
     SavedMatch3Level savedLevel;
+    // The inventory's "itemInfo" elements speeded loading did not read,
+    // written again before the inventory.
+    std::vector<std::shared_ptr<const Xml::TiXmlElement>> unreadInventory;
 
 private:
     void WriteModeRecords(Xml::TiXmlElement* playerElement) const;

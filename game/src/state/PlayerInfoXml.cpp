@@ -80,6 +80,8 @@ void PlayerInfo::Write(Xml::TiXmlElement* player)
         tank.Write(tankList);
 
     Xml::TiXmlElement* inventory = AddChild(player, "itemInfosBuffer");
+    for (const auto& unread : unreadInventory)
+        inventory->InsertEndChild(*unread);
     for (const auto& item : itemInfosBuffer)
         item->Write(AddChild(inventory, "itemInfo"));
 
@@ -177,10 +179,12 @@ void PlayerInfo::Read(const Xml::TiXmlElement* player, bool isNewPlayer)
 
 void PlayerInfo::ReadInventory(const Xml::TiXmlElement* player, bool isNewPlayer)
 {
-    if (gameInfo.SpeedUpLoading())
-        return;
     ForEachChild(player->FirstChildElement("itemInfosBuffer"), "itemInfo",
                  [&](const Xml::TiXmlElement* element) {
+                     if (gameInfo.SpeedUpLoading()) {
+                         unreadInventory.push_back(std::make_shared<Xml::TiXmlElement>(*element));
+                         return;
+                     }
                      auto item = std::make_shared<TankInfo::ItemInfo>();
                      item->Read(element);
                      itemInfosBuffer.push_back(item);

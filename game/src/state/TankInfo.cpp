@@ -237,6 +237,8 @@ void TankInfo::Write(Xml::TiXmlElement* parent) const
     Xml::TiWriteBool(&tank, "bought", bought);
     Xml::TiWriteFloat(&tank, "pollution", pollution);
     Xml::TiWriteInt(&tank, "pulch_cup_complete", pulchCupComplete);
+    for (const auto& unread : unreadItems)
+        tank.InsertEndChild(*unread);
     for (const auto& item : items) {
         Xml::TiXmlElement element("itemInfo");
         item->Write(&element);
@@ -254,10 +256,12 @@ void TankInfo::Read(const Xml::TiXmlElement* element)
     name = StringOr(element, "name", name);
     pulchCupComplete = IntOr(element, "pulch_cup_complete", 0);
     fishCount = 0;
-    if (gameInfo.SpeedUpLoading())
-        return;
     for (const Xml::TiXmlElement* child = element->FirstChildElement("itemInfo"); child;
          child = child->NextSiblingElement("itemInfo")) {
+        if (gameInfo.SpeedUpLoading()) {
+            unreadItems.push_back(std::make_shared<Xml::TiXmlElement>(*child));
+            continue;
+        }
         auto item = std::make_shared<ItemInfo>();
         item->Read(child);
         if (item->type == "fish")

@@ -65,7 +65,8 @@ public:
     std::set<std::string> GetFishNames() const;
 
     void Write(Xml::TiXmlElement* parent) const;
-    // Reads a "TankInfo" element; with speeded loading the items are not read.
+    // Reads a "TankInfo" element; with speeded loading the items are not
+    // read but kept as they are in the file, and written back with the tank.
     void Read(const Xml::TiXmlElement* element);
 
     int id;
@@ -81,6 +82,9 @@ public:
     std::vector<std::shared_ptr<ItemInfo>> items;
     bool firstTimeInTank = true;  // not stored
     std::string name;
+    // The "itemInfo" elements speeded loading did not read; written again
+    // before the items so that the next save loses none of them.
+    std::vector<std::shared_ptr<const Xml::TiXmlElement>> unreadItems;
 
 private:
     // Age growth and hunger of every fish, with their growth stages.

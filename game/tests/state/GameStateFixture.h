@@ -4,6 +4,7 @@
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
 #include "state/PlayerStatistics.h"
+#include "app/UserDataFolder.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,15 @@ struct GameInfoTestAccess {
     static std::vector<FishDescription>& Fishes() { return gameInfo.fishDescriptions; }
     static std::vector<DecorationDescription>& Decorations() { return gameInfo.decorationDescriptions; }
     static std::map<std::string, std::shared_ptr<PlayerInfo>>& Players() { return gameInfo.players; }
+    static std::vector<RankEntry>& Ranks() { return gameInfo.rankTable; }
+    static std::vector<TankPrice>& TankPrices() { return gameInfo.tankPrices; }
+    static void LoadTables()
+    {
+        gameInfo.LoadDecorations();
+        gameInfo.LoadBackgrounds();
+        gameInfo.LoadFishes();
+    }
+    static void LoadLinks() { gameInfo.LoadMtgLinks(); }
     static void Activate(const std::string& name, std::shared_ptr<PlayerInfo> player)
     {
         gameInfo.players[name] = player;
@@ -41,6 +51,8 @@ protected:
         AchievementPopups::settings = AchievementPopups::Settings();
         playerStatistics = PlayerStatistics();
         StatisticsFolder.clear();
+        UserDataFolder.clear();
+        DecorationDragOffset = 30.0f;
         TankInfo::ageIncreasingMultiplierInGame = 0.8f;
         TankInfo::oneSatietyDecreaseTimeInGame = 0.8f;
     }
