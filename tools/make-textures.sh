@@ -22,6 +22,19 @@ cursor cur_normal "#ffffff" "#1a1a1a"
 cursor cur_active "#ffd34d" "#5a3a00"
 cursor cur_press "#f08a24" "#5a2500"
 
+# Each match-3 artefact in three looks: plain, half buried in the ground, glowing.
+artefact() {
+  local name=$1 body=$2
+  sed -e "s|@SHAPE@|$name|" -e "s|@LOOK@|plain|" -e "s|@OPACITY@|1|" -e "s|@OUTER@|0|" -e "s|@GLOW@|none|" \
+    -e "s|@BODY@|$body|" "$sources/artefact.svg.in" | rsvg-convert -o "$out/$name.png"
+  sed -e "s|@SHAPE@|$name|" -e "s|@LOOK@|in the ground|" -e "s|@OPACITY@|0.55|" -e "s|@OUTER@|0|" -e "s|@GLOW@|none|" \
+    -e "s|@BODY@|$body|" "$sources/artefact.svg.in" | rsvg-convert -o "$out/${name}InGround.png"
+  sed -e "s|@SHAPE@|$name|" -e "s|@LOOK@|glowing|" -e "s|@OPACITY@|1|" -e "s|@OUTER@|23|" -e "s|@GLOW@|#fff6b0|" \
+    -e "s|@BODY@|$body|" "$sources/artefact.svg.in" | rsvg-convert -o "$out/${name}Glow.png"
+}
+artefact ArtefactRing '<circle cx="24" cy="24" r="13" fill="none" stroke="#f2c230" stroke-width="6"/><circle cx="24" cy="11" r="5" fill="#5ec8f0"/>'
+artefact ArtefactCoin '<circle cx="24" cy="24" r="15" fill="#d9d9d9" stroke="#7a7a7a" stroke-width="3"/><rect x="20" y="16" width="8" height="16" fill="#7a7a7a"/>'
+
 for svg in "$sources"/*.svg; do
   name=$(basename "$svg" .svg)
   rsvg-convert -o "$out/$name.png" "$svg"

@@ -19,9 +19,14 @@ std::string FromEnvironment(const char* variable, const char* fallbackUnderHome)
 
 }  // namespace
 
+std::string GetUserDataHome()
+{
+    return FromEnvironment("XDG_DATA_HOME", ".local/share");
+}
+
 std::string GetUserDataFolder()
 {
-    return FromEnvironment("XDG_DATA_HOME", ".local/share") + "/Tolmane/Quillar 3/";
+    return GetUserDataHome() + "/Tolmane/Quillar 3/";
 }
 
 std::string GetUserConfigFolder()

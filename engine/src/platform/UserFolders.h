@@ -8,6 +8,9 @@ namespace Platform {
 // (default "~/.local/share/Tolmane/Quillar 3/"), with a trailing '/'.
 // Not created here.
 std::string GetUserDataFolder();
+// The user's data home under which that folder lies: "$XDG_DATA_HOME"
+// (default "~/.local/share"), without a trailing '/'.
+std::string GetUserDataHome();
 
 // The per-user configuration folder "$XDG_CONFIG_HOME/Tolmane/" (default
 // "~/.config/Tolmane/"), where the registry and "system.ini" stand-ins live.

@@ -3,6 +3,9 @@
 #include "core/Log.h"
 #include "core/xml/XmlValues.h"
 
+#include <algorithm>
+#include <limits>
+
 bool DataStore::findName(const std::string& name) const
 {
     return entries.count(name) != 0;
@@ -56,6 +59,13 @@ void DataStore::setFloat(const std::string& name, float value)
 void DataStore::setString(const std::string& name, const std::string& value)
 {
     entries[name].SetString(value);
+}
+
+void DataStore::IncreaseInt(const std::string& name, int delta)
+{
+    long long sum = static_cast<long long>(getInt(name, 0)) + delta;
+    sum = std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    setInt(name, static_cast<int>(sum));
 }
 
 void DataStore::ReadXml(const Xml::TiXmlElement* element)

@@ -24,6 +24,9 @@ public:
     void setInt(const std::string& name, int value);
     void setFloat(const std::string& name, float value);
     void setString(const std::string& name, const std::string& value);
+    // Stores getInt(name, 0) + delta as an int (counters); the sum is held to
+    // the int range rather than wrapping.
+    void IncreaseInt(const std::string& name, int delta);
 
     // Empties the table, then reads every "DataElem" child into the entry of
     // its "name". A name read twice is read over the same entry (an array

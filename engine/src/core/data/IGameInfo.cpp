@@ -125,6 +125,11 @@ void IGameInfo::setScopedString(const std::string& key, const std::string& value
         textVariableHook(key, value);
 }
 
+void IGameInfo::setScopedText(const std::string& key, const char* text)
+{
+    setScopedString(key, text ? text : "");
+}
+
 void IGameInfo::ReadGlobals(const Xml::TiXmlElement* element)
 {
     globals.ReadXml(element);

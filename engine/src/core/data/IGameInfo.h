@@ -43,6 +43,8 @@ public:
     std::string getScopedString(const std::string& key, const std::string& defaultValue) const;
     // A "const:" key stores nothing; texts are told the value all the same.
     void setScopedString(const std::string& key, const std::string& value);
+    // setScopedString for a zero-terminated text; a null text stores "".
+    void setScopedText(const std::string& key, const char* text);
 
     // The global table as "DataElem" children of the element.
     void ReadGlobals(const Xml::TiXmlElement* element);

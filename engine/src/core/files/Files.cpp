@@ -178,6 +178,12 @@ void RemoveFolder(const std::string& path)
     std::filesystem::remove_all(ResolveDiskPath(path));
 }
 
+void RemoveFolderTree(const std::string& path)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(ResolveDiskPath(path), ignored);
+}
+
 std::unique_ptr<char[]> ReadFileToMemory(const std::string& path, int* size, int extra)
 {
     if (size)

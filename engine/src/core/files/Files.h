@@ -51,6 +51,9 @@ bool CreateDirectories(const std::string& path);
 // Removes a folder with everything in it; a missing folder is no error. Any
 // other failure throws std::filesystem::filesystem_error.
 void RemoveFolder(const std::string& path);
+// The same for callers that go on whatever happens: a failure to remove part
+// of the tree is ignored (what could be removed is gone).
+void RemoveFolderTree(const std::string& path);
 
 // The whole disk file (language folder first, packs not consulted) followed by
 // extra zero bytes; its size in bytes goes to size when given. Null, with size

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using TestSupport::PrintedXml;
@@ -70,6 +72,21 @@ TEST(DataStore, SettingOneKindKeepsTheFieldsOfTheOthers)
     EXPECT_EQ(store.getElem("entry")->GetText(), "text");
     EXPECT_EQ(store.getString("entry", ""), "5");
     EXPECT_EQ(store.getElem("entry")->GetKind(), DataElem::KindInt);
+}
+
+TEST(DataStore, IncreaseIntCountsFromZeroAndHoldsToTheIntRange)
+{
+    DataStore store;
+    store.IncreaseInt("clicks", 3);
+    store.IncreaseInt("clicks", 4);
+    EXPECT_EQ(store.getInt("clicks", 0), 7);
+    EXPECT_EQ(store.getElem("clicks")->GetKind(), DataElem::KindInt);
+    store.setInt("high", std::numeric_limits<int>::max() - 1);
+    store.IncreaseInt("high", 5);
+    EXPECT_EQ(store.getInt("high", 0), std::numeric_limits<int>::max());
+    store.IncreaseInt("low", std::numeric_limits<int>::min());
+    store.IncreaseInt("low", -1);
+    EXPECT_EQ(store.getInt("low", 0), std::numeric_limits<int>::min());
 }
 
 TEST_F(DataStoreXml, EveryKindSurvivesARoundTrip)

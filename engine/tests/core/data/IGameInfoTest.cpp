@@ -79,6 +79,15 @@ TEST_F(IGameInfoTest, GlobalOperationsAndTheGlobalScopeShareEntries)
     EXPECT_EQ(info.getScopedString("temp:Score", "none"), "none");
 }
 
+TEST_F(IGameInfoTest, ScopedTextStoresAZeroTerminatedText)
+{
+    info.setScopedText("local:Name", "Ann");
+    info.setScopedText("temp:Name", nullptr);
+    EXPECT_EQ(info.player.getString("Name", ""), "Ann");
+    EXPECT_TRUE(info.Temps().findName("Name"));
+    EXPECT_EQ(info.Temps().getString("Name", "x"), "");
+}
+
 TEST_F(IGameInfoTest, ConstantsAreReadableButNotWritableThroughKeys)
 {
     info.Constants().setString("Version", "3");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -146,6 +147,25 @@ TEST_F(FilesTest, RemoveFileAndRemoveFolder)
     Core::RemoveFolder(dir.Path() + "\\Data");
     EXPECT_FALSE(std::filesystem::exists(dir.File("Data")));
     EXPECT_NO_THROW(Core::RemoveFolder(dir.File("Data")));
+}
+
+TEST_F(FilesTest, RemoveFolderTreeRemovesEverythingAndIgnoresFailures)
+{
+    WriteWholeFile(dir.File("Data/Textures/Other.png"), "x");
+    Core::RemoveFolderTree(dir.Path() + "\\Data");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("Data")));
+    EXPECT_NO_THROW(Core::RemoveFolderTree(dir.File("Data")));
+
+    // A folder that cannot be emptied (no write permission on it) is left
+    // as it is, without an error reaching the caller.
+    std::filesystem::create_directories(dir.File("Locked/Inner"));
+    WriteWholeFile(dir.File("Locked/Inner/file"), "x");
+    ::chmod(dir.File("Locked/Inner").c_str(), 0500);
+    EXPECT_NO_THROW(Core::RemoveFolderTree(dir.File("Locked")));
+    ::chmod(dir.File("Locked/Inner").c_str(), 0700);
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(std::filesystem::exists(dir.File("Locked/Inner/file")));
+    }
 }
 
 TEST_F(FilesTest, SetCurrentFolderChangesWhereRelativePathsLead)

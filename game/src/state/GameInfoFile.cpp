@@ -1,0 +1,397 @@
+// "GameInfo.xml" and the player list.
+#include "state/GameInfo.h"
+
+#include "app/Application.h"
+#include "app/TextConversions.h"
+#include "app/UserDataFolder.h"
+#include "core/files/Files.h"
+#include "core/Log.h"
+#include "core/xml/XmlReaders.h"
+#include "core/xml/XmlValues.h"
+#include "platform/AtomicFile.h"
+#include "platform/UserFolders.h"
+#include "resources/ResourceManager.h"
+#include "state/Achievement.h"
+#include "state/PlayerInfo.h"
+#include "state/PlayerStatistics.h"
+#include "state/RecordXml.h"
+#include "state/TankInfo.h"
+
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+namespace {
+
+const char* const kGameInfoFile = "GameInfo.xml";
+const char* const kTemplateFile = "EmptyPlayerInfo.xml";
+const char* const kTotalNames[5] = {"totalResources", "totalResourcesISpy", "totalResourcesSS",
+                                    "totalResourcesISpy_SS", "speededLoadingTotalResources"};
+// The exit time to the second; the float "ExitTimeInSeconds" beside it keeps
+// the Parts' form for the code that reads that.
+const char* const kExactExitTime = "ExitTimeInSecondsExact";
+
+const char* VersionAttribute(int gameMode)
+{
+    return gameMode == GameInfo::MODE_ISPY ? "version_ispy" : "version";
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0;
+}
+
+// The file names of the data tables in each mode.
+struct TableNames {
+    const char* global;
+    const char* match3;
+    const char* iSpy;  // "*" stands for the hidden-object prefix
+};
+const TableNames kTableNames[] = {
+    {"TankBackgrounds", "TankBackgrounds.xml", "ISpyTankBackgrounds.xml"},
+    {"Fishes", "fishes.xml", "ISpyFishes.xml"},
+    {"Decorations", "Decorations.xml", "ISpy*Decorations.xml"},
+    {"StoreFilename", "Store.xml", "ISpyStore.xml"},
+    {"PopupsFilename", "Popups.xml", "ISpyPopups.xml"},
+    {"PanelsFilename", "Panels.xml", "ISpyPanels.xml"},
+    {"DefaultBackground", "ForgottenLegend", "WildWest"},
+    {"ExperienceFilename", "Experience.xml", "ISpyExperience.xml"},
+};
+
+// The document of the data folder's "GameInfo.xml"; when it is missing or
+// damaged (a damaged one is kept aside), the install copy's defaults.
+bool LoadUserDocument(Xml::TiXmlDocument& document, const std::string& path)
+{
+    if (RecordXml::LoadDocument(document, path))
+        return true;
+    if (FileExists(path))
+        RecordXml::KeepDamagedCopy(path);
+    Core::LogError("The game state starts from the install copy of \"" + std::string(kGameInfoFile) + "\"");
+    return Xml::TiOpenDocument(document, kGameInfoFile);
+}
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+}
+
+// The version a "GameInfo.xml" text carries for the mode; false when it
+// does not parse.
+bool VersionOf(const std::string& text, int gameMode, int& version)
+{
+    Xml::TiXmlDocument document;
+    document.Parse(text.c_str());
+    const Xml::TiXmlElement* root = document.RootElement();
+    if (document.Error() || !root)
+        return false;
+    version = 0;
+    if (const Xml::TiXmlElement* info = root->FirstChildElement("GameInfo"))
+        Xml::ScanAttribute(info, VersionAttribute(gameMode), version);
+    return true;
+}
+
+}  // namespace
+
+bool InstallUserGameInfo(const std::string& installFile, const std::string& dataFolder, int gameMode)
+{
+    const std::string userFile = dataFolder + kGameInfoFile;
+    const std::string installText = ReadWhole(Core::ResolveDiskPath(installFile));
+    int installVersion = 0;
+    if (installText.empty() || !VersionOf(installText, gameMode, installVersion)) {
+        Core::LogError("The install copy \"" + installFile + "\" is missing or damaged; the data folder keeps its own");
+        return FileExists(userFile);
+    }
+    if (!Platform::CreatePrivateFolder(dataFolder)) {
+        Core::LogError("Cannot create the data folder \"" + dataFolder + "\"");
+        return false;
+    }
+    if (!FileExists(userFile))
+        return Platform::WriteFileAtomically(userFile, installText);
+
+    const std::string userText = ReadWhole(userFile);
+    int userVersion = 0;
+    bool readable = VersionOf(userText, gameMode, userVersion);
+    if (readable && userVersion == installVersion)
+        return true;
+
+    // The install copy replaces the player's file, which is kept beside it.
+    const std::string backup =
+        dataFolder + (readable ? "GameInfo.v" + std::to_string(userVersion) + ".xml.bak" : "GameInfo.xml.damaged");
+    if (!Platform::WriteFileAtomically(backup, userText)) {
+        Core::LogError("Cannot keep \"" + userFile + "\" as \"" + backup + "\"; it is not replaced");
+        return true;
+    }
+    Core::LogWrite("\"" + userFile + "\" of version " + std::to_string(userVersion) + " is replaced by version " +
+                   std::to_string(installVersion) + "; the old file is kept as \"" + backup + "\"");
+    if (gameMode == GameInfo::MODE_ISPY)
+        Core::RemoveFolderTree(dataFolder + "levels");
+    if (!Platform::WriteFileAtomically(userFile, installText)) {
+        Core::LogError("Cannot write \"" + userFile + "\"");
+        return false;
+    }
+    return true;
+}
+
+void GameInfo::Load()
+{
+    Xml::TiXmlDocument document;
+    LoadUserDocument(document, UserDataFolder + kGameInfoFile);
+    const Xml::TiXmlElement* root = document.RootElement();
+    const Xml::TiXmlElement* info = root ? root->FirstChildElement("GameInfo") : nullptr;
+    if (!info)
+        Core::LogError("\"" + std::string(kGameInfoFile) + "\" has no \"GameInfo\": the game variables start empty");
+    Xml::TiXmlElement empty("GameInfo");
+    if (!info)
+        info = &empty;
+
+    ReadGlobals(info);
+    for (const TableNames& names : kTableNames) {
+        std::string file = gameMode == MODE_ISPY ? names.iSpy : names.match3;
+        if (auto star = file.find('*'); star != std::string::npos)
+            file.replace(star, 1, iSpyPrefix);
+        setGlobalString(names.global, file);
+    }
+    version = 0;
+    Xml::ScanAttribute(info, VersionAttribute(gameMode), version);
+    LoadDecorations();
+    LoadBackgrounds();
+    for (int i = 0; i < 5; ++i)
+        resourceTotals[std::size_t(i)] = RecordXml::IntOr(info, kTotalNames[i], 1);
+
+    LoadPlayers(root);
+    const Xml::TiXmlElement* saver = root ? root->FirstChildElement("Screensaver") : nullptr;
+    screensaverPlayer = saver ? RecordXml::StringOr(saver, "player", "") : "";
+    screensaverTankId = saver ? RecordXml::IntOr(saver, "id", -1) : -1;
+
+    LoadTankPrices();
+    LoadFishes();
+    LoadCommonDescriptions();
+    if (screensaver)
+        return;
+    LoadRankTable();
+    if (gameMode == MODE_MATCH3) {
+        LoadChipSets();
+        BuildMatch3LevelNumbers();
+    }
+    LoadLevelBonuses();
+    TankInfo::ageIncreasingMultiplierInGame = getGlobalFloat("ageIncreasingMultiplierInGame", 0.0f);
+    TankInfo::oneSatietyDecreaseTimeInGame = getGlobalFloat("oneSatietyDecreaseTimeInGame", 0.0f);
+    DecorationDragOffset = getGlobalFloat("OFFSET_FOR_MOVE", 30.0f);
+    totalGameTime = getGlobalFloat("totalGameTime", 0.0f);
+    LoadMtgLinks();
+}
+
+void GameInfo::LoadPlayers(const Xml::TiXmlElement* root)
+{
+    players.clear();
+    const Xml::TiXmlElement* list = root ? root->FirstChildElement("Players") : nullptr;
+    for (const Xml::TiXmlElement* element = list ? list->FirstChildElement("Player") : nullptr; element;
+         element = element->NextSiblingElement("Player")) {
+        const char* name = element->Attribute("name");
+        if (!name) {
+            Core::LogError("A \"Player\" without \"name\" (" + Xml::PlaceOf(element) + ") is skipped");
+            continue;
+        }
+        if (players.count(name)) {
+            Core::LogError("A second \"Player\" named \"" + std::string(name) + "\" is dropped");
+            continue;
+        }
+        auto player = std::make_shared<PlayerInfo>(getGlobalString("DefaultBackground", ""));
+        player->Read(element, false);
+        players[name] = player;
+    }
+
+    if (players.empty()) {
+        AddNewPlayer("Player");
+        activePlayerName = "Player";
+        ActivatePlayerByName();
+        if (activePlayer)
+            activePlayer->setBool("DefaultPlayer", true);
+        return;
+    }
+    const Xml::TiXmlElement* active = root->FirstChildElement("ActivePlayer");
+    activePlayerName = active ? RecordXml::StringOr(active, "name", "") : "";
+    if (!players.count(activePlayerName)) {
+        Core::LogError("The active player \"" + activePlayerName + "\" is not among the players; \"" +
+                       players.begin()->first + "\" is made active");
+        activePlayerName = players.begin()->first;
+    }
+    ActivatePlayerByName();
+}
+
+bool GameInfo::Save()
+{
+    setGlobalFloat("totalGameTime", totalGameTime);
+    if (activePlayer)
+        StoreExitTime(*activePlayer);
+
+    // A deleted active player is not written; another one becomes active
+    // so that the file loads with an active player.
+    std::string activeName = activePlayerName;
+    if (!players.empty() && !players.count(activeName))
+        activeName = players.begin()->first;
+
+    Xml::TiXmlDocument document;
+    Xml::TiXmlElement* root = document.InsertEndChild(Xml::TiXmlElement("root"))->ToElement();
+    Xml::TiXmlElement* info = root->InsertEndChild(Xml::TiXmlElement("GameInfo"))->ToElement();
+    Xml::TiWriteInt(info, VersionAttribute(gameMode), version);
+    for (int i = 0; i < 5; ++i)
+        Xml::TiWriteInt(info, kTotalNames[i], resourceTotals[std::size_t(i)]);
+    WriteGlobals(info);
+    Xml::TiXmlElement* list = root->InsertEndChild(Xml::TiXmlElement("Players"))->ToElement();
+    for (const auto& [name, player] : players) {
+        Xml::TiXmlElement* element = list->InsertEndChild(Xml::TiXmlElement("Player"))->ToElement();
+        Xml::TiWriteString(element, "name", name);
+        player->Write(element);
+    }
+    Xml::TiWriteString(root->InsertEndChild(Xml::TiXmlElement("ActivePlayer"))->ToElement(), "name", activeName);
+    Xml::TiXmlElement* saver = root->InsertEndChild(Xml::TiXmlElement("Screensaver"))->ToElement();
+    Xml::TiWriteString(saver, "player", screensaverPlayer);
+    Xml::TiWriteInt(saver, "id", screensaverTankId);
+    bool saved = RecordXml::SaveDocument(document, UserDataFolder + kGameInfoFile);
+
+    if (needStat) {
+        playerStatistics.SetFloatValue("stat:TotalGameTime", float(getLocalInt("stat:TotalGameTime", -1)));
+        playerStatistics.Save();
+    }
+    return saved;
+}
+
+void GameInfo::StoreExitTime(PlayerInfo& player) const
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    player.setInt("Year", local.tm_year + 1900);
+    player.setInt("Month", local.tm_mon + 1);
+    player.setInt("Day", local.tm_mday);
+    player.setInt("Hour", local.tm_hour);
+    player.setInt("Minute", local.tm_min);
+    player.setFloat("ExitTimeInSeconds", float(now));
+    player.setString(kExactExitTime, std::to_string(static_cast<long long>(now)));
+}
+
+long long GameInfo::GetExitTime() const
+{
+    if (!activePlayer)
+        return 0;
+    const std::string exact = activePlayer->getString(kExactExitTime, "");
+    if (!exact.empty()) {
+        char* end = nullptr;
+        long long seconds = std::strtoll(exact.c_str(), &end, 10);
+        if (end && *end == '\0' && seconds > 0)
+            return seconds;
+    }
+    return static_cast<long long>(activePlayer->getFloat("ExitTimeInSeconds", 0.0f));
+}
+
+bool GameInfo::AddNewPlayer(const std::string& name)
+{
+    if (players.count(name))
+        return false;
+    auto player = std::make_shared<PlayerInfo>(getGlobalString("DefaultBackground", ""));
+    Xml::TiXmlDocument document;
+    const Xml::TiXmlElement* root = Xml::TiOpenDocument(document, kTemplateFile) ? document.RootElement() : nullptr;
+    const Xml::TiXmlElement* element = nullptr;
+    if (root) {
+        if (gameMode == MODE_MATCH3)
+            element = root->FirstChildElement("PlayerMatch3");
+        else if (gameMode == MODE_ISPY)
+            element = root->FirstChildElement(("PlayerISpy" + iSpyPrefix).c_str());
+        if (!element)
+            element = root->FirstChildElement("Player");
+    }
+    if (element)
+        player->Read(element, true);
+    else
+        Core::LogError(std::string(kTemplateFile) + " holds no new-player template; \"" + name + "\" starts empty");
+    players[name] = player;
+    player->setString("uniqueName", "UN-" + IntToString(NextUniqueId()));
+    player->runPlayerTime = 0.0f;
+    player->totalPlayerTime = 0.0f;
+    return true;
+}
+
+void GameInfo::DeletePlayer(const std::string& name)
+{
+    players.erase(name);
+}
+
+void GameInfo::RenamePlayer(const std::string& oldName, const std::string& newName)
+{
+    auto found = players.find(oldName);
+    if (found == players.end() || oldName == newName)
+        return;
+    if (players.count(newName)) {
+        Core::LogError("Player \"" + oldName + "\" is not renamed: \"" + newName + "\" exists");
+        return;
+    }
+    players[newName] = found->second;
+    activePlayerName = newName;
+    ActivatePlayerByName();
+    AfterActivation(newName);
+    players.erase(oldName);
+}
+
+void GameInfo::setActivePlayer(const std::string& name)
+{
+    if (!players.count(name)) {
+        Core::LogError("No player \"" + name + "\" to make active");
+        return;
+    }
+    SaveTankInfo();
+    activePlayerName = name;
+    ActivatePlayerByName();
+    Message load("LoadTank");
+    if (SendToWidget("TankLayer", "TankWidget", load)) {
+        Message set("OnPlayerSet");
+        SendToWidget("TankLayer", "TankWidget", set);
+    }
+    AfterActivation(name);
+    activePlayer->ResetOneSessionAchievements();
+    if (needStat)
+        playerStatistics.LoadForPlayer(name, GetUniqueName());
+}
+
+void GameInfo::AfterActivation(const std::string& name)
+{
+    if (Core::application)
+        Core::application->useOwnCursor = getGlobalBool("OptionsCustomCursor", false);
+    setScopedString("local:ActivePlayer", name);
+    Core::resourceManager.RefreshTexts();
+    if (activePlayer)
+        activePlayer->activated = true;
+}
+
+std::string GameInfo::getPlayerName(int i) const
+{
+    if (players.empty() || i < 0 || i >= int(players.size()))
+        return "";
+    auto entry = players.begin();
+    std::advance(entry, i);
+    return entry->first;
+}
+
+PlayerInfo& GameInfo::CurrentPlayerInfo()
+{
+    if (!activePlayer) {
+        Core::LogError("No active player: an empty one is made");
+        activePlayer = std::make_shared<PlayerInfo>(getGlobalString("DefaultBackground", ""));
+    }
+    return *activePlayer;
+}
+
+void GameInfo::ActivatePlayerByName()
+{
+    auto found = players.find(activePlayerName);
+    activePlayer = found == players.end() ? nullptr : found->second;
+}
+
+void GameInfo::AddPlayerTime(float dt)
+{
+    if (activePlayer)
+        activePlayer->setFloat("TotalTimeInGame", activePlayer->getFloat("TotalTimeInGame", 0.0f) + dt);
+}

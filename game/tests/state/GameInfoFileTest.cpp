@@ -1,0 +1,303 @@
+#include "GameFilesFixture.h"
+
+#include "ReadOnlyFolder.h"
+#include "core/messages/Message.h"
+#include "state/Achievement.h"
+#include "support/FreshProcess.h"
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+using TestSupport::ReadWholeFile;
+using TestSupport::WriteWholeFile;
+
+// Every test loads the sample data of the project (install folder) with a
+// data folder of its own.
+class GameInfoFile : public GameFilesTest {
+protected:
+    GameInfoFile() : sample(SampleData()) {}
+
+    // The data folder's "GameInfo.xml": the install copy with these players.
+    void UserGameInfo(const std::string& players)
+    {
+        std::string text = ReadWholeFile(SampleData() + "/GameInfo.xml");
+        text.replace(text.find("</root>"), 7, players + "</root>");
+        WriteWholeFile(UserFile("GameInfo.xml"), text);
+    }
+
+    static std::string PlayerElement(const std::string& name, const std::string& unique)
+    {
+        return "<Player name=\"" + name + "\"><DataElem name=\"uniqueName\" type=\"string\" value=\"" + unique +
+               "\"/><TankInfos><TankInfo id=\"1\" background=\"CoralReef\" bought=\"true\" pollution=\"0\">"
+               "<itemInfo name=\"goldfish\" type=\"fish\" id=\"0\"/><itemInfo name=\"Pirate_Chest\" type=\"beauty\" "
+               "sizeMultiplier=\"1\" x=\"5\" y=\"0\" z=\"-300\"/></TankInfo></TankInfos>"
+               "<itemInfosBuffer><itemInfo name=\"plant0\" type=\"beauty\" sizeMultiplier=\"1\" x=\"0\" y=\"0\" "
+               "z=\"0\"/></itemInfosBuffer></Player>";
+    }
+
+    // Loads again from the data folder into a freshly built game state.
+    void Reload()
+    {
+        ResetGameState();
+        UserDataFolder = user.Path() + "/";
+        gameInfo.Load();
+    }
+
+    TestSupport::ScopedCurrentFolder sample;
+};
+
+TEST_F(GameInfoFile, WithoutPlayersTheDefaultProfileIsMadeAndASaveRestoresEverything)
+{
+    UserGameInfo("");
+    gameInfo.Load();
+    ASSERT_EQ(gameInfo.getNumberOfPlayers(), 1);
+    EXPECT_EQ(gameInfo.getName(), "Player");
+    ASSERT_NE(gameInfo.GetActivePlayerInfo(), nullptr);
+    EXPECT_TRUE(gameInfo.getLocalBool("DefaultPlayer", false));
+    EXPECT_EQ(gameInfo.getLocalString("uniqueName", ""), "UN-1");
+    EXPECT_EQ(gameInfo.getGlobalInt("nextUniqueId", 0), 2);
+    EXPECT_EQ(gameInfo.CurrentPlayerInfo().achievements.size(), 52u);
+    EXPECT_EQ(gameInfo.CurrentPlayerInfo().GetCurrentTankInfo().items.size(), 4u);
+
+    ASSERT_TRUE(gameInfo.AddNewPlayer("Bob"));
+    EXPECT_FALSE(gameInfo.AddNewPlayer("Bob"));
+    gameInfo.setActivePlayer("Bob");
+    gameInfo.setLocalInt("Money", 777);
+    gameInfo.setGlobalBool("OptionsSound", false);
+    gameInfo.setScopedString("temp:Mood", "gone");
+    gameInfo.SetScreensaverPlayer("Player");
+    gameInfo.SetScreensaverTankId(0);
+    ASSERT_TRUE(gameInfo.Save());
+
+    Reload();
+    EXPECT_EQ(gameInfo.getNumberOfPlayers(), 2);
+    EXPECT_EQ(gameInfo.getPlayerName(0), "Bob");
+    EXPECT_EQ(gameInfo.getPlayerName(1), "Player");
+    EXPECT_EQ(gameInfo.getName(), "Bob");
+    EXPECT_EQ(gameInfo.getLocalInt("Money", 0), 777);
+    EXPECT_EQ(gameInfo.getLocalString("uniqueName", ""), "UN-2");
+    EXPECT_FALSE(gameInfo.getGlobalBool("OptionsSound", true));
+    EXPECT_EQ(gameInfo.getScopedString("temp:Mood", "none"), "none");
+    EXPECT_EQ(gameInfo.GetScreensaverPlayer(), "Player");
+    EXPECT_EQ(gameInfo.GetScreensaverTankId(), 0);
+    EXPECT_NEAR(double(gameInfo.GetExitTime()), double(std::time(nullptr)), 5.0);
+}
+
+TEST_F(GameInfoFile, DuplicateNamesKeepTheFirstAndAMissingActivePlayerFallsBack)
+{
+    UserGameInfo("<Players>" + PlayerElement("b", "UN-7") + PlayerElement("a", "UN-8") + PlayerElement("b", "UN-9") +
+                 "</Players><ActivePlayer name=\"ghost\"/>");
+    gameInfo.Load();
+    EXPECT_EQ(gameInfo.getNumberOfPlayers(), 2);
+    EXPECT_EQ(gameInfo.getPlayerName(0), "a");
+    EXPECT_EQ(gameInfo.getPlayerName(5), "");
+    EXPECT_EQ(gameInfo.getName(), "a");
+    gameInfo.setActivePlayer("b");
+    EXPECT_EQ(gameInfo.GetUniqueName(), "UN-7");
+    EXPECT_NE(Log().find("\"ghost\" is not among the players"), std::string::npos);
+}
+
+TEST_F(GameInfoFile, RenamingKeepsTheUniqueNameAndNeverOverwritesAProfile)
+{
+    UserGameInfo("<Players>" + PlayerElement("a", "UN-3") + PlayerElement("b", "UN-4") +
+                 "</Players><ActivePlayer name=\"b\"/>");
+    gameInfo.Load();
+    gameInfo.RenamePlayer("a", "c");
+    EXPECT_EQ(gameInfo.getName(), "c");
+    EXPECT_FALSE(gameInfo.isPlayerExist("a"));
+    EXPECT_EQ(gameInfo.GetUniqueName(), "UN-3");
+    EXPECT_EQ(gameInfo.getLocalString("ActivePlayer", ""), "c");
+    EXPECT_TRUE(gameInfo.CurrentPlayerInfo().activated);
+
+    gameInfo.RenamePlayer("c", "b");
+    gameInfo.RenamePlayer("missing", "x");
+    EXPECT_EQ(gameInfo.getNumberOfPlayers(), 2);
+    EXPECT_TRUE(gameInfo.isPlayerExist("b"));
+    EXPECT_TRUE(gameInfo.isPlayerExist("c"));
+    EXPECT_FALSE(gameInfo.isPlayerExist("x"));
+}
+
+TEST_F(GameInfoFile, DeletingTheActivePlayerThenSavingLeavesAFileWithAnActivePlayer)
+{
+    UserGameInfo("<Players>" + PlayerElement("a", "UN-3") + PlayerElement("b", "UN-4") +
+                 "</Players><ActivePlayer name=\"b\"/>");
+    gameInfo.Load();
+    gameInfo.DeletePlayer("b");
+    EXPECT_EQ(gameInfo.getName(), "b");
+    ASSERT_TRUE(gameInfo.Save());
+
+    Reload();
+    EXPECT_EQ(gameInfo.getNumberOfPlayers(), 1);
+    EXPECT_EQ(gameInfo.getName(), "a");
+    ASSERT_NE(gameInfo.GetActivePlayerInfo(), nullptr);
+    EXPECT_EQ(gameInfo.GetUniqueName(), "UN-3");
+}
+
+TEST_F(GameInfoFile, SpeededLoadingKeepsEveryUnreadItemAtTheNextSave)
+{
+    UserGameInfo("<Players>" + PlayerElement("a", "UN-3") + "</Players><ActivePlayer name=\"a\"/>");
+    gameInfo.SetSpeedUpLoading(true);
+    gameInfo.Load();
+    EXPECT_EQ(gameInfo.GetFishDescriptionsCount(), 1);
+    EXPECT_LE(gameInfo.GetDecorationDescriptions().size(), 2u);
+    PlayerInfo& player = gameInfo.CurrentPlayerInfo();
+    EXPECT_TRUE(player.GetCurrentTankInfo().items.empty());
+    EXPECT_TRUE(player.itemInfosBuffer.empty());
+    TankInfo::ItemInfo bought;
+    bought.name = "Misc_Rabbit";
+    bought.type = "beauty";
+    player.GetCurrentTankInfo().AddItemInfo(bought);
+    ASSERT_TRUE(gameInfo.Save());
+
+    Reload();
+    PlayerInfo& read = gameInfo.CurrentPlayerInfo();
+    ASSERT_EQ(read.GetCurrentTankInfo().items.size(), 3u);
+    EXPECT_EQ(read.GetCurrentTankInfo().items[0]->name, "goldfish");
+    EXPECT_EQ(read.GetCurrentTankInfo().items[1]->name, "Pirate_Chest");
+    EXPECT_EQ(read.GetCurrentTankInfo().items[2]->name, "Misc_Rabbit");
+    EXPECT_EQ(read.GetCurrentTankInfo().fishCount, 1);
+    ASSERT_EQ(read.itemInfosBuffer.size(), 1u);
+    EXPECT_EQ(read.itemInfosBuffer[0]->name, "plant0");
+}
+
+TEST_F(GameInfoFile, MakingAPlayerActiveTellsTheTankScreenAndSwitchesTheStatistics)
+{
+    UserGameInfo("<Players>" + PlayerElement("a", "UN-3") + PlayerElement("b", "UN-4") +
+                 "</Players><ActivePlayer name=\"a\"/>");
+    gameInfo.Load();
+    gameInfo.SetNeedStat(true);
+    StatisticsFolder = user.Path() + "/Stat/";
+    playerStatistics.LoadForPlayer("a", "UN-3");
+    std::vector<std::string> sent;
+    GameInfo::ScreenHooks hooks;
+    hooks.isLayerLoaded = [](const std::string& layer) { return layer == "TankLayer"; };
+    hooks.sendToWidget = [&](const std::string&, const std::string& widget, Message& message) {
+        sent.push_back(widget + ":" + message.getPublisher());
+        return true;
+    };
+    gameInfo.SetScreenHooks(hooks);
+
+    gameInfo.setActivePlayer("b");
+    EXPECT_EQ(sent, (std::vector<std::string>{"TankWidget:SaveTankInfo", "TankWidget:LoadTank",
+                                              "TankWidget:OnPlayerSet"}));
+    EXPECT_EQ(playerStatistics.GetPath(), StatisticsFolder + "UN-4_stat.xml");
+    EXPECT_TRUE(std::filesystem::exists(StatisticsFolder + "UN-3_stat.xml"));
+    gameInfo.setActivePlayer("nobody");
+    EXPECT_EQ(gameInfo.getName(), "b");
+}
+
+TEST_F(GameInfoFile, TheStatisticsAreWrittenWithTheGameStateOnlyWithNeedStat)
+{
+    UserGameInfo("");
+    gameInfo.Load();
+    StatisticsFolder = user.Path() + "/Stat/";
+    ASSERT_TRUE(gameInfo.Save());
+    EXPECT_FALSE(std::filesystem::exists(StatisticsFolder));
+
+    gameInfo.SetNeedStat(true);
+    playerStatistics.LoadForPlayer(gameInfo.getName(), gameInfo.GetUniqueName());
+    gameInfo.setLocalInt("stat:TotalGameTime", 42);
+    ASSERT_TRUE(gameInfo.Save());
+    EXPECT_NE(ReadWholeFile(StatisticsFolder + "UN-1_stat.xml").find("name=\"stat:TotalGameTime\" type=\"float\" value=\"42\""),
+              std::string::npos);
+}
+
+TEST_F(GameInfoFile, AsTheScreensaverThePlayTimeAndTheRanksAreNotRead)
+{
+    UserGameInfo("");
+    gameInfo.Load();
+    gameInfo.AddGameTime(600.0f);
+    ASSERT_TRUE(gameInfo.Save());
+
+    ResetGameState();
+    UserDataFolder = user.Path() + "/";
+    gameInfo.SetScreensaver(true);
+    gameInfo.Load();
+    EXPECT_EQ(gameInfo.getGameTime(), 0.0f);
+    EXPECT_EQ(gameInfo.GetExperienceForRank(1), 0);
+
+    Reload();
+    EXPECT_FLOAT_EQ(gameInfo.getGameTime(), 10.0f);
+    EXPECT_EQ(gameInfo.GetExperienceForRank(1), 100);
+}
+
+TEST_F(GameInfoFile, AMissingOrDamagedFileStartsFromTheInstallCopyAndIsKept)
+{
+    gameInfo.Load();
+    EXPECT_EQ(gameInfo.getName(), "Player");
+    EXPECT_EQ(gameInfo.getGlobalInt("ConutBonusLevels", 0), 3);
+
+    ResetGameState();
+    UserDataFolder = user.Path() + "/";
+    WriteWholeFile(UserFile("GameInfo.xml"), "<root><GameInfo");
+    gameInfo.Load();
+    EXPECT_EQ(ReadWholeFile(UserFile("GameInfo.xml.damaged")), "<root><GameInfo");
+    EXPECT_EQ(gameInfo.getName(), "Player");
+}
+
+TEST_F(GameInfoFile, TheExitTimeIsKeptToTheSecond)
+{
+    UserGameInfo("");
+    gameInfo.Load();
+    ASSERT_TRUE(gameInfo.Save());
+    const long long now = std::time(nullptr);
+    EXPECT_LE(std::llabs(gameInfo.GetExitTime() - now), 2);
+    gameInfo.CurrentPlayerInfo().setString("ExitTimeInSecondsExact", "");
+    EXPECT_LE(std::llabs(gameInfo.GetExitTime() - now), 200);
+}
+
+TEST(GameInfoFileWrite, AFailedSaveLeavesTheOldFileAndIsLogged)
+{
+    char pattern[] = "/tmp/quillar-gameinfo-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    TestSupport::InFreshProcess(pattern, [] {
+        const std::string folder = std::filesystem::current_path().string() + "/user";
+        std::filesystem::create_directories(folder);
+        UserDataFolder = folder + "/";
+        LogCapture log;
+        const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+        TestSupport::ScopedCurrentFolder sample(std::string(source ? source : ".") + "/data");
+        gameInfo.Load();
+        ASSERT_TRUE(gameInfo.Save());
+        const std::string before = ReadWholeFile(folder + "/GameInfo.xml");
+        if (!MakeFolderReadOnly(folder)) {
+            std::fprintf(stderr, "the folder cannot be made read-only here: not checked\n");
+            return;
+        }
+        gameInfo.setLocalInt("Money", 123456);
+        EXPECT_FALSE(gameInfo.Save());
+        EXPECT_EQ(ReadWholeFile(folder + "/GameInfo.xml"), before);
+        EXPECT_NE(log.Text().find("Cannot write"), std::string::npos);
+        MakeFolderWritableAgain(folder);
+    });
+}
+
+using UserCopy = GameFilesTest;
+
+TEST_F(UserCopy, AVersionChangeReplacesTheUserCopyAndKeepsItAsABackup)
+{
+    Install("GameInfo.xml", R"(<root><GameInfo version="3" version_ispy="5"/></root>)");
+    const std::string folder = user.Path() + "/";
+    ASSERT_TRUE(InstallUserGameInfo("GameInfo.xml", folder, GameInfo::MODE_MATCH3));
+    EXPECT_EQ(ReadWholeFile(UserFile("GameInfo.xml")), R"(<root><GameInfo version="3" version_ispy="5"/></root>)");
+
+    const std::string players = R"(<root><GameInfo version="3" version_ispy="4"/><Players/></root>)";
+    WriteWholeFile(UserFile("GameInfo.xml"), players);
+    std::filesystem::create_directories(UserFile("levels"));
+    ASSERT_TRUE(InstallUserGameInfo("GameInfo.xml", folder, GameInfo::MODE_MATCH3));
+    EXPECT_EQ(ReadWholeFile(UserFile("GameInfo.xml")), players);  // same version: untouched
+
+    ASSERT_TRUE(InstallUserGameInfo("GameInfo.xml", folder, GameInfo::MODE_ISPY));
+    EXPECT_EQ(ReadWholeFile(UserFile("GameInfo.v4.xml.bak")), players);
+    EXPECT_EQ(ReadWholeFile(UserFile("GameInfo.xml")), R"(<root><GameInfo version="3" version_ispy="5"/></root>)");
+    EXPECT_FALSE(std::filesystem::exists(UserFile("levels")));
+    EXPECT_NE(Log().find("is replaced by version 5"), std::string::npos);
+
+    WriteWholeFile(UserFile("GameInfo.xml"), R"(<root><GameInfo/></root>)");
+    ASSERT_TRUE(InstallUserGameInfo("GameInfo.xml", folder, GameInfo::MODE_MATCH3));
+    EXPECT_EQ(ReadWholeFile(UserFile("GameInfo.v0.xml.bak")), R"(<root><GameInfo/></root>)");
+}
+
+}  // namespace
