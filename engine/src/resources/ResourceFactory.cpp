@@ -4,9 +4,12 @@
 #include "core/text/StringUtils.h"
 #include "core/xml/XmlReaders.h"
 #include "render/CubeTexture.h"
+#include "render/ShaderProgram.h"
 #include "render/image/ImageData.h"
 #include "render/Texture.h"
 #include "render/VolumeTexture.h"
+
+#include <memory>
 
 ResourceFactory* resourceFactory = nullptr;
 
@@ -85,13 +88,16 @@ Render::ModelAnimation* ResourceFactory::CreateModelAnimation(const Element* ele
 
 Render::ShaderProgram* ResourceFactory::CreateShader(const Element* element)
 {
-    LogNotBuilt("Shader programs", element);
-    return nullptr;
+    auto program = std::make_unique<Render::ShaderProgramDX9>(element);
+    if (!program->Load(Xml::ReadString(element, "vs"), Xml::ReadString(element, "ps")))
+        return nullptr;
+    return program.release();
 }
 
-// Shader programs and streaming animations are not built yet: the engine's
-// factory makes none, so nothing reaches their upload and release.
-void ResourceFactory::UploadShader(Render::ShaderProgram*) {}
+void ResourceFactory::UploadShader(Render::ShaderProgram* program)
+{
+    program->Create();
+}
 
 // A model animation has nothing of its own to upload or release.
 void ResourceFactory::UploadModelAnimation(Render::ModelAnimation*) {}
@@ -109,7 +115,10 @@ void ResourceFactory::UploadVolumeTexture(Render::VolumeTexture* texture)
 }
 
 
-void ResourceFactory::ReleaseShader(Render::ShaderProgram*) {}
+void ResourceFactory::ReleaseShader(Render::ShaderProgram* program)
+{
+    program->Release();
+}
 
 void ResourceFactory::ReleaseModelAnimation(Render::ModelAnimation*) {}
 

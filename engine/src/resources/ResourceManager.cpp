@@ -5,6 +5,7 @@
 #include "core/time/Timer.h"
 #include "MM/Manager.h"
 #include "render/CubeTexture.h"
+#include "render/ShaderProgram.h"
 #include "render/Texture.h"
 #include "render/VolumeTexture.h"
 
@@ -18,6 +19,7 @@ ResourceManager& MakeProcessManager()
 {
     auto* manager = new ResourceManager();
     Render::SetTextCatalog(manager);
+    Render::SetResourceCatalog(manager);
     return *manager;
 }
 
@@ -65,6 +67,7 @@ ResourceManager::~ResourceManager()
     textures.DeleteResources();
     volumeTextures.DeleteResources();
     cubeTextures.DeleteResources();
+    shaders.DeleteResources();
 }
 
 std::string ResourceManager::WithoutHash(const std::string& id)

@@ -208,14 +208,11 @@ TEST(ResourceFactory, KindsNotBuiltYetAreLoggedAndDeclareNothing)
     TestSupport::WriteWholeFile(dir.File("r.xml"), R"(<Resources>
       <Animations><animation id="swim"/></Animations>
       <Sheets><sheet path="sheet.png" xml="sheet.xml"/></Sheets>
-      <Shaders><shader id="glow" vs="g.vs" ps="g.ps"/></Shaders>
     </Resources>)");
     manager.LoadResourceFile(dir.File("r.xml"));
     std::string text = log.Text();
     EXPECT_THAT(text, HasSubstr("Frame animations not built yet: swim"));
     EXPECT_THAT(text, HasSubstr("Texture sheets not built yet: sheet.png"));
-    EXPECT_THAT(text, HasSubstr("Shader programs not built yet: glow"));
-    EXPECT_FALSE(manager.HasShader("glow"));
     EXPECT_EQ(manager.GetAnimation("swim"), nullptr);
 }
 
