@@ -222,6 +222,7 @@ private:
     void DisableStagesInUse();
     void ApplyCombineMode(int stage, int mode);
     void SetTextureTransform(int stage, int mode);
+    void UpdateTextureMatrixUse(int stage);
     void SetSampler(int stage, int filter, int addressMode);
     void SetStageTexture(int stage, Gl::Texture* texture, int filter, int addressMode, int mode);
     template <class FileTextureType>
@@ -237,6 +238,8 @@ private:
     // Transforms and drawing (RenderDeviceTransforms.cpp, RenderDeviceDraw.cpp).
     bool HasValidMatrixMode() const { return matrixMode >= kMatrixWorld && matrixMode <= kMatrixTexture7; }
     Gl::TransformState CurrentTransform() const;
+    // After a change of the current texture matrix.
+    void TextureMatrixChanged();
     void BeginScreenSpaceOf(float width, float height);
     void DrawUp(std::uint32_t fvf, Gl::PrimitiveType type, int primitives, const void* vertices, int stride);
     void DrawFromMemory(VertexBuffer* buffer, Gl::PrimitiveType type);
