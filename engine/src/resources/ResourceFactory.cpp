@@ -8,6 +8,7 @@
 #include "render/image/ImageData.h"
 #include "render/Texture.h"
 #include "render/VolumeTexture.h"
+#include "resources/ModelAnimation.h"
 
 #include <memory>
 
@@ -82,8 +83,7 @@ Render::StreamingAnimation* ResourceFactory::CreateStreamingAnimation(const Elem
 
 Render::ModelAnimation* ResourceFactory::CreateModelAnimation(const Element* element)
 {
-    LogNotBuilt("Model animations", element);
-    return nullptr;
+    return new Render::ModelAnimation(element);
 }
 
 Render::ShaderProgram* ResourceFactory::CreateShader(const Element* element)

@@ -4,6 +4,7 @@
 #include "resources/ResourceDescriptionLoader.h"
 #include "core/time/Timer.h"
 #include "MM/Manager.h"
+#include "resources/ModelAnimation.h"
 #include "render/CubeTexture.h"
 #include "render/ShaderProgram.h"
 #include "render/Texture.h"
@@ -68,6 +69,7 @@ ResourceManager::~ResourceManager()
     volumeTextures.DeleteResources();
     cubeTextures.DeleteResources();
     shaders.DeleteResources();
+    modelAnimations.DeleteResources();
 }
 
 std::string ResourceManager::WithoutHash(const std::string& id)
@@ -132,9 +134,8 @@ std::shared_ptr<Render::Animation> ResourceManager::GetAnimation(const std::stri
 
 std::shared_ptr<Render::ModelAnimation> ResourceManager::GetModelAnimation(const std::string& id)
 {
-    // Model animations are not built yet; as GetAnimation.
-    FindDeclared(modelAnimations, id);
-    return nullptr;
+    Render::ModelAnimation* prototype = FindDeclared(modelAnimations, id);
+    return prototype ? prototype->Clone() : nullptr;
 }
 
 Render::ShaderProgram* ResourceManager::GetShader(const std::string& id)

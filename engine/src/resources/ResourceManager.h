@@ -64,7 +64,7 @@ public:
     explicit ResourceManager(MM::Manager& soundManager);
     ResourceManager();  // the engine's sound manager
     // Deletes the textures, volume and cube textures it holds, without
-    // releasing them, and the shader programs it holds.
+    // releasing them, and the shader programs and model animations it holds.
     ~ResourceManager() override;
     ResourceManager(const ResourceManager&) = delete;
     ResourceManager& operator=(const ResourceManager&) = delete;
@@ -74,7 +74,7 @@ public:
     // else a new texture loaded and uploaded from the file the id names and
     // kept for the rest of the run (belonging to no group). With filter the
     // texture gets bilinear filtering, unless it was made before.
-    Render::Texture* GetTexture(const std::string& id, bool filter = false);
+    Render::Texture* GetTexture(const std::string& id, bool filter = false) override;
     bool HasTexture(const std::string& id);
     // The declared cube texture; an undeclared id with a leading "#" is looked
     // up without it (and shows the "Resource not found" box when that is not

@@ -4,6 +4,9 @@
 #include "render/RenderDeviceInterface.h"
 #include "render/ShaderProgram.h"
 #include "scene/graph/Animation.h"
+#include "scene/graph/MeshNode.h"
+#include "scene/model/BoneContent.h"
+#include "scene/model/SkinnedMesh.h"
 
 namespace SceneGraph {
 
@@ -207,9 +210,24 @@ std::shared_ptr<SceneNode> ModelNode::Clone() const
             entry.second = indexed;
         else
             entry.second->SetParent(copy);
+        if (entry.second->GetType() == kMeshNode)
+            copy->RebindBones(static_cast<MeshNode&>(*entry.second));
     }
     copy->RebindAnimations();
     return copy;
+}
+
+void ModelNode::RebindBones(MeshNode& node) const
+{
+    for (const auto& mesh : node.GetMeshes()) {
+        auto* skinned = dynamic_cast<SkinnedMesh*>(mesh.get());
+        if (!skinned)
+            continue;
+        for (const auto& bone : skinned->GetBones()) {
+            std::shared_ptr<SceneNode> bound = bone->GetNode();
+            bone->SetNode(bound ? FindNodeByName(bound->GetName()) : nullptr);
+        }
+    }
 }
 
 void ModelNode::RebindAnimations()

@@ -11,6 +11,7 @@
 namespace SceneGraph {
 
 class Animation;
+class MeshNode;
 
 // The root of a 3D model: it owns the model's named animations and drives
 // the per-frame update. Its roots are the top-level nodes of the model's
@@ -58,6 +59,9 @@ public:
 
 private:
     void RegisterDescendants(const SceneNode& node);
+    // The bones of the node's skinned meshes follow this model's nodes of the
+    // names they followed (none when there is no such node).
+    void RebindBones(MeshNode& node) const;
     // Every animation becomes its clone, its channels moved to this model's
     // nodes of the same names (channels without such a node are dropped).
     void RebindAnimations();
