@@ -8,6 +8,7 @@
 #include "core/math/Vector3.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -309,6 +310,15 @@ public:
     virtual void Reserved162() {}
     virtual void Reserved163(int) {}
     virtual void Reserved164(int, int, int) {}
+    // Compiles the source of one stage (the pixel stage when pixelStage) as
+    // the device runs it and lists its constants with their registers (a
+    // sampler's register is its stage); false with the compiler's messages in
+    // errors. A device that runs no shaders compiles nothing.
+    virtual bool CompileShader(bool, const std::string&, std::map<std::string, int>&, std::string& errors)
+    {
+        errors = "the render device runs no shaders";
+        return false;
+    }
 
 protected:
     static math::Matrix4 Identity() { return math::Matrix4().SetIdentity(); }

@@ -14,6 +14,7 @@
 #include "render/PartialTexture.h"
 #include "render/text/FontDescription.h"
 #include "render/RenderDeviceInterface.h"
+#include "render/ShaderProgram.h"
 #include "render/Texture.h"
 #include "render/VolumeTexture.h"
 
@@ -350,7 +351,9 @@ void ResourceDescriptionLoader::LoadShaders(Element* section)
             ReadRequired(element, "ps", source)) {
             std::string group = Xml::ReadStringOr(element, "group", sectionGroup);
             if (Render::ShaderProgram* program = GetResourceFactory().CreateShader(element)) {
-                auto* entry = manager.shaders.Declare(id, group, "None", program).first;
+                auto [entry, taken] = manager.shaders.Declare(id, group, "None", program);
+                if (!taken)
+                    delete program;  // the first declaration of the id stays
                 UploadIfGroupLoaded(manager.shaders, *entry, group);
             }
         }

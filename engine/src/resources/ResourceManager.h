@@ -3,6 +3,7 @@
 #include "resources/ParticleTextureTable.h"
 #include "resources/ResourceTable.h"
 
+#include "render/ResourceCatalog.h"
 #include "render/anim/TextureSource.h"
 #include "render/text/TextCatalog.h"
 
@@ -44,7 +45,7 @@ struct TextSheetRow;
 // recursive) is held by UploadGroup, UploadResource, AddTexture and the
 // texture and font sections of description files; none of them calls
 // another that takes it.
-class ResourceManager : public Render::TextCatalog, public Render::TextureSource {
+class ResourceManager : public Render::TextCatalog, public Render::TextureSource, public Render::ResourceCatalog {
 public:
     // What the application lends every manager while it lives: its frame
     // clock, paused around uploads and releases, and its load screen, told of
@@ -70,7 +71,7 @@ public:
     explicit ResourceManager(MM::Manager& soundManager);
     ResourceManager();  // the engine's sound manager
     // Deletes the textures, volume and cube textures it holds, without
-    // releasing them.
+    // releasing them, and the shader programs and model animations it holds.
     ~ResourceManager() override;
     ResourceManager(const ResourceManager&) = delete;
     ResourceManager& operator=(const ResourceManager&) = delete;
@@ -101,8 +102,8 @@ public:
     // "Resource not found" box and gives an empty pointer.
     std::shared_ptr<Render::Animation> GetAnimation(const std::string& id);
     std::shared_ptr<Render::ModelAnimation> GetModelAnimation(const std::string& id);
-    Render::ShaderProgram* GetShader(const std::string& id);
-    bool HasShader(const std::string& id);
+    Render::ShaderProgram* GetShader(const std::string& id) override;
+    bool HasShader(const std::string& id) override;
 
     void UploadGroup(const std::string& group);
     void ReleaseGroup(const std::string& group);
@@ -202,8 +203,9 @@ private:
     MM::Manager& sounds;
 };
 
-// The process-wide manager; it is the text catalog of the text layout. It is
-// never destroyed: at exit nothing is released or deleted.
+// The process-wide manager; it is the text catalog of the text layout and the
+// resource catalog of render and scene objects. It is never destroyed: at exit
+// nothing is released or deleted.
 extern ResourceManager& resourceManager;
 
 }  // namespace Core

@@ -203,22 +203,6 @@ TEST_F(ResourceDescription, EveryResourcesElementIsReadAndUnknownSectionsAreLogg
     EXPECT_THAT(log.Text(), HasSubstr("Unknown resource: Music"));
 }
 
-TEST(ResourceFactory, KindsNotBuiltYetAreLoggedAndDeclareNothing)
-{
-    ResourceTestDevice device;
-    LogCapture log;
-    ResourceFactory engineFactory;
-    ScopedResourceFactory installed(engineFactory);
-    Core::ResourceManager manager;
-    TestSupport::TempDir dir;
-    TestSupport::WriteWholeFile(dir.File("r.xml"), R"(<Resources>
-      <Shaders><shader id="glow" vs="g.vs" ps="g.ps"/></Shaders>
-    </Resources>)");
-    manager.LoadResourceFile(dir.File("r.xml"));
-    EXPECT_THAT(log.Text(), HasSubstr("Shader programs not built yet: glow"));
-    EXPECT_FALSE(manager.HasShader("glow"));
-}
-
 TEST(ResourceFactory, TexturesNeedAPath)
 {
     ResourceFactory engineFactory;
