@@ -26,6 +26,7 @@
 #include "render/RenderDeviceInterface.h"
 #include "render/image/TextureInfoList.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -369,15 +370,18 @@ void Application::Shutdown()
 
 void Application::Stop()
 {
-    if (starting)
-        std::exit(EXIT_SUCCESS);
+    if (starting) {
+        htmlLog.Close();
+        std::fflush(nullptr);
+        std::_Exit(EXIT_SUCCESS);
+    }
     running = false;
     preloading = false;
 }
 
 void Application::CloseMainWindow()
 {
-    Platform::PostMessage({Platform::WM_DESTROY, 0, 0});
+    Platform::DispatchMessage({Platform::WM_DESTROY, 0, 0});
 }
 
 void Application::SetWindowMode(int mode)
