@@ -4,6 +4,7 @@
 #include "core/files/Files.h"
 #include "gui/Cursor.h"
 #include "app/EngineBindings.h"
+#include "app/PlatformServices.h"
 #include "gui/InputSystemImpl.h"
 #include "resources/LoadScreen.h"
 #include "core/script/LuaRuntime.h"
@@ -146,8 +147,8 @@ void Application::Start(bool backgroundStart)
     });
     window = std::make_unique<Window>(fullScreen ? Window::FullScreen : Window::Windowed, applicationName,
                                       windowClassName);
-    if (!window->IsValid())
-        std::exit(EXIT_FAILURE);  // the window has shown why
+    if (!CheckDirectXVersion(*window))
+        std::exit(EXIT_FAILURE);
     LogSystemInformation();
     LoadKeyMap();
 

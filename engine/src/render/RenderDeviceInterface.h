@@ -309,6 +309,9 @@ public:
     virtual void Reserved162() {}
     virtual void Reserved163(int) {}
     virtual void Reserved164(int, int, int) {}
+    // Why Init found no usable OpenGL driver on its window (no 3.3 core
+    // context); empty when it found one. Read by the start-up check.
+    virtual std::string GetDriverError() { return std::string(); }
 
 protected:
     static math::Matrix4 Identity() { return math::Matrix4().SetIdentity(); }
