@@ -4,6 +4,7 @@
 #include "core/files/Files.h"
 #include "gui/Cursor.h"
 #include "app/EngineBindings.h"
+#include "app/PlatformServices.h"
 #include "gui/InputSystemImpl.h"
 #include "resources/LoadScreen.h"
 #include "core/script/LuaRuntime.h"
@@ -28,6 +29,7 @@
 #include "scene/particles/EffectObserver.h"
 #include "scene/particles/ParticleServices.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -166,8 +168,8 @@ void Application::Start(bool backgroundStart)
     });
     window = std::make_unique<Window>(fullScreen ? Window::FullScreen : Window::Windowed, applicationName,
                                       windowClassName);
-    if (!window->IsValid())
-        std::exit(EXIT_FAILURE);  // the window has shown why
+    if (!CheckDirectXVersion(*window))
+        std::exit(EXIT_FAILURE);
     LogSystemInformation();
     LoadKeyMap();
 
@@ -391,15 +393,18 @@ void Application::Shutdown()
 
 void Application::Stop()
 {
-    if (starting)
-        std::exit(EXIT_SUCCESS);
+    if (starting) {
+        htmlLog.Close();
+        std::fflush(nullptr);
+        std::_Exit(EXIT_SUCCESS);
+    }
     running = false;
     preloading = false;
 }
 
 void Application::CloseMainWindow()
 {
-    Platform::PostMessage({Platform::WM_DESTROY, 0, 0});
+    Platform::DispatchMessage({Platform::WM_DESTROY, 0, 0});
 }
 
 void Application::SetWindowMode(int mode)

@@ -4,6 +4,7 @@
 #include "core/time/Timer.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -51,8 +52,12 @@ public:
     void Start(bool backgroundStart);
     void MainLoop();
     void Shutdown();
-    // Ends the loop; while still starting, ends the process at once.
+    // Ends the loop. While still starting (during Preload or the start
+    // scripts) it ends the process at once with exit code 0: the log is
+    // closed, then the process ends without running static destructors, since
+    // the script that asked is still running on the device and the packs.
     void Stop();
+    // Sends the window its WM_DESTROY, which reaches Stop at once.
     void CloseMainWindow();
     // Switches the window to a mode (Window::FullScreen or Window::Windowed)
     // with the frame timer paused, so the switch never reaches the game as one
@@ -67,7 +72,8 @@ public:
     // Runs the key map's script of a key going down, if it has one.
     void RunKeyScript(int virtualKey);
 
-    bool starting = true;
+    // Read by the main loop while a background start (Start(true)) clears it.
+    std::atomic<bool> starting{true};
     std::unique_ptr<Window> window;
     int showCommand;
     bool fullScreen;

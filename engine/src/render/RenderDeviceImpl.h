@@ -157,6 +157,7 @@ public:
     int GetUsedVideoMemoryMB() override;
     void ScaleUVForBoundTexture(FRect& rect, FRect& uv) override;
     void LogDriverInfo() override;
+    std::string GetDriverError() override { return driverError; }
     bool NeedsLetterbox() override;
     bool NeedsPillarbox() override;
     FRect GetScreenRect() override;
@@ -259,6 +260,7 @@ private:
 
     // Set-up, frame, display.
     std::unique_ptr<Gl::Adapter> adapter;
+    std::string driverError;
     std::unique_ptr<Gl::Device> glDevice;
     Gl::PresentParameters presentParameters;
     bool hardwareVertexProcessing = false;

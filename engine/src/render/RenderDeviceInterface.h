@@ -319,6 +319,9 @@ public:
         errors = "the render device runs no shaders";
         return false;
     }
+    // Why Init found no usable OpenGL driver on its window (no 3.3 core
+    // context); empty when it found one. Read by the start-up check.
+    virtual std::string GetDriverError() { return std::string(); }
 
 protected:
     static math::Matrix4 Identity() { return math::Matrix4().SetIdentity(); }

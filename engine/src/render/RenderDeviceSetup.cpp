@@ -175,9 +175,12 @@ void RenderDeviceImpl::Init(Platform::NativeWindow& target, bool windowedMode, i
     nativeWindow = &target;
     windowed = windowedMode;
     ReadDisplayModes();
-    std::string error;
-    if (!GetAdapter().Open(target, error)) {
-        ReportMissingDevice(error);
+    // The start-up check reports a window without OpenGL 3.3 (and ends the
+    // program) before anything is drawn.
+    driverError.clear();
+    if (!GetAdapter().Open(target, driverError)) {
+        if (driverError.empty())
+            driverError = "no OpenGL context";
         return;
     }
     ChooseCompressionFormat();

@@ -36,6 +36,7 @@ protected:
     void SetUp() override
     {
         EngineLuaTest::SetUp();
+        app.saveCachesAtExit = false;  // no files in the working folder
         app.EndStartup();
         Core::messageManager.ClearAll();
     }

@@ -3,7 +3,6 @@
 #include "app/Application.h"
 #include "core/text/Locale.h"
 #include "core/Log.h"
-#include "app/PlatformServices.h"
 #include "app/Screensaver.h"
 #include "app/SingleInstance.h"
 #include "platform/UserFolders.h"
@@ -33,8 +32,6 @@ int GameMain(int, char**)
     OpenLog();
     Core::locale.ChooseLanguageFolder("");
     Core::SetScreensaverName("Quillar 3 Screensaver");
-    if (!Core::CheckDirectXVersion())
-        return 1;
     auto application = std::make_unique<Core::Application>(kShowNormal, false, nullptr);
     application->settingsRegistryKey = "Software\\Tolmane\\Quillar 3";
     application->applicationName = "Quillar 3";

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -15,10 +16,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The program runs in a copy of the install folder, since it writes its
+// caches there when it ends.
 class Program {
 public:
-    explicit Program(const std::string& dataHome)
+    explicit Program(const std::string& dataHome) : installFolder(dataHome + "/install")
     {
+        std::error_code ignored;
+        if (!std::filesystem::exists(installFolder))
+            std::filesystem::copy(QUILLAR_DATA_DIR, installFolder, std::filesystem::copy_options::recursive, ignored);
         pid = fork();
         if (pid == 0) {
             setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
@@ -26,7 +32,7 @@ public:
             // The program itself must end without leaks (a sanitized build
             // reports them and exits non-zero).
             setenv("ASAN_OPTIONS", "detect_leaks=1", 1);
-            if (chdir(QUILLAR_DATA_DIR) != 0)
+            if (chdir(installFolder.c_str()) != 0)
                 _exit(126);
             execl(QUILLAR_PROGRAM, QUILLAR_PROGRAM, static_cast<char*>(nullptr));
             _exit(127);
@@ -57,6 +63,7 @@ public:
     }
 
 private:
+    std::string installFolder;
     pid_t pid;
 };
 
@@ -103,6 +110,8 @@ TEST(Program, RunsUntilSigtermAndLogsItsLife)
     at = Find(log, "<Font Size = 1 Color = DarkBlue Face = Verdana>Application shutdown!</Font><BR>", at);
     Find(log, "</Font> </P> </Body> </Html>", at);
     EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    EXPECT_TRUE(std::filesystem::exists(home.File("install/GfxFileInfo.xml")))
+        << "the caches are written into the install folder the program ran in";
 }
 
 TEST(Program, ASecondCopyEndsAtOnceWhileTheFirstRuns)

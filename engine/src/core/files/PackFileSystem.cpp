@@ -199,21 +199,6 @@ bool PackFileSystem::Find(const std::string& path, EntryView& view) const
     return false;
 }
 
-bool PackFileSystem::Open(const std::string& path)
-{
-    EntryView view;
-    if (!Find(path, view))
-        return false;
-    entryStart = view.data;
-    entrySize = int(view.size);
-    return true;
-}
-
-bool PackFileSystem::Release(const std::string&)
-{
-    return true;
-}
-
 std::vector<std::string> PackFileSystem::ListFiles(const std::string& pattern) const
 {
     const std::string key = PackKey(pattern);

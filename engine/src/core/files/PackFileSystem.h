@@ -48,24 +48,15 @@ public:
     // At least one pack was mounted.
     bool IsLoaded() const { return loaded; }
     // The path's entry, the language folder's first, from the first pack that
-    // holds either; false when none does. Reads nothing but the index, so
-    // any thread may look up while no pack is being mounted.
+    // holds either; false, with the view unchanged, when none does. Keeps no
+    // state of its own (there is no "current entry"), so any thread may look
+    // up while no pack is being mounted.
     bool Find(const std::string& path, EntryView& entry) const;
     // Some pack holds the path (the language folder is not tried).
     bool Contains(const std::string& path) const;
-    // Makes the path's entry (as Find chooses it) current; false, and the
-    // current entry kept, when no pack holds it.
-    bool Open(const std::string& path);
-    // Readers call it when done with an entry; entries need no release, so it
-    // only answers true.
-    bool Release(const std::string& path);
     // The entries of all packs matching the pattern (WildcardMatch), in pack
     // order and then name order.
     std::vector<std::string> ListFiles(const std::string& pattern) const;
-
-    // The current entry's bytes and size.
-    const char* GetEntryData() const { return entryStart; }
-    int GetEntrySize() const { return entrySize; }
 
 private:
     struct Pack;
@@ -73,8 +64,6 @@ private:
     void Mount(const std::string& folder, const std::string& fileName);
 
     bool loaded = false;
-    const char* entryStart = nullptr;
-    int entrySize = 0;
     std::vector<std::unique_ptr<Pack>> packs;
 };
 

@@ -1,7 +1,9 @@
 #include "core/xml/XmlReaders.h"
 
 #include "core/Log.h"
+#include "core/files/Files.h"
 #include "core/files/InputStream.h"
+#include "platform/AtomicFile.h"
 #include "core/text/StringUtils.h"
 
 #include <cstdio>
@@ -219,6 +221,13 @@ bool TiOpenDocument(TiXmlDocument& document, const std::string& fileName)
 }  // namespace Xml
 
 namespace Core {
+
+bool SaveXmlDocument(const Xml::TiXmlDocument& document, const std::string& fileName)
+{
+    Xml::TiXmlPrinter printer;
+    document.Accept(&printer);
+    return Platform::WriteFileAtomically(ResolveDiskPath(fileName), printer.Str());
+}
 
 bool LoadXmlDocument(Xml::TiXmlDocument& document, const std::string& fileName, TiXmlEncoding encoding)
 {

@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/text/StringUtils.h"
 #include "core/Xml.h"
+#include "core/xml/XmlReaders.h"
 
 #include <rapidxml/rapidxml.hpp>
 
@@ -88,7 +89,7 @@ void WriteTextureInfoList()
             file->SetAttribute("alphaChannel", "false");
         root->LinkEndChild(file);
     }
-    if (!document.SaveFile(kListFileName))
+    if (!Core::SaveXmlDocument(document, kListFileName))
         Core::LogError(std::string("Cannot write ") + kListFileName);
 }
 

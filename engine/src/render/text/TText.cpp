@@ -40,6 +40,8 @@ TText::TText(const Xml::TiXmlElement* element)
         hasVariables |= SubstituteTextVariables(text, variables);
         AddParagraph(text, "", &lineStyle);
     }
+    if (element && element->FirstChildElement("line") && style.hAlign == kTextJustify)
+        Justify();  // as the layout of a text without "line" children does
     if (hasVariables)
         Register();
     Invalidate();

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 using Core::PackEntry;
@@ -73,11 +74,12 @@ protected:
         RunCommand("cd '" + dir.File("src") + "' && tar --format=gnu -cf '" + dir.File(tarName) + "' " + members);
     }
 
-    std::string EntryText(PackFileSystem& packs, const std::string& path)
+    std::string EntryText(const PackFileSystem& packs, const std::string& path)
     {
-        if (!packs.Open(path))
+        PackFileSystem::EntryView entry;
+        if (!packs.Find(path, entry))
             return "<missing>";
-        return std::string(packs.GetEntryData(), std::size_t(packs.GetEntrySize()));
+        return std::string(entry.data, entry.size);
     }
 
     std::string Log() { return ReadWholeFile(dir.File("log.htm")); }
@@ -120,16 +122,36 @@ TEST_F(PackTest, LeadingDotSlashIsStripped)
     EXPECT_EQ(packs.ListFiles("*"), Names{"textures/a.png"});
 }
 
-TEST_F(PackTest, EmptyEntryOpensWithSizeZeroAndAFailedOpenKeepsTheCurrentEntry)
+TEST_F(PackTest, EmptyEntryIsFoundWithSizeZeroAndAFailedFindKeepsTheView)
 {
     WriteWholeFile(dir.File("src/empty.txt"), "");
     MakeTar("base.tar", "empty.txt Textures");
     PackFileSystem packs(dir.Path());
-    ASSERT_TRUE(packs.Open("textures/a.png"));
-    EXPECT_FALSE(packs.Open("missing.txt"));
-    EXPECT_EQ(packs.GetEntrySize(), int(picture.size()));
-    ASSERT_TRUE(packs.Open("empty.txt"));
-    EXPECT_EQ(packs.GetEntrySize(), 0);
+    PackFileSystem::EntryView entry;
+    ASSERT_TRUE(packs.Find("textures/a.png", entry));
+    const char* const found = entry.data;
+    EXPECT_FALSE(packs.Find("missing.txt", entry));
+    EXPECT_EQ(entry.data, found);
+    EXPECT_EQ(entry.size, picture.size());
+    ASSERT_TRUE(packs.Find("empty.txt", entry));
+    EXPECT_EQ(entry.size, 0u);
+}
+
+TEST_F(PackTest, ThreadsFindAndReadEntriesAtTheSameTime)
+{
+    WriteWholeFile(dir.File("src/b.txt"), std::string(5000, 'b'));
+    MakeTar("base.tar", "b.txt Textures");
+    const PackFileSystem packs(dir.Path());
+    auto read = [&](const std::string& path, const std::string& expected, int& mismatches) {
+        for (int i = 0; i < 2000; ++i)
+            mismatches += EntryText(packs, path) != expected;
+    };
+    int aMismatches = 0, bMismatches = 0;
+    std::thread other([&] { read("b.txt", std::string(5000, 'b'), bMismatches); });
+    read("Textures/A.png", picture, aMismatches);
+    other.join();
+    EXPECT_EQ(aMismatches, 0);
+    EXPECT_EQ(bMismatches, 0);
 }
 
 TEST_F(PackTest, ListFilesUsesTheEngineWildcardInPackThenNameOrder)

@@ -230,6 +230,27 @@ TEST_F(TextLayout, InvalidatedTextsReadTheirVariablesAgain)
     EXPECT_EQ(plain.GetPlainText(), "no variables");
 }
 
+TEST_F(TextLayout, BothXmlFormsOfAJustifiedTextAreLaidOutAlike)
+{
+    const char* attributes = "font=\"Mono\" align=\"width\" width=\"100\"";
+    Xml::TiXmlDocument plain, withLine;
+    plain.Parse((std::string("<text ") + attributes + ">aa bb cc dd ee ff gg</text>").c_str());
+    withLine.Parse((std::string("<text ") + attributes + "><line>aa bb cc dd ee ff gg</line></text>").c_str());
+    TText fromText(plain.RootElement());
+    TText fromLine(withLine.RootElement());
+    ASSERT_EQ(Lines(fromLine), Lines(fromText));
+    ASSERT_EQ(Lines(fromText), (std::vector<std::string>{"aa bb cc dd", "ee ff gg"}));
+    for (std::size_t i = 0; i < fromText.GetLines().size(); ++i) {
+        const std::vector<TWord>& expected = fromText.GetLines()[i].GetWords();
+        const std::vector<TWord>& actual = fromLine.GetLines()[i].GetWords();
+        ASSERT_EQ(actual.size(), expected.size()) << "line " << i;
+        for (std::size_t w = 0; w < expected.size(); ++w)
+            EXPECT_EQ(actual[w].GetExtraSpace(), expected[w].GetExtraSpace()) << "line " << i << " word " << w;
+    }
+    EXPECT_EQ(fromLine.GetLines()[0].GetWords()[0].GetExtraSpace(), (100 - 95) / 3) << "the first line is justified";
+    EXPECT_EQ(fromLine.GetSize(), fromText.GetSize());
+}
+
 TEST_F(TextLayout, XmlLinesAreParagraphsInTheirOwnStyle)
 {
     Xml::TiXmlDocument document;
