@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/files/InputStream.h"
 #include "core/text/StringUtils.h"
+#include "core/xml/XmlShape.h"
 
 #include <cstdio>
 #include <optional>
@@ -242,7 +243,11 @@ bool LoadXmlDocument(Xml::TiXmlDocument& document, const std::string& fileName, 
             return false;
         }
     }
-    document.Parse(text.c_str(), nullptr, encoding);
+    // A document too deep or too wide for the parser counts as unparsable.
+    if (CheckXmlShape(text, fileName))
+        document.Parse(text.c_str(), nullptr, encoding);
+    else
+        document.SetError(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, encoding);
     if (document.Error()) {
         ShowErrorBox("XML", fileName + ": Error while parsing XML-file");
         return false;

@@ -4,9 +4,11 @@
 #include "core/Log.h"
 #include "core/text/StringUtils.h"
 #include "core/Xml.h"
+#include "core/xml/XmlShape.h"
 
 #include <rapidxml/rapidxml.hpp>
 
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -58,6 +60,8 @@ void ReadTextureInfoList()
     List().clear();
     std::unique_ptr<char[]> text = Core::ReadFileToMemory(kListFileName, nullptr, 1);
     if (!text)
+        return;
+    if (!Core::CheckXmlShape(text.get(), std::strlen(text.get()), kListFileName))
         return;
     rapidxml::xml_document<> document;
     try {
