@@ -83,6 +83,11 @@ bool RefuseOversized(const std::string& path, uint64_t bytes, std::size_t capaci
     return true;
 }
 
+bool RefuseOversizedSides(const std::string& path, uint64_t width, uint64_t height)
+{
+    return RefuseOversized(path, std::max(width, height), kMaxPictureSide);
+}
+
 int FindImageFile(std::string& path, std::string& alphaPath)
 {
     const std::string base = Core::RemoveExtension(path);
