@@ -1,5 +1,7 @@
-// libFuzzer target: reads driven by the input itself (each byte picks the
-// next read) must never leave the buffer, and the position must stay inside it.
+// Reads driven by the input itself (each byte picks the next read) must never
+// leave the buffer, and the position must stay inside it.
+#include "FuzzTargets.h"
+
 #include "core/files/BinaryReader.h"
 
 #include <cstddef>
@@ -7,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int FuzzBinaryReader(const uint8_t* data, std::size_t size)
 {
     Core::BinaryReader reader(std::vector<unsigned char>(data, data + size));
     while (reader.BytesLeft() > 0) {

@@ -1,6 +1,7 @@
-// libFuzzer target: the tar walk over arbitrary bytes must refuse or index
-// them without reading outside the image, and every entry it keeps must lie
-// inside the image.
+// The tar walk over arbitrary bytes must refuse or index them without reading
+// outside the image, and every entry it keeps must lie inside the image.
+#include "FuzzTargets.h"
+
 #include "core/files/PackFileSystem.h"
 
 #include <cstddef>
@@ -8,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int FuzzTarIndex(const uint8_t* data, std::size_t size)
 {
     const char* image = reinterpret_cast<const char*>(data);
     std::vector<Core::PackEntry> entries;
