@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/text/StringUtils.h"
 #include "core/Xml.h"
+#include "core/xml/XmlShape.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileUpdate.h"
 #include "platform/UserFolders.h"
@@ -63,6 +64,8 @@ bool Registry::Load(Xml::TiXmlDocument& document) const
         document.InsertEndChild(Xml::TiXmlElement(kRootName));
         return true;
     }
+    if (!Core::CheckXmlShape(text, fileName))
+        return false;
     document.Parse(text.c_str());
     if (document.Error() || !document.RootElement() || document.RootElement()->ValueStr() != kRootName) {
         Core::LogError("Registry file " + fileName + " is damaged (" +

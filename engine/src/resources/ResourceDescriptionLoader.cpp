@@ -6,6 +6,7 @@
 #include "resources/ResourceManager.h"
 #include "core/text/StringUtils.h"
 #include "core/xml/XmlReaders.h"
+#include "core/xml/XmlShape.h"
 #include "MM/Manager.h"
 #include "render/anim/Animation.h"
 #include "render/anim/Atlas.h"
@@ -106,6 +107,8 @@ void ResourceDescriptionLoader::Load()
         return;
     }
     std::string original = text.get();  // the parser writes into the text
+    if (!CheckXmlShape(original, fileName))
+        return;
     rapidxml::xml_document<> document;
     try {
         document.parse<0>(text.get());

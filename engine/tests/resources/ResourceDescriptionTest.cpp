@@ -161,6 +161,19 @@ TEST_F(ResourceDescription, AFileThatDoesNotParseIsLoggedAndDeclaresNothing)
     EXPECT_TRUE(manager.HasTexture("b"));
 }
 
+// The parser recurses once per level: a file nested this deep would overflow
+// the stack.
+TEST_F(ResourceDescription, AFileNestedTooDeeplyIsRefusedBeforeParsing)
+{
+    LogCapture log;
+    std::string deep = R"(<Resources><Textures><texture id="a" path="a.png"/></Textures>)";
+    for (int i = 0; i < 50000; ++i)
+        deep += "<Unknown>";
+    Load(deep + "</Resources>", "Deep.xml");
+    EXPECT_THAT(factory.createdPaths, IsEmpty());
+    EXPECT_THAT(log.Text(), HasSubstr("Deep.xml holds elements nested deeper than 1000 levels"));
+}
+
 TEST_F(ResourceDescription, ElementsMissingWhatTheyNeedAreSkipped)
 {
     LogCapture log;

@@ -15,12 +15,15 @@ struct PackEntry {
 };
 
 // Indexes a tar image: POSIX ustar headers in 512-byte blocks, walked up to
-// the end-of-archive block. Files become entries in tar order; folders, GNU
-// long-name records and pax headers are left out, and so are names too long
-// for the 100-byte name field (logged and skipped). A truncated image (no end
-// block, or an entry running past the end) or a header whose checksum or size
-// field is damaged refuses the whole pack: a log line naming packName, and
-// false. Never reads outside the image.
+// the end-of-archive block (the first block of zero bytes). Files become
+// entries in tar order; folders, GNU long-name records and pax headers are
+// left out. Entries whose name does not fit the 100-byte name field are
+// logged and skipped: names in the ustar prefix field, and the entries that a
+// GNU long-name or long-link record ('L', 'K') or a pax header giving another
+// path ('x') describes. A truncated image (no end block, or an entry running
+// past the end) or a header whose checksum or size field is damaged refuses
+// the whole pack: a log line naming packName, and false. Never reads outside
+// the image.
 bool IndexTar(const char* data, std::size_t size, const std::string& packName, std::vector<PackEntry>& entries);
 
 // The tar packs beside the program, mapped read-only into memory and read in

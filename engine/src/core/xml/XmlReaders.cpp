@@ -5,6 +5,7 @@
 #include "core/files/InputStream.h"
 #include "platform/AtomicFile.h"
 #include "core/text/StringUtils.h"
+#include "core/xml/XmlShape.h"
 
 #include <cstdio>
 #include <optional>
@@ -251,7 +252,11 @@ bool LoadXmlDocument(Xml::TiXmlDocument& document, const std::string& fileName, 
             return false;
         }
     }
-    document.Parse(text.c_str(), nullptr, encoding);
+    // A document too deep or too wide for the parser counts as unparsable.
+    if (CheckXmlShape(text, fileName))
+        document.Parse(text.c_str(), nullptr, encoding);
+    else
+        document.SetError(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, encoding);
     if (document.Error()) {
         ShowErrorBox("XML", fileName + ": Error while parsing XML-file");
         return false;

@@ -5,9 +5,11 @@
 #include "core/text/StringUtils.h"
 #include "core/Xml.h"
 #include "core/xml/XmlReaders.h"
+#include "core/xml/XmlShape.h"
 
 #include <rapidxml/rapidxml.hpp>
 
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -59,6 +61,8 @@ void ReadTextureInfoList()
     List().clear();
     std::unique_ptr<char[]> text = Core::ReadFileToMemory(kListFileName, nullptr, 1);
     if (!text)
+        return;
+    if (!Core::CheckXmlShape(text.get(), std::strlen(text.get()), kListFileName))
         return;
     rapidxml::xml_document<> document;
     try {

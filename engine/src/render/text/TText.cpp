@@ -5,6 +5,7 @@
 #include "render/text/TextMarkup.h"
 
 #include <algorithm>
+#include <cstdint>
 
 TText::TText(const std::string& text, const std::string& attributes, const TextStyle* baseStyle)
     : TElement(baseStyle ? *baseStyle : TextStyle())
@@ -82,13 +83,14 @@ void TText::Assign(const TText& other)
 IPoint TText::GetSize()
 {
     UpdateLayout();
-    IPoint size(0, 0);
+    int width = 0;
+    std::int64_t height = 0;  // many tall lines can pass any int
     for (TLine& line : lines) {
         IPoint lineSize = line.GetSize();
-        size.x = std::max(size.x, lineSize.x);
-        size.y += lineSize.y;
+        width = std::max(width, lineSize.x);
+        height += lineSize.y;
     }
-    return size;
+    return IPoint(width, Render::ClampTextPixels(double(height)));
 }
 
 void TText::Invalidate()

@@ -88,7 +88,8 @@ void TText::GetCharacterLayout(std::vector<IPoint>& positions, std::vector<std::
                 std::size_t start = i;
                 Core::Utf8NextChar(text, i);
                 std::string character = text.substr(start, i - start);
-                positions.emplace_back(int(x + std::round(advance * word.GetStyle().xScale)), int(y));
+                positions.emplace_back(Render::ClampTextPixels(x + std::round(advance * word.GetStyle().xScale)),
+                                       Render::ClampTextPixels(y));
                 if (characters)
                     characters->push_back(character);
                 advance += Render::MeasureString(character, font);

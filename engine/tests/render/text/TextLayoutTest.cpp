@@ -143,6 +143,31 @@ TEST_F(TextLayout, ScaleAndShiftChangeTheWordSize)
     EXPECT_EQ(text.GetSize(), IPoint(25 + 40, 43));
 }
 
+// Sizes stay whole pixels in range at any scale and for any number of lines.
+TEST_F(TextLayout, ExtremeScalesAndManyTallLinesStayInRange)
+{
+    const int limit = Render::kMaxTextPixels;
+    TText huge("a {scale=1e30}b{} {xScale=-1e30}c{} {yScale=nan}d{}", "", &style);
+    const std::vector<TWord>& words = huge.GetLines()[0].GetWords();
+    ASSERT_EQ(words.size(), 6u);
+    EXPECT_EQ(const_cast<TWord&>(words[1]).GetSize(), IPoint(limit, limit));
+    EXPECT_EQ(const_cast<TWord&>(words[3]).GetSize().x, -limit);
+    EXPECT_EQ(const_cast<TWord&>(words[5]).GetSize().y, 0);
+    std::vector<IPoint> positions;
+    huge.GetCharacterLayout(positions, nullptr);
+    EXPECT_EQ(positions.size(), 7u);
+
+    std::string tall;
+    for (int i = 0; i < 200; ++i)
+        tall += "{scale=1e30}x{}\n";
+    TText lines(tall, "", &style);
+    EXPECT_EQ(lines.GetSize(), IPoint(limit, limit));
+    positions.clear();
+    lines.GetCharacterLayout(positions, nullptr);
+    ASSERT_EQ(positions.size(), 200u);
+    EXPECT_EQ(positions.back().y, -limit);
+}
+
 TEST_F(TextLayout, CharactersArePlacedFromTheAnchor)
 {
     style.hAlign = kTextCenter;
