@@ -71,7 +71,7 @@ void Application::LendServices()
     ResourceManager::SetApplicationHooks({[this] { timer.Pause(); }, [this] { return timer.Resume(); },
                                           [this] { OnResourceLoaded(); }});
     SetParticleResourceLoadedHook([this] { OnResourceLoaded(); });
-    EffectObserver::SetStartingQuery([this] { return starting; });
+    EffectObserver::SetStartingQuery([this] { return starting.load(); });
 }
 
 Application::~Application()
