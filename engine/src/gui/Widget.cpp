@@ -307,10 +307,16 @@ void Widget::SetText(const std::string& id)
     text = localised ? *localised : TText();
 }
 
+// A widget has one owner: a child that already has a parent is refused.
 void Widget::AddChild(Widget* child)
 {
     if (!child || child == this)
         return;
+    if (child->parent) {
+        Core::LogError("Widget \"" + child->name + "\" already belongs to \"" + child->parent->name
+                       + "\"; not added to \"" + name + "\"");
+        return;
+    }
     children.emplace_back(child);
     child->parent = this;
 }

@@ -100,7 +100,7 @@ public:
     // a text gives an empty text.
     void SetText(const std::string& id);
 
-    // Takes ownership of the child.
+    // Takes ownership of the child (refused when it has a parent already).
     void AddChild(Widget* child);
     Widget* GetParent() const { return parent; }
     const std::vector<std::unique_ptr<Widget>>& GetChildren() const { return children; }

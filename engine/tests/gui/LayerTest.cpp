@@ -85,6 +85,8 @@ TEST_F(LayerTest, AWidgetTreeFromXmlGivesAPressToTheLaterOfTwoOverlappingChildre
     EXPECT_EQ(front->position, IPoint(60, 50)) << "the pressed child is dragged in its parent's space";
     layer.MouseUp(IPoint(195, 135));
     EXPECT_THAT(ProbeWidget::Take(), ElementsAre("release Front"));
+    front->MakeLayerActive();
+    EXPECT_EQ(layer.activeWidget, front);
 }
 
 TEST_F(LayerTest, NestedWidgetsAreDrawnInTheirParentsSpaceAndGetBroadcastsAndKeys)

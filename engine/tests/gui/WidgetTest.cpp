@@ -4,8 +4,10 @@
 #include "core/messages/Message.h"
 #include "core/messages/MessageManagerImpl.h"
 #include "gui/Cursor.h"
+#include "render/Texture.h"
 #include "render/text/TText.h"
 #include "resources/ResourceManager.h"
+#include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -86,6 +88,30 @@ TEST_F(WidgetTest, TheHitRectangleHoldsBothEdgesAndShrinksByTheInset)
     }
 }
 
+// A mask whose left half is transparent, in the widget's own coordinates.
+class HalfMask : public Render::Texture {
+public:
+    bool IsPixelTransparent(int x, int) override { return x < 50; }
+};
+
+TEST_F(WidgetTest, AnInputMaskLimitsTheHitsToItsOpaquePixelsInsideTheRectangle)
+{
+    HalfMask mask;
+    ProbeWidget widget("w");
+    widget.SetClientRect(IRect(100, 100, 100, 40));
+    widget.hitInset = 20;  // not used with a mask
+    widget.SetInputMask(&mask);
+    EXPECT_FALSE(widget.HitTest(IPoint(120, 120)));
+    EXPECT_TRUE(widget.HitTest(IPoint(150, 100)));
+    EXPECT_TRUE(widget.HitTest(IPoint(200, 140)));
+    EXPECT_FALSE(widget.HitTest(IPoint(201, 120))) << "outside the rectangle";
+
+    LogCapture log;
+    std::unique_ptr<GUI::Widget> unmasked = FromXml("<W><input_mask><picture name='m'/></input_mask></W>");
+    EXPECT_EQ(unmasked->inputMask, nullptr);
+    EXPECT_NE(log.Text().find("\"input_mask\" without a \"texture\""), std::string::npos);
+}
+
 TEST_F(WidgetTest, APressGoesToTheLaterOfTwoOverlappingChildrenAndOnlyThenToTheEarlierOne)
 {
     ProbeWidget parent("parent");
@@ -112,6 +138,11 @@ TEST_F(WidgetTest, APressGoesToTheLaterOfTwoOverlappingChildrenAndOnlyThenToTheE
     EXPECT_EQ(first->GetParent(), &parent);
     EXPECT_EQ(parent.getChild("second"), second);
     EXPECT_EQ(parent.getChild("third"), nullptr);
+
+    ProbeWidget other("other");
+    other.AddChild(second);
+    EXPECT_EQ(second->GetParent(), &parent) << "one owner only";
+    EXPECT_TRUE(other.GetChildren().empty());
 }
 
 TEST_F(WidgetTest, ReleasesReachTheChildrenBeforeTheirParentAndHiddenOnesNotAtAll)

@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "gui/Widget.h"
+#include "support/FreshProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -47,23 +48,28 @@ TEST(WidgetTypeRegistry, SecondRegistrationOfANameIsRefusedAndKeepsTheFirst)
 
 TEST(WidgetTypeRegistry, NamesAreCaseSensitiveAndUnknownNamesGiveNull)
 {
-    ASSERT_TRUE(Core::RegisterWidgetType("TestWidget", CreateFirst));
-    EXPECT_EQ(Create("testwidget"), nullptr);
+    ASSERT_TRUE(Core::RegisterWidgetType("CaseWidget", CreateFirst));
+    EXPECT_EQ(Create("casewidget"), nullptr);
     EXPECT_EQ(Create("Unknown"), nullptr);
     EXPECT_FALSE(Core::RegisterWidgetType("Other", nullptr));
     EXPECT_EQ(Create("Other"), nullptr);
 }
 
+// The game's own slider stays registered for the rest of the process, so
+// the test runs in a process of its own.
 TEST(WidgetTypeRegistry, EngineTypesAreTakenSoTheGameRegistersItsOwnFirst)
 {
-    ASSERT_TRUE(Core::RegisterWidgetType("Slider", CreateFirst));  // the game's own slider
-    Core::RegisterEngineWidgetTypes();
-    for (const char* type : kEngineTypes)
-        EXPECT_FALSE(Core::RegisterWidgetType(type, CreateSecond)) << type;
-    auto slider = Create("Slider", "volume");
-    ASSERT_NE(slider, nullptr);
-    EXPECT_EQ(slider->GetName(), "first volume");
-    EXPECT_EQ(Create("button"), nullptr);
+    TestSupport::TempDir dir;
+    TestSupport::InFreshProcess(dir.Path(), [] {
+        ASSERT_TRUE(Core::RegisterWidgetType("Slider", CreateFirst));  // the game's own slider
+        Core::RegisterEngineWidgetTypes();
+        for (const char* type : kEngineTypes)
+            EXPECT_FALSE(Core::RegisterWidgetType(type, CreateSecond)) << type;
+        auto slider = Create("Slider", "volume");
+        ASSERT_NE(slider, nullptr);
+        EXPECT_EQ(slider->GetName(), "first volume");
+        EXPECT_EQ(Create("button"), nullptr);
+    });
 }
 
 TEST(WidgetTypeRegistry, EngineTypesNotBuiltYetLogTheirTypeAndMakeNothing)
