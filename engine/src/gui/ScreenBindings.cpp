@@ -7,6 +7,7 @@
 #include "gui/Layer.h"
 #include "gui/ScreenImpl.h"
 #include "gui/Widget.h"
+#include "scene/particles/ParticleEffect.h"
 
 #include <string>
 
@@ -77,12 +78,13 @@ void BindLayers(Module& module)
         .Property("inputDisabled", &Layer::inputDisabled);
 }
 
-// "AddEffect" joins these once widgets carry their particle effects.
+// "AddEffect" answers an "Effect", whose class the effects' binding registers.
 void BindWidget(Module& module)
 {
     module.Class<GUI::Widget>("Widget")
         .Method("AcceptMessage", &GUI::Widget::AcceptMessage)
         .Method("QueryState", &GUI::Widget::QueryState)
+        .Method("AddEffect", &GUI::Widget::AddEffect)
         .Method("setColor", &GUI::Widget::setColor)
         .Method("getColor", &GUI::Widget::getColor)
         .Method("setUpdate", &GUI::Widget::setUpdate)

@@ -169,12 +169,11 @@ void Widget::DrawWithChildren()
     device.Translate(math::Vector3(static_cast<float>(position.x), static_cast<float>(position.y), 0.0f));
     for (std::size_t i = 0; i < children.size(); ++i)
         children[i]->DrawWithChildren();
-    DrawEffects();
+    if (effects.Count() > 0)
+        effects.Draw();
     device.PopMatrix();
     Render::PopColor();
 }
-
-void Widget::DrawEffects() {}
 
 // Children are walked by index and the count read afresh at every step, so
 // a handler that adds or removes children does not break the walk.
@@ -298,6 +297,11 @@ Widget* Widget::getChild(const std::string& childName) const
             return child.get();
     }
     return nullptr;
+}
+
+ParticleEffect* Widget::AddEffect(const std::string& effectName)
+{
+    return effects.AddEffect(effectName);
 }
 
 void Widget::SetText(const std::string& id)

@@ -6,12 +6,14 @@
 #include "core/math/IRect.h"
 #include "core/messages/Message.h"
 #include "render/text/TText.h"
+#include "scene/particles/EffectsContainer.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 class Layer;
+class ParticleEffect;
 
 namespace Core {
 class Cursor;
@@ -96,6 +98,9 @@ public:
     Color getColor() const { return color; }
     void setColor(const Color& value) { color = value; }
     void SetInputMask(Render::Texture* mask) { inputMask = mask; }
+    // A new effect copied from the library's prototype of that name, drawn
+    // in the widget's space; null (logged) for an unknown name.
+    ParticleEffect* AddEffect(const std::string& effectName);
     // The localised text of the id (one leading "#" dropped); an id without
     // a text gives an empty text.
     void SetText(const std::string& id);
@@ -130,6 +135,7 @@ public:
     Color color;               // multiplies everything the widget and its children draw
     Render::Texture* inputMask = nullptr;  // opaque pixels are the hit area; owned by the resource manager
     int hitInset = 0;          // the hit rectangle is clientRect shrunk by this on every side
+    EffectsContainer effects;  // particle effects drawn with the widget, in its space
     std::string name;
     std::string parentName;    // the widget under whose "Controls" this one was declared
     std::string layerName;     // the layer that holds the widget
@@ -151,9 +157,6 @@ private:
 
     void ReadPosition(const Xml::TiXmlElement& element);
     void ReadInputMask(const Xml::TiXmlElement& element);
-    // Particle effects attached to the widget, drawn in its space. The
-    // effects container does not exist yet; this is where it will be drawn.
-    void DrawEffects();
 
     std::vector<std::unique_ptr<Widget>> children;
     Widget* parent = nullptr;

@@ -77,6 +77,7 @@ TEST_F(ScreenBindingsTest, LayersAndWidgetsShowTheirPropertiesAndMethods)
                   "state = tostring(box:isVisible()) .. ' ' .. box:getColor().red .. ' '\n"
                   "  .. box:QueryState(Message('Ask')):getPublisher() .. '|'\n"
                   "box:AcceptMessage(Message('Hello', 'there'))\n"
+                  "noEffect = tostring(box:AddEffect('NoSuchEffect'))\n"
                   "layer:BroadcastMessage(Message('All'))\n"
                   "centreX = layer.centerRotation.x\n"
                   "allowed = tostring(layer:IsAllowDeinit()) .. tostring(layer.allowDeinit)"),
@@ -86,6 +87,7 @@ TEST_F(ScreenBindingsTest, LayersAndWidgetsShowTheirPropertiesAndMethods)
     EXPECT_EQ(String("state"), "false 9 |");
     EXPECT_EQ(Number("centreX"), 30.0);
     EXPECT_EQ(String("allowed"), "falsefalse");
+    EXPECT_EQ(String("noEffect"), "nil");
     Layer* layer = Core::guiManager.getLayer("Menu");
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->angleZ, 45.0f);

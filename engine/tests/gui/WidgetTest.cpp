@@ -7,7 +7,11 @@
 #include "render/Texture.h"
 #include "render/text/TText.h"
 #include "resources/ResourceManager.h"
+#include "scene/particles/EffectLibrary.h"
+#include "scene/particles/EffectObserver.h"
+#include "scene/particles/ParticleEffect.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -267,6 +271,40 @@ TEST_F(WidgetTest, ATextIdWithOrWithoutItsHashGivesTheSameText)
     widget.SetText("");
     widget.SetText("WidgetGreeting");
     EXPECT_EQ(widget.text.GetPlainText(), "Hello there");
+}
+
+TEST_F(WidgetTest, EffectsAddedByNameAreDrawnWithTheWidgetAndGoWithIt)
+{
+    TestSupport::TempDir dir;
+    LogCapture log;
+    Core::EffectLibrary::Clear();
+    TestSupport::WriteWholeFile(dir.File("e.xml"), R"(<Effects version="1">
+  <Effect name="sparkle"><ParticleSystem numOfParticles="3" lifeInitial="0.5"/></Effect>
+</Effects>)");
+    ASSERT_TRUE(Core::EffectLibrary::LoadEffects(dir.File("e.xml"), "Common"));
+    {
+        ProbeWidget widget("w");
+        widget.SetClientRect(IRect(30, 40, 10, 10));
+        EXPECT_EQ(widget.AddEffect("missing"), nullptr);
+        ParticleEffect* effect = widget.AddEffect("sparkle");
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(widget.effects.Count(), 1u);
+        // The observer moves an effect on only when it was drawn since the
+        // observer's last pass (a new effect counts as drawn).
+        Core::effectObserver.Update(0.1f);
+        widget.visible = false;
+        widget.DrawWithChildren();
+        Core::effectObserver.Update(0.1f);
+        EXPECT_FLOAT_EQ(effect->time, 0.1f) << "a hidden widget draws none";
+        widget.visible = true;
+        widget.DrawWithChildren();
+        Core::effectObserver.Update(0.1f);
+        EXPECT_FLOAT_EQ(effect->time, 0.2f) << "the widget draws its effects";
+    }
+    Core::effectObserver.Update(0.0f);
+    EXPECT_EQ(Core::effectObserver.Count(), 0u) << "the widget's effects go with it";
+    Core::EffectLibrary::Clear();
+    EXPECT_NE(log.Text().find("missing"), std::string::npos);
 }
 
 // A message can wait in the queue longer than the widget it names lives:
