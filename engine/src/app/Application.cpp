@@ -3,6 +3,7 @@
 #include "core/time/ControllerManager.h"
 #include "core/files/Files.h"
 #include "gui/Cursor.h"
+#include "gui/GUIManager.h"
 #include "app/EngineBindings.h"
 #include "app/PlatformServices.h"
 #include "gui/InputSystemImpl.h"
@@ -106,6 +107,17 @@ void Application::OnResourceLoaded()
 void Application::RegisterTypes()
 {
     RegisterEngineWidgetTypes();
+}
+
+// The layered-animation objects are not built yet: their elements are
+// recognised and reported, and no object is made.
+LayerObject* Application::CreateLayerObject(const Xml::TiXmlElement& element)
+{
+    const char* name = element.Attribute("name");
+    const std::string& kind = element.ValueStr();
+    if (name && (kind == "Texture" || kind == "Effect" || kind == "Animation" || kind == "Symbol"))
+        LogError("Layer object \"" + std::string(name) + "\" of kind \"" + kind + "\" is not built yet");
+    return nullptr;
 }
 
 void Application::OnFullScreenToggled(bool) {}
@@ -389,6 +401,7 @@ void Application::Shutdown()
     resourceManager.ReleaseAllTextures();
     htmlLog.WriteColored("Application shutdown!", "DarkBlue");
     ShowSystemCursor();
+    guiManager.ClearLayers();
 }
 
 void Application::Stop()

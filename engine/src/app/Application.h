@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Xml.h"
 #include "core/time/FramePacer.h"
 #include "core/time/Timer.h"
 
@@ -7,6 +8,8 @@
 #include <atomic>
 #include <memory>
 #include <string>
+
+class LayerObject;
 
 namespace Core {
 
@@ -32,6 +35,10 @@ public:
     virtual void RegisterScriptBindings();
     virtual void OnResourceLoaded();
     virtual void RegisterTypes();
+    // An object of a layered animation from its element ("Texture",
+    // "Effect", "Animation" or "Symbol", named by its "name"); the caller
+    // owns it. Null without "name" or for another element.
+    virtual LayerObject* CreateLayerObject(const Xml::TiXmlElement& element);
     virtual void OnFullScreenToggled(bool toFullScreen);
     virtual void Preload();
     virtual void AfterPreload();

@@ -56,6 +56,9 @@ public:
         std::function<void()> resourceLoaded;
     };
     static void SetApplicationHooks(ApplicationHooks hooks);
+    // The application's step after each loaded resource (also run by the
+    // layer loader after each layer it builds).
+    static void ReportResourceLoaded();
 
 
     // The group of every resource whose description names none (sounds
@@ -174,7 +177,6 @@ private:
     static ApplicationHooks& Hooks();
     static void PauseClock();
     static std::int64_t ResumeClock();  // the ticks of the pause
-    static void ReportResourceLoaded();
     void StoreTexts(const std::vector<TextSheetRow>& rows, bool reload);
     // Calls action with each table that uploads and releases (not the
     // animation prototypes), textures first.

@@ -1,6 +1,6 @@
 #include "app/GameMain.h"
 
-#include "app/Application.h"
+#include "app/GameApplication.h"
 #include "core/text/Locale.h"
 #include "core/Log.h"
 #include "app/Screensaver.h"
@@ -32,7 +32,7 @@ int GameMain(int, char**)
     OpenLog();
     Core::locale.ChooseLanguageFolder("");
     Core::SetScreensaverName("Quillar 3 Screensaver");
-    auto application = std::make_unique<Core::Application>(kShowNormal, false, nullptr);
+    auto application = std::make_unique<GameApplication>(kShowNormal, false);
     application->settingsRegistryKey = "Software\\Tolmane\\Quillar 3";
     application->applicationName = "Quillar 3";
     application->windowClassName = "Quillar3WindowClass";
