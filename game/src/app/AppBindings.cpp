@@ -28,7 +28,7 @@ void RegisterAppBindings(Script::Module& module)
         // the standard library's).
         .Function("checkBool", [](bool) {})
         .Function("assert", [](bool) {})
-        .Function("LuaDoFile", &Core::LuaIncludeFile);
+        .Function("LuaDoFile", &Core::LoadIncludedFile, Script::RunResult);
 
     module.Class<Core::InputSystemImpl>("InputSystemImpl").Method("GetMousePos", &Core::InputSystemImpl::GetMousePos);
 }
