@@ -1,5 +1,6 @@
 #include "app/GameApplication.h"
 
+#include "app/GameBindings.h"
 #include "app/PictureButton.h"
 #include "core/script/LuaRuntime.h"
 #include "gui/WidgetTypeRegistry.h"
@@ -12,6 +13,11 @@ void GameApplication::RegisterTypes()
 {
     Core::RegisterWidgetType("PictureButton", &PictureButton::Create);
     Core::Application::RegisterTypes();
+}
+
+void GameApplication::RegisterScriptBindings()
+{
+    RegisterGameBindings(Core::GetMainLuaState());
 }
 
 void GameApplication::RunStartScripts()

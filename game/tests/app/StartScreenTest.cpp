@@ -3,6 +3,7 @@
 // its window and its pictures read back from the back buffer.
 #include "app/GameApplication.h"
 #include "core/Log.h"
+#include "core/script/LuaRuntime.h"
 #include "fixtures/RenderTestSupport.h"
 #include "gui/ScreenImpl.h"
 #include "platform/EventPump.h"
@@ -14,6 +15,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <cstdint>
 #include <filesystem>
@@ -85,6 +87,17 @@ std::uint32_t PixelAt(const std::vector<std::uint32_t>& picture, const IPoint& p
     return picture.at(static_cast<std::size_t>(p.y) * 1024 + static_cast<std::size_t>(p.x)) & 0xFFFFFF;
 }
 
+// The global's Lua type in the program's main script state.
+int MainStateGlobalType(const char* name)
+{
+    Core::ScriptLock lock;
+    lua_State* L = Core::GetMainLuaState();
+    lua_getglobal(L, name);
+    const int type = lua_type(L, -1);
+    lua_pop(L, 1);
+    return type;
+}
+
 int Channel(std::uint32_t rgb, int shift)
 {
     return static_cast<int>((rgb >> shift) & 0xFF);
@@ -104,7 +117,13 @@ TEST(StartScreen, ShowsItsLayerAndAnswersAClickOnTheFish)
         DrivenApplication app;
         auto settled = [] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "StartScreen"; };
         int frameOfClick = 0;
-        app.steps.push_back({settled, [&] { app.capture = true; }});
+        std::map<std::string, int> globalTypes;
+        app.steps.push_back({settled, [&] {
+                                 // The game's script interface is there beside the engine's.
+                                 for (const char* name : {"gameInfo", "GetCountOfTank", "Include"})
+                                     globalTypes[name] = MainStateGlobalType(name);
+                                 app.capture = true;
+                             }});
         app.steps.push_back({[&] { return !app.capture; }, [&] {
                                  frameOfClick = app.frame;
                                  Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, WindowPoint(kFishCentre)});
@@ -119,6 +138,9 @@ TEST(StartScreen, ShowsItsLayerAndAnswersAClickOnTheFish)
         app.MainLoop();
         app.Shutdown();
 
+        EXPECT_EQ(globalTypes["gameInfo"], LUA_TUSERDATA);
+        EXPECT_EQ(globalTypes["GetCountOfTank"], LUA_TFUNCTION);
+        EXPECT_EQ(globalTypes["Include"], LUA_TFUNCTION);
         ASSERT_EQ(app.captured.size(), 2u);
         const std::vector<std::uint32_t>& before = app.captured[0];
         const std::vector<std::uint32_t>& after = app.captured[1];

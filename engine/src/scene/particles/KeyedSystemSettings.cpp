@@ -130,11 +130,11 @@ void KeyedSystemSettings::ReadXml(const TiXmlElement* element, bool withHotPoint
         Core::ReadFloatFromElement(element, "rectHeight", shapeB);
     }
     Core::ReadBoolFromElement(element, "isAnimation", isAnimation);
-    ParticleXml::ReadInt(element, "frameWidth", frameWidth);
-    ParticleXml::ReadInt(element, "frameHeight", frameHeight);
+    Core::ReadIntFromElement(element, "frameWidth", frameWidth);
+    Core::ReadIntFromElement(element, "frameHeight", frameHeight);
     Core::ReadBoolFromElement(element, "isScaledNonproportional", isScaledNonproportional);
     Core::ReadBoolFromElement(element, "isEqualCreateTime", isEqualCreateTime);
-    ParticleXml::ReadInt(element, "numOfParticles", numOfParticles);
+    Core::ReadIntFromElement(element, "numOfParticles", numOfParticles);
 }
 
 void KeyedSystemSettings::ReadBinary(Core::BinaryReader& reader, bool version2, const std::string& group)

@@ -123,19 +123,3 @@ int LastFrameOf(int width, int height, int frameWidth, int frameHeight)
 
 }  // namespace ParticleMath
 
-namespace ParticleXml {
-
-bool ReadInt(const TiXmlElement* element, const char* name, int& out)
-{
-    const char* text = element ? element->Attribute(name) : nullptr;
-    if (!text)
-        return false;
-    int value = 0;
-    if (std::sscanf(text, "%d", &value) == 1)
-        out = value;
-    else
-        out = 0;
-    return true;
-}
-
-}  // namespace ParticleXml

@@ -67,11 +67,3 @@ void FrameRect(int frame, int frameWidth, int frameHeight, float width, float he
 int LastFrameOf(int width, int height, int frameWidth, int frameHeight);
 
 }  // namespace ParticleMath
-
-namespace ParticleXml {
-
-// The attribute as a decimal integer ("%d"); false and out untouched when it
-// is absent.
-bool ReadInt(const TiXmlElement* element, const char* name, int& out);
-
-}  // namespace ParticleXml

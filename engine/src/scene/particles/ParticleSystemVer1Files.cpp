@@ -92,7 +92,7 @@ void ParticleSystemVer1::ReadParamXml(const TiXmlElement* element)
 bool ParticleSystemVer1::LoadXml(const TiXmlElement* element)
 {
     ReadAttributeToString(element, "name", name);
-    ParticleXml::ReadInt(element, "numOfParticles", numOfParticles);
+    Core::ReadIntFromElement(element, "numOfParticles", numOfParticles);
     Core::ReadFloatFromElement(element, "lifeInitial", lifeInitial);
     Core::ReadFloatFromElement(element, "lifeVariation", lifeVariation);
     Core::ReadFloatFromElement(element, "startTime", startTime);
@@ -124,8 +124,8 @@ bool ParticleSystemVer1::LoadXml(const TiXmlElement* element)
         Core::ReadFloatFromElement(element, "ellipseThickness", shapeC);
     }
     Core::ReadBoolFromElement(element, "isAnimation", isAnimation);
-    ParticleXml::ReadInt(element, "frameWidth", frameWidth);
-    ParticleXml::ReadInt(element, "frameHeight", frameHeight);
+    Core::ReadIntFromElement(element, "frameWidth", frameWidth);
+    Core::ReadIntFromElement(element, "frameHeight", frameHeight);
     Core::ReadBoolFromElement(element, "isScaledNonproportional", isScaledNonproportional);
     for (const TiXmlElement* param = element->FirstChildElement("Param"); param;
          param = param->NextSiblingElement("Param"))
