@@ -11,4 +11,6 @@ public:
 
     void RegisterTypes() override;
     void RunStartScripts() override;
+    // Also pauses and resumes the end movie when its layer is on screen.
+    void SetPaused(bool pause) override;
 };
