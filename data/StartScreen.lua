@@ -20,5 +20,10 @@ function StartScreenHandler(message)
         else
             fish:setColor(Color(255, 255, 255, 255))
         end
+    elseif message:is("Video", "click") then
+        if not GUI:isLayerLoaded("VideoScreen") then
+            GUI:LoadLayers("VideoScreen.xml")
+        end
+        Screen:fadeToLayer("VideoScreen", "", 128)
     end
 end

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "render/YuvFrame.h"
+
 #include <memory>
 #include <string>
 
@@ -9,15 +11,7 @@ class InputStream;
 
 namespace MM {
 
-// A decoded video picture: 8-bit luma and chroma planes with their sizes and
-// row strides in bytes.
-struct YuvFrame {
-    int yWidth = 0, yHeight = 0, yStride = 0;
-    int uvWidth = 0, uvHeight = 0, uvStride = 0;
-    unsigned char* y = nullptr;
-    unsigned char* u = nullptr;
-    unsigned char* v = nullptr;
-};
+using YuvFrame = Render::YuvFrame;
 
 // The program's media decoder: reads an Ogg file from an input stream, finds
 // its Vorbis sound (and Theora video) and then, one Update at a time, hands

@@ -39,6 +39,8 @@ OggDecoderImpl::OggDecoderImpl(bool frameDrop, bool wholeFileStream) : OggDecode
     ogg_sync_init(&sync);
     vorbis_info_init(&vorbisInfo);
     vorbis_comment_init(&vorbisComment);
+    theora_info_init(&theoraInfo);
+    theora_comment_init(&theoraComment);
 }
 
 OggDecoderImpl::~OggDecoderImpl()
@@ -56,6 +58,17 @@ void OggDecoderImpl::Release()
     if (vorbisHeaders > 0)
         ogg_stream_clear(&vorbisStream);
     vorbisHeaders = 0;
+    if (theoraStarted) {
+        theora_clear(&theoraState);
+        theoraStarted = false;
+    }
+    if (theoraHeaders > 0)
+        ogg_stream_clear(&theoraStream);
+    theoraHeaders = 0;
+    theora_info_clear(&theoraInfo);
+    theora_comment_clear(&theoraComment);
+    frameReady = false;
+    clockStart = -1;
     ogg_sync_clear(&sync);
     vorbis_info_clear(&vorbisInfo);
     vorbis_comment_clear(&vorbisComment);
@@ -70,6 +83,8 @@ void OggDecoderImpl::Reset()
     ogg_sync_init(&sync);
     vorbis_info_init(&vorbisInfo);
     vorbis_comment_init(&vorbisComment);
+    theora_info_init(&theoraInfo);
+    theora_comment_init(&theoraComment);
 }
 
 bool OggDecoderImpl::OpenFile(const std::string& fileName)
@@ -96,6 +111,7 @@ bool OggDecoderImpl::Open(Core::InputStream* input)
     FindStreams();
     if (!ReadHeaders())
         return false;
+    StartVideo();
     return StartAudio();
 }
 
@@ -111,6 +127,8 @@ std::size_t OggDecoderImpl::ReadInput()
 void OggDecoderImpl::QueuePage()
 {
     // Each stream takes only the pages of its own serial number.
+    if (theoraHeaders > 0)
+        ogg_stream_pagein(&theoraStream, &page);
     if (vorbisHeaders > 0)
         ogg_stream_pagein(&vorbisStream, &page);
 }
@@ -128,9 +146,15 @@ void OggDecoderImpl::FindStreams()
             ogg_stream_state test;
             ogg_stream_init(&test, ogg_page_serialno(&page));
             ogg_stream_pagein(&test, &page);
-            bool isVorbis = vorbisHeaders == 0 && ogg_stream_packetout(&test, &packet) > 0 &&
+            bool hasPacket = ogg_stream_packetout(&test, &packet) > 0;
+            bool isTheora = hasPacket && theoraHeaders == 0 &&
+                            theora_decode_header(&theoraInfo, &theoraComment, &packet) >= 0;
+            bool isVorbis = !isTheora && hasPacket && vorbisHeaders == 0 &&
                             vorbis_synthesis_headerin(&vorbisInfo, &vorbisComment, &packet) >= 0;
-            if (isVorbis) {
+            if (isTheora) {
+                theoraStream = test;
+                theoraHeaders = 1;
+            } else if (isVorbis) {
                 vorbisStream = test;
                 vorbisHeaders = 1;
             } else {
@@ -142,8 +166,19 @@ void OggDecoderImpl::FindStreams()
 
 bool OggDecoderImpl::ReadHeaders()
 {
-    while (vorbisHeaders > 0 && vorbisHeaders < 3) {
-        while (vorbisHeaders < 3) {
+    auto pending = [](int headers) { return headers > 0 && headers < 3; };
+    while (pending(theoraHeaders) || pending(vorbisHeaders)) {
+        while (pending(theoraHeaders)) {
+            int result = ogg_stream_packetout(&theoraStream, &packet);
+            if (result == 0)
+                break;
+            if (result < 0 || theora_decode_header(&theoraInfo, &theoraComment, &packet) != 0) {
+                std::fputs("Error parsing Theora stream headers; corrupt stream?\n", stderr);
+                return false;
+            }
+            ++theoraHeaders;
+        }
+        while (pending(vorbisHeaders)) {
             int result = ogg_stream_packetout(&vorbisStream, &packet);
             if (result == 0)
                 break;
@@ -185,10 +220,17 @@ bool OggDecoderImpl::StartAudio()
     return true;
 }
 
-void OggDecoderImpl::GetVideoFormat(int& width, int& height, int&, int&) const
+void OggDecoderImpl::GetVideoFormat(int& width, int& height, int& offsetX, int& offsetY) const
 {
-    width = 0;
-    height = 0;
+    if (!HasVideo()) {
+        width = 0;
+        height = 0;
+        return;
+    }
+    width = int(theoraInfo.frame_width);
+    height = int(theoraInfo.frame_height);
+    offsetX = int(theoraInfo.offset_x);
+    offsetY = int(theoraInfo.offset_y);
 }
 
 void OggDecoderImpl::GetAudioFormat(int& channels, int& rate, int& bits) const
@@ -211,12 +253,13 @@ bool OggDecoderImpl::IsAudioDone() const
 
 bool OggDecoderImpl::IsVideoDone() const
 {
-    return InputAtEnd();
+    return !(HasVideo() && frameReady) && InputAtEnd();
 }
 
 void OggDecoderImpl::ReadMore()
 {
-    // Without video no frame is ever ready, so input is always read.
+    if (frameReady && audioReady)
+        return;
     ReadInput();
     while (ogg_sync_pageout(&sync, &page) > 0)
         QueuePage();
@@ -266,8 +309,10 @@ bool OggDecoderImpl::Update()
     DecodeAudio();
     DecodeVideo();
     bool atEnd = InputAtEnd();
-    finished = !(HasAudio() && audioReady) && atEnd;
-    if (!HasAudio() || audioReady || atEnd)
+    finished = !(HasVideo() && frameReady) && !(HasAudio() && audioReady) && atEnd;
+    if (started && HasVideo() && frameReady && (audioReady || !HasAudio()))
+        SteerPostProcessing();
+    if (((!HasVideo() || frameReady) && (!HasAudio() || audioReady)) || atEnd)
         started = true;
     return started;
 }

@@ -3,6 +3,7 @@
 #include "MM/OggDecoder.h"
 
 #include <ogg/ogg.h>
+#include <theora/theora.h>
 #include <vorbis/codec.h>
 
 #include <cstddef>
@@ -12,10 +13,11 @@
 
 namespace MM {
 
-// Drives libogg and libvorbis: input is read 4096 bytes at a time, pages go
-// to the logical streams found at the start of the file, and Vorbis packets
-// are turned into one reusable block of one second of interleaved 16-bit
-// samples. Video streams are not decoded: a file's Theora stream is skipped.
+// Drives libogg, libvorbis and libtheora: input is read 4096 bytes at a time,
+// pages go to the logical streams found at the start of the file, Vorbis
+// packets are turned into one reusable block of one second of interleaved
+// 16-bit samples, and Theora packets into one waiting frame that is handed
+// out when the playback clock reaches its time.
 class OggDecoderImpl : public OggDecoder {
 public:
     OggDecoderImpl(bool frameDrop, bool wholeFileStream);
@@ -23,7 +25,7 @@ public:
 
     bool Open(Core::InputStream* input) override;
     bool OpenFile(const std::string& fileName) override;
-    bool HasVideo() const override { return false; }
+    bool HasVideo() const override { return theoraHeaders > 0; }
     bool HasAudio() const override { return vorbisHeaders > 0; }
     void GetVideoFormat(int& width, int& height, int& offsetX, int& offsetY) const override;
     void GetAudioFormat(int& channels, int& rate, int& bits) const override;
@@ -32,11 +34,19 @@ public:
     bool IsVideoDone() const override;
     bool Update() override;
     void GetAudioData(const char*& data, int& size) override;
-    YuvFrame* GetVideoFrame() override { return nullptr; }
-    YuvFrame* GetVideoFrameNow() override { return nullptr; }
+    YuvFrame* GetVideoFrame() override;
+    YuvFrame* GetVideoFrameNow() override;
     Core::InputStream* GetInputStream() const override { return stream; }
     void ReadMore() override;
-    void DecodeVideo() override {}
+    void DecodeVideo() override;
+
+    // The waiting frame at once, whatever the clock (for measuring the
+    // decoding alone); null when none waits.
+    YuvFrame* TakeReadyFrame();
+
+    // Seconds since the first reading; a gap of more than one second between
+    // two readings of any decoder's clock is not counted.
+    double GetPlaybackTime();
     void DecodeAudio() override;
 
 private:
@@ -46,6 +56,9 @@ private:
     void FindStreams();
     bool ReadHeaders();
     bool StartAudio();
+    void StartVideo();
+    void PrintVideoInfo() const;
+    void SteerPostProcessing();
     bool InputAtEnd() const;
     void WriteSamples(float** pcm, int count);
     // Frees the library state and makes it fresh, as after construction.
@@ -65,6 +78,20 @@ private:
     vorbis_dsp_state vorbisState;
     vorbis_block vorbisBlock;
     bool synthesisStarted = false;
+
+    ogg_stream_state theoraStream;
+    int theoraHeaders = 0;  // 0: no Theora stream; else header packets read
+    theora_info theoraInfo;
+    theora_comment theoraComment;
+    theora_state theoraState;
+    bool theoraStarted = false;
+    bool frameReady = false;
+    ogg_int64_t frameGranule = 0;
+    double frameTime = 0;
+    int ppLevelMax = 0, ppLevel = 0, ppChange = 0;
+    std::int64_t clockStart = -1;  // milliseconds; -1 until the first reading
+    yuv_buffer decodedFrame;
+    YuvFrame frame;
 
     bool started = false;
     bool finished = true;

@@ -1,6 +1,9 @@
 #include "gui/WidgetTypeRegistry.h"
 
 #include "core/Log.h"
+#include "gui/RoundButton.h"
+#include "gui/SolidRect.h"
+#include "gui/VideoWidget.h"
 
 #include <map>
 
@@ -39,9 +42,9 @@ const EngineWidgetType kEngineWidgetTypes[] = {
     {"Slider", NotBuiltYet},             // GUI::Slider
     {"Text", NotBuiltYet},               // GUI::StaticText
     {"LayeredAnimation", NotBuiltYet},   // LayeredAnimation
-    {"RoundButton", NotBuiltYet},        // GUI::RoundButton
-    {"SolidRect", NotBuiltYet},          // GUI::SolidRect
-    {"VideoWidget", NotBuiltYet},        // GUI::VideoWidget
+    {"RoundButton", GUI::RoundButton::Create},  // GUI::RoundButton
+    {"SolidRect", GUI::SolidRect::Create},      // GUI::SolidRect
+    {"VideoWidget", GUI::VideoWidget::Create},  // GUI::VideoWidget
     {"MoviePlayerWidget", NotBuiltYet},  // GUI::MoviePlayerWidget
     {"TimeFactorWidget", NotBuiltYet},   // GUI::TimeFactorWidget
     {"ProgressBar", NotBuiltYet},        // GUI::ProgressBar

@@ -12,4 +12,6 @@ public:
     void RegisterTypes() override;
     void RegisterScriptBindings() override;
     void RunStartScripts() override;
+    // Also pauses and resumes the end movie when its layer is on screen.
+    void SetPaused(bool pause) override;
 };
