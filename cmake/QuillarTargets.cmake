@@ -55,6 +55,8 @@ function(quillar_add_tests name folder)
   if(ARG_GL)
     list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
   endif()
+  # A case may take minutes on a loaded machine (a fuzz corpus replayed
+  # under the sanitizers); a hang still ends the run.
   # The variables must reach the tests as one list value, through three list
   # expansions on the way (the discover call, its include file, the discovery
   # script): each ';' goes as seven backslashes and a ';'.
@@ -62,7 +64,7 @@ function(quillar_add_tests name folder)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
+    PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
   # The whole program in one process, in an empty folder it must leave empty.
   add_test(NAME WholeRun.${name}
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/run-whole.sh $<TARGET_FILE:${name}>)
