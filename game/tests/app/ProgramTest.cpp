@@ -89,7 +89,10 @@ std::string LogOf(const std::string& dataHome)
 // Leaks whose every frame but the allocator's lies in an unloaded library
 // are the GL driver's: Mesa unloads its driver before the leak check, so its
 // one-time allocations can be neither freed by the program nor suppressed by
-// name. Any other leak, and any other failure, is the program's.
+// name. Such a frame has no function name; it shows as "(<unknown module>)"
+// or, when another library was mapped at its old address since, as an
+// offset in that library. Any other leak, and any other failure, is the
+// program's.
 ::testing::AssertionResult EndedCleanly(int exitCode, const std::string& dataHome)
 {
     if (exitCode == 0)
@@ -104,7 +107,7 @@ std::string LogOf(const std::string& dataHome)
             inLeak = true;
         else if (line.empty())
             inLeak = false;
-        else if (inLeak && line.find("    #0 ") != 0 && line.find("(<unknown module>)") == std::string::npos)
+        else if (inLeak && line.find("    #0 ") != 0 && line.find(" in ") != std::string::npos)
             return ::testing::AssertionFailure() << "a leak of the program's own:\n" << errors;
     }
     return ::testing::AssertionSuccess();
