@@ -1,6 +1,7 @@
 #include "gui/WidgetTypeRegistry.h"
 
 #include "core/Log.h"
+#include "gui/movie/MoviePlayerWidget.h"
 
 #include <map>
 
@@ -42,7 +43,7 @@ const EngineWidgetType kEngineWidgetTypes[] = {
     {"RoundButton", NotBuiltYet},        // GUI::RoundButton
     {"SolidRect", NotBuiltYet},          // GUI::SolidRect
     {"VideoWidget", NotBuiltYet},        // GUI::VideoWidget
-    {"MoviePlayerWidget", NotBuiltYet},  // GUI::MoviePlayerWidget
+    {"MoviePlayerWidget", &GUI::MoviePlayerWidget::Create},
     {"TimeFactorWidget", NotBuiltYet},   // GUI::TimeFactorWidget
     {"ProgressBar", NotBuiltYet},        // GUI::ProgressBar
     {"DelegateWidget", NotBuiltYet},     // GUI::DelegateWidget

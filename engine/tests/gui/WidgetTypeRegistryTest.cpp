@@ -18,6 +18,17 @@ const char* const kEngineTypes[] = {
     "MoviePlayerWidget", "TimeFactorWidget", "ProgressBar", "DelegateWidget", "StretchBoxPanel",
 };
 
+// The engine types whose widget classes exist: they make their widget.
+const std::string kBuiltTypes[] = {"MoviePlayerWidget"};
+
+bool IsBuilt(const std::string& type)
+{
+    for (const std::string& built : kBuiltTypes)
+        if (built == type)
+            return true;
+    return false;
+}
+
 std::string NameOf(const Xml::TiXmlElement& element)
 {
     const char* name = element.Attribute("name");
@@ -78,11 +89,20 @@ TEST(WidgetTypeRegistry, EngineTypesNotBuiltYetLogTheirTypeAndMakeNothing)
     TestSupport::InFreshProcess(dir.Path(), [&dir] {
         Core::htmlLog.Open(dir.File("log.htm"), true);
         Core::RegisterEngineWidgetTypes();
-        for (const char* type : kEngineTypes)
-            EXPECT_EQ(Create(type, "w"), nullptr) << type;
+        for (const char* type : kEngineTypes) {
+            auto widget = Create(type, "w");
+            if (IsBuilt(type)) {
+                ASSERT_NE(widget, nullptr) << type;
+                EXPECT_EQ(widget->GetName(), "w");
+            } else {
+                EXPECT_EQ(widget, nullptr) << type;
+            }
+        }
         EXPECT_EQ(Create("Panel"), nullptr);
         std::string log = TestSupport::ReadWholeFile(dir.File("log.htm"));
         for (const char* type : kEngineTypes) {
+            if (IsBuilt(type))
+                continue;
             std::string line = std::string("Widget type \"") + type + "\" is not built yet; widget \"w\" was not created";
             EXPECT_NE(log.find(line), std::string::npos) << type;
         }
