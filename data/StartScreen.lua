@@ -11,6 +11,11 @@ function StartScreenHandler(message)
     if message:is("Layer") then
         tinted = false
         layer:BroadcastMessage(message)
+        if message:is("Layer", "Init") then
+            local intro = layer:getWidget("Intro")  -- the sample cut-scene, small: no full-screen fades
+            intro:AcceptMessage(Message("SetFading", 0))
+            intro:AcceptMessage(Message("Play", "intro"))
+        end
     elseif message:is("Fish", "click") then
         -- Each click turns the fish red or back to its own colours.
         tinted = not tinted

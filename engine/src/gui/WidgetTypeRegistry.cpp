@@ -4,6 +4,7 @@
 #include "gui/RoundButton.h"
 #include "gui/SolidRect.h"
 #include "gui/VideoWidget.h"
+#include "gui/movie/MoviePlayerWidget.h"
 
 #include <map>
 
@@ -45,7 +46,7 @@ const EngineWidgetType kEngineWidgetTypes[] = {
     {"RoundButton", GUI::RoundButton::Create},  // GUI::RoundButton
     {"SolidRect", GUI::SolidRect::Create},      // GUI::SolidRect
     {"VideoWidget", GUI::VideoWidget::Create},  // GUI::VideoWidget
-    {"MoviePlayerWidget", NotBuiltYet},  // GUI::MoviePlayerWidget
+    {"MoviePlayerWidget", GUI::MoviePlayerWidget::Create},  // GUI::MoviePlayerWidget
     {"TimeFactorWidget", NotBuiltYet},   // GUI::TimeFactorWidget
     {"ProgressBar", NotBuiltYet},        // GUI::ProgressBar
     {"DelegateWidget", NotBuiltYet},     // GUI::DelegateWidget

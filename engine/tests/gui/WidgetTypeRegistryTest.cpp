@@ -19,7 +19,7 @@ const char* const kEngineTypes[] = {
 };
 
 // Engine types whose widget classes exist.
-const char* const kBuiltTypes[] = {"RoundButton", "SolidRect", "VideoWidget"};
+const char* const kBuiltTypes[] = {"RoundButton", "SolidRect", "VideoWidget", "MoviePlayerWidget"};
 
 bool IsBuilt(const std::string& type)
 {
