@@ -1,6 +1,7 @@
 #include "gui/WidgetTypeRegistry.h"
 
 #include "core/Log.h"
+#include "gui/LayeredAnimation.h"
 
 #include <map>
 
@@ -38,7 +39,7 @@ const EngineWidgetType kEngineWidgetTypes[] = {
     {"Panel", NotBuiltYet},              // GUI::Panel
     {"Slider", NotBuiltYet},             // GUI::Slider
     {"Text", NotBuiltYet},               // GUI::StaticText
-    {"LayeredAnimation", NotBuiltYet},   // LayeredAnimation
+    {"LayeredAnimation", LayeredAnimation::Create},  // LayeredAnimation
     {"RoundButton", NotBuiltYet},        // GUI::RoundButton
     {"SolidRect", NotBuiltYet},          // GUI::SolidRect
     {"VideoWidget", NotBuiltYet},        // GUI::VideoWidget

@@ -18,6 +18,12 @@ const char* const kEngineTypes[] = {
     "MoviePlayerWidget", "TimeFactorWidget", "ProgressBar", "DelegateWidget", "StretchBoxPanel",
 };
 
+// Engine types whose widget classes exist.
+bool IsBuilt(const std::string& type)
+{
+    return type == "LayeredAnimation";
+}
+
 std::string NameOf(const Xml::TiXmlElement& element)
 {
     const char* name = element.Attribute("name");
@@ -79,10 +85,12 @@ TEST(WidgetTypeRegistry, EngineTypesNotBuiltYetLogTheirTypeAndMakeNothing)
         Core::htmlLog.Open(dir.File("log.htm"), true);
         Core::RegisterEngineWidgetTypes();
         for (const char* type : kEngineTypes)
-            EXPECT_EQ(Create(type, "w"), nullptr) << type;
+            EXPECT_EQ(Create(type, "w") != nullptr, IsBuilt(type)) << type;
         EXPECT_EQ(Create("Panel"), nullptr);
         std::string log = TestSupport::ReadWholeFile(dir.File("log.htm"));
         for (const char* type : kEngineTypes) {
+            if (IsBuilt(type))
+                continue;
             std::string line = std::string("Widget type \"") + type + "\" is not built yet; widget \"w\" was not created";
             EXPECT_NE(log.find(line), std::string::npos) << type;
         }
