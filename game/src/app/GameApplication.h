@@ -2,13 +2,25 @@
 
 #include "app/Application.h"
 
+#include <memory>
+
+class CoreLoadScreen;
+
 // The game's application until the game's own start-up takes its place: the
-// engine's frame with the game's widget types, starting the script
-// "start.lua".
+// engine's frame with the game's widget and controller types, "preload.lua"
+// and the splash sequence, then the script "start.lua"; the load screen
+// follows the loading of resources.
 class GameApplication : public Core::Application {
 public:
     GameApplication(int showCommand, bool fullScreen);
+    ~GameApplication() override;
 
     void RegisterTypes() override;
+    void Preload() override;
     void RunStartScripts() override;
+    // The screen frame once start-up is over, then the current load screen.
+    void DrawLoadScreen() override;
+
+private:
+    std::unique_ptr<CoreLoadScreen> ownLoadScreen;
 };
