@@ -46,3 +46,29 @@ for svg in "$sources"/particles/*.svg; do
   name=$(basename "$svg" .svg)
   rsvg-convert -o "$out/../Textures/Particles/$name.png" "$svg"
 done
+
+# The symbol sheet of the layered animations: 1024 x 512, cells of 52 x 52,
+# 19 to a row from the bottom left (texture v grows upward); cell n shows a star turned by 9 degrees per
+# frame of its 40-frame cycle, so any 40 cells in a row make one turn.
+symbols() {
+  echo '<svg xmlns="http://www.w3.org/2000/svg" width="1024" height="512" viewBox="0 0 1024 512">'
+  local n
+  for ((n = 0; n < 171; ++n)); do
+    local cx=$(( (n % 19) * 52 + 26 )) cy=$(( 512 - (n / 19) * 52 - 26 ))
+    local turn=$(( (n % 40) * 9 ))
+    echo "<g transform=\"translate($cx $cy) rotate($turn)\"><path d=\"M0 -22 L6 -7 L22 -7 L9 3 L14 19 L0 9 L-14 19 L-9 3 L-22 -7 L-6 -7 Z\" fill=\"#fff6b0\" stroke=\"#f2c230\" stroke-width=\"2\"/></g>"
+  done
+  echo '</svg>'
+}
+symbols | rsvg-convert -o "$out/ReceiversSymbols.png"
+
+# The splash pictures are JPEG files in the folder the splash sequence reads.
+if command -v pngtopnm >/dev/null && command -v cjpeg >/dev/null; then
+  mkdir -p "$out/../screenbranding"
+  for svg in "$sources"/splashes/*.svg; do
+    name=$(basename "$svg" .svg)
+    rsvg-convert "$svg" | pngtopnm | cjpeg -quality 90 -optimize > "$out/../screenbranding/$name.jpg"
+  done
+else
+  echo "pngtopnm or cjpeg is missing (apt-get install netpbm libjpeg-turbo-progs): splashes not made" >&2
+fi

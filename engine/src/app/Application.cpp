@@ -7,6 +7,7 @@
 #include "app/EngineBindings.h"
 #include "app/PlatformServices.h"
 #include "gui/InputSystemImpl.h"
+#include "gui/LayeredAnimation.h"
 #include "resources/LoadScreen.h"
 #include "core/script/LuaRuntime.h"
 #include "core/script/LuaThreadManager.h"
@@ -73,6 +74,7 @@ void Application::LendServices()
                                           [this] { OnResourceLoaded(); }});
     SetParticleResourceLoadedHook([this] { OnResourceLoaded(); });
     EffectObserver::SetStartingQuery([this] { return starting.load(); });
+    LayeredAnimation::SetObjectMaker([this](const Xml::TiXmlElement& element) { return CreateLayerObject(element); });
 }
 
 Application::~Application()
@@ -87,6 +89,7 @@ Application::~Application()
         ResourceManager::SetApplicationHooks({});
         SetParticleResourceLoadedHook(nullptr);
         EffectObserver::SetStartingQuery(nullptr);
+        LayeredAnimation::SetObjectMaker(nullptr);
     }
 }
 
@@ -109,15 +112,9 @@ void Application::RegisterTypes()
     RegisterEngineWidgetTypes();
 }
 
-// The layered-animation objects are not built yet: their elements are
-// recognised and reported, and no object is made.
 LayerObject* Application::CreateLayerObject(const Xml::TiXmlElement& element)
 {
-    const char* name = element.Attribute("name");
-    const std::string& kind = element.ValueStr();
-    if (name && (kind == "Texture" || kind == "Effect" || kind == "Animation" || kind == "Symbol"))
-        LogError("Layer object \"" + std::string(name) + "\" of kind \"" + kind + "\" is not built yet");
-    return nullptr;
+    return CreateLayerObjectFromXml(element);
 }
 
 void Application::OnFullScreenToggled(bool) {}

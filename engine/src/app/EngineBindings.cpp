@@ -16,6 +16,7 @@
 #include "core/time/TimeBindings.h"
 #include "core/time/TimeMachine.h"
 #include "gui/GUIManager.h"
+#include "gui/LayeredAnimationBindings.h"
 #include "gui/ScreenBindings.h"
 #include "gui/ScreenImpl.h"
 #include "resources/ResourceBindings.h"
@@ -69,6 +70,7 @@ void RegisterEngineBindings(lua_State* L)
     RegisterMessageBindings(module);
     RegisterVariableSetBindings(module);
     RegisterScreenBindings(module);
+    RegisterLayeredAnimationBindings(module);
     RegisterCurveBindings(module);
     RegisterMathBindings(module);
     BindApplicationFunctions(module);

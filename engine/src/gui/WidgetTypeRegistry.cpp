@@ -1,6 +1,7 @@
 #include "gui/WidgetTypeRegistry.h"
 
 #include "core/Log.h"
+#include "gui/LayeredAnimation.h"
 #include "gui/RoundButton.h"
 #include "gui/SolidRect.h"
 #include "gui/VideoWidget.h"
@@ -42,7 +43,7 @@ const EngineWidgetType kEngineWidgetTypes[] = {
     {"Panel", NotBuiltYet},              // GUI::Panel
     {"Slider", NotBuiltYet},             // GUI::Slider
     {"Text", NotBuiltYet},               // GUI::StaticText
-    {"LayeredAnimation", NotBuiltYet},   // LayeredAnimation
+    {"LayeredAnimation", LayeredAnimation::Create},  // LayeredAnimation
     {"RoundButton", GUI::RoundButton::Create},  // GUI::RoundButton
     {"SolidRect", GUI::SolidRect::Create},      // GUI::SolidRect
     {"VideoWidget", GUI::VideoWidget::Create},  // GUI::VideoWidget

@@ -19,7 +19,7 @@ const char* const kEngineTypes[] = {
 };
 
 // Engine types whose widget classes exist.
-const char* const kBuiltTypes[] = {"RoundButton", "SolidRect", "VideoWidget", "MoviePlayerWidget"};
+const char* const kBuiltTypes[] = {"RoundButton", "SolidRect", "VideoWidget", "MoviePlayerWidget", "LayeredAnimation"};
 
 bool IsBuilt(const std::string& type)
 {

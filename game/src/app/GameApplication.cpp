@@ -2,7 +2,11 @@
 
 #include "app/EndMoviePlayerWidget.h"
 #include "app/GameBindings.h"
+#include "app/LoadScreen.h"
+#include "app/LoadScreenWidget.h"
 #include "app/PictureButton.h"
+#include "app/ScreenFades.h"
+#include "app/SplashesWidget.h"
 #include "core/messages/Message.h"
 #include "core/script/LuaRuntime.h"
 #include "gui/GUIManager.h"
@@ -11,15 +15,31 @@
 #include "gui/Widget.h"
 #include "gui/WidgetTypeRegistry.h"
 
-GameApplication::GameApplication(int showCommand, bool fullScreen) : Core::Application(showCommand, fullScreen, nullptr)
+GameApplication::GameApplication(int showCommand, bool fullScreen)
+    : Core::Application(showCommand, fullScreen, nullptr), ownLoadScreen(std::make_unique<CoreLoadScreen>())
 {
+    loadScreen = ownLoadScreen.get();
+}
+
+GameApplication::~GameApplication()
+{
+    loadScreen = nullptr;
 }
 
 void GameApplication::RegisterTypes()
 {
     Core::RegisterWidgetType("PictureButton", &PictureButton::Create);
     Core::RegisterWidgetType("EndMoviePlayerWidget", &EndMoviePlayerWidget::Create);
+    Core::RegisterWidgetType("SplashesWidget", &SplashesWidget::Create);
+    Core::RegisterWidgetType("LoadScreenWidget", &LoadScreenWidget::Create);
     Core::Application::RegisterTypes();
+    RegisterScreenFadeControllers();
+}
+
+void GameApplication::Preload()
+{
+    Core::LuaDoFile("preload.lua");
+    PlaySplashSequence(*this);
 }
 
 void GameApplication::RegisterScriptBindings()
@@ -41,4 +61,11 @@ void GameApplication::SetPaused(bool pause)
     Layer* layer = Core::guiManager.getLayer("EndMoviePlayer");
     if (GUI::Widget* widget = layer ? layer->getWidget("EndMoviePlayerWidget") : nullptr)
         widget->AcceptMessage(Message(pause ? "Pause" : "Unpause"));
+}
+
+void GameApplication::DrawLoadScreen()
+{
+    if (!starting)
+        screenFrameOverlay.DrawFrame();
+    screenFrameOverlay.DrawCurrentWidget();
 }

@@ -1,5 +1,6 @@
 #include "core/math/Interpolation.h"
 
+#include "core/math/Color.h"
 #include "core/math/FPoint.h"
 
 #include <gtest/gtest.h>
@@ -39,4 +40,14 @@ TEST(LerpFPoint, PerCoordinateAndClamped)
     EXPECT_EQ(middle.y, 8.0f);
     EXPECT_EQ(LerpFPoint(a, b, -2).y, 10.0f);
     EXPECT_EQ(LerpFPoint(a, b, 3).x, 4.0f);
+}
+
+TEST(LerpColor, EachChannelTruncatedAndClamped)
+{
+    Color black = Color::FromRGBA(0, 0, 0, 0), white = Color::FromRGBA(255, 200, 100, 255);
+    Color middle = math::LerpColor(black, white, 0.5f);
+    EXPECT_EQ(middle.ToARGB(), Color::FromRGBA(127, 100, 50, 127).ToARGB());
+    EXPECT_EQ(math::LerpColor(black, white, -1).ToARGB(), black.ToARGB());
+    EXPECT_EQ(math::LerpColor(black, white, 1.5f).ToARGB(), white.ToARGB());
+    EXPECT_EQ(math::LerpColor(white, black, 0.99f).ToARGB(), Color::FromRGBA(3, 2, 1, 3).ToARGB());
 }

@@ -1,0 +1,21 @@
+-- Runs first, before the splash sequence. The splash screen's handler lives
+-- here because its layer comes on screen before gui.lua runs; it is also the
+-- load screen's handler for the messages of the splash widget.
+
+-- The splash widget asks for the load screen once its last picture is in,
+-- or at once with "no_splashes" when there are no pictures (the game then
+-- starts without a load screen), and says when it is done.
+function SplashesHandler(message)
+    if message:is("LoadScreenResources") then
+        if message:getData() == "no_splashes" then
+            Screen:RemoveLayer("Splashes")
+            return
+        end
+        LoadResource("LoadScreenResources.xml")
+        LoadText("LoadScreenTexts.xml")
+        GUI:LoadLayers("LoadScreenLayer.xml")
+        Screen:pushLayer("LoadScreen")
+    elseif message:is("RemoveSplashes") then
+        Screen:RemoveLayer("Splashes")
+    end
+end
