@@ -1,6 +1,18 @@
 #include "gui/WidgetTypeRegistry.h"
 
 #include "core/Log.h"
+#include "gui/Button.h"
+#include "gui/CheckButton.h"
+#include "gui/DelegateWidget.h"
+#include "gui/EditBox.h"
+#include "gui/Panel.h"
+#include "gui/ProgressBar.h"
+#include "gui/Slider.h"
+#include "gui/SmoothButton.h"
+#include "gui/StaticText.h"
+#include "gui/StretchBoxPanel.h"
+#include "gui/TextList.h"
+#include "gui/TimeFactorWidget.h"
 
 #include <map>
 
@@ -28,25 +40,25 @@ struct EngineWidgetType {
     WidgetCreator creator;
 };
 
-// In registration order; the comment names the class each element makes.
+// In registration order; the comment names the class of a type not built yet.
 const EngineWidgetType kEngineWidgetTypes[] = {
-    {"Button", NotBuiltYet},             // GUI::SmoothButton
-    {"OldButton", NotBuiltYet},          // GUI::Button
-    {"EditBox", NotBuiltYet},            // GUI::EditBox
-    {"ListBox", NotBuiltYet},            // GUI::TextList
-    {"CheckBox", NotBuiltYet},           // GUI::CheckButton
-    {"Panel", NotBuiltYet},              // GUI::Panel
-    {"Slider", NotBuiltYet},             // GUI::Slider
-    {"Text", NotBuiltYet},               // GUI::StaticText
+    {"Button", &GUI::SmoothButton::Create},
+    {"OldButton", &GUI::Button::Create},
+    {"EditBox", &GUI::EditBox::Create},
+    {"ListBox", &GUI::TextList::Create},
+    {"CheckBox", &GUI::CheckButton::Create},
+    {"Panel", &GUI::Panel::Create},
+    {"Slider", &GUI::Slider::Create},
+    {"Text", &GUI::StaticText::Create},
     {"LayeredAnimation", NotBuiltYet},   // LayeredAnimation
     {"RoundButton", NotBuiltYet},        // GUI::RoundButton
     {"SolidRect", NotBuiltYet},          // GUI::SolidRect
     {"VideoWidget", NotBuiltYet},        // GUI::VideoWidget
     {"MoviePlayerWidget", NotBuiltYet},  // GUI::MoviePlayerWidget
-    {"TimeFactorWidget", NotBuiltYet},   // GUI::TimeFactorWidget
-    {"ProgressBar", NotBuiltYet},        // GUI::ProgressBar
-    {"DelegateWidget", NotBuiltYet},     // GUI::DelegateWidget
-    {"StretchBoxPanel", NotBuiltYet},    // GUI::StretchBoxPanel
+    {"TimeFactorWidget", &GUI::TimeFactorWidget::Create},
+    {"ProgressBar", &GUI::ProgressBar::Create},
+    {"DelegateWidget", &GUI::DelegateWidget::Create},
+    {"StretchBoxPanel", &GUI::StretchBoxPanel::Create},
 };
 
 }  // namespace
