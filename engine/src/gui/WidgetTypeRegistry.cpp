@@ -1,9 +1,21 @@
 #include "gui/WidgetTypeRegistry.h"
 
 #include "core/Log.h"
+#include "gui/Button.h"
+#include "gui/CheckButton.h"
+#include "gui/DelegateWidget.h"
+#include "gui/EditBox.h"
 #include "gui/LayeredAnimation.h"
+#include "gui/Panel.h"
+#include "gui/ProgressBar.h"
 #include "gui/RoundButton.h"
+#include "gui/Slider.h"
+#include "gui/SmoothButton.h"
 #include "gui/SolidRect.h"
+#include "gui/StaticText.h"
+#include "gui/StretchBoxPanel.h"
+#include "gui/TextList.h"
+#include "gui/TimeFactorWidget.h"
 #include "gui/VideoWidget.h"
 #include "gui/movie/MoviePlayerWidget.h"
 
@@ -19,39 +31,30 @@ std::map<std::string, WidgetCreator>& Registry()
     return registry;
 }
 
-// Creator of the engine types whose widget classes are not written yet.
-GUI::Widget* NotBuiltYet(const Xml::TiXmlElement& element)
-{
-    const char* name = element.Attribute("name");
-    LogError(std::string("Widget type \"") + element.Value() + "\" is not built yet; widget \"" +
-             (name ? name : "") + "\" was not created");
-    return nullptr;
-}
-
 struct EngineWidgetType {
     const char* name;
     WidgetCreator creator;
 };
 
-// In registration order; the comment names the class each element makes.
+// In registration order.
 const EngineWidgetType kEngineWidgetTypes[] = {
-    {"Button", NotBuiltYet},             // GUI::SmoothButton
-    {"OldButton", NotBuiltYet},          // GUI::Button
-    {"EditBox", NotBuiltYet},            // GUI::EditBox
-    {"ListBox", NotBuiltYet},            // GUI::TextList
-    {"CheckBox", NotBuiltYet},           // GUI::CheckButton
-    {"Panel", NotBuiltYet},              // GUI::Panel
-    {"Slider", NotBuiltYet},             // GUI::Slider
-    {"Text", NotBuiltYet},               // GUI::StaticText
-    {"LayeredAnimation", LayeredAnimation::Create},  // LayeredAnimation
-    {"RoundButton", GUI::RoundButton::Create},  // GUI::RoundButton
-    {"SolidRect", GUI::SolidRect::Create},      // GUI::SolidRect
-    {"VideoWidget", GUI::VideoWidget::Create},  // GUI::VideoWidget
-    {"MoviePlayerWidget", GUI::MoviePlayerWidget::Create},  // GUI::MoviePlayerWidget
-    {"TimeFactorWidget", NotBuiltYet},   // GUI::TimeFactorWidget
-    {"ProgressBar", NotBuiltYet},        // GUI::ProgressBar
-    {"DelegateWidget", NotBuiltYet},     // GUI::DelegateWidget
-    {"StretchBoxPanel", NotBuiltYet},    // GUI::StretchBoxPanel
+    {"Button", &GUI::SmoothButton::Create},
+    {"OldButton", &GUI::Button::Create},
+    {"EditBox", &GUI::EditBox::Create},
+    {"ListBox", &GUI::TextList::Create},
+    {"CheckBox", &GUI::CheckButton::Create},
+    {"Panel", &GUI::Panel::Create},
+    {"Slider", &GUI::Slider::Create},
+    {"Text", &GUI::StaticText::Create},
+    {"LayeredAnimation", &LayeredAnimation::Create},
+    {"RoundButton", &GUI::RoundButton::Create},
+    {"SolidRect", &GUI::SolidRect::Create},
+    {"VideoWidget", &GUI::VideoWidget::Create},
+    {"MoviePlayerWidget", &GUI::MoviePlayerWidget::Create},
+    {"TimeFactorWidget", &GUI::TimeFactorWidget::Create},
+    {"ProgressBar", &GUI::ProgressBar::Create},
+    {"DelegateWidget", &GUI::DelegateWidget::Create},
+    {"StretchBoxPanel", &GUI::StretchBoxPanel::Create},
 };
 
 }  // namespace

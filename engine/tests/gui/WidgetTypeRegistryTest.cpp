@@ -18,17 +18,6 @@ const char* const kEngineTypes[] = {
     "MoviePlayerWidget", "TimeFactorWidget", "ProgressBar", "DelegateWidget", "StretchBoxPanel",
 };
 
-// Engine types whose widget classes exist.
-const char* const kBuiltTypes[] = {"RoundButton", "SolidRect", "VideoWidget", "MoviePlayerWidget", "LayeredAnimation"};
-
-bool IsBuilt(const std::string& type)
-{
-    for (const char* built : kBuiltTypes)
-        if (type == built)
-            return true;
-    return false;
-}
-
 std::string NameOf(const Xml::TiXmlElement& element)
 {
     const char* name = element.Attribute("name");
@@ -83,30 +72,16 @@ TEST(WidgetTypeRegistry, EngineTypesAreTakenSoTheGameRegistersItsOwnFirst)
     });
 }
 
-TEST(WidgetTypeRegistry, EngineTypesNotBuiltYetLogTheirTypeAndMakeNothing)
+// Every engine type makes its widget, named by the element.
+TEST(WidgetTypeRegistry, EngineTypesMakeTheirWidget)
 {
     TestSupport::TempDir dir;
-    TestSupport::InFreshProcess(dir.Path(), [&dir] {
-        Core::htmlLog.Open(dir.File("log.htm"), true);
+    TestSupport::InFreshProcess(dir.Path(), [] {
         Core::RegisterEngineWidgetTypes();
         for (const char* type : kEngineTypes) {
-            auto widget = Create(type, "w");
-            if (IsBuilt(type)) {
-                ASSERT_NE(widget, nullptr) << type;
-                EXPECT_EQ(widget->GetName(), "w");
-            } else {
-                EXPECT_EQ(widget, nullptr) << type;
-            }
+            std::unique_ptr<GUI::Widget> widget = Create(type, "w");
+            ASSERT_NE(widget, nullptr) << type;
+            EXPECT_EQ(widget->GetName(), "w") << type;
         }
-        EXPECT_EQ(Create("Panel"), nullptr);
-        std::string log = TestSupport::ReadWholeFile(dir.File("log.htm"));
-        for (const char* type : kEngineTypes) {
-            if (IsBuilt(type))
-                continue;
-            std::string line = std::string("Widget type \"") + type + "\" is not built yet; widget \"w\" was not created";
-            EXPECT_NE(log.find(line), std::string::npos) << type;
-        }
-        EXPECT_NE(log.find("Widget type \"Panel\" is not built yet; widget \"\" was not created"),
-                  std::string::npos);
     });
 }

@@ -1,0 +1,155 @@
+// End-to-end check of the widget sample: the game's application runs on a
+// copy of data/ in a test process of its own; the start screen's sample
+// button opens the layer, then a button is clicked, text typed into the edit
+// box and the slider dragged, each through window messages. The layer's
+// script shows the last notification it received in a text of the layer.
+#include "app/GameApplication.h"
+#include "core/Log.h"
+#include "core/messages/Message.h"
+#include "fixtures/RenderTestSupport.h"
+#include "gui/GUIManager.h"
+#include "gui/Layer.h"
+#include "gui/ProgressBar.h"
+#include "gui/ScreenImpl.h"
+#include "gui/StaticText.h"
+#include "gui/Widget.h"
+#include "platform/EventPump.h"
+#include "platform/WindowMessages.h"
+#include "support/FreshProcess.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempDir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ::testing::HasSubstr;
+
+class DrivenApplication : public GameApplication {
+public:
+    DrivenApplication() : GameApplication(1, false) { maxFps = 0; }
+
+    void Update(float dt) override
+    {
+        GameApplication::Update(dt);
+        ++frame;
+        if (frame > kFrameLimit) {
+            ADD_FAILURE() << "the screen did not get where the test waited for";
+            Stop();
+        } else if (!steps.empty() && steps.front().ready()) {
+            std::function<void()> act = std::move(steps.front().act);
+            steps.erase(steps.begin());
+            act();
+        }
+    }
+
+    struct Step {
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+
+    static constexpr int kFrameLimit = 2000;
+    int frame = 0;
+    std::vector<Step> steps;
+};
+
+std::intptr_t WindowPoint(const IPoint& p)
+{
+    return Platform::MakePointParam(p.x, 767 - p.y);
+}
+
+void Click(const IPoint& p)
+{
+    Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, WindowPoint(p)});
+    Platform::PostMessage({Platform::WM_LBUTTONDOWN, 1, WindowPoint(p)});
+    Platform::PostMessage({Platform::WM_LBUTTONUP, 0, WindowPoint(p)});
+}
+
+GUI::Widget* SampleWidget(const char* name)
+{
+    Layer* layer = Core::guiManager.getLayer("WidgetSample");
+    return layer ? layer->getWidget(name) : nullptr;
+}
+
+std::string QueryOf(const char* widget, const char* query)
+{
+    GUI::Widget* found = SampleWidget(widget);
+    return found ? found->QueryState(Message(query)).getData() : "(none)";
+}
+
+// The text in which the layer's script shows the last notification.
+std::string LastNotification()
+{
+    auto* text = dynamic_cast<GUI::StaticText*>(SampleWidget("LastMessage"));
+    return text && text->GetShownText() ? text->GetShownText()->GetSource() : "(none)";
+}
+
+TEST(WidgetSample, OpensFromTheStartScreenAndReportsAClickTypedTextAndADraggedSlider)
+{
+    TestSupport::TempDir copy;
+    std::filesystem::copy(QUILLAR_DATA_DIR, copy.Path(), std::filesystem::copy_options::recursive);
+    TestSupport::InFreshProcess(copy.Path(), [&] {
+        TestSupport::ScopedEnvironment environment;
+        environment.Set("XDG_DATA_HOME", copy.File("home"));
+        Core::htmlLog.Open(copy.File("log.htm"), true);
+
+        DrivenApplication app;
+        int mark = 0;
+        auto later = [&](int frames) { return [&app, &mark, frames] { return app.frame >= mark + frames; }; };
+        auto onScreen = [](const char* name) {
+            return [name] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == name; };
+        };
+        std::string typed;
+        std::string sliderPosition;
+        std::vector<std::string> shown;
+        float progressTarget = -1.0f;
+        app.steps.push_back({onScreen("StartScreen"), [] { Click(IPoint(832, 56)); }});
+        app.steps.push_back({onScreen("WidgetSample"), [&] {
+                                 mark = app.frame;
+                                 Click(IPoint(140, 644));  // the button
+                             }});
+        app.steps.push_back({later(3), [&] {
+                                 mark = app.frame;
+                                 shown.push_back(LastNotification());
+                                 for (int code : {int('H'), int('i'), int(' '), int('!'), 13})
+                                     Platform::PostMessage({Platform::WM_CHAR, static_cast<std::uintptr_t>(code), 0});
+                             }});
+        app.steps.push_back({later(3), [&] {
+                                 mark = app.frame;
+                                 typed = QueryOf("SampleEdit", "Text");
+                                 shown.push_back(LastNotification());
+                                 // The thumb (24 x 24 at the track's start) dragged half its travel of 216.
+                                 Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, WindowPoint(IPoint(72, 452))});
+                                 Platform::PostMessage({Platform::WM_LBUTTONDOWN, 1, WindowPoint(IPoint(72, 452))});
+                                 Platform::PostMessage({Platform::WM_MOUSEMOVE, 1, WindowPoint(IPoint(130, 460))});
+                                 Platform::PostMessage({Platform::WM_MOUSEMOVE, 1, WindowPoint(IPoint(180, 470))});
+                                 Platform::PostMessage({Platform::WM_LBUTTONUP, 0, WindowPoint(IPoint(180, 470))});
+                             }});
+        app.steps.push_back({later(3), [&] {
+                                 sliderPosition = QueryOf("SampleSlider", "GetPos");
+                                 shown.push_back(LastNotification());
+                                 if (auto* bar = dynamic_cast<GUI::ProgressBar*>(SampleWidget("SampleProgress")))
+                                     progressTarget = bar->target;
+                                 app.Stop();
+                             }});
+        app.Start(false);
+        app.MainLoop();
+        app.Shutdown();
+
+        EXPECT_EQ(typed, "Hi !");
+        EXPECT_EQ(sliderPosition, "50");
+        EXPECT_THAT(shown, ::testing::ElementsAre("SampleButton press", "Ok: Hi !", "SampleSlider up"));
+        EXPECT_FLOAT_EQ(progressTarget, 0.5f) << "the script drives the progress bar from the slider";
+        const std::string log = TestSupport::ReadWholeFile(copy.File("log.htm"));
+        EXPECT_THAT(log, HasSubstr("Loading WidgetSample.xml"));
+        EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    });
+}
+
+}  // namespace
