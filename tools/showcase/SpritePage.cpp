@@ -2,9 +2,10 @@
 
 #include "app/XmlFile.h"
 #include "core/xml/XmlReaders.h"
-#include "sprites/Sprite2D.h"
+#include "sprites/Sprite2D_Eff.h"
 
 #include <cstring>
+#include <functional>
 
 SpritePage::SpritePage(const rapidxml::xml_node<char>* element)
     : ShowcasePage(element), fileName(Xml::ReadStringOr(element, "file", ""))
@@ -34,6 +35,39 @@ void SpritePage::Open()
         if (std::shared_ptr<Sprite2D> tree = loader->LoadSprite(element))
             trees.push_back(tree);
     }
+    for (const rapidxml::xml_node<char>* element = root->first_node("Sprite"); element;
+         element = element->next_sibling("Sprite"))
+        ApplyAttributes(element);
+}
+
+void SpritePage::ApplyAttributes(const rapidxml::xml_node<char>* element)
+{
+    const rapidxml::xml_node<char>* description = loader->ResolveSpritePreset(element);
+    const std::shared_ptr<Sprite2D> sprite = FindSprite(Xml::ReadStringOr(description, "name", ""));
+    if (sprite && sprite->kind == DisplayObject2D::kSpriteWithEffects) {
+        for (const auto* attributes = description->first_node("attributes"); attributes;
+             attributes = attributes->next_sibling("attributes"))
+            loader->CreateEffect(std::static_pointer_cast<Sprite2D_Eff>(sprite), attributes);
+    }
+    for (const auto* child = description->first_node("Sprite"); child; child = child->next_sibling("Sprite"))
+        ApplyAttributes(child);
+}
+
+std::shared_ptr<Sprite2D> SpritePage::FindSprite(const std::string& name) const
+{
+    std::function<std::shared_ptr<Sprite2D>(const std::shared_ptr<DisplayObject2D>&)> search =
+        [&](const std::shared_ptr<DisplayObject2D>& node) -> std::shared_ptr<Sprite2D> {
+        if (node->name == name && node->kind != DisplayObject2D::kDisplayObject)
+            return std::static_pointer_cast<Sprite2D>(node);
+        for (const auto& child : node->children)
+            if (auto found = search(child))
+                return found;
+        return nullptr;
+    };
+    for (const auto& tree : trees)
+        if (auto found = search(tree))
+            return found;
+    return nullptr;
 }
 
 void SpritePage::Close()

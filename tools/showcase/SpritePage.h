@@ -14,7 +14,8 @@ class XmlFile;
 // children of its "Presets" element are registered with a sprite loader
 // ("Sprite" elements as sprite presets, the others as effect presets), then
 // every "Sprite" child of the root is loaded, drawn and updated in order and
-// fed the pointer.
+// fed the pointer. As the scenes that own "attributes" elements do, the page
+// hands each such element of a named sprite to the loader's effect factory.
 class SpritePage : public ShowcasePage {
 public:
     explicit SpritePage(const rapidxml::xml_node<char>* element);
@@ -30,6 +31,11 @@ public:
     void MouseUp(const IPoint& point) override;
 
 private:
+    // The "attributes" effects of the element and its child sprites.
+    void ApplyAttributes(const rapidxml::xml_node<char>* element);
+    // The first sprite of that name in the trees, depth first.
+    std::shared_ptr<Sprite2D> FindSprite(const std::string& name) const;
+
     std::string fileName;
     std::shared_ptr<XmlFile> file;
     std::unique_ptr<SpriteLoader> loader;

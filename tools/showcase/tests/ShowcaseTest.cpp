@@ -114,4 +114,22 @@ TEST(Showcase, TheSpritePageShowsItsTreesWithRunningParticles)
     EXPECT_GT(a.Differences(b, 0, 80, 400, 400), 50);
 }
 
+TEST(Showcase, EasedAnimationsMoveTheirSpritesBetweenFrames)
+{
+    TestSupport::TempDir home;
+    const std::string first = home.File("first.png"), second = home.File("second.png");
+    ASSERT_EQ(RunShowcase(home, "page Sprites\nwait 0.3\nshot " + first + "\nwait 0.5\nshot " + second + "\nquit\n"),
+              0);
+    Frame a(first), b(second);
+    ASSERT_TRUE(a.IsValid());
+    ASSERT_TRUE(b.IsValid());
+    // The sign fading in and out over the background: its body's colour
+    // changes with its alpha.
+    const std::uint32_t before = a.At(45, 452), after = b.At(45, 452);
+    EXPECT_FALSE(Near(before, after, 8)) << std::hex << before << " " << after;
+    // The wheel turns on its axle.
+    EXPECT_GT(a.Differences(b, 652, 612, 748, 708), 400);
+    EXPECT_TRUE(Near(b.At(700, 660), 0xe8c547, 12));
+}
+
 }  // namespace
