@@ -3,6 +3,8 @@
 #include "app/Application.h"
 #include "app/Window.h"
 
+#include "BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -11,7 +13,11 @@ namespace {
 
 class BenchApplication : public Core::Application {
 public:
-    BenchApplication() : Core::Application(1, false, nullptr) { maxFps = 0; }
+    BenchApplication() : Core::Application(1, false, nullptr)
+    {
+        maxFps = 0;
+        saveCachesAtExit = false;  // a benchmark leaves no files behind
+    }
 
     void Update(float) override
     {
@@ -39,8 +45,8 @@ void EmptyFrame(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 1000);
     app.Shutdown();
 }
-BENCHMARK(EmptyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QUILLAR_BENCHMARK_MAIN()

@@ -4,6 +4,8 @@
 #include "render/image/ImageData.h"
 #include "render/Texture.h"
 
+#include "BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -40,8 +42,8 @@ void DecodeAndUpload(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * 1024 * 768 * 3);
     app.Shutdown();
 }
-BENCHMARK(DecodeAndUpload)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeAndUpload)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QUILLAR_BENCHMARK_MAIN()

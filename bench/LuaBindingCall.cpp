@@ -3,6 +3,8 @@
 // doing the same work. The binding's cost is the difference per call.
 #include "core/script/LuaBinding.h"
 
+#include "BenchMain.h"
+
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
@@ -57,4 +59,4 @@ BENCHMARK_CAPTURE(CallFromLua, ByHand, "AddByHand");
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QUILLAR_BENCHMARK_MAIN()

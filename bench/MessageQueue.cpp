@@ -4,6 +4,8 @@
 // from put to take.
 #include "core/messages/MessageManagerImpl.h"
 
+#include "BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -58,4 +60,4 @@ BENCHMARK(PopupRequestsHalfPosted)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+QUILLAR_BENCHMARK_MAIN()

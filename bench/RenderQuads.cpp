@@ -10,6 +10,8 @@
 #include "render/Texture.h"
 #include "render/VertexBuffer.h"
 
+#include "BenchMain.h"
+
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -233,7 +235,8 @@ void RawGl(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(DevicePath)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(RawGl)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// Real time: the drawing runs on the rasteriser's threads while this one waits.
+BENCHMARK(DevicePath)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(RawGl)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
-BENCHMARK_MAIN();
+QUILLAR_BENCHMARK_MAIN()

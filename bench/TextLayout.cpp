@@ -13,6 +13,8 @@
 #include "render/text/TText.h"
 #include "render/Texture.h"
 
+#include "BenchMain.h"
+
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -146,8 +148,9 @@ void EmptyFrame(benchmark::State& state)
 
 }  // namespace
 
+// Real time for the drawing cases: it runs on the rasteriser's threads.
 BENCHMARK(LayOut)->Unit(benchmark::kMicrosecond);
-BENCHMARK(LayOutAndDraw)->Unit(benchmark::kMicrosecond);
-BENCHMARK(DrawLaidOut)->Unit(benchmark::kMicrosecond);
-BENCHMARK(EmptyFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+BENCHMARK(LayOutAndDraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(DrawLaidOut)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(EmptyFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+QUILLAR_BENCHMARK_MAIN()

@@ -63,4 +63,12 @@ function(quillar_add_tests name folder)
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "${env}" TIMEOUT 120)
+  # The whole program in one process, in an empty folder it must leave empty.
+  add_test(NAME WholeRun.${name}
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/run-whole.sh $<TARGET_FILE:${name}>)
+  set(whole_env ${QUILLAR_TEST_ENV} "QUILLAR_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(ARG_GL)
+    list(APPEND whole_env "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+  set_tests_properties(WholeRun.${name} PROPERTIES ENVIRONMENT "${whole_env}" TIMEOUT 1200)
 endfunction()

@@ -27,7 +27,10 @@ done
 
 if [[ $(id -u) -ne 0 ]]; then
   echo "Missing packages: ${missing[*]}" >&2
-  echo "Run this script as root (or install them with apt-get) first." >&2
+  echo "Install them by running tools/install-deps.sh as root, once:" >&2
+  echo "  sudo tools/install-deps.sh" >&2
+  echo "or, where there is no sudo (a minimal Debian):" >&2
+  echo "  su -c tools/install-deps.sh" >&2
   exit 1
 fi
 echo "Installing: ${missing[*]}"

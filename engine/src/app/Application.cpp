@@ -3,7 +3,9 @@
 #include "core/time/ControllerManager.h"
 #include "core/files/Files.h"
 #include "gui/Cursor.h"
+#include "gui/GUIManager.h"
 #include "app/EngineBindings.h"
+#include "app/PlatformServices.h"
 #include "gui/InputSystemImpl.h"
 #include "resources/LoadScreen.h"
 #include "core/script/LuaRuntime.h"
@@ -28,6 +30,7 @@
 #include "scene/particles/EffectObserver.h"
 #include "scene/particles/ParticleServices.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -69,7 +72,7 @@ void Application::LendServices()
     ResourceManager::SetApplicationHooks({[this] { timer.Pause(); }, [this] { return timer.Resume(); },
                                           [this] { OnResourceLoaded(); }});
     SetParticleResourceLoadedHook([this] { OnResourceLoaded(); });
-    EffectObserver::SetStartingQuery([this] { return starting; });
+    EffectObserver::SetStartingQuery([this] { return starting.load(); });
 }
 
 Application::~Application()
@@ -104,6 +107,17 @@ void Application::OnResourceLoaded()
 void Application::RegisterTypes()
 {
     RegisterEngineWidgetTypes();
+}
+
+// The layered-animation objects are not built yet: their elements are
+// recognised and reported, and no object is made.
+LayerObject* Application::CreateLayerObject(const Xml::TiXmlElement& element)
+{
+    const char* name = element.Attribute("name");
+    const std::string& kind = element.ValueStr();
+    if (name && (kind == "Texture" || kind == "Effect" || kind == "Animation" || kind == "Symbol"))
+        LogError("Layer object \"" + std::string(name) + "\" of kind \"" + kind + "\" is not built yet");
+    return nullptr;
 }
 
 void Application::OnFullScreenToggled(bool) {}
@@ -166,8 +180,8 @@ void Application::Start(bool backgroundStart)
     });
     window = std::make_unique<Window>(fullScreen ? Window::FullScreen : Window::Windowed, applicationName,
                                       windowClassName);
-    if (!window->IsValid())
-        std::exit(EXIT_FAILURE);  // the window has shown why
+    if (!CheckDirectXVersion(*window))
+        std::exit(EXIT_FAILURE);
     LogSystemInformation();
     LoadKeyMap();
 
@@ -387,19 +401,23 @@ void Application::Shutdown()
     resourceManager.ReleaseAllTextures();
     htmlLog.WriteColored("Application shutdown!", "DarkBlue");
     ShowSystemCursor();
+    guiManager.ClearLayers();
 }
 
 void Application::Stop()
 {
-    if (starting)
-        std::exit(EXIT_SUCCESS);
+    if (starting) {
+        htmlLog.Close();
+        std::fflush(nullptr);
+        std::_Exit(EXIT_SUCCESS);
+    }
     running = false;
     preloading = false;
 }
 
 void Application::CloseMainWindow()
 {
-    Platform::PostMessage({Platform::WM_DESTROY, 0, 0});
+    Platform::DispatchMessage({Platform::WM_DESTROY, 0, 0});
 }
 
 void Application::SetWindowMode(int mode)

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "core/Xml.h"
 #include "core/time/FramePacer.h"
 #include "core/time/Timer.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <string>
+
+class LayerObject;
 
 namespace Core {
 
@@ -31,6 +35,10 @@ public:
     virtual void RegisterScriptBindings();
     virtual void OnResourceLoaded();
     virtual void RegisterTypes();
+    // An object of a layered animation from its element ("Texture",
+    // "Effect", "Animation" or "Symbol", named by its "name"); the caller
+    // owns it. Null without "name" or for another element.
+    virtual LayerObject* CreateLayerObject(const Xml::TiXmlElement& element);
     virtual void OnFullScreenToggled(bool toFullScreen);
     virtual void Preload();
     virtual void AfterPreload();
@@ -51,8 +59,12 @@ public:
     void Start(bool backgroundStart);
     void MainLoop();
     void Shutdown();
-    // Ends the loop; while still starting, ends the process at once.
+    // Ends the loop. While still starting (during Preload or the start
+    // scripts) it ends the process at once with exit code 0: the log is
+    // closed, then the process ends without running static destructors, since
+    // the script that asked is still running on the device and the packs.
     void Stop();
+    // Sends the window its WM_DESTROY, which reaches Stop at once.
     void CloseMainWindow();
     // Switches the window to a mode (Window::FullScreen or Window::Windowed)
     // with the frame timer paused, so the switch never reaches the game as one
@@ -67,7 +79,8 @@ public:
     // Runs the key map's script of a key going down, if it has one.
     void RunKeyScript(int virtualKey);
 
-    bool starting = true;
+    // Read by the main loop while a background start (Start(true)) clears it.
+    std::atomic<bool> starting{true};
     std::unique_ptr<Window> window;
     int showCommand;
     bool fullScreen;

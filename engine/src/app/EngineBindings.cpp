@@ -15,6 +15,7 @@
 #include "core/time/ControllerManager.h"
 #include "core/time/TimeBindings.h"
 #include "core/time/TimeMachine.h"
+#include "gui/GUIManager.h"
 #include "gui/ScreenBindings.h"
 #include "gui/ScreenImpl.h"
 #include "resources/ResourceBindings.h"
@@ -75,7 +76,8 @@ void RegisterEngineBindings(lua_State* L)
     RegisterEffectBindings(module);
     MM::RegisterSoundBindings(module);
     RegisterThreadBindings(module);
-    module.Global("Screen", &screen)
+    module.Global("GUI", &guiManager)
+        .Global("Screen", &screen)
         .Global("Sound", &MM::manager)
         .Global("controlFactory", &controllerFactory)
         .Global("kernel", &controllerManager)

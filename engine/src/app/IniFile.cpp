@@ -3,9 +3,10 @@
 #include "core/Log.h"
 #include "core/text/StringUtils.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileUpdate.h"
 #include "platform/UserFolders.h"
 
-#include <fstream>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -40,13 +41,19 @@ bool EntryOf(const std::string& line, std::string& key, std::string& value)
     return !key.empty();
 }
 
-std::vector<std::string> ReadLines(const std::string& fileName)
+// The file's lines (none for a missing file); false, with a log line, when
+// the file exists but cannot be read.
+bool ReadLines(const std::string& fileName, std::vector<std::string>& lines)
 {
-    std::vector<std::string> lines;
-    std::ifstream in(fileName, std::ios::binary);
+    std::string text;
+    if (ReadWholeFile(fileName, text) == FileRead::Unreadable) {
+        Core::LogError(fileName + " cannot be read; it is left unchanged");
+        return false;
+    }
+    std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
-    return lines;
+    return true;
 }
 
 // The section's lines [begin, end) after its header; false when the file
@@ -106,9 +113,9 @@ IniFile::IniFile(std::string name) : fileName(std::move(name)) {}
 std::string IniFile::ReadString(const std::string& section, const std::string& key,
                                 const std::string& defaultValue) const
 {
-    std::vector<std::string> lines = ReadLines(fileName);
+    std::vector<std::string> lines;
     std::size_t begin = 0, end = 0;
-    if (!FindSection(lines, section, begin, end))
+    if (!ReadLines(fileName, lines) || !FindSection(lines, section, begin, end))
         return defaultValue;
     std::string entryKey, entryValue;
     for (std::size_t i = begin; i < end; ++i) {
@@ -124,7 +131,16 @@ bool IniFile::WriteString(const std::string& section, const std::string& key, co
         Core::LogError("Refused a line break in " + fileName + " [" + section + "] " + key);
         return false;
     }
-    std::vector<std::string> lines = ReadLines(fileName);
+    // Read, change and write under the file's lock, so that writers in other
+    // threads and programs never lose each other's changes.
+    ScopedFileLock lock(fileName);
+    if (!lock.IsHeld()) {
+        Core::LogError("Cannot lock " + fileName);
+        return false;
+    }
+    std::vector<std::string> lines;
+    if (!ReadLines(fileName, lines))
+        return false;
     SetEntry(lines, section, key, key + "=" + value);
     std::string contents;
     for (const std::string& line : lines)

@@ -6,8 +6,10 @@ namespace Platform {
 
 // The per-user "system.ini" stand-in: a text file of "[section]" headers and
 // "key=value" lines, read and written the way the system's private-profile
-// functions do. Every call reads the file afresh; every change rewrites it
-// atomically and keeps all other lines as they were. Section and key names
+// functions do. Every call reads the file afresh; every change holds the
+// file's lock from reading to writing, rewrites it atomically and keeps all
+// other lines as they were. A file that exists but cannot be read reads as
+// empty and is never overwritten (logged). Section and key names
 // are compared without regard to ASCII case; spaces around names and values
 // are not part of them.
 class IniFile {

@@ -1,20 +1,16 @@
 #include "app/PlatformServices.h"
 
+#include "app/Window.h"
 #include "core/Log.h"
-#include "platform/NativeWindow.h"
-#include "render/gl/GlAdapter.h"
 
-#include <memory>
 #include <string>
 
 namespace Core {
 
-bool CheckDirectXVersion()
+bool CheckDirectXVersion(const Window& window)
 {
-    std::string error;
-    std::unique_ptr<Platform::NativeWindow> probe = Platform::NativeWindow::Create("", 1, 1, error);
-    Render::Gl::Adapter adapter;
-    if (probe && adapter.Open(*probe, error))
+    const std::string error = window.GetGraphicsError();
+    if (error.empty())
         return true;
     LogError("No OpenGL 3.3 core context: " + error);
     ShowErrorBox("DirectX Version:", "Required DirectX 9.0 or latest");

@@ -2,11 +2,15 @@
 
 namespace Core {
 
-// Start-up check that the graphics the render layer needs are there: an
-// OpenGL 3.3 core context can be made on a hidden probe window. When not, shows
-// the box "DirectX Version:" / "Required DirectX 9.0 or latest" and answers
-// false; the start-up code then ends the program. Call it before the main
-// window exists (the probe window is the program's only window while it lives).
-bool CheckDirectXVersion();
+class Window;
+
+// Start-up check that the graphics the render layer needs are there: the main
+// window was made with an OpenGL 3.3 core context, which the render device
+// opened on it when the window was created. When not, logs why and shows the
+// box "DirectX Version:" / "Required DirectX 9.0 or latest" and answers false;
+// the start-up then ends the program. Checked on the program's own window
+// right after it is made, before anything is drawn, so no context is made
+// only to be thrown away.
+bool CheckDirectXVersion(const Window& window);
 
 }  // namespace Core

@@ -3,11 +3,11 @@
 #include "core/Log.h"
 #include "core/text/StringUtils.h"
 #include "core/Xml.h"
+#include "core/xml/XmlShape.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileUpdate.h"
 #include "platform/UserFolders.h"
 
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 namespace Platform {
@@ -49,21 +49,24 @@ Registry::Registry() : Registry(GetUserConfigFolder() + "registry.xml") {}
 
 Registry::Registry(std::string name) : fileName(std::move(name)) {}
 
-// A missing or empty file is an empty registry; a damaged one is logged and
-// reported, so that callers never overwrite it.
+// A missing or empty file is an empty registry; a damaged or unreadable one
+// is logged and reported, so that callers never overwrite it.
 bool Registry::Load(Xml::TiXmlDocument& document) const
 {
-    std::ifstream in(fileName, std::ios::binary);
-    std::ostringstream text;
-    if (in)
-        text << in.rdbuf();
-    if (text.str().find_first_not_of(" \t\r\n") == std::string::npos) {
+    std::string text;
+    if (ReadWholeFile(fileName, text) == FileRead::Unreadable) {
+        Core::LogError("Registry file " + fileName + " cannot be read; it is read as empty and left unchanged");
+        return false;
+    }
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
         document.Clear();
         document.InsertEndChild(Xml::TiXmlDeclaration("1.0", "UTF-8", ""));
         document.InsertEndChild(Xml::TiXmlElement(kRootName));
         return true;
     }
-    document.Parse(text.str().c_str());
+    if (!Core::CheckXmlShape(text, fileName))
+        return false;
+    document.Parse(text.c_str());
     if (document.Error() || !document.RootElement() || document.RootElement()->ValueStr() != kRootName) {
         Core::LogError("Registry file " + fileName + " is damaged (" +
                        (document.Error() ? document.ErrorDesc() : "no Registry element") +
@@ -84,10 +87,21 @@ bool Registry::Save(const Xml::TiXmlDocument& document) const
     return true;
 }
 
+// Read, change and write under the file's lock, so that writers in other
+// threads and programs never lose each other's changes.
+bool Registry::Lock(ScopedFileLock& lock) const
+{
+    if (lock.IsHeld())
+        return true;
+    Core::LogError("Cannot lock the registry file " + fileName);
+    return false;
+}
+
 bool Registry::CreateKey(const std::string& key)
 {
+    ScopedFileLock lock(fileName);
     Xml::TiXmlDocument document;
-    if (!Load(document))
+    if (!Lock(lock) || !Load(document))
         return false;
     if (FindChild(document.RootElement(), "Key", "path", key))
         return true;
@@ -113,8 +127,9 @@ std::optional<RegistryValue> Registry::QueryValue(const std::string& key, const 
 
 bool Registry::SetValue(const std::string& key, const std::string& name, const RegistryValue& value)
 {
+    ScopedFileLock lock(fileName);
     Xml::TiXmlDocument document;
-    if (!Load(document))
+    if (!Lock(lock) || !Load(document))
         return false;
     Xml::TiXmlElement* keyElement = FindOrAddKey(document, key);
     Xml::TiXmlElement* element = FindChild(keyElement, "Value", "name", name);

@@ -7,6 +7,8 @@ class TiXmlDocument;
 
 namespace Platform {
 
+class ScopedFileLock;
+
 // Type name of a text value; the only type the engine writes or accepts.
 constexpr const char* kRegistryString = "REG_SZ";
 
@@ -21,9 +23,10 @@ struct RegistryValue {
 // "Control Panel\Desktop") holding named values. Every call reads the file
 // afresh and every change rewrites it atomically, so the programs that share
 // it (the game and the screensaver launcher) see each other's changes as they
-// would in the registry. Key paths and value names are compared without
-// regard to ASCII case. A damaged file is logged, read as empty and never
-// overwritten, so nothing in it is lost.
+// would in the registry; each change holds the file's lock from reading to
+// writing, so concurrent writers lose nothing. Key paths and value names are
+// compared without regard to ASCII case. A damaged or unreadable file is
+// logged, read as empty and never overwritten, so nothing in it is lost.
 class Registry {
 public:
     // The file "registry.xml" in the per-user configuration folder.
@@ -41,6 +44,7 @@ public:
     bool SetValue(const std::string& key, const std::string& name, const RegistryValue& value);
 
 private:
+    bool Lock(ScopedFileLock& lock) const;
     bool Load(TiXmlDocument& document) const;
     bool Save(const TiXmlDocument& document) const;
 

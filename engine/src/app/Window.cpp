@@ -29,10 +29,9 @@ Window::Window(int windowMode, const std::string& title, const std::string& wind
 {
     UpdateWorkArea();
     IRect size = ComputeWindowRect(mode != FullScreen);
-    std::string error;
-    native = NativeWindow::Create(title, size.width, size.height, error);
+    native = NativeWindow::Create(title, size.width, size.height, creationError);
     if (!native) {
-        ShowError("Cannot create the window: " + error);
+        LogError("Cannot create the window: " + creationError);
         return;
     }
     UpdateWorkArea();  // the display is known now
@@ -45,6 +44,13 @@ Window::Window(int windowMode, const std::string& title, const std::string& wind
     IRect client = GetClientSize();
     const IPoint logicalSize = application ? IPoint(application->width, application->height) : IPoint(1024, 768);
     Render::device->Init(*native, mode == Windowed, client.width, client.height, logicalSize);
+}
+
+std::string Window::GetGraphicsError() const
+{
+    if (!native)
+        return creationError.empty() ? std::string("no window") : creationError;
+    return Render::device->GetDriverError();
 }
 
 Window::~Window()

@@ -27,6 +27,9 @@ public:
     Window& operator=(const Window&) = delete;
 
     bool IsValid() const { return native != nullptr; }
+    // Why the window or the render device's OpenGL 3.3 context on it could
+    // not be made; empty when both were.
+    std::string GetGraphicsError() const;
 
     void SetWindowMode(int mode);
     int GetWindowMode() const { return mode; }
@@ -56,6 +59,7 @@ private:
     std::string className;
     int mode;
     bool modeSwitchRequested = false;
+    std::string creationError;
     std::unique_ptr<Platform::NativeWindow> native;
 };
 

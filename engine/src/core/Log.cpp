@@ -41,7 +41,16 @@ void AppendToFile(const std::string& fileName, const std::string& text)
 
 Log::~Log()
 {
-    AppendRaw(kTrailer);
+    Close();
+}
+
+void Log::Close()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    if (fileName.empty())
+        return;
+    AppendToFile(fileName, kTrailer);
+    fileName.clear();
 }
 
 void Log::Open(const std::string& name, bool clear)

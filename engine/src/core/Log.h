@@ -11,7 +11,7 @@ namespace Core {
 class Log {
 public:
     Log() = default;
-    ~Log();  // appends the trailer
+    ~Log();  // Close
     Log(const Log&) = delete;
     Log& operator=(const Log&) = delete;
 
@@ -25,6 +25,9 @@ public:
     void Error(const std::string& text);  // titled "ERROR"
     void WriteTitledColored(const std::string& title, const std::string& colour, const std::string& text);
     void AppendRaw(const std::string& text);
+    // Appends the trailer once; later writes are no-ops until the next Open.
+    // For a process that ends without running its static destructors.
+    void Close();
 
     const std::string& GetFileName() const { return fileName; }
 

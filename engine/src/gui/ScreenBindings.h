@@ -6,8 +6,8 @@ class Module;
 
 namespace Core {
 
-// Script classes ScreenImpl and Widget, and the widget accessors of
-// VariableSet (register VariableSet first).
+// Script classes ScreenImpl, GUIManager, Layer and Widget, and the widget
+// accessors of VariableSet (register VariableSet first).
 void RegisterScreenBindings(Script::Module& module);
 
 }  // namespace Core

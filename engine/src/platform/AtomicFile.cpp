@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -44,6 +45,9 @@ void SyncFolder(const std::string& folder)
 
 bool WriteFileAtomically(const std::string& fileName, const std::string& contents)
 {
+    struct stat existing;
+    if (::stat(fileName.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        return false;  // a folder or a device is never replaced by a file
     const std::string folder = FolderOf(fileName);
     if (!CreatePrivateFolder(folder))
         return false;

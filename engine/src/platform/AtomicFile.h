@@ -8,7 +8,8 @@ namespace Platform {
 // (readable and writable by the user alone), flushes it to disk and renames it
 // over the file, so a reader sees either the old or the new contents, never a
 // part of them. A missing folder is created for the user alone. False when
-// any step fails; the old file is then left as it was.
+// any step fails, or when the name is that of something other than a file
+// (a folder, a device); the old file is then left as it was.
 bool WriteFileAtomically(const std::string& fileName, const std::string& contents);
 
 }  // namespace Platform

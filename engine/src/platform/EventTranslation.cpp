@@ -1,7 +1,10 @@
 #include "platform/EventTranslation.h"
 
+#include "platform/CodePage.h"
+
 #include <SDL_keyboard.h>
 
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -41,6 +44,55 @@ constexpr ScancodeKey kScancodeKeys[] = {
     {SDL_SCANCODE_RIGHTBRACKET, VK_OEM_6}, {SDL_SCANCODE_APOSTROPHE, VK_OEM_7},
 };
 
+// The keys held, by scancode, with the virtual key each was pressed as.
+struct HeldKey {
+    bool down = false;
+    int virtualKey = 0;
+};
+std::array<HeldKey, SDL_NUM_SCANCODES> heldKeys;
+// Scancodes released by the key-ups just translated, with nothing else
+// between them: when the focus is lost right after, they were SDL's own
+// release of every key, which the window would never have received.
+std::vector<int> lastReleases;
+
+bool IsScancode(int scancode)
+{
+    return scancode >= 0 && scancode < SDL_NUM_SCANCODES;
+}
+
+void SetHeld(int scancode, bool down, int virtualKey)
+{
+    if (!IsScancode(scancode))
+        return;
+    heldKeys[scancode].down = down;
+    if (down)
+        heldKeys[scancode].virtualKey = virtualKey;
+}
+
+void KeepKeysHeldAcrossFocusLoss()
+{
+    for (int scancode : lastReleases)
+        heldKeys[scancode].down = true;
+}
+
+// The keys SDL reports held when the focus returns (it asks the system then).
+void TakeKeysHeldOnFocus()
+{
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
+        bool down = scancode < count && state && state[scancode];
+        int virtualKey = 0;
+        if (down) {
+            SDL_Keysym key{};
+            key.scancode = static_cast<SDL_Scancode>(scancode);
+            key.sym = SDL_GetKeyFromScancode(key.scancode);
+            virtualKey = VirtualKeyFromKeysym(key);
+        }
+        SetHeld(scancode, down, virtualKey);
+    }
+}
+
 int VirtualKeyFromScancodeRange(SDL_Scancode scancode)
 {
     if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12)
@@ -71,11 +123,14 @@ int ControlCharacter(int virtualKey)
 void AppendKey(const SDL_KeyboardEvent& key, std::vector<WindowMessage>& messages)
 {
     int virtualKey = VirtualKeyFromKeysym(key.keysym);
+    bool down = key.type == SDL_KEYDOWN;
+    SetHeld(key.keysym.scancode, down, virtualKey);
+    if (!down && IsScancode(key.keysym.scancode))
+        lastReleases.push_back(key.keysym.scancode);
     if (virtualKey == 0)
         return;
     // Alt turns keys into system keys; F10 alone is one too.
     bool system = (key.keysym.mod & KMOD_ALT) != 0 || virtualKey == VK_F10;
-    bool down = key.type == SDL_KEYDOWN;
     std::uint32_t id = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     messages.push_back({id, static_cast<std::uintptr_t>(virtualKey), 0});
     int character = ControlCharacter(virtualKey);
@@ -83,19 +138,11 @@ void AppendKey(const SDL_KeyboardEvent& key, std::vector<WindowMessage>& message
         messages.push_back({system ? WM_SYSCHAR : WM_CHAR, static_cast<std::uintptr_t>(character), 0});
 }
 
-// One WM_CHAR per code point of the UTF-8 text.
+// One WM_CHAR per byte of the UTF-8 text in the text code page.
 void AppendText(const char* text, std::vector<WindowMessage>& messages)
 {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    while (*bytes) {
-        unsigned codePoint = *bytes;
-        int extra = codePoint >= 0xF0 ? 3 : codePoint >= 0xE0 ? 2 : codePoint >= 0xC0 ? 1 : 0;
-        codePoint &= extra == 3 ? 0x07 : extra == 2 ? 0x0F : extra == 1 ? 0x1F : 0x7F;
-        ++bytes;
-        for (int i = 0; i < extra && (*bytes & 0xC0) == 0x80; ++i, ++bytes)
-            codePoint = (codePoint << 6) | (*bytes & 0x3F);
-        messages.push_back({WM_CHAR, codePoint, 0});
-    }
+    for (unsigned char byte : EncodeToCodePage(text, TextCodePage()))
+        messages.push_back({WM_CHAR, byte, 0});
 }
 
 void AppendMouseButton(const SDL_MouseButtonEvent& button, std::vector<WindowMessage>& messages)
@@ -128,9 +175,11 @@ void AppendWindowEvent(const SDL_WindowEvent& window, std::vector<WindowMessage>
     bool minimised = (SDL_GetWindowFlags(SDL_GetWindowFromID(window.windowID)) & SDL_WINDOW_MINIMIZED) != 0;
     switch (window.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+        TakeKeysHeldOnFocus();
         messages.push_back({WM_ACTIVATE, WA_ACTIVE | (minimised ? 0x10000u : 0u), 0});
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+        KeepKeysHeldAcrossFocusLoss();
         messages.push_back({WM_ACTIVATE, WA_INACTIVE, 0});
         break;
     case SDL_WINDOWEVENT_MAXIMIZED:
@@ -166,24 +215,11 @@ int VirtualKeyFromKeysym(const SDL_Keysym& key)
 
 bool IsVirtualKeyDown(int virtualKey)
 {
-    int count = 0;
-    const Uint8* state = SDL_GetKeyboardState(&count);
-    SDL_Keymod modifiers = SDL_GetModState();
-    if (virtualKey == VK_SHIFT)
-        return (modifiers & KMOD_SHIFT) != 0;
-    if (virtualKey == VK_CONTROL)
-        return (modifiers & KMOD_CTRL) != 0;
-    if (virtualKey == VK_MENU)
-        return (modifiers & KMOD_ALT) != 0;
-    for (int scancode = 0; scancode < count; ++scancode) {
-        if (!state[scancode])
-            continue;
-        SDL_Keysym key{};
-        key.scancode = static_cast<SDL_Scancode>(scancode);
-        key.sym = SDL_GetKeyFromScancode(key.scancode);
-        if (VirtualKeyFromKeysym(key) == virtualKey)
+    if (virtualKey == 0)
+        return false;
+    for (const HeldKey& key : heldKeys)
+        if (key.down && key.virtualKey == virtualKey)
             return true;
-    }
     return false;
 }
 
@@ -219,6 +255,8 @@ void TranslateEvent(const SDL_Event& event, std::vector<WindowMessage>& messages
     default:
         break;
     }
+    if (event.type != SDL_KEYUP)
+        lastReleases.clear();
 }
 
 }  // namespace Platform

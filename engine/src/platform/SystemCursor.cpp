@@ -7,6 +7,7 @@ namespace Platform {
 namespace {
 
 int displayCount = 0;
+CursorShape lastShape = CursorShape::Arrow;
 
 SDL_Cursor* CursorFor(CursorShape shape)
 {
@@ -24,10 +25,16 @@ SDL_Cursor* CursorFor(CursorShape shape)
 
 void SetSystemCursor(CursorShape shape)
 {
+    lastShape = shape;
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return;
     if (SDL_Cursor* cursor = CursorFor(shape); cursor && SDL_GetCursor() != cursor)
         SDL_SetCursor(cursor);
+}
+
+CursorShape GetSystemCursor()
+{
+    return lastShape;
 }
 
 int ShowCursor(bool show)

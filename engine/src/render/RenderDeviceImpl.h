@@ -22,6 +22,7 @@ class Device;
 class Surface;
 }  // namespace Gl
 struct FileTexture;
+class ShaderProgramDX9;
 
 // The render device over the project's device layer on OpenGL (render/gl),
 // which stands where Direct3D 9 stood: the device's own logic (state caches,
@@ -64,6 +65,7 @@ public:
                              std::uint32_t c2) override;
     int CreateVertexBuffer(VertexBuffer* buffer, int vertexCount) override;
     int CreateIndexBuffer(VertexBufferIndexed* buffer, int indexCount) override;
+    void CreateShaders(ShaderProgram* program) override;
     void UploadCubeTexture(CubeTexture* texture) override;
     void UploadVolumeTexture(VolumeTexture* texture) override;
     void Upload(Texture* texture) override;
@@ -73,6 +75,7 @@ public:
     int UpdateVertexBuffer(VertexBuffer* buffer, int count) override;
     void UpdateIndexBuffer(VertexBufferIndexed* buffer) override;
     void Shutdown() override;
+    void ReleaseShaders(ShaderProgram* program) override;
     void ReleaseCubeTexture(CubeTexture* texture) override;
     void ReleaseVolumeTexture(VolumeTexture* texture) override;
     void ReleaseTexture(Texture* texture) override;
@@ -81,13 +84,16 @@ public:
     void WriteTexturePixels(Texture* texture) override;
     void LockTexture(Texture* texture, void** bits) override;
     void UnlockTexture(Texture* texture) override;
+    void SetShaderProgram(ShaderProgram* program) override;
     void BindCubeTexture(CubeTexture* texture, int stage, int mode) override;
     void BindVolumeTexture(VolumeTexture* texture, int stage, int mode) override;
     void BindTarget(Target* target, int stage, int mode) override;
     void Bind(Texture* texture, int stage, int mode) override;
     void BindTargetStage0(Target* target) override;
     void BindStage0(Texture* texture) override;
-    ShaderProgram* GetShaderProgram() override { return nullptr; }
+    ShaderProgram* GetShaderProgram() override { return currentShaderProgram; }
+    void SetPixelShaderConstants(int firstRegister, const float* values, int floatCount) override;
+    void SetVertexShaderConstants(int firstRegister, const float* values, int floatCount) override;
     bool SupportsGpuSkinning(int boneCount) override;
     void SetFrustumProjection(float left, float right, float bottom, float top, float zNear, float zFar) override;
     void SetMatrixMode(int mode) override;
@@ -151,6 +157,7 @@ public:
     int GetUsedVideoMemoryMB() override;
     void ScaleUVForBoundTexture(FRect& rect, FRect& uv) override;
     void LogDriverInfo() override;
+    std::string GetDriverError() override { return driverError; }
     bool NeedsLetterbox() override;
     bool NeedsPillarbox() override;
     FRect GetScreenRect() override;
@@ -192,6 +199,8 @@ public:
     void Reserved159() override {}
     void Reserved160() override {}
     void UnbindTextures() override;
+    bool CompileShader(bool pixelStage, const std::string& source, std::map<std::string, int>& constants,
+                       std::string& errors) override;
 
     // The device layer below (null before Init and after Shutdown), for
     // read-back and loss simulation.
@@ -217,6 +226,7 @@ private:
     void DisableStagesInUse();
     void ApplyCombineMode(int stage, int mode);
     void SetTextureTransform(int stage, int mode);
+    void UpdateTextureMatrixUse(int stage);
     void SetSampler(int stage, int filter, int addressMode);
     void SetStageTexture(int stage, Gl::Texture* texture, int filter, int addressMode, int mode);
     template <class FileTextureType>
@@ -234,9 +244,15 @@ private:
     // Transforms and drawing (RenderDeviceTransforms.cpp, RenderDeviceDraw.cpp).
     bool HasValidMatrixMode() const { return matrixMode >= kMatrixWorld && matrixMode <= kMatrixTexture7; }
     Gl::TransformState CurrentTransform() const;
+    // After a change of the current texture matrix.
+    void TextureMatrixChanged();
     void BeginScreenSpaceOf(float width, float height);
     void DrawUp(std::uint32_t fvf, Gl::PrimitiveType type, int primitives, const void* vertices, int stride);
     void DrawFromMemory(VertexBuffer* buffer, Gl::PrimitiveType type);
+
+    // Shader programs (RenderDeviceShaders.cpp).
+    void CreateShaderObjects(ShaderProgramDX9& program);
+    void ReleaseShaderObjects(ShaderProgramDX9& program);
 
     // Render targets (RenderDeviceTargets.cpp).
     bool CreateTargetSurfaces(Target* target);
@@ -244,6 +260,7 @@ private:
 
     // Set-up, frame, display.
     std::unique_ptr<Gl::Adapter> adapter;
+    std::string driverError;
     std::unique_ptr<Gl::Device> glDevice;
     Gl::PresentParameters presentParameters;
     bool hardwareVertexProcessing = false;
@@ -287,6 +304,11 @@ private:
     int alphaTestReference = 1;
     std::uint32_t clipPlaneCount = 0;
     std::deque<std::uint32_t> clipStack;
+
+    // Shader programs made on the device (made again after a reset) and the
+    // one drawn with.
+    std::set<ShaderProgram*> shaderPrograms;
+    ShaderProgram* currentShaderProgram = nullptr;
 
     // Render targets.
     std::vector<Target*> targets;

@@ -8,6 +8,7 @@
 #include "core/math/Vector3.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -309,6 +310,18 @@ public:
     virtual void Reserved162() {}
     virtual void Reserved163(int) {}
     virtual void Reserved164(int, int, int) {}
+    // Compiles the source of one stage (the pixel stage when pixelStage) as
+    // the device runs it and lists its constants with their registers (a
+    // sampler's register is its stage); false with the compiler's messages in
+    // errors. A device that runs no shaders compiles nothing.
+    virtual bool CompileShader(bool, const std::string&, std::map<std::string, int>&, std::string& errors)
+    {
+        errors = "the render device runs no shaders";
+        return false;
+    }
+    // Why Init found no usable OpenGL driver on its window (no 3.3 core
+    // context); empty when it found one. Read by the start-up check.
+    virtual std::string GetDriverError() { return std::string(); }
 
 protected:
     static math::Matrix4 Identity() { return math::Matrix4().SetIdentity(); }

@@ -5,6 +5,8 @@
 #include "core/Log.h"
 #include "platform/EventPump.h"
 #include "platform/NativeWindow.h"
+#include "render/ResourceCatalog.h"
+#include "render/ShaderProgram.h"
 #include "render/Target.h"
 #include "render/Texture.h"
 #include "render/VertexBuffer.h"
@@ -173,9 +175,12 @@ void RenderDeviceImpl::Init(Platform::NativeWindow& target, bool windowedMode, i
     nativeWindow = &target;
     windowed = windowedMode;
     ReadDisplayModes();
-    std::string error;
-    if (!GetAdapter().Open(target, error)) {
-        ReportMissingDevice(error);
+    // The start-up check reports a window without OpenGL 3.3 (and ends the
+    // program) before anything is drawn.
+    driverError.clear();
+    if (!GetAdapter().Open(target, driverError)) {
+        if (driverError.empty())
+            driverError = "no OpenGL context";
         return;
     }
     ChooseCompressionFormat();
@@ -366,6 +371,11 @@ void RenderDeviceImpl::ChangeDisplayMode(bool windowedMode, int width, int heigh
     for (Target* target : targets)
         if (target->IsValid())
             target->Invalidate();
+    for (ShaderProgram* program : shaderPrograms)
+        if (auto* made = dynamic_cast<ShaderProgramDX9*>(program))
+            ReleaseShaderObjects(*made);
+    // The reset leaves no program set on the device.
+    currentShaderProgram = nullptr;
     if (!nativeWindow || !glDevice)
         return;
     for (Texture* texture : dynamicTextures)
@@ -407,6 +417,9 @@ void RenderDeviceImpl::ResetDevice()
         target->valid = true;
         target->pictureLost = true;
     }
+    for (ShaderProgram* program : shaderPrograms)
+        if (auto* made = dynamic_cast<ShaderProgramDX9*>(program))
+            CreateShaderObjects(*made);
 }
 
 void RenderDeviceImpl::Shutdown()
@@ -459,11 +472,12 @@ int RenderDeviceImpl::GetMaxSimultaneousTextures()
     return caps.maxSimultaneousTextures;
 }
 
-// GPU skinning also needs the "SkinningDefault" shader resource; the device
-// runs no shader programs yet, so the version test already answers false.
+// The skinning program's bone constants (three registers a bone) and its
+// other constants fit shader model 2.0's 256 vertex registers up to 83 bones.
 bool RenderDeviceImpl::SupportsGpuSkinning(int boneCount)
 {
-    return SupportsVertexShader(2, 0) && boneCount <= 83;
+    ResourceCatalog* catalog = GetResourceCatalog();
+    return SupportsVertexShader(2, 0) && boneCount <= 83 && catalog && catalog->HasShader("SkinningDefault");
 }
 
 void RenderDeviceImpl::SetVSync(bool on)

@@ -4,6 +4,7 @@
 
 #include "render/Light.h"
 #include "render/Material.h"
+#include "render/ShaderProgram.h"
 #include "render/Target.h"
 #include "render/Texture.h"
 #include "render/gl/GlDevice.h"
@@ -234,7 +235,8 @@ void RenderDeviceImpl::SetLight(std::shared_ptr<SceneGraph::Light> light)
     ++lightsEnabled;
 }
 
-// Without shader programs the picture always goes to stage 0.
+// The picture goes to the stage of the current program's sampler
+// "diffuseTexture" when it has one, else to stage 0.
 void RenderDeviceImpl::SetMaterial(std::shared_ptr<SceneGraph::Material> material)
 {
     if (!material || !glDevice)
@@ -246,10 +248,14 @@ void RenderDeviceImpl::SetMaterial(std::shared_ptr<SceneGraph::Material> materia
     m.emissive = ToGl(material->GetEmissive());
     m.power = material->GetPower();
     glDevice->SetMaterial(m);
+    ShaderProgram* program = currentShaderProgram;
+    const int stage = program && program->HasPixelConstant("diffuseTexture")
+                          ? program->GetPixelConstantRegister("diffuseTexture")
+                          : 0;
     if (material->GetTarget())
-        BindTarget(material->GetTarget(), 0, 0);
+        BindTarget(material->GetTarget(), stage, 0);
     else if (material->GetTexture())
-        Bind(material->GetTexture(), 0, 0);
+        Bind(material->GetTexture(), stage, 0);
 }
 
 void RenderDeviceImpl::PushClipRect(IRect rect, bool xEdge, bool topEdge, bool rightEdge, bool bottomEdge)

@@ -77,6 +77,8 @@ void RenderDeviceImpl::DeleteRenderTarget(Target*& target)
     if (target == pickTarget)
         pickTarget = nullptr;
     if (target == currentTarget)
+        EndRenderToTarget();  // drawing goes back to the back buffer
+    if (target == currentTarget)
         currentTarget = nullptr;
     targets.erase(std::remove(targets.begin(), targets.end(), target), targets.end());
     delete target;

@@ -400,6 +400,24 @@ void RenderDeviceImpl::SetTextureTransform(int stage, int mode)
     glDevice->SetTextureStageState(stage, Gl::StageState::TexCoordIndex,
                                    static_cast<std::uint32_t>(stage) |
                                        (projective ? Gl::TexCoord::CameraSpacePosition : 0u));
+    UpdateTextureMatrixUse(stage);
+}
+
+// Coordinates of the stage's own set run through the stage's texture matrix
+// whenever it is not the identity, whether it was set before or after the
+// bind (the model draw mirrors v this way, 2D effects shift and scale).
+// Projective stages keep their projected transform.
+void RenderDeviceImpl::UpdateTextureMatrixUse(int stage)
+{
+    if (!glDevice || stage < 0 || stage >= Gl::kMaxTextureStages)
+        return;
+    if (glDevice->GetTextureStageState(stage, Gl::StageState::TexCoordIndex) & Gl::TexCoord::CameraSpacePosition)
+        return;
+    math::Matrix4 matrix;
+    glDevice->GetTransform(Gl::TextureTransformSlot(stage), matrix);
+    const bool identity = matrix.IsNearlyEqual(Identity(), 0.0f);
+    glDevice->SetTextureStageState(stage, Gl::StageState::TextureTransformFlags,
+                                   identity ? Gl::TextureTransform::Disable : Gl::TextureTransform::Count2);
 }
 
 void RenderDeviceImpl::ApplyCombineMode(int stage, int mode)
@@ -508,6 +526,7 @@ void RenderDeviceImpl::BindStage0(Texture* texture)
     glDevice->SetSamplerState(0, Gl::SamplerState::MipFilter, static_cast<std::uint32_t>(Gl::Filter::None));
     glDevice->SetTextureStageState(0, Gl::StageState::ColorArg1, Gl::Arg::Diffuse);
     glDevice->SetTextureStageState(0, Gl::StageState::TextureTransformFlags, Gl::TextureTransform::Disable);
+    UpdateTextureMatrixUse(0);
     glDevice->SetTextureStageState(0, Gl::StageState::AlphaOp, static_cast<std::uint32_t>(Gl::TextureOp::Modulate));
 }
 

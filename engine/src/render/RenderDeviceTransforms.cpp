@@ -39,22 +39,31 @@ void RenderDeviceImpl::SetMatrixMode(int mode)
         currentStack = mode - 1;
 }
 
+void RenderDeviceImpl::TextureMatrixChanged()
+{
+    if (matrixMode >= kMatrixTexture0 && matrixMode <= kMatrixTexture7)
+        UpdateTextureMatrixUse(matrixMode - kMatrixTexture0);
+}
+
 void RenderDeviceImpl::LoadIdentity()
 {
     if (HasValidMatrixMode() && glDevice)
         glDevice->SetTransform(CurrentTransform(), Identity());
+    TextureMatrixChanged();
 }
 
 void RenderDeviceImpl::LoadMatrix(const math::Matrix4& m)
 {
     if (HasValidMatrixMode() && glDevice)
         glDevice->SetTransform(CurrentTransform(), m);
+    TextureMatrixChanged();
 }
 
 void RenderDeviceImpl::MultMatrix(const math::Matrix4& m)
 {
     if (HasValidMatrixMode() && glDevice)
         glDevice->MultiplyTransform(CurrentTransform(), m);
+    TextureMatrixChanged();
 }
 
 void RenderDeviceImpl::Translate(const math::Vector3& offset)
@@ -70,6 +79,7 @@ void RenderDeviceImpl::Translate(const math::Vector3& offset)
     shift.m[8] = offset.x;
     shift.m[9] = offset.y;
     glDevice->SetTransform(CurrentTransform(), shift);
+    TextureMatrixChanged();
 }
 
 void RenderDeviceImpl::Rotate(const math::Vector3& axis, float degrees)
@@ -77,6 +87,7 @@ void RenderDeviceImpl::Rotate(const math::Vector3& axis, float degrees)
     if (std::fabs(degrees) <= kNoChange || !HasValidMatrixMode() || !glDevice)
         return;
     glDevice->MultiplyTransform(CurrentTransform(), math::Matrix4::RotationAxis(axis, degrees * 2.0f * kPi / 360.0f));
+    TextureMatrixChanged();
 }
 
 void RenderDeviceImpl::Scale(float x, float y, float z)
@@ -85,6 +96,7 @@ void RenderDeviceImpl::Scale(float x, float y, float z)
     if ((one(x) && one(y) && one(z)) || !HasValidMatrixMode() || !glDevice)
         return;
     glDevice->MultiplyTransform(CurrentTransform(), math::Matrix4::Scaling(x, y, z));
+    TextureMatrixChanged();
 }
 
 void RenderDeviceImpl::ScaleUniform(float factor)
@@ -103,6 +115,7 @@ void RenderDeviceImpl::ScaleUniform(float factor)
     scaled.m[8] = current.m[8];
     scaled.m[9] = current.m[9];
     glDevice->SetTransform(CurrentTransform(), scaled);
+    TextureMatrixChanged();
 }
 
 void RenderDeviceImpl::SetWorldMatrices(const std::vector<math::Matrix4>& matrices)
@@ -129,6 +142,7 @@ void RenderDeviceImpl::PopMatrix()
     if (glDevice)
         glDevice->SetTransform(CurrentTransform(), stack.back());
     stack.pop_back();
+    TextureMatrixChanged();
 }
 
 int RenderDeviceImpl::GetMatrixStackDepth(int mode)

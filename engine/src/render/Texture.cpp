@@ -9,9 +9,26 @@
 #include "render/image/PixelFormats.h"
 #include "render/RenderDeviceInterface.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace Render {
+
+namespace {
+
+// trunc(factor x size) for a prescaled size, kept within plus or minus the
+// longest side a picture may have (not-a-number gives 0).
+int Prescaled(int size, float factor)
+{
+    const float scaled = factor * float(size);
+    if (std::isnan(scaled))
+        return 0;
+    const float limit = float(kMaxPictureSide);
+    return int(std::clamp(scaled, -limit, limit));
+}
+
+}  // namespace
 
 Texture::Texture(int width, int height, uint8_t fill)
 {
@@ -119,12 +136,12 @@ void Texture::SetSurfaceSize(int width, int height)
     if (uScale != 1.0f || vScale != 1.0f)
         uvScaled = true;
     if (prescaleX != 1.0f) {
-        imageWidth = int(prescaleX * float(imageWidth));
-        surfaceWidth = int(prescaleX * float(surfaceWidth));
+        imageWidth = Prescaled(imageWidth, prescaleX);
+        surfaceWidth = Prescaled(surfaceWidth, prescaleX);
     }
     if (prescaleY != 1.0f) {
-        imageHeight = int(prescaleY * float(imageHeight));
-        surfaceHeight = int(prescaleY * float(surfaceHeight));
+        imageHeight = Prescaled(imageHeight, prescaleY);
+        surfaceHeight = Prescaled(surfaceHeight, prescaleY);
     }
 }
 

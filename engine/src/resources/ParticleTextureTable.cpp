@@ -2,6 +2,7 @@
 
 #include "resources/ResourceFactory.h"
 #include "core/Xml.h"
+#include "core/xml/XmlReaders.h"
 #include "render/Texture.h"
 
 #include <algorithm>
@@ -89,7 +90,7 @@ bool ParticleTextureTable::WriteGroups(const std::string& fileName) const
         auto* textureElement = groupElement->LinkEndChild(new Xml::TiXmlElement("texture"))->ToElement();
         textureElement->SetAttribute("path", entry->texture->path);
     }
-    return document.SaveFile(fileName);
+    return Core::SaveXmlDocument(document, fileName);
 }
 
 }  // namespace Core

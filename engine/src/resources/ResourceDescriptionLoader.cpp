@@ -6,6 +6,7 @@
 #include "resources/ResourceManager.h"
 #include "core/text/StringUtils.h"
 #include "core/xml/XmlReaders.h"
+#include "core/xml/XmlShape.h"
 #include "MM/Manager.h"
 #include "render/anim/Animation.h"
 #include "render/anim/Atlas.h"
@@ -14,6 +15,7 @@
 #include "render/PartialTexture.h"
 #include "render/text/FontDescription.h"
 #include "render/RenderDeviceInterface.h"
+#include "render/ShaderProgram.h"
 #include "render/Texture.h"
 #include "render/VolumeTexture.h"
 
@@ -105,6 +107,8 @@ void ResourceDescriptionLoader::Load()
         return;
     }
     std::string original = text.get();  // the parser writes into the text
+    if (!CheckXmlShape(original, fileName))
+        return;
     rapidxml::xml_document<> document;
     try {
         document.parse<0>(text.get());
@@ -350,7 +354,9 @@ void ResourceDescriptionLoader::LoadShaders(Element* section)
             ReadRequired(element, "ps", source)) {
             std::string group = Xml::ReadStringOr(element, "group", sectionGroup);
             if (Render::ShaderProgram* program = GetResourceFactory().CreateShader(element)) {
-                auto* entry = manager.shaders.Declare(id, group, "None", program).first;
+                auto [entry, taken] = manager.shaders.Declare(id, group, "None", program);
+                if (!taken)
+                    delete program;  // the first declaration of the id stays
                 UploadIfGroupLoaded(manager.shaders, *entry, group);
             }
         }

@@ -7,24 +7,17 @@
 #include "render/anim/StreamingAnimation.h"
 #include "render/CombinedTexture.h"
 #include "render/CubeTexture.h"
+#include "render/ShaderProgram.h"
 #include "render/image/ImageData.h"
 #include "render/Texture.h"
 #include "render/VolumeTexture.h"
+#include "resources/ModelAnimation.h"
+
+#include <memory>
 
 #include <stdexcept>
 
 ResourceFactory* resourceFactory = nullptr;
-
-namespace {
-
-// The kinds whose classes the engine does not have yet declare nothing; the
-// log says which element was passed over.
-void LogNotBuilt(const char* kinds, const ResourceFactory::Element* element)
-{
-    Core::LogWrite(std::string(kinds) + " not built yet: " + Xml::ReadString(element, "id"));
-}
-
-}  // namespace
 
 void ResourceFactory::BeginGroup(const std::string&) {}
 
@@ -80,19 +73,21 @@ Render::StreamingAnimation* ResourceFactory::CreateStreamingAnimation(const Elem
 
 Render::ModelAnimation* ResourceFactory::CreateModelAnimation(const Element* element)
 {
-    LogNotBuilt("Model animations", element);
-    return nullptr;
+    return new Render::ModelAnimation(element);
 }
 
 Render::ShaderProgram* ResourceFactory::CreateShader(const Element* element)
 {
-    LogNotBuilt("Shader programs", element);
-    return nullptr;
+    auto program = std::make_unique<Render::ShaderProgramDX9>(element);
+    if (!program->Load(Xml::ReadString(element, "vs"), Xml::ReadString(element, "ps")))
+        return nullptr;
+    return program.release();
 }
 
-// Shader programs are not built yet: the engine's factory makes none, so
-// nothing reaches their upload and release.
-void ResourceFactory::UploadShader(Render::ShaderProgram*) {}
+void ResourceFactory::UploadShader(Render::ShaderProgram* program)
+{
+    program->Create();
+}
 
 // A model animation has nothing of its own to upload or release.
 void ResourceFactory::UploadModelAnimation(Render::ModelAnimation*) {}
@@ -113,7 +108,10 @@ void ResourceFactory::UploadVolumeTexture(Render::VolumeTexture* texture)
 }
 
 
-void ResourceFactory::ReleaseShader(Render::ShaderProgram*) {}
+void ResourceFactory::ReleaseShader(Render::ShaderProgram* program)
+{
+    program->Release();
+}
 
 void ResourceFactory::ReleaseModelAnimation(Render::ModelAnimation*) {}
 

@@ -11,6 +11,8 @@
 #include "render/anim/StreamingAnimation.h"
 #include "render/CubeTexture.h"
 #include "render/PartialTexture.h"
+#include "resources/ModelAnimation.h"
+#include "render/ShaderProgram.h"
 #include "render/Texture.h"
 #include "render/VolumeTexture.h"
 
@@ -26,6 +28,7 @@ ResourceManager& MakeProcessManager()
     Render::SetTextCatalog(manager);
     Render::SetTextureSource(manager);
     InstallParticleTextureSource(*manager);
+    Render::SetResourceCatalog(manager);
     return *manager;
 }
 
@@ -77,6 +80,8 @@ ResourceManager::~ResourceManager()
     streamingAnimations.DeleteResources();
     if (Render::GetTextureSource() == this)
         Render::SetTextureSource(nullptr);
+    shaders.DeleteResources();
+    modelAnimations.DeleteResources();
 }
 
 std::string ResourceManager::WithoutHash(const std::string& id)
@@ -175,9 +180,8 @@ std::shared_ptr<Render::Animation> ResourceManager::GetAnimation(const std::stri
 
 std::shared_ptr<Render::ModelAnimation> ResourceManager::GetModelAnimation(const std::string& id)
 {
-    // Model animations are not built yet; as GetAnimation.
-    FindDeclared(modelAnimations, id);
-    return nullptr;
+    Render::ModelAnimation* prototype = FindDeclared(modelAnimations, id);
+    return prototype ? prototype->Clone() : nullptr;
 }
 
 Render::ShaderProgram* ResourceManager::GetShader(const std::string& id)

@@ -3,6 +3,7 @@
 #include "resources/ParticleTextureTable.h"
 #include "resources/ResourceTable.h"
 
+#include "render/ResourceCatalog.h"
 #include "render/anim/TextureSource.h"
 #include "render/text/TextCatalog.h"
 
@@ -44,7 +45,7 @@ struct TextSheetRow;
 // recursive) is held by UploadGroup, UploadResource, AddTexture and the
 // texture and font sections of description files; none of them calls
 // another that takes it.
-class ResourceManager : public Render::TextCatalog, public Render::TextureSource {
+class ResourceManager : public Render::TextCatalog, public Render::TextureSource, public Render::ResourceCatalog {
 public:
     // What the application lends every manager while it lives: its frame
     // clock, paused around uploads and releases, and its load screen, told of
@@ -55,6 +56,9 @@ public:
         std::function<void()> resourceLoaded;
     };
     static void SetApplicationHooks(ApplicationHooks hooks);
+    // The application's step after each loaded resource (also run by the
+    // layer loader after each layer it builds).
+    static void ReportResourceLoaded();
 
 
     // The group of every resource whose description names none (sounds
@@ -70,7 +74,7 @@ public:
     explicit ResourceManager(MM::Manager& soundManager);
     ResourceManager();  // the engine's sound manager
     // Deletes the textures, volume and cube textures it holds, without
-    // releasing them.
+    // releasing them, and the shader programs and model animations it holds.
     ~ResourceManager() override;
     ResourceManager(const ResourceManager&) = delete;
     ResourceManager& operator=(const ResourceManager&) = delete;
@@ -101,8 +105,8 @@ public:
     // "Resource not found" box and gives an empty pointer.
     std::shared_ptr<Render::Animation> GetAnimation(const std::string& id);
     std::shared_ptr<Render::ModelAnimation> GetModelAnimation(const std::string& id);
-    Render::ShaderProgram* GetShader(const std::string& id);
-    bool HasShader(const std::string& id);
+    Render::ShaderProgram* GetShader(const std::string& id) override;
+    bool HasShader(const std::string& id) override;
 
     void UploadGroup(const std::string& group);
     void ReleaseGroup(const std::string& group);
@@ -173,7 +177,6 @@ private:
     static ApplicationHooks& Hooks();
     static void PauseClock();
     static std::int64_t ResumeClock();  // the ticks of the pause
-    static void ReportResourceLoaded();
     void StoreTexts(const std::vector<TextSheetRow>& rows, bool reload);
     // Calls action with each table that uploads and releases (not the
     // animation prototypes), textures first.
@@ -202,8 +205,9 @@ private:
     MM::Manager& sounds;
 };
 
-// The process-wide manager; it is the text catalog of the text layout. It is
-// never destroyed: at exit nothing is released or deleted.
+// The process-wide manager; it is the text catalog of the text layout and the
+// resource catalog of render and scene objects. It is never destroyed: at exit
+// nothing is released or deleted.
 extern ResourceManager& resourceManager;
 
 }  // namespace Core

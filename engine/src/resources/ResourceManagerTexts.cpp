@@ -4,12 +4,14 @@
 #include "core/data/IGameInfo.h"
 #include "core/text/Locale.h"
 #include "core/Log.h"
+#include "core/xml/XmlShape.h"
 #include "resources/ResourceManager.h"
 #include "resources/TextSheet.h"
 #include "core/files/ZipArchive.h"
 #include "render/text/TText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace Core {
@@ -22,6 +24,8 @@ using SheetReader = bool (*)(const rapidxml::xml_document<>&, const std::string&
 // document that does not parse is logged with the file's name.
 bool ReadSheet(char* xml, const std::string& fileName, SheetReader read, std::vector<TextSheetRow>& rows)
 {
+    if (!CheckXmlShape(xml, std::strlen(xml), fileName))
+        return false;
     rapidxml::xml_document<> document;
     try {
         document.parse<0>(xml);

@@ -16,11 +16,35 @@ bool NameIs(const Node* node, const char* name)
     return node && std::strcmp(node->name(), name) == 0;
 }
 
-// Columns a cell stands for: "table:number-columns-repeated", else 1.
+// A merged cell is followed by covered cells for the columns it spans: each
+// of them is a column too.
+bool IsCell(const Node* node)
+{
+    return NameIs(node, "table:table-cell") || NameIs(node, "table:covered-table-cell");
+}
+
+const Node* FirstCell(const Node* row)
+{
+    const Node* node = row->first_node();
+    while (node && !IsCell(node))
+        node = node->next_sibling();
+    return node;
+}
+
+const Node* NextCell(const Node* cell)
+{
+    const Node* node = cell->next_sibling();
+    while (node && !IsCell(node))
+        node = node->next_sibling();
+    return node;
+}
+
+// Columns a cell stands for: "table:number-columns-repeated", else 1; never
+// more than a row can hold.
 int ColumnsOf(const Node* cell)
 {
     const auto* repeated = cell->first_attribute("table:number-columns-repeated");
-    return repeated ? std::max(1, ScanInt(repeated->value())) : 1;
+    return repeated ? std::clamp(ScanInt(repeated->value()), 1, kMaxSheetColumns) : 1;
 }
 
 // The text of the first node inside the cell's first paragraph.
@@ -31,32 +55,47 @@ std::string FirstText(const Node* cell)
     return inner ? std::string(inner->value(), inner->value_size()) : std::string();
 }
 
-// Every paragraph of the cell, joined by line feeds; a "text:s" element
-// gives "text:c" spaces (1 without it), any other node its own text.
+// Appends the paragraph's content: a "text:s" element gives "text:c" spaces
+// (1 without it), text gives itself, and other elements (formatted runs,
+// links) give their own content in the same way. Spaces stop at the longest
+// text a cell holds.
+void AppendParagraphText(const Node* parent, std::string& text)
+{
+    for (const Node* part = parent->first_node(); part; part = part->next_sibling()) {
+        if (NameIs(part, "text:s")) {
+            const auto* count = part->first_attribute("text:c");
+            const std::size_t wanted = std::size_t(std::max(0, count ? ScanInt(count->value()) : 1));
+            const std::size_t room = text.size() < kMaxCellText ? kMaxCellText - text.size() : 0;
+            text.append(std::min(wanted, room), ' ');
+        } else if (part->type() == rapidxml::node_element) {
+            AppendParagraphText(part, text);
+        } else {
+            text.append(part->value(), part->value_size());
+        }
+    }
+}
+
+// Every paragraph of the cell, joined by line feeds.
 std::string CellText(const Node* cell)
 {
     std::string text;
     for (const Node* p = cell->first_node("text:p"); p; p = p->next_sibling("text:p")) {
         if (p != cell->first_node("text:p"))
             text += '\n';
-        for (const Node* part = p->first_node(); part; part = part->next_sibling()) {
-            if (NameIs(part, "text:s")) {
-                const auto* count = part->first_attribute("text:c");
-                text.append(std::size_t(std::max(0, count ? ScanInt(count->value()) : 1)), ' ');
-            } else {
-                text.append(part->value(), part->value_size());
-            }
-        }
+        AppendParagraphText(p, text);
     }
     return text;
 }
 
+// The language's column, or 0 when no header cell within the widest row
+// names it.
 int FindLanguageColumn(const Node* header, const std::string& language)
 {
     int column = 0;
-    for (const Node* cell = header->first_node("table:table-cell"); cell;
-         cell = cell->next_sibling("table:table-cell")) {
+    for (const Node* cell = FirstCell(header); cell; cell = NextCell(cell)) {
         column += ColumnsOf(cell);
+        if (column > kMaxSheetColumns)
+            return 0;
         if (FirstText(cell) == language)
             return column;
     }
@@ -69,8 +108,7 @@ TextSheetRow ReadRow(const Node* row, int languageColumn)
     TextSheetRow result;
     const int lastColumn = std::max(2, languageColumn);
     int column = 0;
-    for (const Node* cell = row->first_node("table:table-cell"); cell && column < lastColumn;
-         cell = cell->next_sibling("table:table-cell")) {
+    for (const Node* cell = FirstCell(row); cell && column < lastColumn; cell = NextCell(cell)) {
         for (int n = ColumnsOf(cell); n > 0 && column < lastColumn; --n) {
             ++column;
             if (column == 1)

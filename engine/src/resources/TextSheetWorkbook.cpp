@@ -8,9 +8,33 @@ namespace {
 
 using Node = rapidxml::xml_node<>;
 
+// Appends every piece of text inside the node: formatted runs ("<B>",
+// "<Font>", ...) give their content in place.
+void AppendText(const Node* node, std::string& text)
+{
+    for (const Node* part = node->first_node(); part; part = part->next_sibling()) {
+        if (part->type() == rapidxml::node_element)
+            AppendText(part, text);
+        else if (part->type() == rapidxml::node_data || part->type() == rapidxml::node_cdata)
+            text.append(part->value(), part->value_size());
+    }
+}
+
+// The cell's "Data" element; a cell holding formatted text names it "ss:Data".
+std::string CellText(const Node* cell)
+{
+    const Node* data = cell->first_node("Data");
+    if (!data)
+        data = cell->first_node("ss:Data");
+    std::string text;
+    if (data)
+        AppendText(data, text);
+    return text;
+}
+
 // Calls visit(column, data text) for each cell of the row: cells count on
-// from 1, and "ss:Index" gives a cell its column directly. visit returns
-// false to stop.
+// from 1, and "ss:Index" gives a cell its column directly. A cell beyond the
+// widest row ends the row. visit returns false to stop.
 template <class Visit>
 void ForEachCell(const Node* row, Visit visit)
 {
@@ -18,8 +42,7 @@ void ForEachCell(const Node* row, Visit visit)
     for (const Node* cell = row->first_node("Cell"); cell; cell = cell->next_sibling("Cell")) {
         const auto* index = cell->first_attribute("ss:Index");
         column = index ? ScanInt(index->value()) : column + 1;
-        const Node* data = cell->first_node("Data");
-        if (!visit(column, data ? std::string(data->value(), data->value_size()) : std::string()))
+        if (column > kMaxSheetColumns || !visit(column, CellText(cell)))
             return;
     }
 }

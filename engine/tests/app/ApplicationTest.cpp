@@ -6,8 +6,13 @@
 #include "platform/EventPump.h"
 #include "platform/WindowMessages.h"
 
+#include "core/Log.h"
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -20,7 +25,11 @@ using namespace Platform;
 // Records what the frame calls and lets a test act at a given frame.
 class TestApplication : public Core::Application {
 public:
-    TestApplication() : Core::Application(1, false, nullptr) { maxFps = 0; }
+    TestApplication() : Core::Application(1, false, nullptr)
+    {
+        maxFps = 0;
+        saveCachesAtExit = false;  // no files in the working folder
+    }
 
     void Update(float dt) override
     {
@@ -34,11 +43,16 @@ public:
         if (preloadAction)
             preloadAction();
     }
+    void RunStartScripts() override
+    {
+        if (startScripts)
+            startScripts();
+    }
 
     std::vector<float> steps;
     std::vector<bool> toggles;
     std::map<int, std::function<void()>> actions;  // by frame number, from 1
-    std::function<void()> preloadAction;
+    std::function<void()> preloadAction, startScripts;
 };
 
 class ApplicationTest : public ::testing::Test {
@@ -108,10 +122,43 @@ TEST_F(ApplicationTest, DeactivationPausesAndMinimisedActivationDoesNotResume)
     EXPECT_EQ(app.steps.size(), 4u);
 }
 
-TEST_F(ApplicationTest, StopWhileStartingEndsTheProcessWithCodeZero)
+// Set in the process that ends; an exit that ran its static destructors and
+// exit handlers leaves the file.
+std::string exitHandlerMark;
+
+void MarkExitHandlerRan()
 {
-    app.preloadAction = [this] { app.Stop(); };
+    TestSupport::WriteWholeFile(exitHandlerMark, "ran");
+}
+
+TEST_F(ApplicationTest, StopWhileStartingClosesTheLogAndEndsTheProcessAtOnce)
+{
+    TestSupport::TempDir dir;
+    exitHandlerMark = dir.File("exit-handler-ran");
+    Core::htmlLog.Open(dir.File("log.htm"), true);
+    app.preloadAction = [this] {
+        std::atexit(MarkExitHandlerRan);
+        app.Stop();
+    };
     EXPECT_EXIT(app.Start(false), ::testing::ExitedWithCode(0), "");
+    Core::htmlLog.Open("", false);
+    EXPECT_FALSE(std::filesystem::exists(exitHandlerMark)) << "exit handlers and static destructors ran";
+    const std::string log = TestSupport::ReadWholeFile(dir.File("log.htm"));
+    const std::string trailer = "</Font> </P> </Body> </Html>";
+    ASSERT_GE(log.size(), trailer.size());
+    EXPECT_EQ(log.substr(log.size() - trailer.size()), trailer) << "the log was closed";
+    EXPECT_NE(log.find("Application start!"), std::string::npos);
+}
+
+TEST_F(ApplicationTest, AStartScriptThatClosesOrStopsEndsTheProgramThere)
+{
+    for (const char* call : {"CloseApplication()", "StopApplication()"}) {
+        app.startScripts = [call] {
+            Core::LuaDoString(std::string(call) + "\nerror('the script ran on')");
+            std::_Exit(3);  // the start went on after the call
+        };
+        EXPECT_EXIT(app.Start(false), ::testing::ExitedWithCode(0), "") << call;
+    }
 }
 
 TEST_F(ApplicationTest, StepsReachTheGameScaledAndCapped)

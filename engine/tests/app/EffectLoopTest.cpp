@@ -16,7 +16,11 @@ namespace {
 
 class FrameApplication : public Core::Application {
 public:
-    FrameApplication() : Core::Application(1, false, nullptr) { maxFps = 0; }
+    FrameApplication() : Core::Application(1, false, nullptr)
+    {
+        maxFps = 0;
+        saveCachesAtExit = false;  // no files in the working folder
+    }
     void Update(float) override
     {
         ++frames;

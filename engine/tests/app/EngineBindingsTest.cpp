@@ -36,6 +36,7 @@ protected:
     void SetUp() override
     {
         EngineLuaTest::SetUp();
+        app.saveCachesAtExit = false;  // no files in the working folder
         app.EndStartup();
         Core::messageManager.ClearAll();
     }
@@ -70,7 +71,11 @@ TEST_F(EngineBindingsTest, EveryGlobalHoldsItsEngineObjectWithItsMethods)
         const char* name;
         std::vector<const char*> methods;
     } globals[] = {
-        {"Screen", {"ProcessMessage"}},
+        {"GUI", {"getLayer", "getLayerAlt", "LoadLayers", "isLayerLoaded"}},
+        {"Screen",
+         {"fadeToLayer", "appendLayer", "eliminateLayer", "eliminateLayers", "pushLayer", "popLayer", "setDebugLayer",
+          "getMainLayerName", "ProcessMessage", "Clear", "RemoveLayer", "StoreSnapShot", "LoadSnapShot",
+          "isLayerOnScreen", "isLocked"}},
         {"Sound",
          {"PlaySample", "PlayTrack", "SetSoundVolume", "SetMusicVolume", "SetAmbienceVolume", "Stop", "StopSample",
           "SetPause", "SetPauseSample", "Fade", "FadeSample", "FadeOutTrack", "FadeInTrack", "StopTrack",

@@ -1,7 +1,15 @@
 #include "app/IniFile.h"
+#include "core/Log.h"
 #include "support/TempDir.h"
+#include "support/UnreadableFile.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <thread>
+#include <vector>
 
 using Platform::IniFile;
 using TestSupport::ReadWholeFile;
@@ -76,4 +84,36 @@ TEST_F(IniFileTest, LineBreaksInNamesOrValuesAreRefused)
     EXPECT_FALSE(ini.WriteString("boot", "SCRNSAVE.EXE", "/a.scr\n[evil]\nx=1"));
     EXPECT_FALSE(ini.WriteString("boot\r", "SCRNSAVE.EXE", "/a.scr"));
     EXPECT_EQ(ini.ReadString("evil", "x", "none"), "none");
+}
+
+TEST_F(IniFileTest, AFileThatCannotBeReadIsNeverReplaced)
+{
+    WriteWholeFile(file, "[boot]\nSCRNSAVE.EXE=/kept.scr\n[other]\nx=1\n");
+    // The log lies beside the file, writable by the ordinary user too.
+    Core::htmlLog.Open(dir.File("log.htm"), true);
+    ::chmod(dir.File("log.htm").c_str(), 0666);
+    TestSupport::UnreadableFile unreadable(file);
+    EXPECT_EQ(ini.ReadString("boot", "SCRNSAVE.EXE", "none"), "none");
+    EXPECT_FALSE(ini.WriteString("boot", "SCRNSAVE.EXE", "/new.scr"));
+    EXPECT_EQ(unreadable.Contents(), "[boot]\nSCRNSAVE.EXE=/kept.scr\n[other]\nx=1\n");
+    EXPECT_NE(ReadWholeFile(dir.File("log.htm")).find("system.ini cannot be read"), std::string::npos);
+}
+
+TEST_F(IniFileTest, ConcurrentWritersLoseNoEntry)
+{
+    constexpr int kWriters = 2, kKeys = 100;
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w)
+        writers.emplace_back([this, w] {
+            IniFile own(file);
+            for (int i = 0; i < kKeys; ++i)
+                own.WriteString("s", "w" + std::to_string(w) + "_" + std::to_string(i), std::to_string(i));
+        });
+    for (std::thread& writer : writers)
+        writer.join();
+    int kept = 0;
+    for (int w = 0; w < kWriters; ++w)
+        for (int i = 0; i < kKeys; ++i)
+            kept += ini.ReadString("s", "w" + std::to_string(w) + "_" + std::to_string(i), "") == std::to_string(i);
+    EXPECT_EQ(kept, kWriters * kKeys);
 }

@@ -1,24 +1,28 @@
-#include "core/Log.h"
 #include "app/PlatformServices.h"
+#include "app/Window.h"
+#include "core/Log.h"
+#include "support/LogCapture.h"
 #include "support/ScopedEnvironment.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-TEST(CheckDirectXVersion, PassesWhereAnOpenGl33CoreContextCanBeMade)
+TEST(CheckDirectXVersion, PassesOnTheMainWindowsOwnOpenGl33CoreContext)
 {
-    EXPECT_TRUE(Core::CheckDirectXVersion());
+    Core::Window window(Core::Window::Windowed, "check", "CheckClass");
+    ASSERT_TRUE(window.IsValid());
+    EXPECT_EQ(window.GetGraphicsError(), "");
+    EXPECT_TRUE(Core::CheckDirectXVersion(window));
 }
 
 TEST(CheckDirectXVersion, FailsWithTheMessageWhenThereIsNoOpenGl)
 {
-    TestSupport::TempDir dir;
-    Core::htmlLog.Open(dir.File("log.htm"), true);
+    LogCapture log;
     TestSupport::ScopedEnvironment environment;
     environment.Set("SDL_VIDEODRIVER", "dummy");  // a video driver without OpenGL
-    EXPECT_FALSE(Core::CheckDirectXVersion());
-    std::string log = TestSupport::ReadWholeFile(dir.File("log.htm"));
-    EXPECT_NE(log.find("DirectX Version:"), std::string::npos);
-    EXPECT_NE(log.find("Required DirectX 9.0 or latest"), std::string::npos);
-    Core::htmlLog.Open("", false);
+    Core::Window window(Core::Window::Windowed, "check", "CheckClass");
+    EXPECT_FALSE(Core::CheckDirectXVersion(window));
+    std::string text = log.Text();
+    EXPECT_NE(text.find("DirectX Version:"), std::string::npos);
+    EXPECT_NE(text.find("Required DirectX 9.0 or latest"), std::string::npos);
+    EXPECT_NE(text.find("No OpenGL 3.3 core context: "), std::string::npos);
 }

@@ -1,11 +1,16 @@
 #include "platform/AtomicFile.h"
 #include "app/Registry.h"
+#include "core/Log.h"
 #include "support/TempDir.h"
+#include "support/UnreadableFile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 #include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 using Platform::Registry;
 using Platform::RegistryValue;
@@ -96,7 +101,8 @@ TEST_F(RegistryTest, ChangesReplaceTheFileWholeAndLeaveNoTemporaryFile)
     ino_t before = InodeOf(file);
     ASSERT_TRUE(registry.SetValue("K", "b", {"REG_SZ", "2"}));
     EXPECT_NE(InodeOf(file), before);  // renamed over, not rewritten in place
-    EXPECT_EQ(FilesIn(dir.Path() + "/config/Tolmane"), 1u);
+    EXPECT_EQ(FilesIn(dir.Path() + "/config/Tolmane"), 2u) << "the file and its lock file";
+    EXPECT_TRUE(std::filesystem::exists(file + ".lock"));
 }
 
 TEST_F(RegistryTest, DamagedFileIsReadAsEmptyAndNeverOverwritten)
@@ -109,6 +115,41 @@ TEST_F(RegistryTest, DamagedFileIsReadAsEmptyAndNeverOverwritten)
         EXPECT_FALSE(broken.CreateKey("K")) << damaged;
         EXPECT_EQ(ReadWholeFile(dir.File("broken.xml")), damaged);
     }
+}
+
+TEST_F(RegistryTest, AFileThatCannotBeReadIsNeverReplaced)
+{
+    const std::string stored = "<Registry><Key path=\"K\"><Value name=\"a\" type=\"REG_SZ\" data=\"1\"/></Key></Registry>";
+    WriteWholeFile(dir.File("locked.xml"), stored);
+    // The log lies beside the file, writable by the ordinary user too.
+    Core::htmlLog.Open(dir.File("log.htm"), true);
+    ::chmod(dir.File("log.htm").c_str(), 0666);
+    TestSupport::UnreadableFile unreadable(dir.File("locked.xml"));
+    Registry locked(dir.File("locked.xml"));
+    EXPECT_FALSE(locked.QueryValue("K", "a"));
+    EXPECT_FALSE(locked.SetValue("K", "b", {"REG_SZ", "2"}));
+    EXPECT_FALSE(locked.CreateKey("Other"));
+    EXPECT_EQ(unreadable.Contents(), stored);
+    EXPECT_NE(ReadWholeFile(dir.File("log.htm")).find("locked.xml cannot be read"), std::string::npos);
+}
+
+TEST_F(RegistryTest, ConcurrentWritersLoseNoValue)
+{
+    constexpr int kWriters = 2, kValues = 100;
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w)
+        writers.emplace_back([this, w] {
+            Registry own(file);
+            for (int i = 0; i < kValues; ++i)
+                own.SetValue("K", "w" + std::to_string(w) + "_" + std::to_string(i), {"REG_SZ", std::to_string(i)});
+        });
+    for (std::thread& writer : writers)
+        writer.join();
+    int kept = 0;
+    for (int w = 0; w < kWriters; ++w)
+        for (int i = 0; i < kValues; ++i)
+            kept += registry.QueryValue("K", "w" + std::to_string(w) + "_" + std::to_string(i)).has_value();
+    EXPECT_EQ(kept, kWriters * kValues);
 }
 
 TEST_F(RegistryTest, EmptyFileIsAnEmptyRegistry)

@@ -28,6 +28,7 @@ protected:
         std::filesystem::create_directories(installFolder);
         WriteWholeFile(screensaverFile, "saver");
         application.settingsRegistryKey = kSettingsKey;
+        application.saveCachesAtExit = false;  // no files in the working folder
         Core::SetScreensaverName("Quillar 3 Screensaver");
         Core::htmlLog.Open(dir.File("log.htm"), true);
     }
@@ -81,13 +82,12 @@ TEST_F(ScreensaverTest, InstallThenIsInstalledThenUninstall)
     EXPECT_EQ(Platform::IniFile().ReadString("boot", "SCRNSAVE.EXE", "<none>"), "");
     EXPECT_EQ(Desktop("ScreenSaveActive"), "0");
 
-    // Only the two stand-in files, written whole: no temporary files remain.
-    std::size_t files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.File("config/Tolmane"))) {
-        (void)entry;
-        ++files;
-    }
-    EXPECT_EQ(files, 2u);
+    // Only the two stand-in files, written whole, beside their lock files: no
+    // temporary files remain.
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.File("config/Tolmane")))
+        files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{"registry.xml", "registry.xml.lock", "system.ini", "system.ini.lock"}));
 }
 
 TEST_F(ScreensaverTest, AnExistingTimeOutIsKept)

@@ -48,6 +48,7 @@ protected:
     {
         previousDevice = Render::device;
         Render::device = &device;
+        app.saveCachesAtExit = false;  // no files in the working folder
         Core::messageManager.ClearAll();
     }
 

@@ -1,3 +1,4 @@
+#include "platform/CodePage.h"
 #include "platform/EventTranslation.h"
 
 #include <gtest/gtest.h>
@@ -73,12 +74,75 @@ TEST(KeyTranslation, KeysBecomeVirtualKeyMessages)
         ExpectMessages(Translate(c.event), c.expected, c.what);
 }
 
-TEST(KeyTranslation, TextBecomesOneCharacterPerCodePoint)
+SDL_Event Text(const char* utf8)
 {
     SDL_Event event{};
     event.type = SDL_TEXTINPUT;
-    std::strcpy(event.text.text, "a\xC3\xA9\xE2\x82\xAC");  // a, e acute, euro sign
-    ExpectMessages(Translate(event), {{WM_CHAR, 'a'}, {WM_CHAR, 0xE9}, {WM_CHAR, 0x20AC}}, "text");
+    std::strcpy(event.text.text, utf8);
+    return event;
+}
+
+TEST(KeyTranslation, TextBecomesOneCharacterPerByteOfTheCodePage)
+{
+    struct Case {
+        int codePage;
+        const char* text;
+        std::vector<Expected> expected;
+    } cases[] = {
+        {1252, "a\xC3\xA9\xE2\x82\xAC", {{WM_CHAR, 'a'}, {WM_CHAR, 0xE9}, {WM_CHAR, 0x80}}},  // a, e acute, euro
+        {1251, "\xD1\x8F\xC3\xA4z", {{WM_CHAR, 0xFF}, {WM_CHAR, 'z'}}},  // ya, a umlaut (not in 1251), z
+        {65001, "\xC3\xA4", {{WM_CHAR, 0xC3}, {WM_CHAR, 0xA4}}},
+    };
+    for (const Case& c : cases) {
+        SetTextCodePage(c.codePage);
+        ExpectMessages(Translate(Text(c.text)), c.expected, c.text);
+    }
+    SetTextCodePage(0);
+}
+
+TEST(KeyState, FollowsTheKeyEventsAndKeepsKeysHeldWhileInactive)
+{
+    SDL_Event focusLost{};
+    focusLost.type = SDL_WINDOWEVENT;
+    focusLost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_Event focusGained = focusLost;
+    focusGained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+
+    Translate(Key(SDL_KEYDOWN, SDL_SCANCODE_W, SDLK_w));
+    Translate(Key(SDL_KEYDOWN, SDL_SCANCODE_RSHIFT, SDLK_RSHIFT));
+    EXPECT_TRUE(IsVirtualKeyDown('W'));
+    EXPECT_TRUE(IsVirtualKeyDown(VK_SHIFT)) << "either shift key is the generic one";
+    EXPECT_FALSE(IsVirtualKeyDown('Q'));
+    Translate(Key(SDL_KEYUP, SDL_SCANCODE_W, SDLK_w));
+    EXPECT_FALSE(IsVirtualKeyDown('W'));
+
+    // SDL releases every key when the focus goes; the window never hears of it.
+    Translate(Key(SDL_KEYDOWN, SDL_SCANCODE_W, SDLK_w));
+    Translate(Key(SDL_KEYUP, SDL_SCANCODE_W, SDLK_w));
+    Translate(Key(SDL_KEYUP, SDL_SCANCODE_RSHIFT, SDLK_RSHIFT));
+    Translate(focusLost);
+    EXPECT_TRUE(IsVirtualKeyDown('W')) << "held when the window went inactive";
+    EXPECT_TRUE(IsVirtualKeyDown(VK_SHIFT));
+
+    // On return the keys held are those the system reports: none here.
+    Translate(focusGained);
+    EXPECT_FALSE(IsVirtualKeyDown('W'));
+    EXPECT_FALSE(IsVirtualKeyDown(VK_SHIFT));
+}
+
+TEST(KeyState, AReleaseBeforeOtherEventsIsAReleaseEvenIfTheFocusGoesLater)
+{
+    SDL_Event focusLost{};
+    focusLost.type = SDL_WINDOWEVENT;
+    focusLost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+
+    Translate(Key(SDL_KEYDOWN, SDL_SCANCODE_E, SDLK_e));
+    Translate(Key(SDL_KEYUP, SDL_SCANCODE_E, SDLK_e));
+    Translate(motion);
+    Translate(focusLost);
+    EXPECT_FALSE(IsVirtualKeyDown('E'));
 }
 
 TEST(MouseTranslation, ButtonsCarryTheirClientPosition)

@@ -1,6 +1,9 @@
 #include "fixtures/RenderTestSupport.h"
 
+#include <cctype>
 #include <cmath>
+#include <ostream>
+#include <string>
 
 using RenderTest::ColourNear;
 using RenderTest::DeviceTest;
@@ -32,6 +35,27 @@ const CombineCase kCombineCases[] = {
     {"colour blend by texture alpha, alpha current", 0x0700, 1, 0x60DF30, 192},
 };
 
+void PrintTo(const CombineCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// "blend by vertex alpha" gives "BlendByVertexAlpha".
+std::string CombineName(const ::testing::TestParamInfo<CombineCase>& info)
+{
+    std::string name;
+    bool startWord = true;
+    for (const char* c = info.param.name; *c; ++c) {
+        if (!std::isalnum(static_cast<unsigned char>(*c))) {
+            startWord = true;
+            continue;
+        }
+        name += startWord ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+        startWord = false;
+    }
+    return name;
+}
+
 class Combine : public DeviceTest, public ::testing::WithParamInterface<CombineCase> {};
 
 // The combination drawn opaquely shows its colour; drawn with alpha blending
@@ -60,7 +84,7 @@ TEST_P(Combine, GivesTheExpectedPixel)
     texture->Release();
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, Combine, ::testing::ValuesIn(kCombineCases));
+INSTANTIATE_TEST_SUITE_P(Modes, Combine, ::testing::ValuesIn(kCombineCases), CombineName);
 
 using CombineState = DeviceTest;
 
@@ -90,6 +114,11 @@ const BlendCase kBlendCases[] = {
     {0, 0x969696}, {1, 0x4E4E31}, {2, 0xFAC8B0}, {3, 0x64C8FA}, {4, 0x7A1601},
 };
 
+void PrintTo(const BlendCase& c, std::ostream* out)
+{
+    *out << "blend mode " << c.mode;
+}
+
 class BlendModes : public DeviceTest, public ::testing::WithParamInterface<BlendCase> {};
 
 TEST_P(BlendModes, GiveTheExpectedPixel)
@@ -104,7 +133,10 @@ TEST_P(BlendModes, GiveTheExpectedPixel)
     EXPECT_TRUE(ColourNear(Pixel(120, 120), GetParam().rgb, 2)) << "blend mode " << GetParam().mode;
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, BlendModes, ::testing::ValuesIn(kBlendCases));
+INSTANTIATE_TEST_SUITE_P(Modes, BlendModes, ::testing::ValuesIn(kBlendCases),
+                         [](const ::testing::TestParamInfo<BlendCase>& info) {
+                             return "Mode" + std::to_string(info.param.mode);
+                         });
 
 TEST_F(BlendModes, AnUnknownModeIsRememberedAndChangesNoState)
 {

@@ -83,10 +83,10 @@ TEST_F(DeviceSetup, CapabilitiesAnswerWhatTheDeviceCanDo)
     EXPECT_TRUE(device->SupportsCubeTextures());
     EXPECT_TRUE(device->SupportsVolumeTextures());
     EXPECT_EQ(device->GetMaxSimultaneousTextures(), 8);
-    EXPECT_TRUE(device->SupportsVertexShader(0, 0));
-    EXPECT_FALSE(device->SupportsVertexShader(2, 0));
-    EXPECT_FALSE(device->SupportsPixelShader(2, 0));
-    EXPECT_FALSE(device->SupportsGpuSkinning(10));
+    EXPECT_TRUE(device->SupportsVertexShader(2, 0));
+    EXPECT_TRUE(device->SupportsPixelShader(2, 0));
+    EXPECT_FALSE(device->SupportsVertexShader(3, 0));
+    EXPECT_FALSE(device->SupportsGpuSkinning(10)) << "no \"SkinningDefault\" program is declared";
     EXPECT_EQ(device->GetShaderProgram(), nullptr);
 }
 

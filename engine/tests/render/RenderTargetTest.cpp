@@ -65,6 +65,21 @@ TEST_F(RenderTargets, WhileDrawingIntoATargetTheLogicalSizeIsTheTargets)
     device->DeleteRenderTarget(target);
 }
 
+TEST_F(RenderTargets, DeletingTheTargetBeingDrawnIntoReturnsDrawingToTheScreen)
+{
+    Render::Target* target = device->CreateRenderTarget(64, 32, true, false, false);
+    device->BeginRenderToTarget(target, Color::FromRGBA(0, 0, 0, 255));
+    device->DeleteRenderTarget(target);
+    // A mouse move asks for the logical size; the freed surfaces must not be read.
+    EXPECT_EQ(device->GetWidth(), 1024);
+    EXPECT_EQ(device->GetHeight(), 768);
+    BeginFrame();
+    UseColourOnly();
+    DrawRect(0, 0, 100, 100, kRed);
+    EndFrame();
+    EXPECT_EQ(Pixel(50, 50), 0xFF0000u);
+}
+
 TEST_F(RenderTargets, AMultisampledTargetIsResolvedIntoItsTexture)
 {
     device->SetMultisampleLevel(3);

@@ -1,5 +1,8 @@
 #include "fixtures/RenderTestSupport.h"
 
+#include <ostream>
+#include <string>
+
 using RenderTest::DeviceTest;
 
 namespace {
@@ -19,6 +22,17 @@ const FittingCase kFittingCases[] = {
     {1365, 1024, false, false, false, {0, 1365, 0, 1024}, {0, 1024, 0, 768}},  // within 0.005: no bars
     {1024, 768, false, false, false, {0, 1024, 0, 768}, {0, 1024, 0, 768}},
 };
+
+void PrintTo(const FittingCase& c, std::ostream* out)
+{
+    *out << c.width << " x " << c.height << (c.windowed ? " windowed" : " full screen");
+}
+
+std::string FittingName(const ::testing::TestParamInfo<FittingCase>& info)
+{
+    const FittingCase& c = info.param;
+    return (c.windowed ? "Windowed" : "FullScreen") + std::to_string(c.width) + "x" + std::to_string(c.height);
+}
 
 class ScreenFitting : public DeviceTest, public ::testing::WithParamInterface<FittingCase> {
 protected:
@@ -72,7 +86,7 @@ TEST_P(ScreenFitting, TheLogicalScreenFillsTheFittedRectangle)
     EXPECT_TRUE(top == c.height || at(midX, top) == 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ScreenFitting, ::testing::ValuesIn(kFittingCases));
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenFitting, ::testing::ValuesIn(kFittingCases), FittingName);
 
 using FullScreenMode = DeviceTest;
 

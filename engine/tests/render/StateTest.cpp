@@ -5,6 +5,7 @@
 #include "render/MeshBuffer.h"
 #include "render/gl/GlDevice.h"
 
+#include <cmath>
 #include <cstring>
 
 using RenderTest::ColourNear;
@@ -137,6 +138,41 @@ TEST_F(States, PerPixelLinearFogBlendsTowardsTheFogColour)
     device->SetFogEnabled(false);
     EndFrame();
     EXPECT_TRUE(ColourNear(Pixel(5, 5), 0x808000, 2));
+}
+
+// Under a perspective projection per-pixel fog goes by the distance from the
+// eye. White squares 30 units in front of the eye, fog colour black.
+TEST_F(States, PerPixelFogUnderAPerspectiveProjectionFollowsTheEyeDistance)
+{
+    struct Case {
+        int kind;
+        float start, end, density;
+        float visible;  // the fog factor at distance 30
+    } cases[] = {
+        {Render::kFogLinear, 10.0f, 50.0f, 0.0f, (50.0f - 30.0f) / (50.0f - 10.0f)},
+        {Render::kFogExp, 0.0f, 1.0f, 0.02f, std::exp(-30.0f * 0.02f)},
+        {Render::kFogExp2, 0.0f, 1.0f, 0.02f, std::exp(-(30.0f * 0.02f) * (30.0f * 0.02f))},
+        {Render::kFogLinear, 40.0f, 80.0f, 0.0f, 1.0f},  // nearer than the start: no fog
+    };
+    for (const Case& c : cases) {
+        BeginFrame();
+        UseColourOnly();
+        device->SetMatrixMode(Render::kMatrixProjection);
+        device->SetFrustumProjection(-1.0f, 1.0f, -0.75f, 0.75f, 1.0f, 100.0f);
+        device->SetMatrixMode(Render::kMatrixWorld);
+        device->LoadIdentity();
+        device->SetFog(c.start, c.end, c.density, c.kind, 0, Color::FromRGBA(0, 0, 0, 255));
+        device->SetFogEnabled(true);
+        const math::Vector3 corners[4] = {{-10, -10, -30}, {10, -10, -30}, {-10, 10, -30}, {10, 10, -30}};
+        device->DrawQuadAltUV(&corners[0], &corners[1], &corners[2], &corners[3], 0xFFFFFFFF, 0xFFFFFFFF,
+                              0xFFFFFFFF, 0xFFFFFFFF, 0, 1, 0, 1);
+        device->SetFogEnabled(false);
+        EndFrame();
+        const int grey = static_cast<int>(std::lround(255.0f * c.visible));
+        const std::uint32_t expected = std::uint32_t(grey) * 0x010101u;
+        EXPECT_TRUE(ColourNear(Pixel(512, 384), expected, 3)) << "fog kind " << c.kind << " from " << c.start;
+        EXPECT_EQ(Pixel(20, 20), 0u) << "outside the square";
+    }
 }
 
 TEST_F(States, TheTextureFactorCarriesTheCurrentColour)

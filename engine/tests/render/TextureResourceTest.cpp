@@ -95,6 +95,31 @@ TEST_F(TextureResourceTest, PrescaleScalesBothSizesAndKeepsTheScale)
     EXPECT_FALSE(texture.IsUVScaled());
 }
 
+// Descriptions may ask for any scale or size: the results stay sizes a
+// picture can have, and the hit-test map stays as small as such a picture's.
+TEST_F(TextureResourceTest, ExtremePrescalesAndSizesStayWithinAPicture)
+{
+    const int limit = int(Render::kMaxPictureSide);
+    Render::AddTextureInfo(Render::TextureInfo{"pic.png", 64, 64, true});
+    Texture huge, negative, nan;
+    Describe(huge, "<Texture path=\"pic.png\" prescale=\"1e30\"/>");
+    Describe(negative, "<Texture path=\"pic.png\" prescale_x=\"-1e30\" prescale_y=\"0\"/>");
+    Describe(nan, "<Texture path=\"pic.png\" prescale=\"nan\"/>");
+    EXPECT_EQ(huge.imageWidth, limit);
+    EXPECT_EQ(huge.surfaceHeight, limit);
+    EXPECT_EQ(negative.imageWidth, -limit);
+    EXPECT_EQ(negative.imageHeight, 0);
+    EXPECT_EQ(nan.surfaceWidth, 0);
+
+    WriteRgba("big.png", 4, 4, 255);
+    Texture mapped;
+    Describe(mapped, "<Texture path=\"big.png\" biteMask=\"true\" width=\"2000000000\" prescale_x=\"1e30\"/>");
+    mapped.Load("big.png");
+    EXPECT_EQ(mapped.image.mapWidth, Render::kMaxPictureSide);
+    EXPECT_EQ(mapped.image.mapHeight, 4u);
+    EXPECT_EQ(mapped.image.alphaBits.size(), std::size_t(limit / 8) * 4);
+}
+
 TEST_F(TextureResourceTest, DescriptionOptions)
 {
     Texture texture;

@@ -161,6 +161,19 @@ TEST_F(ResourceDescription, AFileThatDoesNotParseIsLoggedAndDeclaresNothing)
     EXPECT_TRUE(manager.HasTexture("b"));
 }
 
+// The parser recurses once per level: a file nested this deep would overflow
+// the stack.
+TEST_F(ResourceDescription, AFileNestedTooDeeplyIsRefusedBeforeParsing)
+{
+    LogCapture log;
+    std::string deep = R"(<Resources><Textures><texture id="a" path="a.png"/></Textures>)";
+    for (int i = 0; i < 50000; ++i)
+        deep += "<Unknown>";
+    Load(deep + "</Resources>", "Deep.xml");
+    EXPECT_THAT(factory.createdPaths, IsEmpty());
+    EXPECT_THAT(log.Text(), HasSubstr("Deep.xml holds elements nested deeper than 1000 levels"));
+}
+
 TEST_F(ResourceDescription, ElementsMissingWhatTheyNeedAreSkipped)
 {
     LogCapture log;
@@ -201,22 +214,6 @@ TEST_F(ResourceDescription, EveryResourcesElementIsReadAndUnknownSectionsAreLogg
       <Resources><Textures><texture id="b" path="b.png"/></Textures></Resources>)");
     EXPECT_THAT(factory.createdPaths, ElementsAre("a.png", "b.png"));
     EXPECT_THAT(log.Text(), HasSubstr("Unknown resource: Music"));
-}
-
-TEST(ResourceFactory, KindsNotBuiltYetAreLoggedAndDeclareNothing)
-{
-    ResourceTestDevice device;
-    LogCapture log;
-    ResourceFactory engineFactory;
-    ScopedResourceFactory installed(engineFactory);
-    Core::ResourceManager manager;
-    TestSupport::TempDir dir;
-    TestSupport::WriteWholeFile(dir.File("r.xml"), R"(<Resources>
-      <Shaders><shader id="glow" vs="g.vs" ps="g.ps"/></Shaders>
-    </Resources>)");
-    manager.LoadResourceFile(dir.File("r.xml"));
-    EXPECT_THAT(log.Text(), HasSubstr("Shader programs not built yet: glow"));
-    EXPECT_FALSE(manager.HasShader("glow"));
 }
 
 TEST(ResourceFactory, TexturesNeedAPath)

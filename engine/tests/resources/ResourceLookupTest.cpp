@@ -4,7 +4,9 @@
 #include "core/files/Files.h"
 #include "render/CubeTexture.h"
 #include "render/Texture.h"
+#include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gmock/gmock.h>
 
@@ -127,6 +129,21 @@ TEST_F(ResourceLookup, ParticleGroupsAreListedByGroupName)
                                 "        <texture path=\"Textures/Particles/spark.png\" />\n"
                                 "    </group>\n"
                                 "</Groups>"));
+}
+
+TEST_F(ResourceLookup, AParticleGroupsFileThatCannotBeWrittenWholeIsKept)
+{
+    TestSupport::ScopedCurrentFolder folder(dir.Path());
+    TestSupport::WriteWholeFile(dir.File("ParticleGroups.xml"), "<Groups/>\n");
+    for (int i = 0; i < 40; ++i)
+        manager.GetParticleTexture("Textures/Particles/p" + std::to_string(i) + ".png", "Tank", false);
+    {
+        TestSupport::FileSizeLimit fullDisk(1000);
+        manager.WriteParticleGroups();
+    }
+    EXPECT_EQ(TestSupport::ReadWholeFile(dir.File("ParticleGroups.xml")), "<Groups/>\n");
+    manager.WriteParticleGroups();
+    EXPECT_THAT(TestSupport::ReadWholeFile(dir.File("ParticleGroups.xml")), HasSubstr("p39.png"));
 }
 
 TEST_F(ResourceLookup, ReleaseAllTexturesReleasesAndFreesEveryDeclaredTexture)

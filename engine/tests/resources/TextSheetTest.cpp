@@ -191,6 +191,69 @@ TEST_F(TextSheets, AHugeRepeatCountEndsAtTheLastColumnRead)
     EXPECT_EQ(rows[0].text, "");
 }
 
+// Counts in a sheet stop at what a spreadsheet row can hold: huge repeats,
+// indexes and space counts neither overflow nor run for minutes.
+TEST_F(TextSheets, CountsStopAtWhatARowCanHold)
+{
+    const std::string huge = "2147483647";
+    const std::string repeated = "<table:table-cell table:number-columns-repeated=\"" + huge + "\"/>";
+    const std::string spaces = "<text:s text:c=\"200000000\"/>";
+    std::vector<Core::TextSheetRow> rows;
+    std::string ods = Content("<table:table-row>" + Paragraphs({"id"}) + Paragraphs({"s"}) + Paragraphs({"English"}) +
+                              "</table:table-row><table:table-row>" + Paragraphs({"x"}) + Paragraphs({""}) +
+                              Paragraphs({"a" + spaces + "b" + spaces}) + "</table:table-row>");
+    rapidxml::xml_document<> odsDocument;
+    odsDocument.parse<0>(ods.data());
+    ASSERT_TRUE(Core::ReadOdsTextSheet(odsDocument, "English", rows));
+    ASSERT_EQ(rows.size(), 1u);
+    // Spaces fill the cell up to its longest text; the text itself is kept.
+    EXPECT_EQ(rows[0].text, "a" + std::string(Core::kMaxCellText - 1, ' ') + "b");
+
+    LogCapture log;
+    rows.clear();
+    std::string wide = Content("<table:table-row>" + Paragraphs({"id"}) + repeated + repeated +
+                               Paragraphs({"English"}) + "</table:table-row>");
+    rapidxml::xml_document<> wideDocument;
+    wideDocument.parse<0>(wide.data());
+    EXPECT_FALSE(Core::ReadOdsTextSheet(wideDocument, "English", rows));  // beyond the widest row
+    EXPECT_NE(log.Text().find("Unknown language English"), std::string::npos);
+
+    rows.clear();
+    std::string workbook = Workbook(Header() + "<Row>" + Cell("y") + Cell("") + Cell("") + Cell("Yes") +
+                                    Cell("far", " ss:Index=\"" + huge + "\"") + Cell("next") + "</Row>");
+    rapidxml::xml_document<> workbookDocument;
+    workbookDocument.parse<0>(workbook.data());
+    ASSERT_TRUE(Core::ReadWorkbookTextSheet(workbookDocument, "English", rows));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text, "Yes");
+}
+
+// What a spreadsheet program writes: a merged cell followed by the cells it
+// covers, and text with formatted runs in both forms.
+TEST_F(TextSheets, MergedCellsAndFormattedRunsKeepTheirTexts)
+{
+    WriteOds("Texts", Content("<table:table-row>" + Paragraphs({"id"}) + Paragraphs({"style"}) +
+                              Paragraphs({"English"}) + "</table:table-row><table:table-row>" +
+                              "<table:table-cell table:number-columns-spanned=\"2\"><text:p>merged</text:p>"
+                              "</table:table-cell><table:covered-table-cell/>" +
+                              Paragraphs({"Hello"}) + "</table:table-row><table:table-row>" + Paragraphs({"run"}) +
+                              Paragraphs({""}) +
+                              Paragraphs({"Some <text:span text:style-name=\"T1\">bold<text:s text:c=\"2\"/>"
+                                          "run</text:span> end"}) +
+                              "</table:table-row>"));
+    ASSERT_TRUE(Core::resourceManager.LoadOdsTexts("Texts.xml", false));
+    EXPECT_EQ(Core::resourceManager.GetText("merged")->GetSource(), "Hello");
+    EXPECT_EQ(Core::resourceManager.GetText("run")->GetSource(), "Some bold  run end");
+
+    Core::resourceManager.ClearTexts();
+    WriteWholeFile("Excel.xml",
+                   Workbook(Header() + "<Row>" + Cell("bold") + Cell("") + Cell("") +
+                            "<Cell><ss:Data ss:Type=\"String\" xmlns=\"http://www.w3.org/TR/REC-html40\">Some "
+                            "<B>bold</B> and <Font html:Color=\"#FF0000\">red</Font> word</ss:Data></Cell></Row>"));
+    ASSERT_TRUE(Core::resourceManager.LoadExcelTexts("Excel.xml", false));
+    EXPECT_EQ(Core::resourceManager.GetText("bold")->GetSource(), "Some bold and red word");
+}
+
 }  // namespace
 
 namespace {

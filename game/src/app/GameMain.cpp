@@ -1,9 +1,8 @@
 #include "app/GameMain.h"
 
-#include "app/Application.h"
+#include "app/GameApplication.h"
 #include "core/text/Locale.h"
 #include "core/Log.h"
-#include "app/PlatformServices.h"
 #include "app/Screensaver.h"
 #include "app/SingleInstance.h"
 #include "platform/UserFolders.h"
@@ -33,9 +32,7 @@ int GameMain(int, char**)
     OpenLog();
     Core::locale.ChooseLanguageFolder("");
     Core::SetScreensaverName("Quillar 3 Screensaver");
-    if (!Core::CheckDirectXVersion())
-        return 1;
-    auto application = std::make_unique<Core::Application>(kShowNormal, false, nullptr);
+    auto application = std::make_unique<GameApplication>(kShowNormal, false);
     application->settingsRegistryKey = "Software\\Tolmane\\Quillar 3";
     application->applicationName = "Quillar 3";
     application->windowClassName = "Quillar3WindowClass";

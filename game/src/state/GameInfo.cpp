@@ -47,6 +47,14 @@ bool GameInfo::SendToWidget(const std::string& layer, const std::string& widget,
     return screenHooks.sendToWidget(layer, widget, message);
 }
 
+bool GameInfo::QueryWidget(const std::string& layer, const std::string& widget, const Message& question,
+                           Message& answer)
+{
+    if (!screenHooks.isLayerLoaded || !screenHooks.queryWidget || !screenHooks.isLayerLoaded(layer))
+        return false;
+    return screenHooks.queryWidget(layer, widget, question, answer);
+}
+
 std::string GameInfo::getLocalString(const std::string& key, const std::string& defaultValue) const
 {
     return activePlayer ? activePlayer->getString(key, defaultValue) : defaultValue;

@@ -53,6 +53,11 @@ public:
         // Delivers the message straight to the widget's message operation;
         // false when the layer or the widget does not exist.
         std::function<bool(const std::string& layer, const std::string& widget, Message& message)> sendToWidget;
+        // Asks the widget through its query operation; false when the layer
+        // or the widget does not exist.
+        std::function<bool(const std::string& layer, const std::string& widget, const Message& question,
+                           Message& answer)>
+            queryWidget;
         // Delivers the message to the tank on screen; false when there is no tank.
         std::function<bool(Message& message)> sendToCurrentTank;
         // The options popup's screensaver step (install or remove the system
@@ -67,6 +72,8 @@ public:
     const ScreenHooks& GetScreenHooks() const { return screenHooks; }
     // The message to the widget of the layer, when that layer is loaded.
     bool SendToWidget(const std::string& layer, const std::string& widget, Message& message);
+    // The widget's answer to the question, when that layer is loaded.
+    bool QueryWidget(const std::string& layer, const std::string& widget, const Message& question, Message& answer);
 
     // The active player's record. Before a player exists reads give the
     // default and writes are dropped (both logged).

@@ -6,6 +6,10 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -15,18 +19,34 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The exit code of a program whose only report is of leaks.
+constexpr int kLeaksOnly = 23;
+
+// The program runs in a copy of the install folder, since it writes its
+// caches there when it ends.
 class Program {
 public:
-    explicit Program(const std::string& dataHome)
+    explicit Program(const std::string& dataHome) : installFolder(dataHome + "/install")
     {
+        std::error_code ignored;
+        if (!std::filesystem::exists(installFolder))
+            std::filesystem::copy(QUILLAR_DATA_DIR, installFolder, std::filesystem::copy_options::recursive, ignored);
+        const std::string errors = dataHome + "/stderr.txt";
         pid = fork();
         if (pid == 0) {
             setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
             // The program itself must end without leaks (a sanitized build
-            // reports them and exits non-zero).
+            // reports them and exits non-zero); a report of leaks alone ends
+            // it with its own code, so that the test can read which they are.
             setenv("ASAN_OPTIONS", "detect_leaks=1", 1);
-            if (chdir(QUILLAR_DATA_DIR) != 0)
+            const char* leakOptions = std::getenv("LSAN_OPTIONS");
+            std::string options = std::string(leakOptions ? leakOptions : "") + ":exitcode=" + std::to_string(kLeaksOnly);
+            setenv("LSAN_OPTIONS", options.c_str(), 1);
+            int errorFile = open(errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            if (errorFile >= 0)
+                dup2(errorFile, STDERR_FILENO);
+            if (chdir(installFolder.c_str()) != 0)
                 _exit(126);
             execl(QUILLAR_PROGRAM, QUILLAR_PROGRAM, static_cast<char*>(nullptr));
             _exit(127);
@@ -57,12 +77,37 @@ public:
     }
 
 private:
+    std::string installFolder;
     pid_t pid;
 };
 
 std::string LogOf(const std::string& dataHome)
 {
     return TestSupport::ReadWholeFile(dataHome + "/Tolmane/Quillar 3/log.htm");
+}
+
+// Leaks whose every frame but the allocator's lies in an unloaded library
+// are the GL driver's: Mesa unloads its driver before the leak check, so its
+// one-time allocations can be neither freed by the program nor suppressed by
+// name. Any other leak, and any other failure, is the program's.
+::testing::AssertionResult EndedCleanly(int exitCode, const std::string& dataHome)
+{
+    if (exitCode == 0)
+        return ::testing::AssertionSuccess();
+    const std::string errors = TestSupport::ReadWholeFile(dataHome + "/stderr.txt");
+    if (exitCode != kLeaksOnly)
+        return ::testing::AssertionFailure() << "exit code " << exitCode << "\n" << errors;
+    std::istringstream lines(errors);
+    bool inLeak = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("leak of") != std::string::npos)
+            inLeak = true;
+        else if (line.empty())
+            inLeak = false;
+        else if (inLeak && line.find("    #0 ") != 0 && line.find("(<unknown module>)") == std::string::npos)
+            return ::testing::AssertionFailure() << "a leak of the program's own:\n" << errors;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // Waits until the program's log holds the text (its window and signal
@@ -92,7 +137,7 @@ TEST(Program, RunsUntilSigtermAndLogsItsLife)
     ASSERT_TRUE(WaitForLog(home.Path(), "System information"));
     std::this_thread::sleep_for(500ms);  // a few frames
     program.Signal(SIGTERM);
-    ASSERT_EQ(program.WaitForExit(10s), 0);
+    ASSERT_TRUE(EndedCleanly(program.WaitForExit(10s), home.Path()));
 
     std::string log = LogOf(home.Path());
     std::size_t at = Find(log, "<Title>Log File</Title>");
@@ -100,9 +145,12 @@ TEST(Program, RunsUntilSigtermAndLogsItsLife)
     at = Find(log, "<Font Size = 1 Color = Blue Face = Verdana>System information</Font><BR>", at);
     at = Find(log, "Color = Black Face = Verdana>OS: ", at);
     at = Find(log, "Color = Black Face = Verdana>Memory: ", at);
+    at = Find(log, "Color = Black Face = Verdana>Loading StartScreen.xml</Font>", at);
     at = Find(log, "<Font Size = 1 Color = DarkBlue Face = Verdana>Application shutdown!</Font><BR>", at);
     Find(log, "</Font> </P> </Body> </Html>", at);
     EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    EXPECT_TRUE(std::filesystem::exists(home.File("install/GfxFileInfo.xml")))
+        << "the caches are written into the install folder the program ran in";
 }
 
 TEST(Program, ASecondCopyEndsAtOnceWhileTheFirstRuns)
@@ -120,7 +168,7 @@ TEST(Program, ASecondCopyEndsAtOnceWhileTheFirstRuns)
     EXPECT_EQ(logAfter.find("<Title>", 1), std::string::npos) << "one head only";
 
     first.Signal(SIGTERM);
-    EXPECT_EQ(first.WaitForExit(10s), 0);
+    EXPECT_TRUE(EndedCleanly(first.WaitForExit(10s), home.Path()));
 }
 
 }  // namespace

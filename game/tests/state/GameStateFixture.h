@@ -36,26 +36,27 @@ struct GameInfoTestAccess {
     }
 };
 
-// Every test starts from a freshly built game state (the global objects are
-// rebuilt in place) with the log going to a file of its own.
+// The global game state freshly built (the global objects rebuilt in place).
+inline void ResetGameState()
+{
+    gameInfo.~GameInfo();
+    new (&gameInfo) GameInfo();
+    achievementPopups.Clear();
+    AchievementPopups::settings = AchievementPopups::Settings();
+    playerStatistics = PlayerStatistics();
+    StatisticsFolder.clear();
+    UserDataFolder.clear();
+    DecorationDragOffset = 30.0f;
+    TankInfo::ageIncreasingMultiplierInGame = 0.8f;
+    TankInfo::oneSatietyDecreaseTimeInGame = 0.8f;
+}
+
+// Every test starts from a freshly built game state with the log going to a
+// file of its own.
 class GameStateTest : public ::testing::Test {
 protected:
     GameStateTest() { ResetGameState(); }
     ~GameStateTest() override { ResetGameState(); }
-
-    static void ResetGameState()
-    {
-        gameInfo.~GameInfo();
-        new (&gameInfo) GameInfo();
-        achievementPopups.Clear();
-        AchievementPopups::settings = AchievementPopups::Settings();
-        playerStatistics = PlayerStatistics();
-        StatisticsFolder.clear();
-        UserDataFolder.clear();
-        DecorationDragOffset = 30.0f;
-        TankInfo::ageIncreasingMultiplierInGame = 0.8f;
-        TankInfo::oneSatietyDecreaseTimeInGame = 0.8f;
-    }
 
     // A new active player "Ann" with the given number of tanks.
     std::shared_ptr<PlayerInfo> ActivePlayer(int tanks = 1)

@@ -61,10 +61,11 @@ struct ValueWriter {
         SetFloatAttribute(element, "y", value.y);
     }
     void operator()(const math::Vector3&) const {}
-    void operator()(GUI::Widget*) const {}
+    void operator()(const VariableSet::WidgetValue&) const {}
 };
 
 VariableSet::WidgetNamer widgetNamer = nullptr;
+VariableSet::WidgetLifeline widgetLifeline = nullptr;
 
 struct ValuePrinter {
     std::ostream& out;
@@ -80,8 +81,9 @@ struct ValuePrinter {
     void operator()(const IPoint& value) const { out << "IPoint(" << value.x << "," << value.y << ")"; }
     void operator()(const FPoint& value) const { out << "FPoint(" << value.x << "," << value.y << ")"; }
     void operator()(const math::Vector3&) const { out << "?"; }
-    void operator()(GUI::Widget* value) const
+    void operator()(const VariableSet::WidgetValue& stored) const
     {
+        GUI::Widget* value = stored.Get();
         out << "GUI::Widget*(" << static_cast<const void*>(value) << "name="
             << (!value ? std::string("NULL") : widgetNamer ? widgetNamer(value) : std::string("?")) << ")";
     }
@@ -185,7 +187,12 @@ void VariableSet::SetWidgetNamer(WidgetNamer namer)
     widgetNamer = namer;
 }
 
-GUI::Widget* VariableSet::getWidget(const std::string& name) { return get<GUI::Widget*>(name); }
+void VariableSet::SetWidgetLifeline(WidgetLifeline lifeline)
+{
+    widgetLifeline = lifeline;
+}
+
+GUI::Widget* VariableSet::getWidget(const std::string& name) { return get<WidgetValue>(name).Get(); }
 
 template <class T>
 void VariableSet::set(const std::string& name, const T& value)
@@ -201,7 +208,16 @@ void VariableSet::setColor(const std::string& name, const Color& value) { set(na
 void VariableSet::setPoint(const std::string& name, const IPoint& value) { set(name, value); }
 void VariableSet::setFPoint(const std::string& name, const FPoint& value) { set(name, value); }
 void VariableSet::setVector3(const std::string& name, const math::Vector3& value) { set(name, value); }
-void VariableSet::setWidget(const std::string& name, GUI::Widget* value) { set(name, value); }
+void VariableSet::setWidget(const std::string& name, GUI::Widget* value)
+{
+    WidgetValue stored;
+    stored.widget = value;
+    if (value && widgetLifeline) {
+        stored.life = widgetLifeline(value);
+        stored.tracked = true;
+    }
+    set(name, stored);
+}
 
 void VariableSet::WriteXml(Xml::TiXmlElement* element) const
 {

@@ -7,6 +7,7 @@
 #include "core/Xml.h"
 
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -17,8 +18,9 @@ class Widget;
 
 // Named values of nine kinds, ordered by name (byte-wise, case-sensitive).
 // Each name holds one value of one kind; a setter replaces the value and its
-// kind. A widget value is a plain pointer: the set neither keeps the widget
-// alive nor notices its destruction.
+// kind. A widget value does not keep the widget alive; once the widget is
+// destroyed the value reads and prints as a null widget, so a set that
+// outlives a widget (a queued message) never reaches freed memory.
 class VariableSet {
 public:
     // The kinds in their fixed order; the order of Value's alternatives.
@@ -75,9 +77,23 @@ public:
     // names them for ToString. Without one a widget's name shows as "?".
     using WidgetNamer = std::string (*)(const GUI::Widget* widget);
     static void SetWidgetNamer(WidgetNamer namer);
+    // And the function that gives a widget's lifeline: a token that expires
+    // when the widget is destroyed. Widgets stored while none is installed
+    // are taken as living.
+    using WidgetLifeline = std::weak_ptr<const void> (*)(const GUI::Widget* widget);
+    static void SetWidgetLifeline(WidgetLifeline lifeline);
+
+    // How a widget value is held: the pointer and the widget's lifeline.
+    struct WidgetValue {
+        GUI::Widget* widget = nullptr;
+        std::weak_ptr<const void> life;
+        bool tracked = false;
+
+        GUI::Widget* Get() const { return tracked && life.expired() ? nullptr : widget; }
+    };
 
 private:
-    using Value = std::variant<bool, int, float, std::string, Color, IPoint, FPoint, math::Vector3, GUI::Widget*>;
+    using Value = std::variant<bool, int, float, std::string, Color, IPoint, FPoint, math::Vector3, WidgetValue>;
 
     template <class T>
     T get(const std::string& name);

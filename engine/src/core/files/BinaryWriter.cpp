@@ -1,9 +1,10 @@
 #include "core/files/BinaryWriter.h"
 
 #include "core/files/Files.h"
+#include "platform/AtomicFile.h"
 
-#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace Core {
 
@@ -50,12 +51,13 @@ void BinaryWriter::WriteString(const std::string& text)
 
 bool BinaryWriter::SaveToFile(const std::string& path) const
 {
-    std::FILE* file = std::fopen(ResolveDiskPath(path).c_str(), "wb");
-    if (!file)
+    const std::string file = ResolveDiskPath(path);
+    const std::string::size_type slash = file.rfind('/');
+    if (slash != std::string::npos && !std::filesystem::is_directory(file.substr(0, slash + 1)))
         return false;
-    // A short write or a failed close (a full disk) loses the data: report it.
-    bool written = data.empty() || std::fwrite(data.data(), 1, data.size(), file) == data.size();
-    return std::fclose(file) == 0 && written;
+    // Written beside the file and renamed over it: a failure (a full disk, a
+    // crash) leaves the old file whole instead of a truncated one.
+    return Platform::WriteFileAtomically(file, std::string(data.begin(), data.end()));
 }
 
 }  // namespace Core

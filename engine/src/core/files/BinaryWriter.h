@@ -20,8 +20,9 @@ public:
     // written as zeros.
     void WriteString(const std::string& text);
 
-    // Creates or truncates the file and writes every byte; false when the
-    // file cannot be opened.
+    // Replaces the file with every byte at once (a new file written beside it
+    // and renamed over it); false, with the old file kept, when its folder is
+    // missing or the bytes cannot be written.
     bool SaveToFile(const std::string& path) const;
 
     const std::vector<unsigned char>& GetData() const { return data; }

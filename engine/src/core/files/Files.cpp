@@ -64,7 +64,9 @@ std::string FindEntryIgnoringCase(const std::string& folder, const std::string& 
 }
 
 // The path with each missing component replaced by the folder entry whose name
-// differs only in letter case; empty when some component has no such entry.
+// differs only in letter case. From the first component that has no such
+// entry on, the path is kept as given: a file about to be written, or a folder
+// about to be made, goes into the folders that exist.
 std::string FixLetterCase(const std::string& path)
 {
     std::string fixed = path.front() == '/' ? "/" : "";
@@ -73,9 +75,10 @@ std::string FixLetterCase(const std::string& path)
         std::string::size_type end = std::min(path.find('/', start), path.size());
         std::string component = path.substr(start, end - start);
         if (!component.empty() && !PathExists(fixed + component)) {
-            component = FindEntryIgnoringCase(fixed, component);
-            if (component.empty())
-                return std::string();
+            std::string found = FindEntryIgnoringCase(fixed, component);
+            if (found.empty())
+                return fixed + path.substr(start);
+            component = found;
         }
         fixed += component;
         if (end == path.size())
@@ -108,7 +111,7 @@ std::string ResolveDiskPath(const std::string& path)
     if (normal.empty() || PathExists(normal))
         return normal;
     std::string fixed = FixLetterCase(normal);
-    if (fixed.empty() || fixed == normal)
+    if (fixed == normal)
         return normal;
     ReportCaseFix(path, fixed);
     return fixed;

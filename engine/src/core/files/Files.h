@@ -26,7 +26,9 @@ struct FileFilter {
 };
 
 // The path with '/' separators, in the letter case of the file on disk when
-// only the case differs; otherwise the normalised path itself.
+// only the case differs. The folders that exist are found in any case and a
+// missing rest is kept as given ("save/profiles/new.bin" is
+// "Save/Profiles/new.bin" when "Save/Profiles" exists).
 std::string ResolveDiskPath(const std::string& path);
 // The locale's language folder version of the path ("ru/" + path) when it
 // exists on disk, else the path itself (both resolved as above).

@@ -28,6 +28,12 @@ const std::size_t kChecksumLength = 8;
 const std::size_t kTypeOffset = 156;
 const std::size_t kMagicOffset = 257;
 const std::size_t kPrefixOffset = 345;
+const std::size_t kPrefixLength = 155;
+const std::size_t kLoggedNameLength = 1024;
+
+const char* const kLongNameSkipped = "tar entry name too long, skipped: ";
+const char* const kLongLinkSkipped = "tar link name too long, skipped: ";
+const char* const kPaxNameSkipped = "tar entry named by a pax header, skipped: ";
 
 // The stored checksum equals the sum of the header's bytes, counting the
 // checksum field as spaces (as unsigned or, for old writers, signed bytes).
@@ -66,12 +72,63 @@ bool HasNamePrefix(const char* header)
     return std::memcmp(header + kMagicOffset, "ustar", 6) == 0 && header[kPrefixOffset] != 0;
 }
 
+// The entry's path for log lines: the ustar prefix, when set, before the name.
+std::string FullName(const char* header, const std::string& name)
+{
+    if (!HasNamePrefix(header))
+        return name;
+    return std::string(header + kPrefixOffset, strnlen(header + kPrefixOffset, kPrefixLength)) + "/" + name;
+}
+
+// The archive's end: a block of zero bytes. (A header whose name is empty
+// may still be an entry: Python's tar writer puts a long folder name wholly
+// into the prefix field.)
+bool IsZeroBlock(const char* header)
+{
+    return std::all_of(header, header + kBlock, [](char byte) { return byte == 0; });
+}
+
 // GNU long-name records and pax extended headers describe the header after
 // them; they are no files of their own.
 bool IsMetadataRecord(const char* header)
 {
     char type = header[kTypeOffset];
     return type == 'L' || type == 'K' || type == 'x' || type == 'g';
+}
+
+// Text of a record's data up to its first zero byte, at most kLoggedNameLength bytes.
+std::string RecordText(const char* data, std::size_t size)
+{
+    return std::string(data, strnlen(data, std::min(size, kLoggedNameLength)));
+}
+
+// The "path" (or, failing that, "linkpath") value of a pax extended header:
+// records "<length> <key>=<value>\n", the length counting the whole record.
+// Empty when the header names nothing.
+std::string PaxName(const char* data, std::size_t size)
+{
+    std::string path;
+    std::string linkPath;
+    std::size_t at = 0;
+    while (at < size) {
+        std::size_t length = 0;
+        std::size_t digits = at;
+        while (digits < size && data[digits] >= '0' && data[digits] <= '9' && length <= size) {
+            length = length * 10 + std::size_t(data[digits] - '0');
+            ++digits;
+        }
+        if (digits == at || digits == size || data[digits] != ' ' || length <= digits + 1 - at ||
+            length > size - at || data[at + length - 1] != '\n')
+            break;
+        const std::string record(data + digits + 1, at + length - 1 - (digits + 1));
+        const std::size_t equals = record.find('=');
+        if (equals != std::string::npos && record.compare(0, equals, "path") == 0 && equals == 4)
+            path = record.substr(equals + 1);
+        else if (equals != std::string::npos && record.compare(0, equals, "linkpath") == 0 && equals == 8)
+            linkPath = record.substr(equals + 1);
+        at += length;
+    }
+    return path.empty() ? linkPath : path;
 }
 
 void AddEntry(const std::string& rawName, int size, std::size_t offset, std::vector<PackEntry>& entries)
@@ -94,6 +151,10 @@ std::string PackKey(const std::string& path)
 bool IndexTar(const char* data, std::size_t size, const std::string& packName, std::vector<PackEntry>& entries)
 {
     entries.clear();
+    // A GNU long-name record or a pax header describes the next header: the
+    // name it gives, and why that entry cannot be indexed under it.
+    std::string describedName;
+    const char* describedWhy = nullptr;
     std::size_t position = 0;
     while (true) {
         if (position > size || size - position < kBlock) {
@@ -101,9 +162,9 @@ bool IndexTar(const char* data, std::size_t size, const std::string& packName, s
             return false;
         }
         const char* header = data + position;
-        std::size_t nameLength = strnlen(header, kNameLength);
-        if (nameLength == 0)
+        if (IsZeroBlock(header))
             return true;
+        std::size_t nameLength = strnlen(header, kNameLength);
         std::string name(header, nameLength);
         int64_t entrySize = ReadEntrySize(header);
         if (!HasValidChecksum(header) || entrySize < 0) {
@@ -112,13 +173,34 @@ bool IndexTar(const char* data, std::size_t size, const std::string& packName, s
         }
         std::size_t offset = position + kBlock;
         if (entrySize > INT_MAX || uint64_t(entrySize) > size - offset) {
-            LogError(packName + ": truncated tar (entry \"" + name + "\" runs past the end)");
+            LogError(packName + ": truncated tar (entry \"" + FullName(header, name) + "\" runs past the end)");
             return false;
         }
-        if (nameLength == kNameLength || HasNamePrefix(header))
-            LogError(packName + ": tar entry name too long, skipped: \"" + name + "\"");
-        else if (!IsMetadataRecord(header))
-            AddEntry(name, int(entrySize), offset, entries);
+        const char type = header[kTypeOffset];
+        if (type == 'L') {
+            describedName = RecordText(data + offset, std::size_t(entrySize));
+            describedWhy = kLongNameSkipped;
+        } else if (type == 'K') {
+            describedName.clear();  // the entry's own name is logged
+            describedWhy = kLongLinkSkipped;
+        } else if (type == 'x') {
+            std::string paxName = PaxName(data + offset, std::size_t(entrySize));
+            if (!paxName.empty()) {
+                describedName = paxName;
+                describedWhy = kPaxNameSkipped;
+            }
+        } else if (!IsMetadataRecord(header)) {
+            // A pax name equal to the header's own changes nothing.
+            const bool agrees = describedWhy == kPaxNameSkipped && describedName == name;
+            if (describedWhy && !agrees)
+                LogError(packName + ": " + describedWhy + "\"" +
+                         (describedName.empty() ? FullName(header, name) : describedName) + "\"");
+            else if (nameLength == kNameLength || HasNamePrefix(header))
+                LogError(packName + ": " + kLongNameSkipped + "\"" + FullName(header, name) + "\"");
+            else
+                AddEntry(name, int(entrySize), offset, entries);
+            describedWhy = nullptr;
+        }
         position = offset + (std::size_t(entrySize) + kBlock - 1) / kBlock * kBlock;
     }
 }
@@ -197,21 +279,6 @@ bool PackFileSystem::Find(const std::string& path, EntryView& view) const
         }
     }
     return false;
-}
-
-bool PackFileSystem::Open(const std::string& path)
-{
-    EntryView view;
-    if (!Find(path, view))
-        return false;
-    entryStart = view.data;
-    entrySize = int(view.size);
-    return true;
-}
-
-bool PackFileSystem::Release(const std::string&)
-{
-    return true;
 }
 
 std::vector<std::string> PackFileSystem::ListFiles(const std::string& pattern) const

@@ -15,12 +15,15 @@ struct PackEntry {
 };
 
 // Indexes a tar image: POSIX ustar headers in 512-byte blocks, walked up to
-// the end-of-archive block. Files become entries in tar order; folders, GNU
-// long-name records and pax headers are left out, and so are names too long
-// for the 100-byte name field (logged and skipped). A truncated image (no end
-// block, or an entry running past the end) or a header whose checksum or size
-// field is damaged refuses the whole pack: a log line naming packName, and
-// false. Never reads outside the image.
+// the end-of-archive block (the first block of zero bytes). Files become
+// entries in tar order; folders, GNU long-name records and pax headers are
+// left out. Entries whose name does not fit the 100-byte name field are
+// logged and skipped: names in the ustar prefix field, and the entries that a
+// GNU long-name or long-link record ('L', 'K') or a pax header giving another
+// path ('x') describes. A truncated image (no end block, or an entry running
+// past the end) or a header whose checksum or size field is damaged refuses
+// the whole pack: a log line naming packName, and false. Never reads outside
+// the image.
 bool IndexTar(const char* data, std::size_t size, const std::string& packName, std::vector<PackEntry>& entries);
 
 // The tar packs beside the program, mapped read-only into memory and read in
@@ -48,24 +51,15 @@ public:
     // At least one pack was mounted.
     bool IsLoaded() const { return loaded; }
     // The path's entry, the language folder's first, from the first pack that
-    // holds either; false when none does. Reads nothing but the index, so
-    // any thread may look up while no pack is being mounted.
+    // holds either; false, with the view unchanged, when none does. Keeps no
+    // state of its own (there is no "current entry"), so any thread may look
+    // up while no pack is being mounted.
     bool Find(const std::string& path, EntryView& entry) const;
     // Some pack holds the path (the language folder is not tried).
     bool Contains(const std::string& path) const;
-    // Makes the path's entry (as Find chooses it) current; false, and the
-    // current entry kept, when no pack holds it.
-    bool Open(const std::string& path);
-    // Readers call it when done with an entry; entries need no release, so it
-    // only answers true.
-    bool Release(const std::string& path);
     // The entries of all packs matching the pattern (WildcardMatch), in pack
     // order and then name order.
     std::vector<std::string> ListFiles(const std::string& pattern) const;
-
-    // The current entry's bytes and size.
-    const char* GetEntryData() const { return entryStart; }
-    int GetEntrySize() const { return entrySize; }
 
 private:
     struct Pack;
@@ -73,8 +67,6 @@ private:
     void Mount(const std::string& folder, const std::string& fileName);
 
     bool loaded = false;
-    const char* entryStart = nullptr;
-    int entrySize = 0;
     std::vector<std::unique_ptr<Pack>> packs;
 };
 

@@ -1,6 +1,7 @@
 #include "core/files/ZipArchive.h"
 
 #include "core/files/Files.h"
+#include "core/Log.h"
 
 #include <unzip.h>
 
@@ -11,6 +12,10 @@ namespace {
 
 // minizip's case-insensitive name comparison.
 const int kIgnoreCase = 2;
+// The compression methods minizip decodes: others (bzip2, LZMA, ...) it
+// would hand over as their compressed bytes, unchecked.
+const unsigned long kStored = 0;
+const unsigned long kDeflated = 8;
 // Bytes inflated per read, so that a damaged size field costs no more memory
 // than the data really holds.
 const std::size_t kChunk = 64 * 1024;
@@ -37,9 +42,9 @@ void ReadCurrentMember(unzFile archive, std::size_t size, std::vector<char>& out
 
 }  // namespace
 
-ZipArchive::ZipArchive(const std::string& path)
+ZipArchive::ZipArchive(const std::string& fileName)
 {
-    Open(path);
+    Open(fileName);
 }
 
 ZipArchive::~ZipArchive()
@@ -47,12 +52,13 @@ ZipArchive::~ZipArchive()
     Close();
 }
 
-void ZipArchive::Open(const std::string& path)
+void ZipArchive::Open(const std::string& fileName)
 {
     Close();
-    archive = unzOpen(Core::ResolveDiskPath(path).c_str());
+    archive = unzOpen(Core::ResolveDiskPath(fileName).c_str());
     if (!archive)
-        Fail("cannot open file ", path);
+        Fail("cannot open file ", fileName);
+    path = fileName;
 }
 
 void ZipArchive::Close()
@@ -72,6 +78,11 @@ int ZipArchive::ReadFile(const std::string& name, std::vector<char>& out, int ex
     unz_file_info info;
     if (unzGetCurrentFileInfo(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         Fail("cannot get info for file ", name);
+    if (info.compression_method != kStored && info.compression_method != kDeflated) {
+        Core::LogError("Zip archive " + path + ": member " + name + " is compressed with method " +
+                       std::to_string(info.compression_method) + ", which cannot be read (only stored and deflate)");
+        Fail("cannot open file ", name);
+    }
     if (unzOpenCurrentFile(archive) != UNZ_OK)
         Fail("cannot open file ", name);
     ReadCurrentMember(archive, info.uncompressed_size, out);

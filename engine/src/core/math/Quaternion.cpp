@@ -3,6 +3,8 @@
 #include "core/math/MathFunctions.h"
 #include "core/math/Matrix4.h"
 
+#include <cmath>
+
 namespace math {
 
 Matrix4& Quaternion::ToMatrix(Matrix4& out) const
@@ -24,6 +26,27 @@ Quaternion& Quaternion::FromYawPitchRoll(float yaw, float pitch, float roll)
     z = cy * cp * sr - sy * sp * cr;
     w = cy * cp * cr + sy * sp * sr;
     return *this;
+}
+
+Quaternion& Quaternion::Slerp(const Quaternion& other, float t, Quaternion& out) const
+{
+    Quaternion to = other;
+    float d = Dot(to);
+    if (d < 0.0f) {
+        d = -d;
+        to = Quaternion(-to.x, -to.y, -to.z, -to.w);
+    }
+    float s0 = 1.0f - t, s1 = t;
+    if (1.0f - d > 0.00001f) {
+        const float theta = std::acos(d);
+        const float inverseSine = 1.0f / Sin(theta);
+        s0 = Sin((1.0f - t) * theta) * inverseSine;
+        s1 = Sin(t * theta) * inverseSine;
+    }
+    const Quaternion from = *this;
+    out = Quaternion(s0 * from.x + s1 * to.x, s0 * from.y + s1 * to.y, s0 * from.z + s1 * to.z,
+                     s0 * from.w + s1 * to.w);
+    return out;
 }
 
 // Takes the largest of w, x, y, z from the diagonal first (best conditioned),

@@ -18,6 +18,11 @@ struct Quaternion {
     Matrix4& ToMatrix(Matrix4& out) const;
     // Sets this from angles in radians: yaw about Y, pitch about X, roll about Z. Returns this.
     Quaternion& FromYawPitchRoll(float yaw, float pitch, float roll);
+    // Spherical interpolation from this (t = 0) to other (t = 1) along the
+    // shorter arc, linear when the two are within 0.00001 of each other; the
+    // result is not normalised. Returns out, which may be this or other.
+    Quaternion& Slerp(const Quaternion& other, float t, Quaternion& out) const;
+    float Dot(const Quaternion& o) const { return x * o.x + y * o.y + z * o.z + w * o.w; }
     // The unit quaternion whose ToMatrix equals the upper 3x3 part of m, which
     // must be a rotation.
     static Quaternion FromMatrix(const Matrix4& m);

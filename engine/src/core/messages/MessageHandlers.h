@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Xml.h"
+#include "core/messages/LuaCalls.h"
 
 #include <memory>
 #include <string>
@@ -45,8 +46,3 @@ private:
 // for "Handler" (its text is not read), a LuaHandlerFunc named by the text of
 // "Script"; null for any other element.
 std::shared_ptr<MessageFunc> CreateMessageHandler(const Xml::TiXmlElement& element);
-
-// Calls the global script function of that name with a copy of the message,
-// under the script lock. A failing call is reported as
-// "LUA: Error in call <name>: <description>" and the caller goes on.
-void CallLuaFunctionWithMessage(const std::string& name, const Message& message);

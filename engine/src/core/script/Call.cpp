@@ -15,8 +15,8 @@ int CallNamed(lua_State* L)
     if (lua_isnil(L, -1))
         return luaL_error(L, "attempt to call global '%s' (a nil value)", lua_tostring(L, 1));
     lua_replace(L, 1);
-    lua_call(L, lua_gettop(L) - 1, 0);
-    return 0;
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
 }
 
 }  // namespace
@@ -44,9 +44,9 @@ int PrepareNamedCall(lua_State* L, const std::string& name)
     return handler;
 }
 
-bool FinishCall(lua_State* L, int handler, int arguments)
+bool FinishCall(lua_State* L, int handler, int arguments, int results)
 {
-    int status = lua_pcall(L, arguments, 0, handler);
+    int status = lua_pcall(L, arguments, results, handler);
     if (handler)
         lua_remove(L, handler);
     return status == 0;

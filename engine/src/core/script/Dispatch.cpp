@@ -18,6 +18,7 @@ struct OverloadSet {
 
 constexpr int kRaise = -1;
 constexpr int kYield = 1 << 20;  // added to the result count of a yielding call
+constexpr int kRun = 1 << 21;    // added to the result count of a call whose result is run
 
 // The text of the error being raised. It lives outside the dispatcher's frame
 // because lua_error does not return.
@@ -80,6 +81,8 @@ int Invoke(lua_State* L, const OverloadSet& set)
             return kRaise;
         }
         int results = callable->Call(L);
+        if (callable->runsResult)
+            return kRun + results;
         return callable->yields ? kYield + results : results;
     } catch (const ArgumentError& error) {
         ErrorText() = ArgumentMessage(L, set, error);
@@ -103,6 +106,11 @@ int Dispatch(lua_State* L)
         const std::string& text = ErrorText();
         lua_pushlstring(L, text.data(), text.size());
         return lua_error(L);
+    }
+    if (results >= kRun) {
+        if (results > kRun && lua_isfunction(L, -1))
+            lua_call(L, 0, 0);
+        return 0;
     }
     if (results >= kYield)
         return lua_yield(L, results - kYield);

@@ -17,6 +17,13 @@ namespace Script {
 struct YieldTag {};
 inline constexpr YieldTag Yield{};
 
+// Marks a bound function whose result is a script function (or nil) that the
+// dispatcher calls once the native frame has unwound, unprotected and with no
+// arguments or results: its errors are raised in the calling script with the
+// stack of the point where they happened.
+struct RunResultTag {};
+inline constexpr RunResultTag RunResult{};
+
 // An argument that does not fit its parameter; the dispatcher turns it into
 // a Lua error naming the function and the argument.
 struct ArgumentError {
@@ -36,6 +43,7 @@ public:
     virtual int Call(lua_State* L) const = 0;
 
     bool yields = false;
+    bool runsResult = false;
 };
 
 namespace Detail {
@@ -144,10 +152,11 @@ private:
 }  // namespace Detail
 
 template <class F>
-std::shared_ptr<Callable> MakeCallable(F f, bool yields = false)
+std::shared_ptr<Callable> MakeCallable(F f, bool yields = false, bool runsResult = false)
 {
     auto callable = std::make_shared<Detail::Bound<F, typename Detail::Signature<F>::Type>>(std::move(f));
     callable->yields = yields;
+    callable->runsResult = runsResult;
     return callable;
 }
 

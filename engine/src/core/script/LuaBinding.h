@@ -130,6 +130,14 @@ public:
         return *this;
     }
 
+    template <class F>
+    Module& Function(const char* name, F f, RunResultTag)
+    {
+        AddFunction(L, LUA_GLOBALSINDEX, name, name, MakeCallable(std::move(f), false, true), nullptr,
+                    SetKind::Function);
+        return *this;
+    }
+
     // A global value: a number, string or copy; a pointer gives a reference.
     template <class T>
     Module& Global(const char* name, const T& value)

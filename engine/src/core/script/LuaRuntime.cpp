@@ -32,6 +32,35 @@ lua_State* mainState = nullptr;
 lua_State* currentState = nullptr;
 
 const std::size_t kTableLineWidth = 100;
+// Tables nested deeper are written "{...}". Each level holds two stack slots
+// while it is written; kValueTextStack covers them all, so that writing a
+// value never has to grow the stack (which may fail for want of memory).
+const std::size_t kMaxTableDepth = 32;
+const int kValueTextStack = 2 * int(kMaxTableDepth) + 16;
+
+// Registry keys of the functions stored when the runtime is made, so that the
+// error handler reaches them without allocating anything.
+char errorReportKey;
+char toStringKey;
+
+void StoreFunction(lua_State* L, void* key, lua_CFunction function)
+{
+    lua_pushlightuserdata(L, key);
+    lua_pushcfunction(L, function);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+// Pushes a function stored by StoreFunction; false (nothing pushed) in a
+// state where it was not stored.
+bool PushStoredFunction(lua_State* L, void* key)
+{
+    lua_pushlightuserdata(L, key);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_isfunction(L, -1))
+        return true;
+    lua_pop(L, 1);
+    return false;
+}
 
 std::string IndentFollowingLines(const std::string& text)
 {
@@ -71,12 +100,14 @@ int CallToString(lua_State* L)
     return 1;
 }
 
+// Raises nothing: the call is protected and its function was stored before.
 std::string ToStringText(lua_State* L, int index)
 {
     std::string text = "?";
-    lua_pushcfunction(L, CallToString);
+    if (!PushStoredFunction(L, &toStringKey))
+        return text;
     lua_pushvalue(L, index);
-    if (lua_pcall(L, 1, 1, 0) == 0 && lua_isstring(L, -1)) {
+    if (lua_pcall(L, 1, 1, 0) == 0 && lua_type(L, -1) == LUA_TSTRING) {
         size_t length = 0;
         const char* chars = lua_tolstring(L, -1, &length);
         text.assign(chars, length);
@@ -112,7 +143,7 @@ std::string ValueText(lua_State* L, int index, std::unordered_set<const void*>& 
 std::string TableText(lua_State* L, int index, std::unordered_set<const void*>& open)
 {
     const void* table = lua_topointer(L, index);
-    if (!lua_checkstack(L, 4) || !open.insert(table).second)
+    if (open.size() >= kMaxTableDepth || !open.insert(table).second)
         return "{...}";
     std::vector<std::string> entries;
     lua_pushnil(L);
@@ -160,18 +191,83 @@ std::string ValueText(lua_State* L, int index, std::unordered_set<const void*>& 
     }
 }
 
+std::string ValueTextAt(lua_State* L, int index)
+{
+    std::unordered_set<const void*> open;
+    return ValueText(L, Script::AbsoluteIndex(L, index), open);
+}
+
 // The level's locals as lines "  > name = value", each after a line feed;
 // compiler temporaries (names starting with "(") are left out.
 std::string LocalsText(lua_State* L, lua_Debug& level)
 {
     std::string text;
     for (int n = 1; const char* name = lua_getlocal(L, &level, n); ++n) {
-        std::string value = name[0] == '(' ? std::string() : LuaValueText(L, -1);
+        std::string value = name[0] == '(' ? std::string() : ValueTextAt(L, -1);
         if (!value.empty())
             text += std::string("\n  > ") + name + " = " + value;
         lua_pop(L, 1);
     }
     return text;
+}
+
+// The stack trace from the given level up. Raises nothing once the stack
+// holds kValueTextStack free slots.
+std::string StackTraceText(lua_State* L, bool withLocals, int firstLevel)
+{
+    std::string trace;
+    lua_Debug level;
+    for (int depth = firstLevel; lua_getstack(L, depth, &level) && lua_getinfo(L, "Sln", &level); ++depth) {
+        if (depth > firstLevel)
+            trace += '\n';
+        trace += level.short_src;
+        if (level.currentline >= 0)
+            trace += "(" + std::to_string(level.currentline) + ")";
+        trace += ": ";
+        if (level.name)
+            trace += level.name;
+        if (withLocals)
+            trace += LocalsText(L, level);
+    }
+    if (const LuaThread* thread = LuaThread::Find(L))
+        trace += (trace.empty() ? "In " : "\nIn ") + thread->ToString() + " = " + PointerText(thread);
+    return trace;
+}
+
+void PrintStackTrace(lua_State* L, int firstLevel)
+{
+    LuaDebugOutput("LUA Stack Trace:\n" + IndentLines(StackTraceText(L, true, firstLevel)) + "\n------");
+}
+
+// The error's text, indented, unless it is a number, whose text would have to
+// be made first. Raises nothing.
+void WriteErrorMessage(lua_State* L, int index)
+{
+    try {
+        LuaDebugOutput(IndentLines(Script::ErrorDescription(L, index)));
+    } catch (...) {
+    }
+}
+
+// The rest of the error handler's report (the text of a number, the stack
+// trace), run in a protected call with the error value as its argument. What
+// may raise a Lua error here (making the number's text, the stack room of the
+// trace) runs while nothing of this function's own exists, so running out of
+// memory just ends the call; the rest raises none, and a C++ exception ends
+// at its catch. The trace leaves out this function's own level: it starts
+// where the handler was called.
+int WriteErrorReport(lua_State* L)
+{
+    if (lua_type(L, 1) == LUA_TNUMBER) {
+        lua_tolstring(L, 1, nullptr);
+        WriteErrorMessage(L, 1);
+    }
+    lua_checkstack(L, kValueTextStack);
+    try {
+        PrintStackTrace(L, 1);
+    } catch (...) {
+    }
+    return 0;
 }
 
 }  // namespace
@@ -195,6 +291,8 @@ void CreateLuaRuntime()
     currentState = mainState;
     luaL_openlibs(mainState);
     Script::Open(mainState);
+    StoreFunction(mainState, &errorReportKey, WriteErrorReport);
+    StoreFunction(mainState, &toStringKey, CallToString);
     lua_atpanic(mainState, LuaErrorHandler);
     Script::SetErrorHandler(mainState, LuaErrorHandler);
 }
@@ -243,15 +341,14 @@ void LuaDoFile(const std::string& name)
     lua_pop(L, 1);
 }
 
-// Runs while a script calls, so the script lock is already held. Nothing with
-// a destructor is alive at lua_call, whose errors unwind into the caller.
-int LuaIncludeFile(lua_State* L)
+// Runs while a script calls, so the script lock is already held.
+Script::Ref LoadIncludedFile(lua_State* L, const std::string& name)
 {
-    const char* name = luaL_checkstring(L, 1);
     if (!LoadScriptFile(L, name))
-        return 0;
-    lua_call(L, 0, 0);
-    return 0;
+        return Script::Ref();
+    Script::Ref chunk(L, -1);
+    lua_pop(L, 1);
+    return chunk;
 }
 
 void LuaDoString(const std::string& text)
@@ -273,46 +370,42 @@ int LuaReportError(lua_State* L, const std::string& text)
     return LuaErrorHandler(L);
 }
 
+// Also the panic function, so nothing here may raise, and it takes no lock:
+// it only runs inside a call into the state, whose caller holds the script
+// lock. The report runs in a protected call of a function stored beforehand,
+// so even a report that runs out of memory ends there.
 int LuaErrorHandler(lua_State* L)
 {
-    ScriptLock lock;
-    LuaDebugOutput(IndentLines(Script::ErrorDescription(L, -1)));
-    LuaPrintStackTrace(L);
+    if (lua_type(L, -1) != LUA_TNUMBER)
+        WriteErrorMessage(L, -1);
+    if (PushStoredFunction(L, &errorReportKey)) {
+        lua_pushvalue(L, -2);
+        if (lua_pcall(L, 1, 0, 0) != 0)
+            lua_pop(L, 1);
+    }
     return 1;
 }
 
 void LuaPrintStackTrace(lua_State* L)
 {
-    LuaDebugOutput("LUA Stack Trace:\n" + IndentLines(LuaStackTrace(L, true)) + "\n------");
+    ScriptLock lock;
+    lua_checkstack(L, kValueTextStack);
+    PrintStackTrace(L, 0);
 }
 
 std::string LuaStackTrace(lua_State* L, bool withLocals)
 {
     ScriptLock lock;
-    std::string trace;
-    lua_Debug level;
-    for (int depth = 0; lua_getstack(L, depth, &level) && lua_getinfo(L, "Sln", &level); ++depth) {
-        if (depth > 0)
-            trace += '\n';
-        trace += level.short_src;
-        if (level.currentline >= 0)
-            trace += "(" + std::to_string(level.currentline) + ")";
-        trace += ": ";
-        if (level.name)
-            trace += level.name;
-        if (withLocals)
-            trace += LocalsText(L, level);
-    }
-    if (const LuaThread* thread = LuaThread::Find(L))
-        trace += (trace.empty() ? "In " : "\nIn ") + thread->ToString() + " = " + PointerText(thread);
-    return trace;
+    lua_checkstack(L, kValueTextStack);
+    return StackTraceText(L, withLocals, 0);
 }
 
 std::string LuaValueText(lua_State* L, int index)
 {
     ScriptLock lock;
-    std::unordered_set<const void*> open;
-    return ValueText(L, Script::AbsoluteIndex(L, index), open);
+    index = Script::AbsoluteIndex(L, index);
+    lua_checkstack(L, kValueTextStack);
+    return ValueTextAt(L, index);
 }
 
 void LuaDebugOutput(const std::string& text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/script/Ref.h"
+
 #include <lua.hpp>
 
 #include <string>
@@ -39,9 +41,11 @@ lua_State* SetCurrentLuaState(lua_State* L);  // returns the previous one
 // File: <name>" and nothing runs; an error while it runs is reported with its
 // stack trace and the call returns.
 void LuaDoFile(const std::string& name);
-// The script functions LuaDoFile and Include: as LuaDoFile, except that an
-// error while the file runs is raised in the calling script. Argument: the name.
-int LuaIncludeFile(lua_State* L);
+// The script function Include: the file's chunk, loaded as LuaDoFile loads
+// it (a failure reported the same way gives nil). The binding runs it in the
+// calling script (Script::RunResult), so an error while the file runs is
+// raised there.
+Script::Ref LoadIncludedFile(lua_State* L, const std::string& name);
 // Runs script text; a failure is reported as "LUA: DoString call error (<text>)".
 void LuaDoString(const std::string& text);
 
@@ -49,7 +53,9 @@ void LuaDoString(const std::string& text);
 // error handler on the state. Returns 1.
 int LuaReportError(lua_State* L, const std::string& text);
 // Reports the error value on top of the stack, indented, and the stack
-// trace; leaves the value where it is and returns 1.
+// trace; leaves the value where it is and returns 1. It is the state's panic
+// function too, so it raises nothing: a report that cannot be made (out of
+// memory) is left out, and no lock stays held.
 int LuaErrorHandler(lua_State* L);
 
 void LuaPrintStackTrace(lua_State* L);

@@ -17,7 +17,7 @@ void RegisterThreadBindings(Script::Module& module)
     module.Function("RunLuaThread", &RunLuaThread)
         .Function("SpawnLuaThread", &SpawnLuaThread)
         .Function("Thread", &Thread)
-        .Function("Include", &LuaIncludeFile);
+        .Function("Include", &LoadIncludedFile, Script::RunResult);
     module.Class<LuaThread>("LuaThread")
         .Method("Wait", &LuaThread::Wait, Script::Yield)
         .Method("WaitAdd", &LuaThread::WaitAdd, Script::Yield)

@@ -1,5 +1,7 @@
 #include "core/text/Locale.h"
 
+#include "platform/CodePage.h"
+
 #include <cctype>
 #include <cstdlib>
 
@@ -57,6 +59,12 @@ int PrimaryLanguageOf(const std::string& code)
 }
 
 }  // namespace
+
+void Locale::SetCodePage(int page)
+{
+    codePage = page;
+    Platform::SetTextCodePage(page);
+}
 
 void Locale::ChooseLanguageFolder(const std::string& folder)
 {

@@ -14,9 +14,12 @@ public:
     std::string GetLanguage() const { return language; }
     void SetLanguage(const std::string& name) { language = name; }
 
-    // Code page in which typed characters arrive (see ConvertToUtf8).
+    // Code page in which typed characters arrive (see ConvertToUtf8); 0 is
+    // the system's single-byte code page of the language (1252 for the
+    // western languages, 1251 for Russian, ...). The window's typed text
+    // follows it.
     int GetCodePage() const { return codePage; }
-    void SetCodePage(int page) { codePage = page; }
+    void SetCodePage(int page);
 
     // When set, the text layout may break a line between any two characters
     // and a plain space no longer counts as a space (setting "ignoreSpaces").

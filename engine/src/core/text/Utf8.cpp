@@ -1,6 +1,7 @@
 #include "core/text/Utf8.h"
 
 #include "core/Log.h"
+#include "platform/CodePage.h"
 
 #include <functional>
 #include <iconv.h>
@@ -97,15 +98,10 @@ void CharacterRange(const std::string& text, int index, int count, std::size_t& 
         Utf8NextChar(text, end);
 }
 
+// Code page 0 is the system's single-byte code page, as for typed text.
 std::string IconvName(int codePage)
 {
-    if (codePage == 0 || codePage == 65001)
-        return "UTF-8";
-    if (codePage >= 28591 && codePage <= 28599)
-        return "ISO-8859-" + std::to_string(codePage - 28590);
-    if (codePage == 20866)
-        return "KOI8-R";
-    return "CP" + std::to_string(codePage);
+    return Platform::CodePageName(codePage);
 }
 
 const char* const kUtf16 = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? "UTF-16LE" : "UTF-16BE";

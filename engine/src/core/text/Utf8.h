@@ -35,9 +35,10 @@ std::string Utf8Insert(const std::string& text, int index, const std::string& in
 // the table). Everything else is copied unchanged. Pack names are keyed by it.
 std::string Utf8ToLower(const std::string& text);
 
-// Code-page conversions. Code pages are Windows numbers: 0 (the system code
-// page) and 65001 are UTF-8 here, 28591-28599 ISO-8859-1 to -9, 20866 KOI8-R,
-// any other n the code page "CPn" (1250-1258, 874, 932, 936, 949, 950, ...).
+// Code-page conversions. Code pages are Windows numbers: 0 the system's
+// single-byte code page of the language (Platform::SystemCodePage: 1252
+// western, 1251 Russian, ...), 65001 UTF-8, 28591-28599 ISO-8859-1 to -9,
+// 20866 KOI8-R, any other n the code page "CPn" (1250-1258, 874, 932, ...).
 // A failure (unknown code page, text invalid in its encoding) is logged and
 // gives an empty string.
 std::u16string ToWide(const std::string& text, int codePage);

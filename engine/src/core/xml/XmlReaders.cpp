@@ -1,8 +1,11 @@
 #include "core/xml/XmlReaders.h"
 
 #include "core/Log.h"
+#include "core/files/Files.h"
 #include "core/files/InputStream.h"
+#include "platform/AtomicFile.h"
 #include "core/text/StringUtils.h"
+#include "core/xml/XmlShape.h"
 
 #include <cstdio>
 #include <optional>
@@ -220,6 +223,13 @@ bool TiOpenDocument(TiXmlDocument& document, const std::string& fileName)
 
 namespace Core {
 
+bool SaveXmlDocument(const Xml::TiXmlDocument& document, const std::string& fileName)
+{
+    Xml::TiXmlPrinter printer;
+    document.Accept(&printer);
+    return Platform::WriteFileAtomically(ResolveDiskPath(fileName), printer.Str());
+}
+
 bool LoadXmlDocument(Xml::TiXmlDocument& document, const std::string& fileName, TiXmlEncoding encoding)
 {
     document.Clear();
@@ -242,7 +252,11 @@ bool LoadXmlDocument(Xml::TiXmlDocument& document, const std::string& fileName, 
             return false;
         }
     }
-    document.Parse(text.c_str(), nullptr, encoding);
+    // A document too deep or too wide for the parser counts as unparsable.
+    if (CheckXmlShape(text, fileName))
+        document.Parse(text.c_str(), nullptr, encoding);
+    else
+        document.SetError(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, encoding);
     if (document.Error()) {
         ShowErrorBox("XML", fileName + ": Error while parsing XML-file");
         return false;

@@ -65,6 +65,10 @@ namespace Core {
 bool LoadXmlDocument(Xml::TiXmlDocument& document, const std::string& fileName,
                      TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);
 
+// Writes the document (as TinyXML prints it) in place of the disk file at
+// once: a failure leaves the old file whole. False when it cannot be written.
+bool SaveXmlDocument(const Xml::TiXmlDocument& document, const std::string& fileName);
+
 // These set out and return true when the attribute is present, and return
 // false, leaving out unchanged, when it is absent. Bools are true exactly for
 // "true" and "1"; floats are scanned as "%f" (0 for no number).

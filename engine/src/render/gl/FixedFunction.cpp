@@ -1,11 +1,14 @@
 #include "render/gl/FixedFunction.h"
 
 #include "core/Log.h"
+#include "render/gl/GlShader.h"
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 namespace Render::Gl {
 
@@ -305,24 +308,6 @@ void WriteFog(std::ostringstream& s, const PipelineKey& key)
     s << "    current.rgb = mix(uFogColor.rgb, current.rgb, fog);\n";
 }
 
-unsigned CompileShader(unsigned type, const std::string& source)
-{
-    const unsigned shader = glCreateShader(type);
-    const char* text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        Core::LogError(std::string("GL shader compile failed: ") + log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 void FindLocations(Program& p)
 {
     auto at = [&](const char* name) { return glGetUniformLocation(p.name, name); };
@@ -352,28 +337,83 @@ void FindLocations(Program& p)
     p.lightSpot = at("uLightSpot");
 }
 
-std::unique_ptr<Program> LinkProgram(const PipelineKey& key)
+// The uniforms of the game's shaders and the register files they read.
+void BindConstants(Program& program, const Shader* vertexShader, const Shader* pixelShader)
 {
-    const unsigned vertex = CompileShader(GL_VERTEX_SHADER, BuildVertexShader(key));
-    const unsigned fragment = CompileShader(GL_FRAGMENT_SHADER, BuildFragmentShader(key));
-    if (!vertex || !fragment) {
-        glDeleteShader(vertex);
-        glDeleteShader(fragment);
-        return nullptr;
+    GLint count = 0;
+    glGetProgramiv(program.name, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        char name[256] = {};
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(program.name, static_cast<GLuint>(i), sizeof name, nullptr, &size, &type, name);
+        std::string text = name;
+        const std::size_t bracket = text.find('[');
+        if (bracket != std::string::npos)
+            text.erase(bracket);
+        const ShaderConstant* constant = vertexShader ? vertexShader->FindConstant(text) : nullptr;
+        const bool pixelFile = !constant;
+        if (!constant && pixelShader)
+            constant = pixelShader->FindConstant(text);
+        if (!constant)
+            continue;
+        const int location = glGetUniformLocation(program.name, text.c_str());
+        if (constant->sampler) {
+            glUniform1i(location, constant->firstRegister);
+            continue;
+        }
+        program.constants.push_back(
+            ConstantBinding{location, type, std::min(size, constant->elements), constant->firstRegister, pixelFile});
     }
+}
+
+// The shader objects of each stage: the game's stage with its epilogue, or
+// the fixed pipeline's generated stage. The made objects are returned for deletion.
+bool AttachStages(unsigned program, const PipelineKey& key, const Shader* vertexShader, const Shader* pixelShader,
+                  std::vector<unsigned>& made)
+{
+    std::string errors;
+    auto attach = [&](unsigned type, const std::string& text) {
+        const unsigned shader = CompileGlShader(type, text, errors);
+        if (!shader) {
+            Core::LogError("GL shader compile failed: " + errors);
+            return false;
+        }
+        made.push_back(shader);
+        glAttachShader(program, shader);
+        return true;
+    };
+    if (vertexShader)
+        glAttachShader(program, vertexShader->GetGlName());
+    if (pixelShader)
+        glAttachShader(program, pixelShader->GetGlName());
+    return (vertexShader ? attach(GL_VERTEX_SHADER, VertexEpilogueSource())
+                         : attach(GL_VERTEX_SHADER, BuildVertexShader(key))) &&
+           (pixelShader ? attach(GL_FRAGMENT_SHADER, PixelEpilogueSource(key.alphaFunc))
+                        : attach(GL_FRAGMENT_SHADER, BuildFragmentShader(key)));
+}
+
+std::unique_ptr<Program> LinkProgram(const PipelineKey& key, const Shader* vertexShader, const Shader* pixelShader)
+{
     auto program = std::make_unique<Program>();
     program->name = glCreateProgram();
-    glAttachShader(program->name, vertex);
-    glAttachShader(program->name, fragment);
-    glLinkProgram(program->name);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
+    std::vector<unsigned> made;
+    const bool attached = AttachStages(program->name, key, vertexShader, pixelShader, made);
+    if (attached) {
+        BindVertexInputs(program->name);
+        glLinkProgram(program->name);
+    }
+    for (unsigned shader : made)
+        glDeleteShader(shader);
     GLint ok = 0;
-    glGetProgramiv(program->name, GL_LINK_STATUS, &ok);
+    if (attached)
+        glGetProgramiv(program->name, GL_LINK_STATUS, &ok);
     if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(program->name, sizeof log, nullptr, log);
-        Core::LogError(std::string("GL program link failed: ") + log);
+        if (attached) {
+            char log[2048] = {};
+            glGetProgramInfoLog(program->name, sizeof log, nullptr, log);
+            Core::LogError(std::string("GL program link failed: ") + log);
+        }
         glDeleteProgram(program->name);
         return nullptr;
     }
@@ -384,6 +424,7 @@ std::unique_ptr<Program> LinkProgram(const PipelineKey& key)
         if (location >= 0)
             glUniform1i(location, i);
     }
+    BindConstants(*program, vertexShader, pixelShader);
     return program;
 }
 
@@ -469,13 +510,26 @@ ProgramCache::~ProgramCache()
             glDeleteProgram(entry.second->name);
 }
 
-Program* ProgramCache::Get(const PipelineKey& key)
+Program* ProgramCache::Get(const PipelineKey& key, const Shader* vertexShader, const Shader* pixelShader)
 {
     auto found = programs.find(key);
     if (found != programs.end())
         return found->second.get();
-    auto inserted = programs.emplace(key, LinkProgram(key));
+    auto inserted = programs.emplace(key, LinkProgram(key, vertexShader, pixelShader));
     return inserted.first->second.get();
+}
+
+void ProgramCache::Forget(std::uint32_t shaderSerial)
+{
+    for (auto entry = programs.begin(); entry != programs.end();) {
+        if (entry->first.vertexShader != shaderSerial && entry->first.pixelShader != shaderSerial) {
+            ++entry;
+            continue;
+        }
+        if (entry->second)
+            glDeleteProgram(entry->second->name);
+        entry = programs.erase(entry);
+    }
 }
 
 }  // namespace Render::Gl

@@ -330,9 +330,9 @@ Caps DeviceCaps()
     caps.devCaps = DevCaps::HwTransformAndLight;
     caps.textureCaps = TextureCaps::CubeMap | TextureCaps::VolumeMap;
     caps.caps2 = Caps2::DynamicTextures;
-    // Shader version 0.0: the device runs no shader programs of the game.
-    caps.vertexShaderVersion = 0xFFFE0000;
-    caps.pixelShaderVersion = 0xFFFF0000;
+    // Shader model 2.0: the game's GLSL programs run (GlShader.h).
+    caps.vertexShaderVersion = 0xFFFE0200;
+    caps.pixelShaderVersion = 0xFFFF0200;
     caps.maxSimultaneousTextures = kMaxTextureStages;
     return caps;
 }

@@ -3,6 +3,7 @@
 #include "core/math/Matrix4.h"
 #include "render/gl/FixedFunction.h"
 #include "render/gl/GlBuffers.h"
+#include "render/gl/GlShader.h"
 #include "render/gl/GlSurface.h"
 #include "render/gl/GlTexture.h"
 #include "render/gl/GlTypes.h"
@@ -108,6 +109,20 @@ public:
     // Draws vertices from caller memory, in the layout of the current FVF.
     Result DrawPrimitiveUP(PrimitiveType type, int primitiveCount, const void* vertices, int stride);
 
+    // The game's programmable stages (GlShader.h): compiled from GLSL source,
+    // set in place of the fixed pipeline's stage (null: the fixed stage
+    // again), fed from each stage's file of four-float registers.
+    Result CreateVertexShader(const std::string& source, Shader*& shader);
+    Result CreatePixelShader(const std::string& source, Shader*& shader);
+    void SetVertexShader(Shader* shader);
+    void SetPixelShader(Shader* shader);
+    Shader* GetVertexShader() const;
+    Shader* GetPixelShader() const;
+    // registerCount registers of four floats from the first; fails when they
+    // do not fit the file.
+    Result SetVertexShaderConstantF(int firstRegister, const float* values, int registerCount);
+    Result SetPixelShaderConstantF(int firstRegister, const float* values, int registerCount);
+
     Result CreateTexture(int width, int height, int levels, std::uint32_t usage, Format format, Pool pool,
                          Texture*& texture);
     Result CreateCubeTexture(int edge, int levels, std::uint32_t usage, Format format, Pool pool, Texture*& texture);
@@ -140,6 +155,7 @@ public:
     void ForgetTexture(const Texture& texture);
     void ForgetSurface(const Surface& surface);
     void ForgetBuffer(const Buffer& buffer);
+    void ForgetShader(const Shader& shader);
     // Reads a rectangle of a colour surface in its format, rows packed.
     void ReadColorSurface(const Surface& surface, const PixelRect& rect, std::uint8_t* pixels);
     void Track(Resource* resource);
@@ -158,6 +174,7 @@ private:
     Device(Platform::GlContext& context, Platform::NativeWindow& window, const DriverInfo& driver);
     Result CreateBackBuffer(const PresentParameters& params);
     Result Adopt(Texture* made, Texture*& texture);
+    Result CreateShader(ShaderStage stage, const std::string& source, Shader*& shader);
     bool WindowCanBeBackBuffer(const PresentParameters& params) const;
     bool IsWindowSurface(const Surface* surface) const;
     bool RendersToWindow() const;
@@ -171,9 +188,11 @@ private:
     bool PrepareDraw();
     void ApplyFixedState();
     void UploadUniforms(Program& program);
+    void UploadConstants(const Program& program, bool pixelFile);
     void BindStageTextures(int stageCount);
     void SetVertexAttributes(unsigned buffer, std::size_t offset, int stride);
     PipelineKey BuildKey() const;
+    void NarrowKeyForShaders(PipelineKey& key) const;
     bool DrawAllowed() const;
 
     Platform::GlContext& context;

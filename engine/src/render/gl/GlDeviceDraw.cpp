@@ -159,7 +159,41 @@ PipelineKey Device::BuildKey() const
         stage.projected = (transform & TextureTransform::Projected) != 0;
     }
     key.stageCount = static_cast<std::uint8_t>(count);
+    NarrowKeyForShaders(key);
     return key;
+}
+
+// A game shader replaces its stage whole: what only that stage of the fixed
+// pipeline used leaves the key, so that one program serves every such state.
+// Fog and user clip planes are not run beside a game shader.
+void Device::NarrowKeyForShaders(PipelineKey& key) const
+{
+    const Shader* vertex = state->vertexShader;
+    const Shader* pixel = state->pixelShader;
+    if (!vertex && !pixel)
+        return;
+    key.vertexShader = vertex ? vertex->GetSerial() : 0;
+    key.pixelShader = pixel ? pixel->GetSerial() : 0;
+    key.fogTableMode = 0;
+    key.fogVertexMode = 0;
+    if (vertex) {
+        key.fvf = 0;
+        key.lighting = 0;
+        std::fill(std::begin(key.lightTypes), std::end(key.lightTypes), std::uint8_t(0));
+        key.blendMatrices = 0;
+        key.indexedBlend = 0;
+        key.clipPlaneMask = 0;
+        for (StageKey& stage : key.stages) {
+            stage.coordSet = 0;
+            stage.cameraSpaceCoords = 0;
+        }
+    }
+    if (pixel) {
+        for (StageKey& stage : key.stages) {
+            stage.colorOp = stage.colorArg1 = stage.colorArg2 = 0;
+            stage.alphaOp = stage.alphaArg1 = stage.alphaArg2 = 0;
+        }
+    }
 }
 
 bool Device::DrawAllowed() const
@@ -299,6 +333,10 @@ void Device::UploadUniforms(Program& p)
         glUniform4fv(p.clipPlanes, kMaxClipPlanes, s.clipPlanes[0]);
     if (stale(Program::TextureMatrices))
         glUniformMatrix4fv(p.textureMatrices, kMaxTextureStages, GL_FALSE, s.textureMatrices[0].m);
+    if (stale(Program::VertexConstants) && !p.constants.empty())
+        UploadConstants(p, false);
+    if (stale(Program::PixelConstants) && !p.constants.empty())
+        UploadConstants(p, true);
 }
 
 void Device::BindStageTextures(int stageCount)
@@ -370,8 +408,9 @@ bool Device::PrepareDraw()
         ApplyFixedState();
     if (s.keyDirty) {
         const PipelineKey key = BuildKey();
-        s.program = programs->Get(key);
-        s.activeStages = key.stageCount;
+        s.program = programs->Get(key, s.vertexShader, s.pixelShader);
+        // A game pixel shader samples whatever stages hold textures.
+        s.activeStages = s.pixelShader ? kMaxTextureStages : key.stageCount;
         s.keyDirty = false;
     }
     if (!s.program)

@@ -24,6 +24,10 @@ struct Device::State {
     Light lights[kMaxLights];
     bool lightEnabled[kMaxLights] = {};
     Material material;
+    Shader* vertexShader = nullptr;
+    Shader* pixelShader = nullptr;
+    float vertexConstants[kShaderRegisters][4] = {};
+    float pixelConstants[kShaderRegisters][4] = {};
 
     std::uint32_t fvf = 0;
     VertexBuffer* stream = nullptr;

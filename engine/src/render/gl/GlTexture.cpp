@@ -74,11 +74,17 @@ Texture::~Texture()
     FreeGlObjects();
 }
 
+// A level surface may be the device's render target: the device forgets it
+// first, so that nothing keeps pointing at the surface once it is freed.
 void Texture::FreeGlObjects()
 {
-    for (auto& surface : levelSurfaces)
-        if (surface)
-            surface->Orphan();
+    for (auto& surface : levelSurfaces) {
+        if (!surface)
+            continue;
+        if (device)
+            device->ForgetSurface(*surface);
+        surface->Orphan();
+    }
     glDeleteTextures(1, &name);
     name = 0;
 }

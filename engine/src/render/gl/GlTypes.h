@@ -168,6 +168,7 @@ constexpr std::uint32_t CameraSpacePosition = 0x10000;
 
 namespace TextureTransform {
 constexpr std::uint32_t Disable = 0;
+constexpr std::uint32_t Count2 = 2;
 constexpr std::uint32_t Count4 = 4;
 constexpr std::uint32_t Projected = 256;
 }  // namespace TextureTransform

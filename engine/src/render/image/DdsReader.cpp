@@ -17,6 +17,19 @@ uint32_t ReadLittleEndian32(const uint8_t* bytes)
     return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
 }
 
+// Block formats other than DXT1 carry alpha in every block, whatever the
+// header's alpha mask says (image tools often leave it 0).
+bool HasAlpha(uint32_t code, uint32_t alphaMask)
+{
+    const uint32_t blockAlphaCodes[] = {FourCC('D', 'X', 'T', '2'), FourCC('D', 'X', 'T', '3'),
+                                        FourCC('D', 'X', 'T', '4'), FourCC('D', 'X', 'T', '5')};
+    for (uint32_t alphaCode : blockAlphaCodes) {
+        if (code == alphaCode)
+            return true;
+    }
+    return alphaMask != 0;
+}
+
 }  // namespace
 
 bool ReadDds(const std::string& path, const PixelTarget& target, DecodedPicture& out)
@@ -35,7 +48,9 @@ bool ReadDds(const std::string& path, const PixelTarget& target, DecodedPicture&
     uint32_t linearSize = ReadLittleEndian32(header + 20);
     uint32_t mipCount = ReadLittleEndian32(header + 28);
     uint32_t code = ReadLittleEndian32(header + 84);
-    picture.hasAlpha = ReadLittleEndian32(header + 104) != 0;
+    picture.hasAlpha = HasAlpha(code, ReadLittleEndian32(header + 104));
+    if (RefuseOversizedSides(path, picture.width, picture.height))
+        return false;
     if (target.buffer) {
         // With a mip chain the data counts as twice level 0 for DXT1 and four
         // times for the other codes.

@@ -83,6 +83,19 @@ bool RefuseOversized(const std::string& path, uint64_t bytes, std::size_t capaci
     return true;
 }
 
+uint32_t ScalePictureSide(float side, float factor)
+{
+    const float scaled = side * factor;
+    if (!(scaled > 0.0f))
+        return 0;
+    return scaled >= float(kMaxPictureSide) ? kMaxPictureSide : uint32_t(scaled);
+}
+
+bool RefuseOversizedSides(const std::string& path, uint64_t width, uint64_t height)
+{
+    return RefuseOversized(path, std::max(width, height), kMaxPictureSide);
+}
+
 int FindImageFile(std::string& path, std::string& alphaPath)
 {
     const std::string base = Core::RemoveExtension(path);
@@ -176,8 +189,8 @@ bool ImageData::ReadInfo(const std::string& requested)
 
 void ImageData::ResizeAlphaMap(unsigned pictureWidth, unsigned pictureHeight, float prescaleX, float prescaleY)
 {
-    mapWidth = unsigned(std::max(0.0f, float(pictureWidth) * prescaleX));
-    mapHeight = unsigned(std::max(0.0f, float(pictureHeight) * prescaleY));
+    mapWidth = ScalePictureSide(float(pictureWidth), prescaleX);
+    mapHeight = ScalePictureSide(float(pictureHeight), prescaleY);
     alphaBits.assign(std::size_t((mapWidth + 7) / 8) * mapHeight, 0);
 }
 

@@ -12,8 +12,23 @@ namespace Render {
 // not fit is refused.
 constexpr uint32_t kSharedPixelBufferSize = 16777472;  // 16 MiB plus 256 bytes
 
+// The longest side a picture may have: as wide as the widest texture devices
+// take. Longer pictures are refused, even when they would fit the buffer.
+constexpr uint32_t kMaxPictureSide = 16384;
+
+// trunc(side x factor) as the side of a picture or map made from it, clamped
+// to 0..kMaxPictureSide (not-a-number gives 0): absurd scales and sizes in
+// data make no absurd sizes or allocations.
+uint32_t ScalePictureSide(float side, float factor);
+
 // The shared pixel buffer; it lives for the whole run. A second buffer of the
 // same size, private to the loader, joins JPEG colour and alpha pictures.
+//
+// Threads: the buffers have no lock. Decoding a picture and uploading it run
+// on the thread that loads, one picture after the other: the main thread, or
+// the start-up thread of a background start (Application::Start(true)) while
+// it runs the start scripts, during which the main loop must not load or
+// upload pictures.
 uint8_t* SharedPixelBuffer();
 
 // The four-character code of a block-compressed picture ("DXT1", ...) as the

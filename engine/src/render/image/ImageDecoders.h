@@ -35,5 +35,7 @@ bool ReadDds(const std::string& path, const PixelTarget& target, DecodedPicture&
 
 // Logs "Image file <path> too large" and answers true when bytes exceed the capacity.
 bool RefuseOversized(const std::string& path, uint64_t bytes, std::size_t capacity);
+// The same when a side is longer than kMaxPictureSide.
+bool RefuseOversizedSides(const std::string& path, uint64_t width, uint64_t height);
 
 }  // namespace Render

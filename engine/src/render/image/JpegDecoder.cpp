@@ -1,6 +1,7 @@
-// JPEG pictures through libjpeg. Its errors (and its warnings, which mean
-// damaged data such as a truncated file) end the decode by longjmp back to
-// RunJpeg; what needs cleaning up lives in JpegJob, outside that frame.
+// JPEG pictures through libjpeg. Its errors end the decode by longjmp back to
+// RunJpeg; what needs cleaning up lives in JpegJob, outside that frame. Its
+// warnings (damaged data that it decodes anyway, such as stray bytes before a
+// marker or a file cut short) keep the picture: the first one is logged.
 #include "core/Log.h"
 #include "render/image/ImageDecoders.h"
 #include "core/files/InputStream.h"
@@ -21,6 +22,7 @@ struct JpegErrors {
     jpeg_error_mgr manager;  // first, so that libjpeg's error pointer is ours too
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX] = "";
+    char firstWarning[JMSG_LENGTH_MAX] = "";
 };
 
 struct JpegJob {
@@ -46,11 +48,14 @@ struct JpegJob {
     std::longjmp(errors->jump, 1);
 }
 
-// Level -1 is a warning about damaged data; the picture is refused.
+// Level -1 is a warning about damaged data; higher levels are trace output.
 void OnJpegMessage(j_common_ptr info, int level)
 {
-    if (level < 0)
-        OnJpegError(info);
+    if (level >= 0)
+        return;
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    if (info->err->num_warnings++ == 0)
+        (*info->err->format_message)(info, errors->firstWarning);
 }
 
 bool RunJpeg(JpegJob& job, const std::string& path, const PixelTarget& target)
@@ -69,6 +74,10 @@ bool RunJpeg(JpegJob& job, const std::string& path, const PixelTarget& target)
         jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(job.file.GetData()),
                      static_cast<unsigned long>(job.file.GetSize()));
     jpeg_read_header(&info, TRUE);
+    if (RefuseOversizedSides(path, info.image_width, info.image_height)) {
+        job.refused = true;
+        return false;
+    }
     job.picture.width = info.image_width;
     job.picture.height = info.image_height;
     job.picture.hasAlpha = false;
@@ -115,6 +124,8 @@ bool DecodeJpeg(const std::string& path, const PixelTarget& target, DecodedPictu
             Core::LogTitled("Failed to load image file", path + ": " + job.errors.message);
         return false;
     }
+    if (job.errors.manager.num_warnings > 0)
+        Core::LogTitled("Damaged image file loaded", path + ": " + job.errors.firstWarning);
     out = job.picture;
     return true;
 }

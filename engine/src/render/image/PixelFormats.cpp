@@ -108,7 +108,8 @@ void ConvertToSixteenBits(uint8_t* buffer, std::size_t count, unsigned bytesPerP
 // Error diffusion in 14-bit fixed point: three sixteenths of each pixel's
 // error go down-left, five down, one down-right and the remaining seven
 // right. The error passed on is twice the new quantisation error plus the
-// error that came in.
+// error that came in. A channel the target does not hold (565's alpha)
+// diffuses nothing: its error would only grow, pixel after pixel.
 void DitherToSixteenBits(uint8_t* buffer, uint32_t width, uint32_t height, unsigned bytesPerPixel,
                          const SixteenBitLayout& layout)
 {
@@ -132,6 +133,8 @@ void DitherToSixteenBits(uint8_t* buffer, uint32_t width, uint32_t height, unsig
             }
             StoreSixteenBits(buffer, index, PackSixteenBits(layout.target, quantised));
             for (int k = 0; k < 4; ++k) {
+                if (layout.bits[k] == 0)
+                    continue;
                 const int32_t error = pixel[k] * 16384 - quantised[k] * 32768 + total[k];
                 const int32_t share = error >> 4;
                 (*next)[column][k] += 3 * share;

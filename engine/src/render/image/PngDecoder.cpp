@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "render/image/ImageDecoders.h"
 #include "core/files/InputStream.h"
+#include "render/image/ImageData.h"
 #include "render/image/PixelFormats.h"
 
 #include <png.h>
@@ -31,6 +32,7 @@ struct PngJob {
     std::vector<png_bytep> rows;
     DecodedPicture picture;
     char message[256] = "";
+    char firstWarning[256] = "";  // says what an error after it was about
 };
 
 void OnPngError(png_structp png, png_const_charp text)
@@ -40,7 +42,31 @@ void OnPngError(png_structp png, png_const_charp text)
     png_longjmp(png, 1);
 }
 
-void OnPngWarning(png_structp, png_const_charp) {}
+void OnPngWarning(png_structp png, png_const_charp text)
+{
+    auto* job = static_cast<PngJob*>(png_get_error_ptr(png));
+    if (job->firstWarning[0] == 0)
+        std::snprintf(job->firstWarning, sizeof job->firstWarning, "%s", text);
+}
+
+// Ancillary chunks the engine never uses (it reads only tRNS and gAMA). They
+// are skipped unread, so that a chunk claiming gigabytes costs nothing.
+const png_byte kUnusedChunks[] = "bKGD\0cHRM\0eXIf\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0"
+                                 "tEXt\0tIME\0zTXt";
+constexpr int kUnusedChunkCount = sizeof kUnusedChunks / 5;
+// Bytes libpng may allocate for one ancillary chunk it keeps, and how many of
+// them it keeps.
+constexpr png_alloc_size_t kMaxChunkBytes = 1 << 20;
+constexpr png_uint_32 kMaxKeptChunks = 64;
+
+void SetPngLimits(png_structp png)
+{
+    png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
+    png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    png_set_chunk_cache_max(png, kMaxKeptChunks);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnusedChunks, kUnusedChunkCount);
+}
 
 // Reads a pack entry in memory. libpng is told that the signature was read
 // already, so the entry's first 8 bytes are checked and skipped here; a read
@@ -111,6 +137,7 @@ bool RunPng(PngJob& job, const std::string& path, const PixelTarget& target)
     png_infop info = job.info;
     if (setjmp(png_jmpbuf(png)))
         return false;
+    SetPngLimits(png);
     if (job.file.GetFile())
         png_init_io(png, job.file.GetFile());
     else
@@ -169,8 +196,12 @@ bool DecodePng(const std::string& path, const PixelTarget& target, DecodedPictur
         }
     }
     if (!RunPng(job, path, target)) {
-        if (!job.tooLarge)
-            Core::LogTitled("Failed to load image file", path + ": " + job.message);
+        if (!job.tooLarge) {
+            std::string reason = job.message;
+            if (job.firstWarning[0])
+                reason += std::string(" (") + job.firstWarning + ")";
+            Core::LogTitled("Failed to load image file", path + ": " + reason);
+        }
         return false;
     }
     out = job.picture;

@@ -4,9 +4,12 @@
 #include "core/Log.h"
 #include "core/text/StringUtils.h"
 #include "core/Xml.h"
+#include "core/xml/XmlReaders.h"
+#include "core/xml/XmlShape.h"
 
 #include <rapidxml/rapidxml.hpp>
 
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -59,6 +62,8 @@ void ReadTextureInfoList()
     std::unique_ptr<char[]> text = Core::ReadFileToMemory(kListFileName, nullptr, 1);
     if (!text)
         return;
+    if (!Core::CheckXmlShape(text.get(), std::strlen(text.get()), kListFileName))
+        return;
     rapidxml::xml_document<> document;
     try {
         document.parse<0>(text.get());
@@ -88,7 +93,7 @@ void WriteTextureInfoList()
             file->SetAttribute("alphaChannel", "false");
         root->LinkEndChild(file);
     }
-    if (!document.SaveFile(kListFileName))
+    if (!Core::SaveXmlDocument(document, kListFileName))
         Core::LogError(std::string("Cannot write ") + kListFileName);
 }
 

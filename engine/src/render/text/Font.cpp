@@ -7,6 +7,8 @@
 #include "render/Texture.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <map>
 
 namespace Render {
@@ -26,6 +28,13 @@ Font* currentFont = nullptr;
 int spaceAdjust = 0;
 
 }  // namespace
+
+int ClampTextPixels(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return int(std::clamp(value, -double(kMaxTextPixels), double(kMaxTextPixels)));
+}
 
 Font::Font(const Font& other)
 {
@@ -120,7 +129,10 @@ void RegisterFont(const FontDescription& reader)
 {
     if (IsFontLoaded(reader.name))
         Core::LogTitled("Font already loaded", reader.name);
-    reader.CopyTo(Registry()[reader.name]);
+    // The record is overwritten whole: no glyph of the font it held stays.
+    Font& record = Registry()[reader.name];
+    record = Font();
+    reader.CopyTo(record);
 }
 
 void AliasFont(const std::string& alias, const std::string& source)
@@ -212,7 +224,7 @@ float MeasureString(const std::string& text, const Font* font)
 {
     if (!font)
         return 0;
-    int width = 0;
+    std::int64_t width = 0;
     for (std::size_t i = 0; i < text.size();) {
         std::uint32_t code = Core::Utf8NextChar(text, i);
         if (IsSpaceChar(code)) {
@@ -226,17 +238,17 @@ float MeasureString(const std::string& text, const Font* font)
 
 int GetStringWidth(const std::string& text, const std::string& fontName)
 {
-    return int(MeasureString(text, GetFont(fontName)));
+    return ClampTextPixels(MeasureString(text, GetFont(fontName)));
 }
 
 int GetStringWidthRef(const std::string& text, const FontRef& reference)
 {
-    return int(MeasureString(text, reference.Get()));
+    return ClampTextPixels(MeasureString(text, reference.Get()));
 }
 
 int GetStringWidthCurrent(const std::string& text)
 {
-    return int(MeasureString(text, currentFont));
+    return ClampTextPixels(MeasureString(text, currentFont));
 }
 
 int BuildGlyphQuads(const Font& font, const std::string& text, std::uint32_t argb, std::vector<Vertex>& vertices,
@@ -245,7 +257,7 @@ int BuildGlyphQuads(const Font& font, const std::string& text, std::uint32_t arg
     const float s = font.scale;
     const int spaceAdvance = font.spaceWidth + font.spacing + spaceAdjust;
     vertices.clear();
-    int pen = 0;
+    std::int64_t pen = 0;  // many spaces of a wide font can pass any int
     int count = 0;
     for (std::size_t i = 0; i < text.size();) {
         std::uint32_t code = Core::Utf8NextChar(text, i);
@@ -274,7 +286,7 @@ int BuildGlyphQuads(const Font& font, const std::string& text, std::uint32_t arg
         pen += font.spacing + glyph->rightOffset + glyph->width;
         ++count;
     }
-    width = int(float(pen > 0 ? pen - font.spacing : pen) * s);
+    width = ClampTextPixels(float(pen > 0 ? pen - font.spacing : pen) * s);
     return count;
 }
 

@@ -22,6 +22,14 @@ namespace Render {
 class Texture;
 class FontDescription;
 
+// The longest extent, in pixels, that measured text takes: far beyond any
+// screen, and small enough that a float holds every such value exactly.
+constexpr int kMaxTextPixels = 1 << 24;
+// A measured extent as whole pixels, truncated toward zero and clamped to
+// plus or minus kMaxTextPixels (extreme scales and metrics stay in range);
+// not-a-number gives 0.
+int ClampTextPixels(double value);
+
 // Where one character lies in the font's picture and how far it moves the
 // pen: xOffset + width + rightOffset + the font's spacing. The quad of a
 // glyph spans yOffset - margin to yOffset + height + margin above the line's
@@ -58,7 +66,7 @@ public:
     // Replaces the picture; the previous one is released when nothing else holds it.
     void SetTexture(std::shared_ptr<Texture> picture);
     // trunc(lineHeight x scale): the height of a line on screen.
-    int GetScaledHeight() const { return int(float(lineHeight) * scale); }
+    int GetScaledHeight() const { return ClampTextPixels(float(lineHeight) * scale); }
 
     std::shared_ptr<Texture> texture;
     int lineHeight = 0;

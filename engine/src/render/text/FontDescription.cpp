@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/text/StringUtils.h"
+#include "render/image/ImageData.h"
 #include "render/text/Font.h"
 
 #include <algorithm>
@@ -18,14 +19,43 @@ const std::string& LineAt(const std::vector<std::string>& lines, std::size_t ind
 }
 
 // A header line: the key cut off when present, the rest read as an int.
-int HeaderValue(const std::vector<std::string>& lines, std::size_t index, const char* key)
+int HeaderNumber(const std::vector<std::string>& lines, std::size_t index, const char* key)
 {
     std::string line = LineAt(lines, index);
     Core::CutPrefix(line, key);
     return Core::ScanInt(line.c_str());
 }
 
+int HeaderValue(const std::vector<std::string>& lines, std::size_t index, const char* key)
+{
+    return ClampFontMetric(HeaderNumber(lines, index, key));
+}
+
+void ClampEntry(FontDescription::Entry& entry)
+{
+    for (int* value : {&entry.xOffset, &entry.width, &entry.rightOffset, &entry.x, &entry.y, &entry.height,
+                       &entry.yOffset})
+        *value = ClampFontMetric(*value);
+}
+
+// The index of the ".fnt" line that names the glyph count; lines.size()
+// when there is none.
+std::size_t FindCharsLine(const std::vector<std::string>& lines)
+{
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].compare(0, 6, "chars ") == 0 || lines[i].compare(0, 6, "chars\t") == 0)
+            return i;
+    }
+    return lines.size();
+}
+
 }  // namespace
+
+int ClampFontMetric(int value)
+{
+    const int limit = int(kMaxPictureSide);
+    return std::clamp(value, -limit, limit);
+}
 
 // Cells carry a margin on every side: marginX left and right, margin above
 // and below. The advance stays A + B + C once the cell is widened by the
@@ -38,7 +68,8 @@ void FontDescription::ReadTxtMetrics(const std::vector<std::string>& lines, int 
     const int height = HeaderValue(lines, 2, "height = ");
     const int marginX = HeaderValue(lines, 3, "xOffset = ");
     margin = HeaderValue(lines, 4, "yOffset = ");
-    const int count = HeaderValue(lines, 5, "numChars = ");
+    const int count = HeaderNumber(lines, 5, "numChars = ");
+    pictureHeight = ClampFontMetric(pictureHeight);
     lineHeight = height - 2 * margin;
     spaceWidth = lineHeight / 4;
     for (int n = 0; n < count; ++n) {
@@ -53,6 +84,7 @@ void FontDescription::ReadTxtMetrics(const std::vector<std::string>& lines, int 
             if (6 + std::size_t(n) >= lines.size())
                 break;
         }
+        ClampEntry(entry);
         entry.xOffset -= marginX;
         entry.rightOffset -= marginX;
         entry.width += 2 * marginX;
@@ -63,20 +95,29 @@ void FontDescription::ReadTxtMetrics(const std::vector<std::string>& lines, int 
     }
 }
 
-void FontDescription::ReadFntMetrics(const std::vector<std::string>& lines, int pictureHeight)
+void FontDescription::ReadFntMetrics(const std::vector<std::string>& lines, int pictureHeight,
+                                     const std::string& fileName)
 {
     int base = 0, scaleW = 0, scaleH = 0, pages = 0, packed = 0, count = 0;
     std::sscanf(LineAt(lines, 1).c_str(), "common lineHeight=%d base=%d scaleW=%d scaleH=%d pages=%d packed=%d",
                 &lineHeight, &base, &scaleW, &scaleH, &pages, &packed);
+    lineHeight = ClampFontMetric(lineHeight);
+    pictureHeight = ClampFontMetric(pictureHeight);
     margin = 0;
-    std::sscanf(LineAt(lines, 3).c_str(), "chars count=%d", &count);
-    for (int n = 0; n < count && 4 + std::size_t(n) < lines.size(); ++n) {
+    const std::size_t charsLine = FindCharsLine(lines);
+    if (charsLine == lines.size())
+        Core::LogError("Font \"" + fileName + "\" has no \"chars count\" line: no glyphs");
+    std::sscanf(LineAt(lines, charsLine).c_str(), "chars count=%d", &count);
+    const std::size_t first = charsLine + 1;
+    for (int n = 0; n < count && first + std::size_t(n) < lines.size(); ++n) {
         int id = 0, x = 0, y = 0, width = 0, height = 0, xoffset = 0, yoffset = 0, xadvance = 0, page = 0,
             channel = 0;
-        std::sscanf(lines[4 + std::size_t(n)].c_str(),
+        std::sscanf(lines[first + std::size_t(n)].c_str(),
                     "char id=%d x=%d y=%d width=%d height=%d xoffset=%d yoffset=%d xadvance=%d page=%d chnl=%d "
                     "letter=%*s",
                     &id, &x, &y, &width, &height, &xoffset, &yoffset, &xadvance, &page, &channel);
+        for (int* value : {&x, &y, &width, &height, &xoffset, &yoffset, &xadvance})
+            *value = ClampFontMetric(*value);
         Entry entry;
         entry.code = id;
         entry.xOffset = xoffset;

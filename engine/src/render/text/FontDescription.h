@@ -12,6 +12,11 @@ class Font;
 class Texture;
 class TextureMaker;
 
+// A metric of a font file clamped to plus or minus the longest side a
+// picture may have: no glyph reaches further, and sums of such values stay
+// far from overflowing.
+int ClampFontMetric(int value);
+
 // The working record of one declared font: its picture and the glyph metrics
 // read from the metrics file beside it, turned into the registry's form by
 // CopyTo. Two metrics formats: the engine's ".txt" (cells with margins) and
@@ -43,9 +48,12 @@ public:
 
     // The metrics of an opened file, one line an element (as the engine's
     // streams give them: empty lines left out), for a picture of that height.
-    // The file name is for log lines only.
+    // Every number is clamped to what a picture can hold (ClampFontMetric).
+    // The ".fnt" glyphs follow its "chars" line, wherever that stands (a font
+    // of several pages has one "page" line each before it). The file name is
+    // for log lines only.
     void ReadTxtMetrics(const std::vector<std::string>& lines, int pictureHeight, const std::string& fileName);
-    void ReadFntMetrics(const std::vector<std::string>& lines, int pictureHeight);
+    void ReadFntMetrics(const std::vector<std::string>& lines, int pictureHeight, const std::string& fileName);
 
     const Entry& GetEntry(int index) const { return glyphs[std::size_t(index)]; }
     int GetEntryCount() const { return int(glyphs.size()); }

@@ -12,14 +12,19 @@ namespace Render {
 namespace {
 
 // Every line of the file as the engine's streams read it; empty when the file
-// cannot be opened.
+// cannot be opened. A disk file that ends with a line break gives one more
+// empty read at its end, which is no line of the file.
 bool ReadLines(const std::string& fileName, std::vector<std::string>& lines)
 {
     Core::InputStream stream;
     if (!stream.Open(fileName))
         return false;
-    while (!stream.IsEof())
-        lines.push_back(stream.ReadLine());
+    while (!stream.IsEof()) {
+        std::string line = stream.ReadLine();
+        if (line.empty() && stream.IsEof())
+            break;
+        lines.push_back(line);
+    }
     return true;
 }
 
@@ -59,7 +64,7 @@ bool FontDescription::LoadFnt(const std::string& path, bool upload)
     std::vector<std::string> lines;
     if (!ReadLines(path + ".fnt", lines))
         return false;
-    ReadFntMetrics(lines, pictureHeight);
+    ReadFntMetrics(lines, pictureHeight, path);
     return true;
 }
 
@@ -79,8 +84,8 @@ void DeclareFont(const std::string& name, const rapidxml::xml_node<>* element, T
     else
         font.LoadTxt(path, upload);
     // Ints of description files are read as "%d".
-    font.spacing = Xml::ReadScannedIntOr(element, "track", 0);
-    const int spaceSize = Xml::ReadScannedIntOr(element, "spaceSize", -1);
+    font.spacing = ClampFontMetric(Xml::ReadScannedIntOr(element, "track", 0));
+    const int spaceSize = ClampFontMetric(Xml::ReadScannedIntOr(element, "spaceSize", -1));
     if (spaceSize > 0)
         font.spaceWidth = spaceSize;
     font.narrowSpaceFactor = Xml::ReadFloatOr(element, "spaceCoeff", 0.0f);

@@ -5,6 +5,7 @@
 #include "render/text/TextMarkup.h"
 
 #include <algorithm>
+#include <cstdint>
 
 TText::TText(const std::string& text, const std::string& attributes, const TextStyle* baseStyle)
     : TElement(baseStyle ? *baseStyle : TextStyle())
@@ -40,6 +41,8 @@ TText::TText(const Xml::TiXmlElement* element)
         hasVariables |= SubstituteTextVariables(text, variables);
         AddParagraph(text, "", &lineStyle);
     }
+    if (element && element->FirstChildElement("line") && style.hAlign == kTextJustify)
+        Justify();  // as the layout of a text without "line" children does
     if (hasVariables)
         Register();
     Invalidate();
@@ -80,13 +83,14 @@ void TText::Assign(const TText& other)
 IPoint TText::GetSize()
 {
     UpdateLayout();
-    IPoint size(0, 0);
+    int width = 0;
+    std::int64_t height = 0;  // many tall lines can pass any int
     for (TLine& line : lines) {
         IPoint lineSize = line.GetSize();
-        size.x = std::max(size.x, lineSize.x);
-        size.y += lineSize.y;
+        width = std::max(width, lineSize.x);
+        height += lineSize.y;
     }
-    return size;
+    return IPoint(width, Render::ClampTextPixels(double(height)));
 }
 
 void TText::Invalidate()

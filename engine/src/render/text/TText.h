@@ -63,6 +63,7 @@ private:
     std::string text;
     IPoint size;
     std::unique_ptr<VertexBuffer> glyphs;
+    Color glyphColour;  // of the glyph quads: the style's times the current colour
     bool glyphsDirty = true;
     std::int8_t extraSpace = 0;
 };

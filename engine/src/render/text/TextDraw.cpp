@@ -7,8 +7,10 @@
 
 #include <cmath>
 
-// One matrix push, one buffer draw and one pop; the glyph quads are built
-// (in the word's colour) only after the word's size changed.
+// One matrix push, one buffer draw and one pop. The glyph quads are in the
+// word's colour times the device's current colour, so that colour and alpha
+// scopes tint and fade texts as they do pictures; they are built again only
+// after the word's size or that colour changed.
 void TWord::Draw(float x, float y)
 {
     Render::BindFontRef(style.font);
@@ -17,9 +19,12 @@ void TWord::Draw(float x, float y)
     Render::device->Scale(style.xScale, style.yScale, 1);
     if (!glyphs)
         glyphs = std::make_unique<VertexBuffer>();
-    if (glyphsDirty) {
+    Color colour = style.color;
+    colour *= Render::device->GetCurrentColor();
+    if (glyphsDirty || !colour.Equals(glyphColour)) {
+        glyphColour = colour;
         Render::SetSpaceAdjust(extraSpace);
-        Render::StringToVertexBuffer(text, *glyphs, &style.color);
+        Render::StringToVertexBuffer(text, *glyphs, &glyphColour);
         if (glyphs->vertexCount > 0)
             glyphs->Upload(0);
         Render::SetSpaceAdjust(0);
@@ -83,7 +88,8 @@ void TText::GetCharacterLayout(std::vector<IPoint>& positions, std::vector<std::
                 std::size_t start = i;
                 Core::Utf8NextChar(text, i);
                 std::string character = text.substr(start, i - start);
-                positions.emplace_back(int(x + std::round(advance * word.GetStyle().xScale)), int(y));
+                positions.emplace_back(Render::ClampTextPixels(x + std::round(advance * word.GetStyle().xScale)),
+                                       Render::ClampTextPixels(y));
                 if (characters)
                     characters->push_back(character);
                 advance += Render::MeasureString(character, font);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 TWord::TWord(const std::string& wordText, const TextStyle& textStyle) : TElement(textStyle), text(wordText)
@@ -44,8 +45,9 @@ void TWord::UpdateSize()
         return;
     }
     Render::SetSpaceAdjust(extraSpace);
-    size.x = int(std::floor(float(Render::GetStringWidthRef(text, style.font)) * style.xScale));
-    size.y = int(std::floor(float(Render::FontRef::GetHeight(style.font)) * style.yScale + float(style.shift)));
+    size.x = Render::ClampTextPixels(std::floor(float(Render::GetStringWidthRef(text, style.font)) * style.xScale));
+    size.y = Render::ClampTextPixels(
+        std::floor(float(Render::FontRef::GetHeight(style.font)) * style.yScale + float(style.shift)));
     Render::SetSpaceAdjust(0);
     glyphsDirty = true;
 }
@@ -67,13 +69,14 @@ IPoint TLine::GetSize()
 {
     if (words.empty())
         return TWord("", style).GetSize();
-    IPoint size(0, 0);
+    std::int64_t width = 0;
+    int height = 0;
     for (TWord& word : words) {
         IPoint wordSize = word.GetSize();
-        size.x += wordSize.x;
-        size.y = std::max(size.y, wordSize.y);
+        width += wordSize.x;
+        height = std::max(height, wordSize.y);
     }
-    return size;
+    return IPoint(Render::ClampTextPixels(double(width)), height);
 }
 
 void TLine::ChangeBaseStyle(const TextStyle& oldStyle, const TextStyle& newStyle)
@@ -126,12 +129,12 @@ bool TLine::AddText(const std::string& text, const std::string& attributes, cons
         return true;
     }
     const bool anyCharacter = Core::locale.IsWrapAnyCharacter();
-    const int lineWidth = GetSize().x;
-    int sum = 0;
+    const std::int64_t lineWidth = GetSize().x;
+    std::int64_t sum = 0;
     for (std::size_t position = 0;;) {
         std::size_t end = PieceEnd(text, position, anyCharacter);
-        sum += int(std::floor(float(Render::GetStringWidthRef(text.substr(position, end - position), wordStyle.font)) *
-                              wordStyle.xScale));
+        sum += Render::ClampTextPixels(std::floor(
+            float(Render::GetStringWidthRef(text.substr(position, end - position), wordStyle.font)) * wordStyle.xScale));
         if (wordStyle.width < lineWidth + sum) {
             if (position > 0) {
                 words.emplace_back(text.substr(0, position), wordStyle);

@@ -1,10 +1,13 @@
 #include "core/files/BinaryReader.h"
 #include "core/files/BinaryWriter.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -84,6 +87,26 @@ TEST(BinaryWriter, SaveToFileFailsWhenTheBytesCannotBeWritten)
     BinaryWriter writer;
     writer.WriteString("kept only if written");
     EXPECT_FALSE(writer.SaveToFile("/dev/full"));
+}
+
+TEST(BinaryWriter, AFailedSaveKeepsTheOldFileWhole)
+{
+    TestSupport::TempDir dir;
+    BinaryWriter old;
+    old.WriteString("the old record");
+    ASSERT_TRUE(old.SaveToFile(dir.File("record.bin")));
+    BinaryWriter bigger;
+    bigger.WriteString(std::string(4096, 'n'));
+    {
+        TestSupport::FileSizeLimit fullDisk(100);
+        EXPECT_FALSE(bigger.SaveToFile(dir.File("record.bin")));
+    }
+    BinaryReader reader;
+    ASSERT_TRUE(reader.LoadFile(dir.File("record.bin")));
+    EXPECT_EQ(reader.ReadString(), "the old record");
+    EXPECT_EQ(reader.BytesLeft(), 0u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1)
+        << "no temporary file is left";
 }
 
 TEST(BinaryReader, LoadFileFailsForAMissingOrEmptyFileAndKeepsTheData)

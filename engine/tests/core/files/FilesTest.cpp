@@ -1,3 +1,4 @@
+#include "core/files/BinaryWriter.h"
 #include "core/files/Files.h"
 #include "core/text/Locale.h"
 #include "core/Log.h"
@@ -67,9 +68,30 @@ TEST_F(FilesTest, ResolveDiskPathNormalisesSeparatorsAndFixesLetterCaseLoggingOn
 TEST_F(FilesTest, ResolveDiskPathLeavesExactAndMissingNamesNormalisedOnly)
 {
     EXPECT_EQ(Core::ResolveDiskPath(dir.Path() + "/Data\\\\Textures"), dir.File("Data/Textures"));
-    EXPECT_EQ(Core::ResolveDiskPath(dir.Path() + "\\data\\Missing\\x.png"), dir.File("data/Missing/x.png"));
+    EXPECT_EQ(Core::ResolveDiskPath(dir.Path() + "/Missing\\x.png"), dir.File("Missing/x.png"));
     EXPECT_EQ(Core::ResolveDiskPath(""), "");
     EXPECT_EQ(Count(Log(), "found as"), 0u);
+}
+
+TEST_F(FilesTest, ResolveDiskPathFindsTheExistingFoldersOfAPathWhoseEndIsMissing)
+{
+    EXPECT_EQ(Core::ResolveDiskPath(dir.Path() + "\\data\\Missing\\x.png"), dir.File("Data/Missing/x.png"));
+    EXPECT_EQ(Core::ResolveDiskPath(dir.Path() + "/DATA/textures/new/deeper"), dir.File("Data/Textures/new/deeper"));
+}
+
+TEST_F(FilesTest, FilesAndFoldersAreMadeInsideExistingFoldersOfAnyCase)
+{
+    std::filesystem::create_directories(dir.File("Save/Profiles"));
+    ASSERT_TRUE(Core::SetCurrentFolder(dir.Path()));
+    Core::BinaryWriter writer;
+    writer.WriteInt(7);
+    EXPECT_TRUE(writer.SaveToFile("save/profiles/new.bin"));
+    EXPECT_TRUE(Core::CreateFolderForAllUsers("save/profiles/sub"));
+    EXPECT_TRUE(Core::CreateDirectories("save\\profiles\\sub2\\deeper"));
+    EXPECT_EQ(ReadWholeFile(dir.File("Save/Profiles/new.bin")), std::string("\x07\0\0\0", 4));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("Save/Profiles/sub")));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("Save/Profiles/sub2/deeper")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("save"))) << "no second tree in another letter case";
 }
 
 TEST_F(FilesTest, FileExistsOnDiskSeesFilesAndFoldersInAnyCase)

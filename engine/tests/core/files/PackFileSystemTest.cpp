@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 using Core::PackEntry;
@@ -73,11 +74,12 @@ protected:
         RunCommand("cd '" + dir.File("src") + "' && tar --format=gnu -cf '" + dir.File(tarName) + "' " + members);
     }
 
-    std::string EntryText(PackFileSystem& packs, const std::string& path)
+    std::string EntryText(const PackFileSystem& packs, const std::string& path)
     {
-        if (!packs.Open(path))
+        PackFileSystem::EntryView entry;
+        if (!packs.Find(path, entry))
             return "<missing>";
-        return std::string(packs.GetEntryData(), std::size_t(packs.GetEntrySize()));
+        return std::string(entry.data, entry.size);
     }
 
     std::string Log() { return ReadWholeFile(dir.File("log.htm")); }
@@ -120,16 +122,36 @@ TEST_F(PackTest, LeadingDotSlashIsStripped)
     EXPECT_EQ(packs.ListFiles("*"), Names{"textures/a.png"});
 }
 
-TEST_F(PackTest, EmptyEntryOpensWithSizeZeroAndAFailedOpenKeepsTheCurrentEntry)
+TEST_F(PackTest, EmptyEntryIsFoundWithSizeZeroAndAFailedFindKeepsTheView)
 {
     WriteWholeFile(dir.File("src/empty.txt"), "");
     MakeTar("base.tar", "empty.txt Textures");
     PackFileSystem packs(dir.Path());
-    ASSERT_TRUE(packs.Open("textures/a.png"));
-    EXPECT_FALSE(packs.Open("missing.txt"));
-    EXPECT_EQ(packs.GetEntrySize(), int(picture.size()));
-    ASSERT_TRUE(packs.Open("empty.txt"));
-    EXPECT_EQ(packs.GetEntrySize(), 0);
+    PackFileSystem::EntryView entry;
+    ASSERT_TRUE(packs.Find("textures/a.png", entry));
+    const char* const found = entry.data;
+    EXPECT_FALSE(packs.Find("missing.txt", entry));
+    EXPECT_EQ(entry.data, found);
+    EXPECT_EQ(entry.size, picture.size());
+    ASSERT_TRUE(packs.Find("empty.txt", entry));
+    EXPECT_EQ(entry.size, 0u);
+}
+
+TEST_F(PackTest, ThreadsFindAndReadEntriesAtTheSameTime)
+{
+    WriteWholeFile(dir.File("src/b.txt"), std::string(5000, 'b'));
+    MakeTar("base.tar", "b.txt Textures");
+    const PackFileSystem packs(dir.Path());
+    auto read = [&](const std::string& path, const std::string& expected, int& mismatches) {
+        for (int i = 0; i < 2000; ++i)
+            mismatches += EntryText(packs, path) != expected;
+    };
+    int aMismatches = 0, bMismatches = 0;
+    std::thread other([&] { read("b.txt", std::string(5000, 'b'), bMismatches); });
+    read("Textures/A.png", picture, aMismatches);
+    other.join();
+    EXPECT_EQ(aMismatches, 0);
+    EXPECT_EQ(bMismatches, 0);
 }
 
 TEST_F(PackTest, ListFilesUsesTheEngineWildcardInPackThenNameOrder)
@@ -256,8 +278,74 @@ TEST_F(PackTest, LongNameRecordsAndPaxHeadersAreNoEntriesAndTooLongNamesAreLogge
     EXPECT_EQ(packs.ListFiles("*"), (Names{"short.txt", "short.txt"}));
     EXPECT_NE(Log().find("gnu.tar: tar entry name too long, skipped: \"" + std::string(100, 'n')), std::string::npos)
         << Log();
-    EXPECT_NE(Log().find("ustar.tar: tar entry name too long, skipped: \"" + std::string(50, 'f')), std::string::npos)
+    EXPECT_NE(Log().find("ustar.tar: tar entry name too long, skipped: \"" + longPath + "\""), std::string::npos)
         << Log();
+}
+
+// Tars as GNU tar and Python's tar writer make them: every entry is either
+// indexed under its whole name or skipped with a log line, and the walk goes
+// on to the first block of zero bytes.
+TEST_F(PackTest, EveryTarFormatIndexesFilesUnderTheirWholeNamesOrLogsThem)
+{
+    const std::string longName(120, 'n');
+    WriteWholeFile(dir.File("src/" + longName), "long");
+    WriteWholeFile(dir.File("src/short.txt"), "short");
+    WriteWholeFile(dir.File("src/\xC3\xA4.txt"), "umlaut");
+    RunCommand("cd '" + dir.File("src") + "' && ln -s " + std::string(110, 't') + " link");
+    RunCommand("cd '" + dir.File("src") + "' && tar --format=oldgnu -cf '" + dir.File("oldgnu.tar") + "' " + longName +
+               " link short.txt");
+    RunCommand("cd '" + dir.File("src") + "' && tar --format=posix -cf '" + dir.File("posix.tar") +
+               "' \xC3\xA4.txt short.txt");
+    RunCommand("cd '" + dir.File("src") + "' && tar --format=ustar -cf '" + dir.File("ustar.tar") + "' short.txt");
+
+    // Python writes a long folder name wholly into the prefix field.
+    std::string folder(512, '\0');
+    const std::string prefix = "data/" + std::string(100, 'd');
+    folder.replace(345, prefix.size(), prefix);
+    folder.replace(100, 7, "0000755");
+    folder.replace(124, 11, "00000000000");
+    folder[156] = '5';
+    folder.replace(257, 8, std::string("ustar\0" "00", 8));
+    FixChecksum(folder, 0);
+    const std::string ustar = ReadWholeFile(dir.File("ustar.tar"));
+    WriteWholeFile(dir.File("python.tar"), folder + ustar);
+
+    // Python names a non-ASCII file "?.txt" in the header and gives the real
+    // name in a pax record.
+    std::string pax = ReadWholeFile(dir.File("posix.tar"));
+    const std::size_t renamed = pax.find(std::string("\xC3\xA4.txt\0", 7), 512);
+    ASSERT_NE(renamed, std::string::npos);
+    ASSERT_EQ(renamed % 512, 0u);
+    pax.replace(renamed, 7, std::string("?.txt\0\0", 7));
+    FixChecksum(pax, renamed);
+    WriteWholeFile(dir.File("renamed.tar"), pax);
+
+    struct Case {
+        const char* tar;
+        Names names;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"oldgnu.tar", {"short.txt"}, "tar entry name too long, skipped: \"" + longName + "\""},
+        {"oldgnu.tar", {"short.txt"}, "tar link name too long, skipped: \"link\""},
+        {"posix.tar", {"\xC3\xA4.txt", "short.txt"}, ""},
+        {"python.tar", {"short.txt"}, "tar entry name too long, skipped: \"" + prefix + "/\""},
+        {"renamed.tar", {"short.txt"}, "tar entry named by a pax header, skipped: \"\xC3\xA4.txt\""},
+    };
+    for (const Case& c : cases) {
+        Core::htmlLog.Open(dir.File("log.htm"), true);
+        const std::string tar = ReadWholeFile(dir.File(c.tar));
+        std::vector<PackEntry> entries;
+        ASSERT_TRUE(Core::IndexTar(tar.data(), tar.size(), c.tar, entries)) << c.tar << "\n" << Log();
+        Names names;
+        for (const PackEntry& entry : entries)
+            names.push_back(entry.name);
+        EXPECT_EQ(names, c.names) << c.tar;
+        if (!c.logged.empty())
+            EXPECT_NE(Log().find(std::string(c.tar) + ": " + c.logged), std::string::npos) << c.tar << "\n" << Log();
+        else
+            EXPECT_EQ(Log().find("skipped"), std::string::npos) << c.tar << "\n" << Log();
+    }
 }
 
 

@@ -1,4 +1,5 @@
 #include "core/files/ZipArchive.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -104,4 +105,23 @@ TEST_F(ZipArchiveTest, DamagedMemberFailsItsChecksumOnClose)
     std::vector<char> out;
     EXPECT_EQ(ErrorOf([&] { ZipArchive(dir.File("stored.zip")).ReadFile("frames/1c.jpg", out); }),
               "cannot close file frames/1c.jpg");
+}
+
+// minizip hands over members of other methods as their compressed bytes.
+TEST_F(ZipArchiveTest, MembersOfOtherCompressionMethodsAreRefused)
+{
+    std::string text;
+    for (int i = 0; i < 400; ++i)
+        text += "<text:p>row " + std::to_string(i % 7) + "</text:p>\n";
+    TestSupport::WriteWholeFile(dir.File("content.xml"), text);
+    ASSERT_EQ(std::system(("cd '" + dir.Path() + "' && zip -q -Z bzip2 packed.ods content.xml").c_str()), 0);
+
+    LogCapture log;
+    std::vector<char> out;
+    EXPECT_EQ(ErrorOf([&] { ZipArchive(dir.File("packed.ods")).ReadFile("content.xml", out); }),
+              "cannot open file content.xml");
+    EXPECT_NE(log.Text().find("Zip archive " + dir.File("packed.ods") + ": member content.xml is compressed with "
+                              "method 12"),
+              std::string::npos)
+        << log.Text();
 }

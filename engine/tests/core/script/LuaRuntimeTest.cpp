@@ -3,12 +3,16 @@
 
 #include "core/text/Locale.h"
 #include "core/script/LuaBinding.h"
+#include "core/script/ThreadBindings.h"
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -136,7 +140,8 @@ TEST_F(LuaRuntimeTest, ARunTimeErrorInAFileIsReportedWithItsTraceAndTheProgramGo
 
 TEST_F(LuaRuntimeTest, IncludeRunsAFileAndRaisesItsErrorsInTheCallingScript)
 {
-    Script::Module(L).Function("Include", &Core::LuaIncludeFile);
+    Script::Module module(L);
+    Core::RegisterThreadBindings(module);
     WriteWholeFile(dir.File("good.lua"), "included = (included or 0) + 1\n");
     WriteWholeFile(dir.File("stops.lua"), "error('stop')\n");
     WriteWholeFile(dir.File("broken.lua"), "if then\n");
@@ -152,6 +157,53 @@ TEST_F(LuaRuntimeTest, IncludeRunsAFileAndRaisesItsErrorsInTheCallingScript)
     EXPECT_EQ(String("message"), dir.File("stops.lua") + ":1: stop");
     EXPECT_EQ(String("compiled"), "true") << "a compile error is reported, not raised";
     EXPECT_TRUE(LoggedInOrder({"LUA: Compile error. File: " + dir.File("broken.lua")}));
+}
+
+TEST_F(LuaRuntimeTest, IncludeChecksItsArgumentAsEveryBoundFunctionDoes)
+{
+    Script::Module module(L);
+    Core::RegisterThreadBindings(module);
+    ASSERT_EQ(Run("ok, message = pcall(Include)\nok2, message2 = pcall(Include, {})"), "");
+    EXPECT_EQ(String("ok"), "false");
+    EXPECT_EQ(String("message"), "test:1: bad argument #1 to 'Include' (string expected, got no value)");
+    EXPECT_EQ(String("message2"), "test:2: bad argument #1 to 'Include' (string expected, got table)");
+}
+
+// Allocations that grow fail while failAllocations is set.
+bool failAllocations = false;
+lua_Alloc originalAllocator = nullptr;
+
+void* FailingAllocator(void* data, void* block, size_t oldSize, size_t newSize)
+{
+    if (failAllocations && newSize > oldSize)
+        return nullptr;
+    return originalAllocator(data, block, oldSize, newSize);
+}
+
+TEST_F(LuaRuntimeTest, AnErrorReportThatRunsOutOfMemoryLeavesTheStateAndTheLockUsable)
+{
+    void* allocatorData = nullptr;
+    originalAllocator = lua_getallocf(L, &allocatorData);
+    lua_setallocf(L, FailingAllocator, allocatorData);
+    Script::Module(L).Function("RunOutOfMemory", [] { failAllocations = true; });
+    std::string file = dir.File("memory.lua");
+    // The report writes the locals, whose texts need memory the state no longer gets.
+    WriteWholeFile(file, "local n = 5\nlocal t = {1, 2}\nRunOutOfMemory()\nerror('boom', 0)\n");
+    Core::LuaDoFile(file);
+    failAllocations = false;
+    lua_setallocf(L, originalAllocator, allocatorData);
+
+    std::promise<void> locked;
+    std::future<void> lockedByAnotherThread = locked.get_future();
+    std::thread([promise = std::move(locked)]() mutable {
+        Core::ScriptLock lock;
+        promise.set_value();
+    }).detach();
+    EXPECT_EQ(lockedByAnotherThread.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+        << "the script lock is still held";
+    EXPECT_TRUE(LoggedInOrder({"  boom"})) << "the message needs no memory of the state";
+    Core::LuaDoString("after = 'ran'");
+    EXPECT_EQ(String("after"), "ran");
 }
 
 TEST_F(LuaRuntimeTest, FailingScriptTextIsReportedAndTheNextOneRuns)

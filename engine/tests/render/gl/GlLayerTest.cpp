@@ -199,6 +199,21 @@ TEST_F(GlLayer, ObjectsOutliveTheirDeviceSafely)
     buffer->Release();
 }
 
+TEST_F(GlLayer, ReleasingTheTextureOfTheRenderTargetLeavesNoTargetBehind)
+{
+    Texture* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(16, 16, 1, Usage::RenderTarget, Format::A8R8G8B8, Pool::Default, texture),
+              Err::Ok);
+    Surface* level = texture->GetSurfaceLevel(0);
+    ASSERT_EQ(device->SetRenderTarget(0, level), Err::Ok);
+    ASSERT_EQ(device->GetRenderTarget(0), level);
+    texture->Release();
+    EXPECT_EQ(device->GetRenderTarget(0), nullptr) << "the device still points at the freed surface";
+    Surface* backBuffer = nullptr;
+    ASSERT_EQ(device->GetBackBuffer(backBuffer), Err::Ok);
+    EXPECT_EQ(device->SetRenderTarget(0, backBuffer), Err::Ok);
+}
+
 TEST_F(GlLayer, ViewportsMustFitTheRenderTarget)
 {
     Viewport viewport;

@@ -95,6 +95,39 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"greyTo565Unchanged", Gray, 2, 1, {1, 2}, P565, false, Gray, {1, 2}}),
     [](const ::testing::TestParamInfo<ConversionCase>& info) { return std::string(info.param.name); });
 
+// 565 holds no alpha: a translucent picture dithers to the same colours as
+// the opaque one, however large (the alpha error would pass on from pixel to
+// pixel and row to row, growing all the way).
+TEST(PixelFormats, Dithered565IgnoresAlpha)
+{
+    const uint32_t width = 256, height = 192;
+    std::vector<uint8_t> translucent(std::size_t(width) * height * 4);
+    for (std::size_t i = 0; i < translucent.size(); i += 4) {
+        translucent[i] = uint8_t(i * 7);
+        translucent[i + 1] = uint8_t(i * 13);
+        translucent[i + 2] = uint8_t(i * 3);
+        translucent[i + 3] = uint8_t((i / 4 * 7) % 64);
+    }
+    std::vector<uint8_t> opaque = translucent;
+    for (std::size_t i = 3; i < opaque.size(); i += 4)
+        opaque[i] = 255;
+
+    std::vector<uint8_t> results[2];
+    const std::vector<uint8_t>* sources[2] = {&translucent, &opaque};
+    for (int k = 0; k < 2; ++k) {
+        Render::ImageData image;
+        image.width = width;
+        image.height = height;
+        image.pixelType = P8888;
+        image.bytesPerPixel = 4;
+        std::copy(sources[k]->begin(), sources[k]->end(), Render::SharedPixelBuffer());
+        image.ConvertPixels(P565, true);
+        ASSERT_EQ(image.pixelType, P565);
+        results[k].assign(Render::SharedPixelBuffer(), Render::SharedPixelBuffer() + std::size_t(width) * height * 2);
+    }
+    EXPECT_EQ(results[0], results[1]);
+}
+
 TEST(PixelTypeNames, MatchExactly)
 {
     const char* names[] = {"default", "8888", "888", "4444", "5551", "565", "gray", "alpha", "gray-alpha",

@@ -1,4 +1,5 @@
 #include "render/image/TextureInfoList.h"
+#include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
@@ -88,4 +89,18 @@ TEST_F(TextureInfoListTest, IncompleteEntriesAndBrokenFilesAreLoggedAndSkipped)
     Render::ReadTextureInfoList();
     EXPECT_EQ(FindTextureInfo("z.png"), nullptr);
     EXPECT_NE(log.Text().find("the list stays empty"), std::string::npos);
+}
+
+TEST_F(TextureInfoListTest, AListThatCannotBeWrittenWholeKeepsTheOldFile)
+{
+    WriteList("<root><File fileName=\"old.png\" width=\"4\" height=\"5\"/></root>");
+    const std::string old = ListText();
+    for (int i = 0; i < 20; ++i)
+        Render::AddTextureInfo(TextureInfo{"textures/picture" + std::to_string(i) + ".png", 64, 32, true});
+    {
+        TestSupport::FileSizeLimit fullDisk(1000);
+        Render::WriteTextureInfoList();
+    }
+    EXPECT_EQ(ListText(), old);
+    EXPECT_NE(log.Text().find("Cannot write GfxFileInfo.xml"), std::string::npos);
 }

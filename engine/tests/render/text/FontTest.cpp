@@ -2,9 +2,11 @@
 
 #include "core/text/Locale.h"
 #include "render/text/Font.h"
+#include "render/image/ImageData.h"
 #include "render/text/FontDescription.h"
 #include "render/Vertex.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +99,7 @@ TEST(FontDescription, FntGlyphsKeepTheirRectanglesAndTheSpaceIsDropped)
                                      "chnl=15 letter=\"space\"",
                                      "char id=65   x=10   y=20  width=10 height=18 xoffset=1 yoffset=6 xadvance=12 "
                                      "page=0 chnl=15 letter=\"A\""}),
-                        256);
+                        256, "font/f");
     EXPECT_EQ(font.lineHeight, 30);
     EXPECT_EQ(font.spaceWidth, 7);
     EXPECT_EQ(font.margin, 0);
@@ -110,6 +112,69 @@ TEST(FontDescription, FntGlyphsKeepTheirRectanglesAndTheSpaceIsDropped)
     EXPECT_EQ(a.y, 256 - 20 - 18);
     EXPECT_EQ(a.height, 18);
     EXPECT_EQ(a.yOffset, 30 - 18 - 6);
+}
+
+// A font of several pages has one "page" line each before its "chars" line.
+TEST(FontDescription, FntGlyphsFollowTheCharsLineWhereverItStands)
+{
+    LogCapture log;
+    std::vector<std::string> lines = FntFont(30, {"char id=65 x=10 y=20 width=10 height=18 xoffset=1 yoffset=6 "
+                                                  "xadvance=12 page=1 chnl=15"});
+    lines.insert(lines.begin() + 3, "page id=1 file=\"x_1.png\"");
+    FontDescription twoPages("f");
+    twoPages.ReadFntMetrics(lines, 256, "font/f");
+    ASSERT_EQ(twoPages.GetEntryCount(), 1);
+    EXPECT_EQ(twoPages.GetEntry(0).code, 65);
+
+    FontDescription noChars("f");
+    noChars.ReadFntMetrics({lines[0], lines[1], lines[2]}, 256, "font/nochars");
+    EXPECT_EQ(noChars.GetEntryCount(), 0);
+    EXPECT_NE(log.Text().find("Font \"font/nochars\" has no \"chars count\" line"), std::string::npos);
+}
+
+// A disk file ending with a line break gives one more empty read at its end;
+// a count beyond the file must not make a glyph of it.
+TEST(FontDescription, TxtCountBeyondADiskFileAddsNoGlyph)
+{
+    TestSupport::TempDir dir;
+    std::string text;
+    for (const std::string& line : TxtFont(20, 0, 0, {"char = 66; A = 1; B = 2; C = 3; x = 4; y = 5; "}))
+        text += line + "\n";
+    TestSupport::WriteWholeFile(dir.File("f.txt"), text.replace(text.find("numChars = 1"), 12, "numChars = 3"));
+    LogCapture log;
+    FontDescription font("f");
+    ASSERT_TRUE(font.LoadTxt(dir.File("f"), false));
+    ASSERT_EQ(font.GetEntryCount(), 1);
+    EXPECT_EQ(font.GetEntry(0).code, 66);
+}
+
+// No glyph reaches further than the longest side of a picture, so sums of
+// metrics cannot overflow.
+TEST(FontDescription, ExtremeMetricsAreClampedToWhatAPictureHolds)
+{
+    const int limit = int(Render::kMaxPictureSide);
+    FontDescription txt("f");
+    txt.ReadTxtMetrics({"ascent = 1", "descent = -2147483648", "height = 2147483647", "xOffset = -2147483648",
+                        "yOffset = -2147483648", "numChars = 1",
+                        "char = 65; A = 2147483647; B = 2147483647; C = -2147483648; x = 2147483647; y = -2147483647; "},
+                       2147483647, "font/f");
+    ASSERT_EQ(txt.GetEntryCount(), 1);
+    EXPECT_EQ(txt.margin, -limit);
+    EXPECT_EQ(txt.lineHeight, 3 * limit);
+    EXPECT_EQ(txt.GetEntry(0).width, limit - 2 * limit);
+
+    FontDescription fnt("f");
+    fnt.ReadFntMetrics(FntFont(2147483647, {"char id=65 x=-2147483648 y=2147483647 width=2147483647 "
+                                            "height=-2147483648 xoffset=7 yoffset=2147483647 xadvance=-2147483648 "
+                                            "page=0 chnl=15"}),
+                       -2147483647, "font/f");
+    ASSERT_EQ(fnt.GetEntryCount(), 1);
+    EXPECT_EQ(fnt.lineHeight, limit);
+    const FontDescription::Entry& a = fnt.GetEntry(0);
+    EXPECT_EQ(a.x, -limit);
+    EXPECT_EQ(a.width, limit);
+    EXPECT_EQ(a.rightOffset, -2 * limit);
+    EXPECT_EQ(a.yOffset, limit + limit - limit);
 }
 
 TEST(FontDescription, CopyToFillsTheRecordWithTextureCoordinates)
@@ -166,6 +231,27 @@ TEST(Font, AFontWithoutAnUploadedPictureIsNotLoaded)
     EXPECT_FALSE(Render::IsFontLoaded("NeverRegistered"));
     EXPECT_EQ(Render::GetSpaceWidth("NoPicture"), -10);
     EXPECT_NE(log.Text().find("Font \"NoPicture\" is not loaded."), std::string::npos);
+}
+
+// Loading a font again under its name replaces it whole.
+TEST(Font, ARegisteredAgainFontKeepsNoGlyphOfTheOldOne)
+{
+    FontDescription first("Again");
+    FontDescription::Entry a;
+    a.code = 'A';
+    a.width = 9;
+    first.glyphs.push_back(a);
+    Render::RegisterFont(first);
+    FontDescription second("Again");
+    FontDescription::Entry b;
+    b.code = 'B';
+    b.width = 4;
+    second.glyphs.push_back(b);
+    Render::RegisterFont(second);
+    Font* font = Render::GetFont("Again");
+    EXPECT_FALSE(font->HasGlyph('A'));
+    ASSERT_TRUE(font->HasGlyph('B'));
+    EXPECT_EQ(font->FindGlyph('B')->width, 4);
 }
 
 TEST(Font, AnAliasSharesTheGlyphs)
@@ -236,6 +322,32 @@ TEST(Font, WrappingAtAnyCharacterMakesThePlainSpaceAGlyph)
     EXPECT_FLOAT_EQ(Render::MeasureString("A\xC2\xA0" "B", &font), 25);
     Core::locale.SetWrapAnyCharacter(false);
     EXPECT_TRUE(Render::IsSpaceChar(' '));
+}
+
+// Widths of long strings in wide fonts, at any scale, stay whole pixels in
+// range: the sums do not overflow and the float results are clamped.
+TEST(Font, ExtremeWidthsAndHeightsStayInRange)
+{
+    const int limit = int(Render::kMaxPictureSide);
+    Font& font = TextTest::RegisterMonoFont("Wide");
+    font.spaceWidth = limit;
+    font.spacing = limit;
+    Render::Glyph& x = font.GetOrAddGlyph('x');
+    x.xOffset = x.width = x.rightOffset = limit;
+    const std::string spaces(70000, ' ');
+    EXPECT_EQ(Render::GetStringWidth(std::string(70000, 'x'), "Wide"), Render::kMaxTextPixels);
+    std::vector<Render::Vertex> vertices;
+    int width = 0;
+    Render::BuildGlyphQuads(font, spaces + "x", 0xFFFFFFFF, vertices, width);
+    EXPECT_EQ(width, Render::kMaxTextPixels);
+
+    font.scale = 1e30f;
+    font.lineHeight = 20;
+    EXPECT_EQ(Render::GetFontHeight("Wide"), Render::kMaxTextPixels);
+    EXPECT_EQ(Render::GetStringWidth("x", "Wide"), Render::kMaxTextPixels);
+    font.scale = -1e30f;
+    EXPECT_EQ(Render::GetStringWidth("x", "Wide"), -Render::kMaxTextPixels);
+    font.scale = 1.0f;
 }
 
 TEST(Font, AStringOfMoreThan400GlyphsIsCut)

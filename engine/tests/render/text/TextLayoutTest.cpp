@@ -143,6 +143,31 @@ TEST_F(TextLayout, ScaleAndShiftChangeTheWordSize)
     EXPECT_EQ(text.GetSize(), IPoint(25 + 40, 43));
 }
 
+// Sizes stay whole pixels in range at any scale and for any number of lines.
+TEST_F(TextLayout, ExtremeScalesAndManyTallLinesStayInRange)
+{
+    const int limit = Render::kMaxTextPixels;
+    TText huge("a {scale=1e30}b{} {xScale=-1e30}c{} {yScale=nan}d{}", "", &style);
+    const std::vector<TWord>& words = huge.GetLines()[0].GetWords();
+    ASSERT_EQ(words.size(), 6u);
+    EXPECT_EQ(const_cast<TWord&>(words[1]).GetSize(), IPoint(limit, limit));
+    EXPECT_EQ(const_cast<TWord&>(words[3]).GetSize().x, -limit);
+    EXPECT_EQ(const_cast<TWord&>(words[5]).GetSize().y, 0);
+    std::vector<IPoint> positions;
+    huge.GetCharacterLayout(positions, nullptr);
+    EXPECT_EQ(positions.size(), 7u);
+
+    std::string tall;
+    for (int i = 0; i < 200; ++i)
+        tall += "{scale=1e30}x{}\n";
+    TText lines(tall, "", &style);
+    EXPECT_EQ(lines.GetSize(), IPoint(limit, limit));
+    positions.clear();
+    lines.GetCharacterLayout(positions, nullptr);
+    ASSERT_EQ(positions.size(), 200u);
+    EXPECT_EQ(positions.back().y, -limit);
+}
+
 TEST_F(TextLayout, CharactersArePlacedFromTheAnchor)
 {
     style.hAlign = kTextCenter;
@@ -228,6 +253,27 @@ TEST_F(TextLayout, InvalidatedTextsReadTheirVariablesAgain)
     TText plain("no variables", "", &style);
     plain.Invalidate();
     EXPECT_EQ(plain.GetPlainText(), "no variables");
+}
+
+TEST_F(TextLayout, BothXmlFormsOfAJustifiedTextAreLaidOutAlike)
+{
+    const char* attributes = "font=\"Mono\" align=\"width\" width=\"100\"";
+    Xml::TiXmlDocument plain, withLine;
+    plain.Parse((std::string("<text ") + attributes + ">aa bb cc dd ee ff gg</text>").c_str());
+    withLine.Parse((std::string("<text ") + attributes + "><line>aa bb cc dd ee ff gg</line></text>").c_str());
+    TText fromText(plain.RootElement());
+    TText fromLine(withLine.RootElement());
+    ASSERT_EQ(Lines(fromLine), Lines(fromText));
+    ASSERT_EQ(Lines(fromText), (std::vector<std::string>{"aa bb cc dd", "ee ff gg"}));
+    for (std::size_t i = 0; i < fromText.GetLines().size(); ++i) {
+        const std::vector<TWord>& expected = fromText.GetLines()[i].GetWords();
+        const std::vector<TWord>& actual = fromLine.GetLines()[i].GetWords();
+        ASSERT_EQ(actual.size(), expected.size()) << "line " << i;
+        for (std::size_t w = 0; w < expected.size(); ++w)
+            EXPECT_EQ(actual[w].GetExtraSpace(), expected[w].GetExtraSpace()) << "line " << i << " word " << w;
+    }
+    EXPECT_EQ(fromLine.GetLines()[0].GetWords()[0].GetExtraSpace(), (100 - 95) / 3) << "the first line is justified";
+    EXPECT_EQ(fromLine.GetSize(), fromText.GetSize());
 }
 
 TEST_F(TextLayout, XmlLinesAreParagraphsInTheirOwnStyle)

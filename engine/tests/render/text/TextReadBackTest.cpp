@@ -2,6 +2,7 @@
 // and compared with a reviewed picture in this folder.
 #include "fixtures/ReviewedPicture.h"
 #include "fixtures/RenderTestSupport.h"
+#include "render/DrawHelpers.h"
 #include "resources/ResourceManager.h"
 #include "render/text/Font.h"
 #include "render/text/FontDescription.h"
@@ -161,6 +162,54 @@ TEST_F(SampleFonts, AColourSpanDrawsItsWordInItsColour)
     const int worst = RenderTest::CompareWithReviewedPicture(actual, kWidth, kHeight, "engine/tests/render/text/TextReadBack", kTolerance);
     ASSERT_GE(worst, 0) << "no reviewed picture of that size; what was drawn is kept as TextReadBack.actual.png";
     EXPECT_LE(worst, kTolerance) << "largest channel difference; what was drawn is kept as TextReadBack.actual.png";
+}
+
+// The brightest red, green and blue of the strip a text was drawn into, on black.
+struct Brightest {
+    int red = 0, green = 0, blue = 0;
+};
+
+class TextInScopes : public SampleFonts {
+protected:
+    // Draws the text inside the scope that `open` opens and `close` closes.
+    template <class Open, class Close>
+    Brightest Draw(TText& text, Open open, Close close)
+    {
+        BeginFrame();
+        device->SetTexturing(true);
+        device->SetAlphaBlending(true);
+        device->SetBlendMode(0);
+        open();
+        text.Draw(4, 27);
+        close();
+        EndFrame();
+        Brightest brightest;
+        const std::vector<uint32_t> screen = ReadBackBuffer();
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const uint32_t p = screen[std::size_t(y) * std::size_t(backBufferWidth) + std::size_t(x)];
+                brightest.red = std::max(brightest.red, int((p >> 16) & 0xFF));
+                brightest.green = std::max(brightest.green, int((p >> 8) & 0xFF));
+                brightest.blue = std::max(brightest.blue, int(p & 0xFF));
+            }
+        return brightest;
+    }
+};
+
+TEST_F(TextInScopes, AnAlphaScopeFadesTheTextAndAColourScopeTintsIt)
+{
+    TText text("Fade away", "font=SampleBody align=left");
+    const Brightest full = Draw(text, [] {}, [] {});
+    ASSERT_GE(full.red, 250);
+    const Brightest half = Draw(text, [] { Render::PushAlpha(0.5f); }, [] { Render::PopAlpha(); });
+    EXPECT_NEAR(half.red, 128, 4);
+    EXPECT_NEAR(half.green, 128, 4);
+    const Brightest red = Draw(text, [] { Render::PushColor(Color::FromRGBA(255, 0, 0, 255)); },
+                               [] { Render::PopColor(); });
+    EXPECT_GE(red.red, 250);
+    EXPECT_EQ(red.green + red.blue, 0);
+    const Brightest again = Draw(text, [] {}, [] {});
+    EXPECT_EQ(again.green, full.green) << "outside the scopes the text is as before";
 }
 
 }  // namespace

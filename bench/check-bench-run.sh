@@ -1,0 +1,36 @@
+#!/bin/bash
+# Checks how a benchmark program behaves as a run of it is used: a short run
+# leaves no file in its working folder, and a long run ends on SIGTERM.
+# Usage: check-bench-run.sh BENCHMARK_PROGRAM
+set -euo pipefail
+program=$1
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+cd "$folder"
+
+"$program" --benchmark_min_time=0.01 >/dev/null
+left=$(ls -A)
+if [[ -n $left ]]; then
+  echo "the run left files in its working folder: $left" >&2
+  exit 1
+fi
+
+"$program" --benchmark_min_time=600 >/dev/null &
+pid=$!
+sleep 3
+kill -TERM "$pid"
+for _ in $(seq 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  kill -KILL "$pid"
+  echo "the run went on after SIGTERM" >&2
+  exit 1
+fi
+status=0
+wait "$pid" || status=$?
+if [[ $status -ne 143 ]]; then
+  echo "the run ended with status $status, not by SIGTERM (143)" >&2
+  exit 1
+fi

@@ -1,0 +1,81 @@
+#include "core/messages/LuaCalls.h"
+
+#include "core/data/VariableSet.h"
+#include "core/messages/Message.h"
+#include "core/script/Call.h"
+#include "core/script/LuaRuntime.h"
+
+#include <exception>
+
+namespace {
+
+// Reports the error value on top of the stack and pops it.
+void ReportFailedCall(lua_State* L, const std::string& name)
+{
+    Core::LuaReportError(L, "LUA: Error in call " + name + ": " + Script::ErrorDescription(L, -1));
+    lua_pop(L, 1);
+}
+
+template <class... A>
+void CallReporting(const std::string& name, const A&... args)
+{
+    Core::ScriptLock lock;
+    lua_State* L = Core::GetCurrentLuaState();
+    if (!L)
+        return;
+    try {
+        if (Script::CallGlobal(L, name, args...))
+            return;
+    } catch (const std::exception& error) {  // the argument's class is not bound in this state
+        lua_pushstring(L, error.what());
+    }
+    ReportFailedCall(L, name);
+}
+
+}  // namespace
+
+void CallLuaFunction(const std::string& name)
+{
+    CallReporting(name);
+}
+
+void CallLuaFunctionWithVariables(const std::string& name, const VariableSet& variables)
+{
+    CallReporting(name, variables);
+}
+
+void CallLuaFunctionWithInt(const std::string& name, int value)
+{
+    CallReporting(name, value);
+}
+
+void CallLuaFunctionWithMessage(const std::string& name, const Message& message)
+{
+    CallReporting(name, message);
+}
+
+void CallLuaFunctionWithString(const std::string& name, const std::string& text)
+{
+    CallReporting(name, text);
+}
+
+bool CallLuaFunctionForNumber(const std::string& name, double& result)
+{
+    Core::ScriptLock lock;
+    lua_State* L = Core::GetCurrentLuaState();
+    if (!L)
+        return false;
+    if (!Script::CallGlobalForResult(L, name)) {
+        ReportFailedCall(L, name);
+        return false;
+    }
+    if (lua_type(L, -1) != LUA_TNUMBER) {
+        lua_pop(L, 1);
+        lua_pushstring(L, "the function returned no number");
+        ReportFailedCall(L, name);
+        return false;
+    }
+    result = lua_tonumber(L, -1);
+    lua_pop(L, 1);
+    return true;
+}

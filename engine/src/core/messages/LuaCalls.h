@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+class Message;
+class VariableSet;
+
+// Native code hands control to the scripts through these: each calls the
+// global script function of that name under the script lock, in protected
+// mode, with a copy of its one argument (changes the script makes do not
+// reach the caller's object). A failing call, a name that is no function
+// included, is reported as "LUA: Error in call <name>: <description>" with
+// the script's error and stack trace, and the caller goes on; what the
+// function returns is ignored.
+void CallLuaFunction(const std::string& name);
+void CallLuaFunctionWithVariables(const std::string& name, const VariableSet& variables);
+void CallLuaFunctionWithInt(const std::string& name, int value);
+void CallLuaFunctionWithMessage(const std::string& name, const Message& message);
+void CallLuaFunctionWithString(const std::string& name, const std::string& text);
+
+// Calls the function without arguments and takes its result as a number.
+// A failing call, or a result that is not a number, is reported as above
+// and answers false, leaving result unchanged.
+bool CallLuaFunctionForNumber(const std::string& name, double& result);

@@ -1,0 +1,90 @@
+#include "core/Log.h"
+#include "core/xml/XmlReaders.h"
+#include "core/xml/XmlShape.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string Nested(int depth, const std::string& inner = "")
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "<a>";
+    text += inner;
+    for (int i = 0; i < depth; ++i)
+        text += "</a>";
+    return text;
+}
+
+std::string WithAttributes(int count)
+{
+    std::string text = "<a";
+    for (int i = 0; i < count; ++i)
+        text += " k" + std::to_string(i) + "=\"v\"";
+    return text + "/>";
+}
+
+struct ShapeCase {
+    const char* what;
+    std::string text;
+    bool accepted;
+};
+
+// Only markup the parsers read as nested elements counts; comments, CDATA,
+// quoted values and siblings do not.
+TEST(XmlShape, RefusesOnlyWhatIsTooDeepOrTooWide)
+{
+    const std::string deepInside = Nested(1100);
+    const ShapeCase cases[] = {
+        {"at the depth limit", Nested(1000), true},
+        {"one level deeper", Nested(1001), false},
+        {"never closed", Nested(1001).substr(0, 1001 * 3), false},
+        {"siblings", [] {
+             std::string text = "<r>";
+             for (int i = 0; i < 5000; ++i)
+                 text += "<a x=\"1\"/><b></b>";
+             return text + "</r>";
+         }(), true},
+        {"inside a comment", Nested(10, "<!--" + deepInside + "-->"), true},
+        {"inside CDATA", Nested(10, "<![CDATA[" + deepInside + "]]>"), true},
+        {"inside quoted values", "<r v=\"" + deepInside + "\" w = '" + deepInside + "'/>", true},
+        {"after a declaration", "<?xml version=\"1.0\"?><!DOCTYPE r>" + Nested(1001), false},
+        {"at the attribute limit", WithAttributes(1000), true},
+        {"one attribute more", WithAttributes(1001), false},
+        {"signs inside values", "<a v=\"" + std::string(5000, '=') + "\"/>", true},
+        {"after a zero byte", Nested(10) + std::string(1, '\0') + Nested(2000), true},
+    };
+    for (const ShapeCase& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(Core::CheckXmlShape(c.text, "shape.xml"), c.accepted) << c.what;
+        if (!c.accepted)
+            EXPECT_NE(log.Text().find("XML file shape.xml holds "), std::string::npos) << c.what;
+    }
+}
+
+// Without the check TinyXML overflows the stack on the first document and
+// takes tens of seconds on the second.
+TEST(XmlShape, DocumentsTheParsersCannotTakeAreRefusedWithTheXmlBox)
+{
+    TestSupport::TempDir dir;
+    LogCapture log;
+    TestSupport::WriteWholeFile(dir.File("deep.xml"), Nested(50000));
+    TestSupport::WriteWholeFile(dir.File("wide.xml"), WithAttributes(50000));
+    for (const char* name : {"deep.xml", "wide.xml"}) {
+        Xml::TiXmlDocument document;
+        EXPECT_FALSE(Core::LoadXmlDocument(document, dir.File(name))) << name;
+        EXPECT_TRUE(document.Error()) << name;
+        EXPECT_NE(log.Text().find(dir.File(name) + ": Error while parsing XML-file"), std::string::npos) << name;
+    }
+    EXPECT_NE(log.Text().find("XML file " + dir.File("deep.xml") + " holds elements nested deeper than 1000 levels"),
+              std::string::npos);
+    EXPECT_NE(log.Text().find("XML file " + dir.File("wide.xml") + " holds an element with more than 1000 attributes"),
+              std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,22 @@
+#include "app/GameBindings.h"
+
+#include "app/AppBindings.h"
+#include "app/EngineBindings.h"
+#include "core/script/LuaBinding.h"
+#include "gui/InputSystemImpl.h"
+#include "state/GameInfo.h"
+#include "state/StateBindings.h"
+
+void RegisterGameBindings(lua_State* L)
+{
+    Script::Module module(L);
+    RegisterAppBindings(module);
+    RegisterStateBindings(module);
+
+    Core::RegisterEngineBindings(L);
+
+    module.Global("gameInfo", &gameInfo)
+        .Global("mainInput", &Core::inputSystem)
+        .Global("MODE_MATCH3", int(GameInfo::MODE_MATCH3))
+        .Global("MODE_ISPY", int(GameInfo::MODE_ISPY));
+}
