@@ -1,6 +1,6 @@
 #!/bin/bash
-# Makes the sample pictures in data/textures/ (and the particle pictures in
-# data/Textures/Particles/) from the SVG sources in tools/textures/ with rsvg-convert (Debian's librsvg2-bin). Run by hand after
+# Makes the sample pictures in data/textures/ (the showcase's in data/textures/showcase/, the
+# particle pictures in data/Textures/Particles/) from the SVG sources in tools/textures/ with rsvg-convert (Debian's librsvg2-bin). Run by hand after
 # changing a source; the pictures it makes are committed.
 set -euo pipefail
 
@@ -38,6 +38,13 @@ artefact ArtefactCoin '<circle cx="24" cy="24" r="15" fill="#d9d9d9" stroke="#7a
 for svg in "$sources"/*.svg; do
   name=$(basename "$svg" .svg)
   rsvg-convert -o "$out/$name.png" "$svg"
+done
+
+# The showcase's sprite pictures.
+mkdir -p "$out/showcase"
+for svg in "$sources"/showcase/*.svg; do
+  name=$(basename "$svg" .svg)
+  rsvg-convert -o "$out/showcase/$name.png" "$svg"
 done
 
 # Particle pictures live in the folder the particle systems look in.

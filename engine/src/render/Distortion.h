@@ -40,6 +40,11 @@ public:
 
     int GetColumns() const { return columns; }
     int GetRows() const { return rows; }
+    // The rectangle the grid was laid over, and its cells' size in it
+    // (width / (columns - 1), height / (rows - 1)); zero before SetRectUV.
+    const IRect& GetRect() const { return rect; }
+    float GetCellWidth() const { return cellWidth; }
+    float GetCellHeight() const { return cellHeight; }
 
 private:
     bool Outside(int column, int row) const;

@@ -1,0 +1,106 @@
+#include "SpriteTestSupport.h"
+
+#include "sprites/BlinkEffects.h"
+#include "sprites/MouseMotionEffects.h"
+#include "sprites/SimpleAnimations.h"
+#include "sprites/Sprite2D_Eff.h"
+#include "sprites/SpriteLoader.h"
+#include "sprites/TurnAndWinkEffects.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using SpriteTest::XmlDocument;
+using Sprite = std::shared_ptr<Sprite2D_Eff>;
+
+template <class Effect, class Slot>
+bool Holds(const std::shared_ptr<Slot>& slot)
+{
+    return std::dynamic_pointer_cast<Effect>(slot) != nullptr;
+}
+
+class EffectFactoryTest : public ::testing::Test {
+protected:
+    Sprite MakeSprite() { return std::make_shared<Sprite2D_Eff>("s", picture, FPoint(10.0f, 20.0f)); }
+
+    SpriteTest::RecordingDeviceScope recording;
+    std::string picture = SpriteTest::SolidPicture(80, 40, 0xFFFFFFFF);
+    SpriteLoader loader;
+};
+
+TEST_F(EffectFactoryTest, EachKindAndTypeFillsItsSlot)
+{
+    struct Case {
+        const char* element;
+        std::function<bool(const Sprite&)> made;
+    } cases[] = {
+        {"<AlphaAnim type='blink'/>", [](const Sprite& s) { return Holds<SEAA_Blink>(s->alphaAnim) && s->hasAlphaAnim; }},
+        {"<AlphaAnim type='alpha'/>", [](const Sprite& s) { return Holds<AlphaAnimation>(s->alphaAnim); }},
+        {"<AlphaMouse type='blink'/>", [](const Sprite& s) { return Holds<SEAM_Blink>(s->alphaMouse) && s->hasAlphaMouse; }},
+        {"<RotationAnim type='circle'/>", [](const Sprite& s) { return Holds<SERA_Circle>(s->rotationAnim); }},
+        {"<RotationAnim type='swing'/>", [](const Sprite& s) { return Holds<SERA_Swing>(s->rotationAnim); }},
+        {"<RotationAnim type='rotation'/>", [](const Sprite& s) { return Holds<RotationAnimation>(s->rotationAnim); }},
+        {"<RotationMouse type='swing'/>", [](const Sprite& s) { return Holds<SERM_Swing>(s->rotationMouse); }},
+        {"<RotationMouse type='follow'/>", [](const Sprite& s) { return Holds<SERM_Follow>(s->rotationMouse); }},
+        {"<ScaleAnim type='wink'/>", [](const Sprite& s) { return Holds<SESA_Wink>(s->scaleAnim) && s->hasScaleAnim; }},
+        {"<ScaleAnim type='scale'/>", [](const Sprite& s) { return Holds<ScaleAnimation>(s->scaleAnim); }},
+        {"<AlphaScale type='wink'/>", [](const Sprite& s) { return Holds<SEAS_Wink>(s->alphaScale) && s->hasAlphaScale; }},
+        {"<PositionAnim type='position'/>", [](const Sprite& s) { return Holds<PositionAnimation>(s->positionAnim); }},
+        {"<PositionAnim type='path'/>", [](const Sprite& s) { return Holds<PathAnimation>(s->positionAnim); }},
+        {"<attributes type='Swing'/>", [](const Sprite& s) { return Holds<SERM_Swing>(s->rotationMouse); }},
+        {"<attributes type='Waves'/>", [](const Sprite& s) { return Holds<SEF_Waves>(s->fullEffect) && s->hasFullEffect; }},
+    };
+    for (const auto& c : cases) {
+        Sprite sprite = MakeSprite();
+        XmlDocument element(c.element);
+        loader.CreateEffect(sprite, element.Root());
+        EXPECT_TRUE(c.made(sprite)) << c.element;
+        EXPECT_FALSE(sprite->hasGrid) << c.element;
+    }
+}
+
+TEST_F(EffectFactoryTest, PointerEffectsTakeTheSpritesOriginAndRectangle)
+{
+    Sprite sprite = MakeSprite();
+    XmlDocument element("<RotationMouse type='swing'/>");
+    loader.CreateEffect(sprite, element.Root());
+    auto swing = std::dynamic_pointer_cast<SERM_Swing>(sprite->rotationMouse);
+    ASSERT_TRUE(swing);
+    EXPECT_FLOAT_EQ(swing->origin.x, 10.0f);
+    EXPECT_EQ(swing->yMouse, 40);
+    EXPECT_EQ(swing->halfWidth, 40);
+}
+
+TEST_F(EffectFactoryTest, OnlyTheFirstOfASingleKindAndEveryDistortionInTheListCount)
+{
+    XmlDocument document("<Sprite name='s' texture='" + picture +
+                         "'><Effects><AlphaAnim type='blink'/><AlphaAnim type='alpha'/>"
+                         "<ScaleAnim preset='Squeeze'/><Particles name='Missing'/><Particles name='Missing'/>"
+                         "</Effects></Sprite>");
+    XmlDocument presets("<ScaleAnim name='Squeeze' type='wink'/>");
+    loader.AddEffectPreset(presets.Root());
+    auto sprite = std::static_pointer_cast<Sprite2D_Eff>(loader.LoadSprite(document.Root()));
+    EXPECT_TRUE(Holds<SEAA_Blink>(sprite->alphaAnim));
+    EXPECT_TRUE(Holds<SESA_Wink>(sprite->scaleAnim));
+    EXPECT_EQ(sprite->particles.size(), 2u);
+}
+
+TEST_F(EffectFactoryTest, ADefaultAlphaAnimationDrivesTheSprite)
+{
+    XmlDocument document("<Sprite name='s' texture='" + picture + "' alpha='0.1'>"
+                         "<Effects><AlphaAnim type='alpha'/></Effects></Sprite>");
+    auto sprite = std::static_pointer_cast<Sprite2D_Eff>(loader.LoadSprite(document.Root()));
+    sprite->Update(0.5f);
+    sprite->Draw();
+    EXPECT_FLOAT_EQ(sprite->alpha, 0.5f);
+    sprite->Update(0.5f);
+    sprite->Update(0.5f);
+    sprite->Draw();
+    EXPECT_FLOAT_EQ(sprite->alpha, 1.0f);
+}
+
+}  // namespace

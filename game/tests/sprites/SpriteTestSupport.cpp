@@ -1,0 +1,48 @@
+#include "SpriteTestSupport.h"
+
+#include "fixtures/PictureWriters.h"
+#include "support/TempDir.h"
+
+#include <png.h>
+
+#include <sstream>
+
+namespace SpriteTest {
+
+std::string SolidPicture(int width, int height, std::uint32_t argb)
+{
+    static TestSupport::TempDir folder;
+    static int made = 0;
+    const std::string path = folder.File("solid" + std::to_string(++made) + ".png");
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < width * height; ++i)
+        pixels.insert(pixels.end(), {std::uint8_t(argb >> 16), std::uint8_t(argb >> 8), std::uint8_t(argb),
+                                     std::uint8_t(argb >> 24)});
+    PictureWriters::WritePng(path, width, height, PNG_COLOR_TYPE_RGBA, 8, pixels);
+    return path;
+}
+
+XmlDocument::XmlDocument(const std::string& text) : buffer(text.begin(), text.end())
+{
+    buffer.push_back('\0');
+    document.parse<0>(buffer.data());
+}
+
+RecordingDeviceScope::RecordingDeviceScope() : previous(Render::device)
+{
+    Render::device = &device;
+}
+
+RecordingDeviceScope::~RecordingDeviceScope()
+{
+    Render::device = previous;
+}
+
+std::string Num(float value)
+{
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+}  // namespace SpriteTest

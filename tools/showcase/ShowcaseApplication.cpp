@@ -1,0 +1,208 @@
+#include "ShowcaseApplication.h"
+
+#include "FrameCapture.h"
+
+#include "app/XmlFile.h"
+#include "core/Log.h"
+#include "core/xml/XmlReaders.h"
+#include "gui/InputSystemImpl.h"
+#include "render/DrawHelpers.h"
+#include "render/RenderDeviceInterface.h"
+#include "resources/ResourceManager.h"
+#include "scene/particles/EffectLibrary.h"
+
+namespace {
+
+constexpr int kShowNormal = 1;
+constexpr int kKeyPageUp = 0x21;
+constexpr int kKeyPageDown = 0x22;
+
+// True on the update the key goes down.
+bool Pressed(int key, bool& wasDown)
+{
+    const bool down = Core::inputSystem.IsKeyDown(key);
+    const bool pressed = down && !wasDown;
+    wasDown = down;
+    return pressed;
+}
+
+}  // namespace
+
+ShowcaseApplication::ShowcaseApplication(const Options& options_)
+    : Core::Application(kShowNormal, false, nullptr), options(options_)
+{
+    applicationName = "Quillar 3 Showcase";
+    windowClassName = "Quillar3ShowcaseWindowClass";
+    saveCachesAtExit = false;  // the data folder is the game's; the showcase writes nothing there
+    showDebugInfo = true;      // DrawDebugInfo writes the frames a script asks for
+    if (!options.scriptFile.empty())
+        scripted = script.Load(options.scriptFile);
+}
+
+ShowcaseApplication::~ShowcaseApplication()
+{
+    if (current)
+        current->Close();
+}
+
+void ShowcaseApplication::Preload()
+{
+    LoadPages();
+    if (pages.empty())
+        return;
+    if (options.startPage.empty())
+        ShowPage(std::size_t(0));
+    else
+        ShowPage(options.startPage);
+}
+
+// The pages file: "Resources" (file, group) and "Effects" (file, group)
+// elements load what the pages draw with, then one "Page" element a page.
+void ShowcaseApplication::LoadPages()
+{
+    pagesDocument = XmlFile::Open(options.pagesFile);
+    const rapidxml::xml_node<char>* root = pagesDocument ? pagesDocument->GetRoot() : nullptr;
+    if (!root)
+        return;
+    for (const auto* resources = root->first_node("Resources"); resources;
+         resources = resources->next_sibling("Resources")) {
+        Core::resourceManager.LoadResourceFile(Xml::ReadString(resources, "file"));
+        Core::resourceManager.UploadGroup(Xml::ReadStringOr(resources, "group", "Common"));
+    }
+    for (const auto* effects = root->first_node("Effects"); effects; effects = effects->next_sibling("Effects"))
+        Core::EffectLibrary::LoadEffects(Xml::ReadString(effects, "file"), Xml::ReadStringOr(effects, "group", "Common"));
+    for (const auto* element = root->first_node("Page"); element; element = element->next_sibling("Page"))
+        if (std::unique_ptr<ShowcasePage> page = MakePage(element))
+            pages.push_back(std::move(page));
+    if (pages.empty())
+        Core::LogError("Showcase: " + options.pagesFile + " holds no page");
+}
+
+void ShowcaseApplication::ShowPage(std::size_t index)
+{
+    if (index >= pages.size())
+        return;
+    if (current)
+        current->Close();
+    currentIndex = index;
+    current = pages[index].get();
+    current->Open();
+    Core::htmlLog.WriteText("Showcase page: " + current->GetTitle());
+}
+
+void ShowcaseApplication::ShowPage(const std::string& name)
+{
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (pages[i]->GetName() == name) {
+            ShowPage(i);
+            return;
+        }
+    }
+    Core::LogError("Showcase: no page named \"" + name + "\"");
+}
+
+void ShowcaseApplication::Update(float dt)
+{
+    if (scripted)
+        FollowScript(dt);
+    else
+        FollowPerson();
+    FollowPageKeys();
+    if (current)
+        current->Update(dt);
+}
+
+void ShowcaseApplication::FollowScript(float dt)
+{
+    for (;;) {
+        ShowcaseScript::Step step = script.Next(dt);
+        switch (step.action) {
+        case ShowcaseScript::Action::None:
+            return;
+        case ShowcaseScript::Action::Page:
+            ShowPage(step.text);
+            break;
+        case ShowcaseScript::Action::Move:
+            PointerMove(step.point);
+            break;
+        case ShowcaseScript::Action::Down:
+            PointerMove(step.point);
+            PointerDown(step.point);
+            break;
+        case ShowcaseScript::Action::Up:
+            PointerMove(step.point);
+            PointerUp(step.point);
+            break;
+        case ShowcaseScript::Action::Shot:
+            pendingShot = step.text;
+            break;
+        case ShowcaseScript::Action::Quit:
+            Stop();
+            return;
+        }
+    }
+}
+
+void ShowcaseApplication::FollowPerson()
+{
+    const IPoint point = Core::inputSystem.GetMousePos();
+    if (point.x != lastPointer.x || point.y != lastPointer.y)
+        PointerMove(point);
+    const bool down = Core::inputSystem.IsLeftButtonDown();
+    if (down && !buttonDown)
+        PointerDown(point);
+    else if (!down && buttonDown)
+        PointerUp(point);
+}
+
+void ShowcaseApplication::FollowPageKeys()
+{
+    if (pages.empty())
+        return;
+    if (Pressed(kKeyPageDown, pageDownDown))
+        ShowPage((currentIndex + 1) % pages.size());
+    if (Pressed(kKeyPageUp, pageUpDown))
+        ShowPage((currentIndex + pages.size() - 1) % pages.size());
+}
+
+void ShowcaseApplication::PointerMove(const IPoint& point)
+{
+    lastPointer = point;
+    if (current)
+        current->MouseMove(point);
+}
+
+void ShowcaseApplication::PointerDown(const IPoint& point)
+{
+    buttonDown = true;
+    if (current)
+        current->MouseDown(point);
+}
+
+void ShowcaseApplication::PointerUp(const IPoint& point)
+{
+    buttonDown = false;
+    if (current)
+        current->MouseUp(point);
+}
+
+void ShowcaseApplication::DrawBackground()
+{
+    Render::RenderDeviceInterface& device = *Render::device;
+    device.SetTexturing(false);
+    device.SetCurrentColor(Color::FromRGB(24, 52, 78));
+    Render::DrawRect(IRect(0, 0, device.GetWidth(), device.GetHeight()));
+    device.SetCurrentColor(Color());
+    device.SetTexturing(true);
+    if (current)
+        current->Draw();
+}
+
+void ShowcaseApplication::DrawDebugInfo()
+{
+    if (pendingShot.empty())
+        return;
+    if (!CaptureFrame(pendingShot))
+        Core::LogError("Showcase: cannot write the frame to " + pendingShot);
+    pendingShot.clear();
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ShowcasePage.h"
+#include "ShowcaseScript.h"
+
+#include "app/Application.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class XmlFile;
+
+// The showcase program: a window on the game library that shows one page
+// of its pages file at a time. PageUp and PageDown switch pages. The page
+// gets the frame step, is drawn over a plain background (widgets on the
+// screen's layers draw above it) and is fed the pointer; with a script the
+// script feeds it instead and may write frames to picture files.
+class ShowcaseApplication : public Core::Application {
+public:
+    struct Options {
+        std::string pagesFile = "showcase/Pages.xml";
+        std::string startPage;   // empty: the first page
+        std::string scriptFile;  // empty: a person drives it
+    };
+
+    explicit ShowcaseApplication(const Options& options);
+    ~ShowcaseApplication() override;
+
+    // False when a script was asked for and could not be read.
+    bool IsReady() const { return options.scriptFile.empty() || scripted; }
+
+    void Preload() override;
+    void Update(float dt) override;
+    void DrawBackground() override;
+    // The last drawing step of a frame, before it is shown: where a frame
+    // the script asked for is written out.
+    void DrawDebugInfo() override;
+
+private:
+    void LoadPages();
+    void ShowPage(std::size_t index);
+    void ShowPage(const std::string& name);
+    void FollowScript(float dt);
+    void FollowPerson();
+    void FollowPageKeys();
+    void PointerMove(const IPoint& point);
+    void PointerDown(const IPoint& point);
+    void PointerUp(const IPoint& point);
+
+    Options options;
+    std::shared_ptr<XmlFile> pagesDocument;
+    std::vector<std::unique_ptr<ShowcasePage>> pages;
+    ShowcasePage* current = nullptr;
+    std::size_t currentIndex = 0;
+    ShowcaseScript script;
+    bool scripted = false;
+    std::string pendingShot;
+    IPoint lastPointer{-1, -1};
+    bool buttonDown = false;
+    bool pageUpDown = false, pageDownDown = false;
+};

@@ -1,0 +1,56 @@
+#include "ShowcasePage.h"
+
+#include "SpritePage.h"
+
+#include "core/Log.h"
+#include "core/xml/XmlReaders.h"
+
+namespace {
+
+using Element = rapidxml::xml_node<char>;
+using PageMaker = std::unique_ptr<ShowcasePage> (*)(const Element* element);
+
+template <class Page>
+std::unique_ptr<ShowcasePage> Make(const Element* element)
+{
+    return std::make_unique<Page>(element);
+}
+
+// The page classes by the "type" that names them in the pages file.
+struct PageType {
+    const char* type;
+    PageMaker make;
+};
+
+const PageType kPageTypes[] = {
+    {"Sprites", Make<SpritePage>},
+};
+
+}  // namespace
+
+ShowcasePage::ShowcasePage(const Element* element)
+    : name(Xml::ReadStringOr(element, "name", "")), title(Xml::ReadStringOr(element, "title", name))
+{
+}
+
+ShowcasePage::~ShowcasePage() = default;
+
+void ShowcasePage::Open() {}
+
+void ShowcasePage::Close() {}
+
+void ShowcasePage::MouseMove(const IPoint&) {}
+
+void ShowcasePage::MouseDown(const IPoint&) {}
+
+void ShowcasePage::MouseUp(const IPoint&) {}
+
+std::unique_ptr<ShowcasePage> MakePage(const Element* element)
+{
+    const std::string type = Xml::ReadStringOr(element, "type", "");
+    for (const PageType& entry : kPageTypes)
+        if (type == entry.type)
+            return entry.make(element);
+    Core::LogError("Showcase page \"" + Xml::ReadStringOr(element, "name", "") + "\": no page type \"" + type + "\"");
+    return nullptr;
+}

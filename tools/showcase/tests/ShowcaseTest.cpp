@@ -1,0 +1,135 @@
+// End-to-end checks of the showcase: the program started headless on the
+// game's data folder with a script, its frames read back from the pictures
+// it writes.
+#include "render/image/ImageData.h"
+#include "render/image/PixelFormats.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The exit code of the showcase run with the script, or -1 when it does not
+// end within the time.
+int RunShowcase(const TestSupport::TempDir& home, const std::string& script)
+{
+    const std::string scriptFile = home.File("script.txt");
+    TestSupport::WriteWholeFile(scriptFile, script);
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        execl(SHOWCASE_PROGRAM, SHOWCASE_PROGRAM, "--data", QUILLAR_DATA_DIR, "--script", scriptFile.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(20ms);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+// A frame the showcase wrote: 0x00RRGGBB pixels, bottom row first, as the
+// logical screen counts (1024 x 768, y up).
+class Frame {
+public:
+    explicit Frame(const std::string& file)
+    {
+        Render::ImageData image;
+        if (!image.Load(file) || image.bytesPerPixel != 3)
+            return;
+        width = int(image.width);
+        height = int(image.height);
+        const std::uint8_t* bytes = Render::SharedPixelBuffer();
+        pixels.resize(std::size_t(width) * std::size_t(height));
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = std::uint32_t(bytes[i * 3 + 2]) << 16 | std::uint32_t(bytes[i * 3 + 1]) << 8 | bytes[i * 3];
+    }
+    bool IsValid() const { return width == 1024 && height == 768; }
+    std::uint32_t At(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+    // Pixels of the rectangle that differ between two frames.
+    int Differences(const Frame& other, int x0, int y0, int x1, int y1) const
+    {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                count += At(x, y) != other.At(x, y);
+        return count;
+    }
+
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+::testing::AssertionResult Near(std::uint32_t actual, std::uint32_t expected, int tolerance)
+{
+    for (int shift = 0; shift <= 16; shift += 8) {
+        int a = int((actual >> shift) & 0xFF), e = int((expected >> shift) & 0xFF);
+        if (std::abs(a - e) > tolerance)
+            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(Showcase, TheSpritePageShowsItsTreesWithRunningParticles)
+{
+    TestSupport::TempDir home;
+    const std::string first = home.File("first.png"), second = home.File("second.png");
+    ASSERT_EQ(RunShowcase(home, "page Sprites\nwait 1.5\nshot " + first + "\nwait 0.5\nshot " + second + "\nquit\n"),
+              0);
+    Frame a(first), b(second);
+    ASSERT_TRUE(a.IsValid());
+    ASSERT_TRUE(b.IsValid());
+
+    // The board at (40, 560) and its pins centred on its corners.
+    EXPECT_TRUE(Near(a.At(100, 580), 0x8a5a2b, 12));
+    EXPECT_TRUE(Near(a.At(40, 720), 0xe8c547, 12));    // top left
+    EXPECT_TRUE(Near(a.At(283, 563), 0xe8c547, 12));   // bottom right
+    EXPECT_TRUE(Near(a.At(163, 643), 0xe8c547, 12));   // middle
+    EXPECT_TRUE(Near(a.At(10, 10), 0x18344e, 2));      // the page's background
+    EXPECT_TRUE(Near(a.At(700, 660), 0xe8c547, 12));   // the wheel's hub, on its axle
+    // The arrow under the turned board keeps its level rotation: its shaft
+    // runs along y = 560 + 30 + 12 from x = 330 + 40.
+    EXPECT_TRUE(Near(a.At(380, 602), 0xd94f4f, 16));
+    EXPECT_TRUE(Near(a.At(415, 602), 0xd94f4f, 16));
+    // The bubbles rise above the vent, and move.
+    EXPECT_GT(a.Differences(b, 0, 80, 400, 400), 50);
+}
+
+TEST(Showcase, EasedAnimationsMoveTheirSpritesBetweenFrames)
+{
+    TestSupport::TempDir home;
+    const std::string first = home.File("first.png"), second = home.File("second.png");
+    ASSERT_EQ(RunShowcase(home, "page Sprites\nwait 0.3\nshot " + first + "\nwait 0.5\nshot " + second + "\nquit\n"),
+              0);
+    Frame a(first), b(second);
+    ASSERT_TRUE(a.IsValid());
+    ASSERT_TRUE(b.IsValid());
+    // The sign fading in and out over the background: its body's colour
+    // changes with its alpha.
+    const std::uint32_t before = a.At(45, 452), after = b.At(45, 452);
+    EXPECT_FALSE(Near(before, after, 8)) << std::hex << before << " " << after;
+    // The wheel turns on its axle.
+    EXPECT_GT(a.Differences(b, 652, 612, 748, 708), 400);
+    EXPECT_TRUE(Near(b.At(700, 660), 0xe8c547, 12));
+}
+
+}  // namespace
