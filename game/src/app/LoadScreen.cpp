@@ -112,10 +112,12 @@ void ScreenFrameOverlay::LoadFrames()
     widescreenLeft = Core::resourceManager.GetTexture("WidescreenLeft", true);
     widescreenRight = Core::resourceManager.GetTexture("WidescreenRight", true);
     screenFrameWide = Core::resourceManager.GetTexture("ScreenFrameWide", true);
+    // 25-pixel borders kept, the rest stretched, the centre drawn.
+    frameBox = GUI::StretchBox(screenFrame, 25, 25, 25, 25, GUI::StretchBox::Stretch, false);
+    wideFrameBox = GUI::StretchBox(screenFrameWide, 25, 25, 25, 25, GUI::StretchBox::Stretch, false);
     loaded = true;
 }
 
-// The frame pictures are stretched over the whole frame rectangle.
 void ScreenFrameOverlay::DrawFrame()
 {
     if (!loaded)
@@ -124,11 +126,9 @@ void ScreenFrameOverlay::DrawFrame()
     if (device.NeedsLetterbox()) {
         widescreenLeft->DrawF(FPoint(14.0f - static_cast<float>(widescreenLeft->surfaceWidth), 0.0f));
         widescreenRight->DrawF(FPoint(static_cast<float>(device.GetBackBufferWidth() - 17), 0.0f));
-        screenFrameWide->Bind(0, 0);
-        Render::DrawRectF(-1.0f, 0.0f, 1027.0f, 768.0f);
+        wideFrameBox.Draw(-1.0f, 1026.0f, 0.0f, 768.0f);
     } else {
-        screenFrame->Bind(0, 0);
-        Render::DrawRectF(0.0f, 0.0f, 1024.0f, 768.0f);
+        frameBox.Draw(0.0f, 1024.0f, 0.0f, 768.0f);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/time/Timer.h"
+#include "gui/StretchBox.h"
 #include "resources/LoadScreen.h"
 
 #include <memory>
@@ -42,6 +43,8 @@ public:
     Render::Texture* widescreenLeft = nullptr;
     Render::Texture* widescreenRight = nullptr;
     Render::Texture* screenFrameWide = nullptr;
+    GUI::StretchBox frameBox;
+    GUI::StretchBox wideFrameBox;
     bool loaded = false;
 };
 
