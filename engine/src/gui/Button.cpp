@@ -50,19 +50,9 @@ Button::Button(const std::string& widgetName, const Xml::TiXmlElement& element) 
             customHitRect = true;
         }
     }
-    if (!customHitRect) {
-        if (orient == 1 || orient == 3)
-            SetClientRect(IRect(clientRect.x, clientRect.y, clientRect.height, clientRect.width));
-        else
-            SetClientRect(clientRect);
-    }
-    if (!ButtonXml::IsEmpty(text)) {
-        if (ButtonXml::IsEmpty(pressedText))
-            pressedText = text;
-        face = std::make_unique<ButtonFace>(normalTexture, &text, textPosition);
-    } else {
-        face = std::make_unique<ButtonFace>(normalTexture);
-    }
+    if (!customHitRect)
+        SetClientRect(ButtonXml::OrientedRect(clientRect, orient));
+    face = ButtonXml::MakeFace(normalTexture, text, pressedText, textPosition);
 }
 
 Button::~Button() = default;

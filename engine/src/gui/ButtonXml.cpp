@@ -1,6 +1,7 @@
 #include "gui/ButtonXml.h"
 
 #include "core/xml/XmlReaders.h"
+#include "gui/ButtonFace.h"
 #include "gui/Widget.h"
 #include "gui/WidgetTextures.h"
 #include "render/Texture.h"
@@ -76,6 +77,23 @@ void ReadStateTextures(Widget& widget, const Xml::TiXmlElement& element, Render:
 bool IsEmpty(const TText& text)
 {
     return text.GetLines().empty() && text.GetSource().empty();
+}
+
+IRect OrientedRect(const IRect& rect, int orient)
+{
+    if (orient == 1 || orient == 3)
+        return IRect(rect.x, rect.y, rect.height, rect.width);
+    return rect;
+}
+
+std::unique_ptr<ButtonFace> MakeFace(Render::Texture* normal, TText& text, TText& pressedText,
+                                     const IPoint& textPosition)
+{
+    if (IsEmpty(text))
+        return std::make_unique<ButtonFace>(normal);
+    if (IsEmpty(pressedText))
+        pressedText = text;
+    return std::make_unique<ButtonFace>(normal, &text, textPosition);
 }
 
 }  // namespace ButtonXml

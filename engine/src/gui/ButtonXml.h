@@ -2,7 +2,9 @@
 
 #include "core/Xml.h"
 #include "core/math/IPoint.h"
+#include "core/math/IRect.h"
 
+#include <memory>
 #include <string>
 
 class TText;
@@ -13,6 +15,7 @@ class Texture;
 
 namespace GUI {
 
+class ButtonFace;
 class Widget;
 
 // Layer-file pieces shared by the engine's buttons, check button and text widgets.
@@ -37,6 +40,13 @@ void ReadStateTextures(Widget& widget, const Xml::TiXmlElement& element, Render:
                        IPoint& textPosition);
 // Whether a laid-out text shows anything.
 bool IsEmpty(const TText& text);
+// The client rectangle of a button turned by orient quarter turns: width and
+// height swap for one and three.
+IRect OrientedRect(const IRect& rect, int orient);
+// A button's face: with a caption it shows the caption (and the pressed
+// caption, when empty, becomes a copy of it); else the picture alone.
+std::unique_ptr<ButtonFace> MakeFace(Render::Texture* normal, TText& text, TText& pressedText,
+                                     const IPoint& textPosition);
 
 }  // namespace ButtonXml
 

@@ -40,17 +40,8 @@ SmoothButton::SmoothButton(const std::string& widgetName, const Xml::TiXmlElemen
             useSound = false;
         }
     }
-    if (orient == 1 || orient == 3)
-        SetClientRect(IRect(clientRect.x, clientRect.y, clientRect.height, clientRect.width));
-    else
-        SetClientRect(clientRect);
-    if (!ButtonXml::IsEmpty(text)) {
-        if (ButtonXml::IsEmpty(pressedText))
-            pressedText = text;
-        face = std::make_unique<ButtonFace>(normalTexture, &text, textPosition);
-    } else {
-        face = std::make_unique<ButtonFace>(normalTexture);
-    }
+    SetClientRect(ButtonXml::OrientedRect(clientRect, orient));
+    face = ButtonXml::MakeFace(normalTexture, text, pressedText, textPosition);
 }
 
 SmoothButton::~SmoothButton() = default;

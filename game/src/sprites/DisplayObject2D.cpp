@@ -4,13 +4,13 @@
 #include "render/Distortion.h"
 #include "render/DrawHelpers.h"
 #include "render/RenderDeviceInterface.h"
+#include "sprites/SpriteAngles.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 2.0f * kPi;
+using SpriteAngles::kPi;
 constexpr float kDegreesPerRadian = 57.29578f;
 const math::Vector3 kZAxis(0.0f, 0.0f, 1.0f);
 
@@ -154,11 +154,7 @@ void DisplayObject2D::AddChild(std::shared_ptr<DisplayObject2D> child)
 
 void DisplayObject2D::SetAngle(float radians)
 {
-    angle = radians;
-    while (angle < 0.0f)
-        angle += kTwoPi;
-    while (angle >= kTwoPi)
-        angle -= kTwoPi;
+    angle = SpriteAngles::InOneTurn(radians);
 }
 
 void DisplayObject2D::SetAngleDegrees(int degrees)

@@ -2,6 +2,7 @@
 
 #include "core/math/MathFunctions.h"
 #include "core/xml/XmlReaders.h"
+#include "sprites/SpriteAngles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,31 +11,17 @@ namespace {
 
 using Element = rapidxml::xml_node<char>;
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 2.0f * kPi;
-
-float Degrees(const Element* element, const char* name, int fallback)
-{
-    return kPi / 180.0f * float(Xml::ReadIntOr(element, name, fallback));
-}
-
-float InOneTurn(float angle)
-{
-    while (angle < 0.0f)
-        angle += kTwoPi;
-    while (angle >= kTwoPi)
-        angle -= kTwoPi;
-    return angle;
-}
+using SpriteAngles::DegreesAttribute;
+using SpriteAngles::InOneTurn;
 
 }  // namespace
 
 SERM_Swing::SERM_Swing(const FPoint& origin_, const IRect& rect, const Element* element)
     : velocity(Xml::ReadFloatOr(element, "angle", 0.0f)),
       yMouse(Xml::ReadIntOr(element, "yMouse", rect.height)),
-      angleLimit(Degrees(element, "angleLimit", 90)),
+      angleLimit(DegreesAttribute(element, "angleLimit", 90)),
       speed(Xml::ReadFloatOr(element, "speed", 0.7f)),
-      angleStart(Degrees(element, "angleStart", 0)),
+      angleStart(DegreesAttribute(element, "angleStart", 0)),
       friction(Xml::ReadFloatOr(element, "friction", 0.999f)),
       force(Xml::ReadFloatOr(element, "force", 40.0f)),
       mouseReverse(Xml::ReadBoolOr(element, "mouseReverse", false)),

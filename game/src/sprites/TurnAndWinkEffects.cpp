@@ -2,27 +2,14 @@
 
 #include "core/math/Random.h"
 #include "core/xml/XmlReaders.h"
+#include "sprites/SpriteAngles.h"
 
 namespace {
 
 using Element = rapidxml::xml_node<char>;
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 2.0f * kPi;
-
-float Degrees(const Element* element, const char* name, int fallback)
-{
-    return kPi / 180.0f * float(Xml::ReadIntOr(element, name, fallback));
-}
-
-float InOneTurn(float angle)
-{
-    while (angle < 0.0f)
-        angle += kTwoPi;
-    while (angle >= kTwoPi)
-        angle -= kTwoPi;
-    return angle;
-}
+using SpriteAngles::DegreesAttribute;
+using SpriteAngles::InOneTurn;
 
 float RandomIn(float low, float high)
 {
@@ -34,8 +21,8 @@ float RandomIn(float low, float high)
 SERA_Circle::SERA_Circle(const Element* element)
     : speed(Xml::ReadFloatOr(element, "speed", 5.0f)),
       direction(Xml::ReadBoolOr(element, "direction", true)),
-      angleLimit(Degrees(element, "angleLimit", 360)),
-      angleStart(Degrees(element, "angleStart", 0))
+      angleLimit(DegreesAttribute(element, "angleLimit", 360)),
+      angleStart(DegreesAttribute(element, "angleStart", 0))
 {
     progress = angleStart;
 }
@@ -51,10 +38,10 @@ void SERA_Circle::Update(float dt)
 }
 
 SERA_Swing::SERA_Swing(const Element* element)
-    : velocity(Degrees(element, "angle", 25)),
+    : velocity(DegreesAttribute(element, "angle", 25)),
       speed(Xml::ReadFloatOr(element, "speed", 0.7f)),
-      angleStart(Degrees(element, "angleStart", 0)),
-      angleLimit(Degrees(element, "angleLimit", 25))
+      angleStart(DegreesAttribute(element, "angleStart", 0)),
+      angleLimit(DegreesAttribute(element, "angleLimit", 25))
 {
 }
 

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <rapidxml/rapidxml.hpp>
+
+// Angles of sprites and their effects: radians, kept within one turn.
+namespace SpriteAngles {
+
+constexpr float kPi = 3.1415927f;
+constexpr float kTwoPi = 2.0f * kPi;
+
+// The angle in [0, 2π), by whole turns added or taken away.
+float InOneTurn(float angle);
+// An attribute in whole degrees (fallback when absent), as radians.
+float DegreesAttribute(const rapidxml::xml_node<char>* element, const char* name, int fallback);
+
+}  // namespace SpriteAngles
