@@ -75,6 +75,22 @@ void KeyedSystemSettings::SetEmitterMask(const std::string& picture, const std::
         Core::LogError("Emitter mask without visible pixels: " + path);
 }
 
+void KeyedSystemSettings::UploadTextures()
+{
+    UploadParticleTexture();
+    if (showEmitter && maskTexture) {
+        maskTexture->Load(std::string());
+        maskTexture->Upload(true);
+    }
+}
+
+void KeyedSystemSettings::ReleaseTextures()
+{
+    ReleaseParticleTexture();
+    if (showEmitter && maskTexture)
+        maskTexture->Release();
+}
+
 void KeyedSystemSettings::ReadXml(const TiXmlElement* element, bool withHotPoint, const std::string& group)
 {
     ReadAttributeToString(element, "name", name);
@@ -140,19 +156,7 @@ void KeyedSystemSettings::ReadXml(const TiXmlElement* element, bool withHotPoint
 void KeyedSystemSettings::ReadBinary(Core::BinaryReader& reader, bool version2, const std::string& group)
 {
     auto snapped = [&] { return version2 ? reader.ReadFloatSnapped() : reader.ReadFloat(); };
-    name = reader.ReadString();
-    numOfParticles = reader.ReadInt();
-    lifeInitial = reader.ReadFloat();
-    lifeVariation = reader.ReadFloat();
-    startTime = reader.ReadFloat();
-    deadCountTime = reader.ReadFloat();
-    bornTime = reader.ReadFloat();
-    additive = reader.ReadBool();
-    linkedParticles = reader.ReadBool();
-    needStartDeadCounter = reader.ReadBool();
-    orientParticles = reader.ReadBool();
-    isVelocity = reader.ReadBool();
-    isEqual = reader.ReadBool();
+    ReadBinaryLives(reader);
     if (version2) {
         hotPointX = reader.ReadFloat();
         hotPointY = reader.ReadFloat();
@@ -176,11 +180,7 @@ void KeyedSystemSettings::ReadBinary(Core::BinaryReader& reader, bool version2, 
     shapeA = snapped();
     shapeB = snapped();
     shapeC = reader.ReadFloat();
-    isAnimation = reader.ReadBool();
-    frameWidth = reader.ReadInt();
-    frameHeight = reader.ReadInt();
-    isScaledNonproportional = reader.ReadBool();
-    isEqualCreateTime = reader.ReadBool();
+    ReadBinaryFrames(reader);
 }
 
 void KeyedSystemSettings::WriteBinary(Core::BinaryWriter& writer, bool version2) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scene/particles/MaskEmitter.h"
+#include "scene/particles/ParticleSystemSettings.h"
 
 #include <string>
 
@@ -17,43 +18,25 @@ class Texture;
 // What version-2 and version-3 systems read from effect files besides their
 // parameters (version 3 has no hot point), with the readers and writers of
 // both file forms. Angles are radians here and degrees in files.
-struct KeyedSystemSettings {
+struct KeyedSystemSettings : ParticleSystemSettings {
     enum EmitterType { kPoint = 0, kLine = 1, kRect = 2, kEllipse = 3, kMask = 4 };
 
-    std::string name;
-    int numOfParticles = 1;
-    float lifeInitial = 1.0f, lifeVariation = 0.0f;
-    float startTime = 0.0f;
-    float bornTime = 0.0f;
-    bool needStartDeadCounter = false;
-    float deadCountTime = 0.0f;
-    bool additive = false;
-    bool linkedParticles = false;
-    bool orientParticles = false;
-    bool isVelocity = false;
-    bool isEqual = false;
-    bool isEqualCreateTime = false;
     float hotPointX = 0.5f, hotPointY = 0.5f;
-    std::string texture;
-    int emitterType = kPoint;
-    float emitterAngle = 0.0f, emitterRange = 0.0f, emitterOrientation = 0.0f;
-    float shapeA = 0.0f, shapeB = 0.0f, shapeC = 0.0f;
     std::string emitterMask;
     bool showEmitter = false;
     MaskEmitter mask;
-    bool isAnimation = false;
-    int frameWidth = 1, frameHeight = 1;
-    bool isScaledNonproportional = false;
 
-    // Run time: the pictures belong to the texture source.
-    std::string texturePath;
-    Render::Texture* textureObj = nullptr;
+    // Run time: the mask picture belongs to the texture source.
     Render::Texture* maskTexture = nullptr;
 
     // The picture below the particle folder; an empty name gives no texture.
     void SetTexture(const std::string& picture, const std::string& group);
     // The mask picture: looked up, then decoded once to collect its pixels.
     void SetEmitterMask(const std::string& picture, const std::string& group);
+    // The particle picture through the texture source, and the mask picture
+    // when the emitter is shown.
+    void UploadTextures();
+    void ReleaseTextures();
 
     // The attributes of a "ParticleSystem" element, absent ones kept;
     // additive is true unless the element says otherwise.

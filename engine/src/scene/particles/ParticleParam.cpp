@@ -148,6 +148,16 @@ void ParticleParam::DrawCurve(math::Curve& curve) const
     curve.CalculateSlopes();
 }
 
+void ParticleParam::MoveKeyCentre(int key, float value)
+{
+    if (key < 0 || key >= static_cast<int>(keys.size()))
+        return;
+    ParamKey& k = keys[key];
+    const float d = value - (k.valueLower + k.valueUpper) / 2;
+    k.valueLower += d;
+    k.valueUpper += d;
+}
+
 float ParticleParam::BuildCurve(math::Curve& curve) const
 {
     if (keys.size() < 2)

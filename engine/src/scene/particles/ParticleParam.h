@@ -46,6 +46,9 @@ public:
     // at time 0; with fewer than two keys: 0, the curve untouched. A constant
     // parameter gives a one-key curve without drawing a random number.
     float BuildCurve(math::Curve& curve) const;
+    // Shifts the key's value range so that its centre is value; a key index
+    // out of range does nothing.
+    void MoveKeyCentre(int key, float value);
 
     std::string name;
     bool similar = false;

@@ -42,6 +42,7 @@ namespace ParticleMath {
 
 constexpr float kPi = 3.1415927f;
 constexpr float kDegree = kPi / 180.0f;  // degrees in files, radians at run time
+constexpr float kMinimumLife = 0.0001f;  // seconds: no particle lives shorter
 
 // a + (rand / 32768) * (b - a): one draw of the shared 15-bit generator.
 float Uniform(float a, float b);

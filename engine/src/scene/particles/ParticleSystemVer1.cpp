@@ -18,8 +18,6 @@ const char* const kParticleParamNames[12] = {"x",   "y",     "size",  "angle", "
 
 namespace {
 
-constexpr float kMinimumLife = 0.0001f;
-
 // initial * scale, or a draw in (initial -+ variation) * scale when the
 // variation is not negligible.
 float Ranged(float initial, float variation, float scale)
@@ -69,8 +67,9 @@ float ParticleSystemVer1::Param::Slope(float t) const
     return isSpline && !curve.keys.empty() ? curve.GetDerivative(t) : velocity;
 }
 
-ParticleSystemVer1::ParticleSystemVer1() : AbstractParticleSystem(1)
+ParticleSystemVer1::ParticleSystemVer1() : LoopingParticleSystem(1)
 {
+    shapeA = shapeB = 1.0f;
     for (int i = 0; i < kParamCount; ++i) {
         Param& param = params[i];
         param.name = kParticleParamNames[i];
@@ -93,14 +92,12 @@ std::unique_ptr<AbstractParticleSystem> ParticleSystemVer1::Clone() const
 
 void ParticleSystemVer1::UploadTexture()
 {
-    if (ParticleTextureSource* source = GetParticleTextureSource(); source && !texture.empty())
-        source->UploadParticleTexture(texturePath);
+    UploadParticleTexture();
 }
 
 void ParticleSystemVer1::ReleaseTexture()
 {
-    if (ParticleTextureSource* source = GetParticleTextureSource(); source && !texture.empty())
-        source->ReleaseParticleTexture(texturePath);
+    ReleaseParticleTexture();
 }
 
 void ParticleSystemVer1::SetTexture(const std::string& picture)
@@ -132,24 +129,9 @@ void ParticleSystemVer1::SetKeyInitial(const std::string& parameter, int key, fl
         param->keys[key].initial = value;
 }
 
-void ParticleSystemVer1::Finish()
-{
-    if (waiting) {
-        finished = true;
-        return;
-    }
-    emitting = false;
-    stopping = true;
-}
-
 void ParticleSystemVer1::Reset()
 {
-    time = 0.0f;
-    emitting = true;
-    stopping = false;
-    deadCount = 0;
-    finished = false;
-    waiting = true;
+    RestartRun();
     SetParticleCount(numOfParticles);
     const int n = static_cast<int>(pool.size());
     // Without a picture there are no frames (and nothing is drawn).
@@ -162,7 +144,7 @@ void ParticleSystemVer1::Reset()
             particle.age = n == 1 ? 0.0f : -(startTime * i / n);
         else
             particle.age = -Uniform(0.0f, startTime);
-        particle.life = std::max(Uniform(lifeInitial - lifeVariation, lifeInitial + lifeVariation), kMinimumLife);
+        particle.life = DrawLife();
         particle.alive = true;
         particle.params = params;
         particle.firstFrame = 0;
@@ -224,12 +206,7 @@ void ParticleSystemVer1::Emit(Particle& particle, int index)
 
 void ParticleSystemVer1::Update(float dt)
 {
-    time += dt;
-    if (waiting && !finished && bornTime <= time) {
-        waiting = false;
-        dt = time - bornTime;  // only the part of the step after the birth counts
-    }
-    if (waiting)
+    if (!AdvanceClock(dt, bornTime))
         return;
     const int n = static_cast<int>(pool.size());
     for (int i = 0; i < n; ++i) {
@@ -239,34 +216,13 @@ void ParticleSystemVer1::Update(float dt)
             particle.originY = y;
         }
         particle.age += dt;
-        if (particle.life > 0.0f && particle.life <= particle.age) {
-            if (stopping && particle.alive)
-                ++deadCount;
-            if (emitting) {
-                particle.life = Uniform(lifeInitial - lifeVariation, lifeInitial + lifeVariation);
-                particle.age = isEqualCreateTime ? particle.age - particle.life : 0.0f;
-                if (particle.life < kMinimumLife) {
-                    particle.age = 0.0f;
-                    particle.life = kMinimumLife;
-                } else {
-                    Emit(particle, i);
-                }
-            } else {
-                particle.age = 0.0f;
-                particle.alive = false;
-            }
-        }
+        if (particle.life > 0.0f && particle.life <= particle.age &&
+            Renew(particle, lifeInitial, lifeVariation, isEqualCreateTime))
+            Emit(particle, i);
         if (particle.age >= 0.0f && particle.alive)
             StepParticle(particle, dt);
     }
-    if (needStartDeadCounter && deadCountTime <= time) {
-        stopping = true;
-        emitting = false;
-    }
-    if (deadCount == n) {
-        waiting = true;
-        finished = true;
-    }
+    EndStep(n, needStartDeadCounter, deadCountTime);
 }
 
 void ParticleSystemVer1::StepParticle(Particle& particle, float dt)

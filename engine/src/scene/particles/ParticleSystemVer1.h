@@ -1,15 +1,12 @@
 #pragma once
 
 #include "core/curves/TimeSpline.h"
-#include "scene/particles/AbstractParticleSystem.h"
+#include "scene/particles/LoopingParticleSystem.h"
+#include "scene/particles/ParticleSystemSettings.h"
 
 #include <array>
 #include <string>
 #include <vector>
-
-namespace Render {
-class Texture;
-}
 
 // The particle system of version-1 effect files: a pool of at most 300
 // textured quads. Each particle is born on the emitter shape, lives a random
@@ -19,7 +16,7 @@ class Texture;
 // is finished or its dead counter starts; it is finished once every particle
 // has died after that. Random numbers come from the shared 15-bit generator
 // in a fixed order, so a seeded run repeats.
-class ParticleSystemVer1 : public AbstractParticleSystem {
+class ParticleSystemVer1 : public LoopingParticleSystem, public ParticleSystemSettings {
 public:
     static constexpr int kMaxParticles = 300;
 
@@ -58,14 +55,11 @@ public:
         float Slope(float t) const;
     };
 
-    struct Particle {
-        float life = 0.0001f;
-        float age = 0.0f;            // negative while waiting to be born
+    struct Particle : LoopingParticle {
         float offsetX = 0.0f, offsetY = 0.0f;
         float originX = 0.0f, originY = 0.0f;
         float posX = 0.0f, posY = 0.0f;
         float direction = 0.0f;
-        bool alive = true;
         int frame = 0, firstFrame = 0, lastFrame = 0;
         float lastFps = 0.0f;
         float frameAccumulator = 0.0f;
@@ -85,12 +79,7 @@ public:
     void Update(float dt) override;
     void Draw() override;
     void DrawPlain() override;
-    bool IsFinished() const override { return finished; }
     bool IsInfinite() const override { return !needStartDeadCounter; }
-    void Finish() override;
-    void SetPosition(float px, float py) override { x = px; y = py; }
-    void SetAlpha(float factor) override { alphaFactor = factor; }
-    void SetFactors(float a, float b, float c) override { factors = {a, b, c}; }
     void SetKeyInitial(const std::string& parameter, int key, float value) override;
     int GetFrameWidth() const override { return frameWidth; }
     int GetFrameHeight() const override { return frameHeight; }
@@ -102,42 +91,12 @@ public:
     // Looks the picture up (StripParticleFolder, then the particle folder).
     void SetTexture(const std::string& picture);
 
-    // Configuration, as read from effect files.
-    std::string name;
-    int numOfParticles = 1;
-    float lifeInitial = 1.0f, lifeVariation = 0.0f;
-    float startTime = 0.0f;
-    float bornTime = 0.0f;
-    bool needStartDeadCounter = false;
-    float deadCountTime = 0.0f;
-    bool additive = false;
-    bool linkedParticles = false;
-    bool orientParticles = false;
-    bool isVelocity = false;
-    bool isEqual = false;
-    bool isEqualCreateTime = false;
-    std::string texture;
-    int emitterType = kPoint;
-    float emitterAngle = 0.0f, emitterRange = 0.0f, emitterOrientation = 0.0f;
-    float shapeA = 1.0f, shapeB = 1.0f, shapeC = 0.0f;
-    bool isAnimation = false;
-    int frameWidth = 1, frameHeight = 1;
-    bool isScaledNonproportional = false;
+    // Configuration, as read from effect files, besides the shared settings
+    // (whose shape sizes start at 1 x 1 here).
     std::array<Param, kParamCount> params;
 
     // Run time.
-    std::string texturePath;
-    Render::Texture* textureObj = nullptr;  // the texture source owns it
     std::vector<Particle> pool;
-    float x = 0.0f, y = 0.0f;
-    float time = 0.0f;
-    bool waiting = true;
-    bool finished = false;
-    bool emitting = true;
-    bool stopping = false;
-    int deadCount = 0;
-    float alphaFactor = 1.0f;
-    std::array<float, 3> factors{1.0f, 1.0f, 1.0f};
 
 private:
     void Emit(Particle& particle, int index);

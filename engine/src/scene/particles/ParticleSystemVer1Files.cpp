@@ -169,19 +169,7 @@ void ParticleSystemVer1::ReadParamBinary(Core::BinaryReader& reader, Param& para
 
 bool ParticleSystemVer1::LoadBinary(Core::BinaryReader& reader)
 {
-    name = reader.ReadString();
-    numOfParticles = reader.ReadInt();
-    lifeInitial = reader.ReadFloat();
-    lifeVariation = reader.ReadFloat();
-    startTime = reader.ReadFloat();
-    deadCountTime = reader.ReadFloat();
-    bornTime = reader.ReadFloat();
-    additive = reader.ReadBool();
-    linkedParticles = reader.ReadBool();
-    needStartDeadCounter = reader.ReadBool();
-    orientParticles = reader.ReadBool();
-    isVelocity = reader.ReadBool();
-    isEqual = reader.ReadBool();
+    ReadBinaryLives(reader);
     const std::string picture = reader.ReadString();
     const int type = reader.ReadInt();
     if (type >= kPoint && type <= kEllipse)
@@ -204,11 +192,7 @@ bool ParticleSystemVer1::LoadBinary(Core::BinaryReader& reader)
         shapeB = shapes[4];
         shapeC = shapes[5];
     }
-    isAnimation = reader.ReadBool();
-    frameWidth = reader.ReadInt();
-    frameHeight = reader.ReadInt();
-    isScaledNonproportional = reader.ReadBool();
-    isEqualCreateTime = reader.ReadBool();
+    ReadBinaryFrames(reader);
     for (Param& param : params)
         ReadParamBinary(reader, param);
     SetTexture(picture);

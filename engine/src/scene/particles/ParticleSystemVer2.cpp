@@ -20,7 +20,6 @@ using ParticleMath::Uniform;
 
 namespace {
 
-constexpr float kMinimumLife = 0.0001f;
 using System = ParticleSystemVer2;
 
 // The order in which the XML reader looks for the parameters' elements.
@@ -34,7 +33,7 @@ constexpr int kBirthOrder[] = {System::kX,     System::kY,     System::kSize, Sy
 
 }  // namespace
 
-ParticleSystemVer2::ParticleSystemVer2() : AbstractParticleSystem(2)
+ParticleSystemVer2::ParticleSystemVer2() : LoopingParticleSystem(2)
 {
     for (int i = 0; i < kParamCount; ++i)
         params[i].name = kParticleParamNames[i];
@@ -53,22 +52,12 @@ std::unique_ptr<AbstractParticleSystem> ParticleSystemVer2::Clone() const
 
 void ParticleSystemVer2::UploadTexture()
 {
-    ParticleTextureSource* source = GetParticleTextureSource();
-    if (source && !settings.texture.empty())
-        source->UploadParticleTexture(settings.texturePath);
-    if (settings.showEmitter && settings.maskTexture) {
-        settings.maskTexture->Load(std::string());
-        settings.maskTexture->Upload(true);
-    }
+    settings.UploadTextures();
 }
 
 void ParticleSystemVer2::ReleaseTexture()
 {
-    ParticleTextureSource* source = GetParticleTextureSource();
-    if (source && !settings.texture.empty())
-        source->ReleaseParticleTexture(settings.texturePath);
-    if (settings.showEmitter && settings.maskTexture)
-        settings.maskTexture->Release();
+    settings.ReleaseTextures();
 }
 
 bool ParticleSystemVer2::LoadXml(const TiXmlElement* element)
@@ -132,33 +121,13 @@ ParticleParam* ParticleSystemVer2::FindParam(const std::string& parameter)
 
 void ParticleSystemVer2::SetKeyInitial(const std::string& parameter, int key, float value)
 {
-    ParticleParam* param = FindParam(parameter);
-    if (!param || key < 0 || key >= static_cast<int>(param->keys.size()))
-        return;
-    ParamKey& k = param->keys[key];
-    const float d = value - (k.valueLower + k.valueUpper) / 2;
-    k.valueLower += d;
-    k.valueUpper += d;
-}
-
-void ParticleSystemVer2::Finish()
-{
-    if (waiting) {
-        finished = true;
-        return;
-    }
-    stopping = true;
-    emitting = false;
+    if (ParticleParam* param = FindParam(parameter))
+        param->MoveKeyCentre(key, value);
 }
 
 void ParticleSystemVer2::Reset()
 {
-    time = 0.0f;
-    stopping = false;
-    emitting = true;
-    deadCount = 0;
-    finished = false;
-    waiting = true;
+    RestartRun();
     SetParticleCount(settings.numOfParticles);
     const int n = static_cast<int>(pool.size());
     const Render::Texture* texture = settings.textureObj;
@@ -172,9 +141,7 @@ void ParticleSystemVer2::Reset()
             particle.age = -Uniform(0.0f, settings.startTime);
         else
             particle.age = n == 1 ? 0.0f : static_cast<float>(-static_cast<double>(settings.startTime) * i / n);
-        particle.life = std::max(Uniform(settings.lifeInitial - settings.lifeVariation,
-                                         settings.lifeInitial + settings.lifeVariation),
-                                 kMinimumLife);
+        particle.life = settings.DrawLife();
         particle.alive = true;
         particle.firstFrame = 0;
         particle.lastFrame = lastFrame;
@@ -242,12 +209,7 @@ void ParticleSystemVer2::Emit(Particle& particle, int index)
 
 void ParticleSystemVer2::Update(float dt)
 {
-    time += dt;
-    if (waiting && !finished && settings.bornTime <= time) {
-        waiting = false;
-        dt = time - settings.bornTime;
-    }
-    if (waiting)
+    if (!AdvanceClock(dt, settings.bornTime))
         return;
     const int n = static_cast<int>(pool.size());
     for (int i = 0; i < n; ++i) {
@@ -257,36 +219,13 @@ void ParticleSystemVer2::Update(float dt)
             particle.baseY = y;
         }
         particle.age += dt;
-        if (particle.life <= particle.age && particle.life > 0.0f) {
-            if (stopping && particle.alive)
-                ++deadCount;
-            if (emitting) {
-                const float newLife = Uniform(settings.lifeInitial - settings.lifeVariation,
-                                              settings.lifeInitial + settings.lifeVariation);
-                particle.life = newLife;
-                particle.age = settings.isEqualCreateTime ? particle.age - newLife : 0.0f;
-                if (newLife < kMinimumLife) {
-                    particle.age = 0.0f;
-                    particle.life = kMinimumLife;
-                } else {
-                    Emit(particle, i);
-                }
-            } else {
-                particle.age = 0.0f;
-                particle.alive = false;
-            }
-        }
+        if (particle.life <= particle.age && particle.life > 0.0f &&
+            Renew(particle, settings.lifeInitial, settings.lifeVariation, settings.isEqualCreateTime))
+            Emit(particle, i);
         if (particle.age >= 0.0f && particle.alive)
             StepParticle(particle, dt);
     }
-    if (settings.needStartDeadCounter && settings.deadCountTime <= time) {
-        stopping = true;
-        emitting = false;
-    }
-    if (deadCount == n) {
-        waiting = true;
-        finished = true;
-    }
+    EndStep(n, settings.needStartDeadCounter, settings.deadCountTime);
 }
 
 void ParticleSystemVer2::StepParticle(Particle& particle, float dt)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/curves/Curve.h"
-#include "scene/particles/AbstractParticleSystem.h"
 #include "scene/particles/KeyedSystemSettings.h"
+#include "scene/particles/LoopingParticleSystem.h"
 #include "scene/particles/ParticleParam.h"
 
 #include <array>
@@ -15,21 +15,18 @@
 // draws) and shows them over its life, in curve mode (offsets) or velocity
 // mode (speed and spin). Pools of up to 10 particles are drawn quad by quad,
 // larger ones in one indexed call.
-class ParticleSystemVer2 : public AbstractParticleSystem {
+class ParticleSystemVer2 : public LoopingParticleSystem {
 public:
     static constexpr int kMaxParticles = 300;
     static constexpr int kSmallPool = 10;
     // The twelve parameters, in the order of the binary record.
     enum ParamIndex { kX, kY, kSize, kAngle, kV, kSpin, kRed, kGreen, kBlue, kAlpha, kFps, kYSize, kParamCount };
 
-    struct Particle {
-        float life = 0.0001f;
-        float age = 0.0f;  // negative while waiting to be born
+    struct Particle : LoopingParticle {
         float offsetX = 0.0f, offsetY = 0.0f;
         float baseX = 0.0f, baseY = 0.0f;
         float travelledX = 0.0f, travelledY = 0.0f;
         float direction = 0.0f;
-        bool alive = true;
         int frame = 0, firstFrame = 0, lastFrame = 0;
         float previousFps = 0.0f, frameAccumulator = 0.0f;
         std::array<float, kParamCount> values{};
@@ -49,12 +46,7 @@ public:
     void Update(float dt) override;
     void Draw() override;
     void DrawPlain() override;
-    bool IsFinished() const override { return finished; }
     bool IsInfinite() const override { return !settings.needStartDeadCounter; }
-    void Finish() override;
-    void SetPosition(float px, float py) override { x = px; y = py; }
-    void SetAlpha(float factor) override { alphaFactor = factor; }
-    void SetFactors(float a, float b, float c) override { factors = {a, b, c}; }
     void SetKeyInitial(const std::string& parameter, int key, float value) override;
     int GetFrameWidth() const override { return settings.frameWidth; }
     int GetFrameHeight() const override { return settings.frameHeight; }
@@ -68,16 +60,7 @@ public:
     std::array<ParticleParam, kParamCount> params;
 
     std::vector<Particle> pool;
-    float x = 0.0f, y = 0.0f;
-    float time = 0.0f;
-    bool waiting = true;
-    bool finished = false;
-    bool emitting = true;
-    bool stopping = false;
-    int deadCount = 0;
-    float alphaFactor = 1.0f;
     int noFog = 0;
-    std::array<float, 3> factors{1.0f, 1.0f, 1.0f};
 
 private:
     void Emit(Particle& particle, int index);

@@ -18,8 +18,6 @@ using System = ParticleSystemVer3;
 
 namespace {
 
-constexpr float kMinimumLife = 0.0001f;
-
 // The order of instance building at birth: the order of random draws.
 constexpr int kBirthOrder[] = {System::kX,     System::kY,    System::kSize, System::kAngle,
                                System::kRed,   System::kGreen, System::kBlue, System::kAlpha,
@@ -84,22 +82,12 @@ std::unique_ptr<AbstractParticleSystem> System::Clone() const
 
 void System::UploadTexture()
 {
-    ParticleTextureSource* source = GetParticleTextureSource();
-    if (source && !settings.texture.empty())
-        source->UploadParticleTexture(settings.texturePath);
-    if (settings.showEmitter && settings.maskTexture) {
-        settings.maskTexture->Load(std::string());
-        settings.maskTexture->Upload(true);
-    }
+    settings.UploadTextures();
 }
 
 void System::ReleaseTexture()
 {
-    ParticleTextureSource* source = GetParticleTextureSource();
-    if (source && !settings.texture.empty())
-        source->ReleaseParticleTexture(settings.texturePath);
-    if (settings.showEmitter && settings.maskTexture)
-        settings.maskTexture->Release();
+    settings.ReleaseTextures();
 }
 
 bool System::LoadXml(const TiXmlElement* element)
@@ -176,13 +164,8 @@ ParticleParamV3* System::FindParam(const std::string& parameter)
 
 void System::SetKeyInitial(const std::string& parameter, int key, float value)
 {
-    ParticleParamV3* param = FindParam(parameter);
-    if (!param || key < 0 || key >= static_cast<int>(param->keys.size()))
-        return;
-    ParamKey& k = param->keys[key];
-    const float d = value - (k.valueLower + k.valueUpper) / 2;
-    k.valueLower += d;
-    k.valueUpper += d;
+    if (ParticleParamV3* param = FindParam(parameter))
+        param->MoveKeyCentre(key, value);
 }
 
 System::Frame System::ParticleFrame(const Particle& particle)
@@ -218,9 +201,7 @@ void System::Reset()
             particle.age = static_cast<float>(-static_cast<double>(settings.startTime) * i / n);
         else
             particle.age = -Uniform(0.0f, settings.startTime);
-        particle.life = std::max(Uniform(settings.lifeInitial - settings.lifeVariation,
-                                         settings.lifeInitial + settings.lifeVariation),
-                                 kMinimumLife);
+        particle.life = settings.DrawLife();
         particle.firstFrame = particle.lastFrame = 0;
         particle.alive = particle.ended = false;
         if (texture)
@@ -353,9 +334,7 @@ void System::Update(float dt)
                     sub->Finish();
             } else {
                 particle.age -= particle.life;
-                particle.life = std::max(Uniform(settings.lifeInitial - settings.lifeVariation,
-                                                 settings.lifeInitial + settings.lifeVariation),
-                                         kMinimumLife);
+                particle.life = settings.DrawLife();
                 particle.emitter = EmitterFrame();
                 Emit(particle, i);
             }

@@ -1,3 +1,4 @@
+#include "ParticleSystemFixture.h"
 #include "ParticleTestSupport.h"
 
 #include "core/Xml.h"
@@ -35,21 +36,9 @@ System FromXml(const std::string& element)
     return system;
 }
 
-class Ver1 : public ::testing::Test {
+class Ver1 : public ParticleTest::SystemFixture {
 protected:
-    void SetUp() override
-    {
-        previous = Render::device;
-        Render::device = &recorder;
-        if (Render::SharedParticleBuffer().vertices.size() < 4 * System::kMaxParticles)
-            Render::SharedParticleBuffer().InitQuads(System::kMaxParticles);
-        Core::SeedRand(7);
-    }
-    void TearDown() override { Render::device = previous; }
-
-    ParticleTest::FakeTextureSource textures{64, 32};
-    Render::RecordingRenderDevice recorder;
-    Render::RenderDeviceInterface* previous = nullptr;
+    Ver1() : SystemFixture(64, 32, 7) {}
 };
 
 TEST_F(Ver1, ThePoolHoldsAtMostThreeHundredAndMayBeEmpty)

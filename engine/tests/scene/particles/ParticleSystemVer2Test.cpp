@@ -1,3 +1,4 @@
+#include "ParticleSystemFixture.h"
 #include "ParticleTestSupport.h"
 
 #include "core/Xml.h"
@@ -47,21 +48,9 @@ const char* const kRich = R"(<ParticleSystem name="rich" numOfParticles="12" lif
   <Param name="alpha"><Key time="0" valueLower="255" valueUpper="255"/><Key time="1"/></Param>
 </ParticleSystem>)";
 
-class Ver2 : public ::testing::Test {
+class Ver2 : public ParticleTest::SystemFixture {
 protected:
-    void SetUp() override
-    {
-        previous = Render::device;
-        Render::device = &recorder;
-        if (Render::SharedParticleBuffer().vertices.size() < 4 * System::kMaxParticles)
-            Render::SharedParticleBuffer().InitQuads(System::kMaxParticles);
-        Core::SeedRand(11);
-    }
-    void TearDown() override { Render::device = previous; }
-
-    ParticleTest::FakeTextureSource textures{32, 32};
-    Render::RecordingRenderDevice recorder;
-    Render::RenderDeviceInterface* previous = nullptr;
+    Ver2() : SystemFixture(32, 32, 11) {}
 };
 
 TEST_F(Ver2, BinaryRecordsRoundTripByteForByte)

@@ -1,3 +1,4 @@
+#include "ParticleSystemFixture.h"
 #include "ParticleTestSupport.h"
 
 #include "core/Xml.h"
@@ -30,21 +31,9 @@ std::unique_ptr<System> FromXml(const std::string& element)
     return system;
 }
 
-class Ver3 : public ::testing::Test {
+class Ver3 : public ParticleTest::SystemFixture {
 protected:
-    void SetUp() override
-    {
-        previous = Render::device;
-        Render::device = &recorder;
-        if (Render::SharedParticleBuffer().vertices.size() < 4 * System::kMaxParticles)
-            Render::SharedParticleBuffer().InitQuads(System::kMaxParticles);
-        Core::SeedRand(17);
-    }
-    void TearDown() override { Render::device = previous; }
-
-    ParticleTest::FakeTextureSource textures{32, 32};
-    Render::RecordingRenderDevice recorder;
-    Render::RenderDeviceInterface* previous = nullptr;
+    Ver3() : SystemFixture(32, 32, 17) {}
 };
 
 const char* const kParentWithChild = R"(<ParticleSystem numOfParticles="5" lifeInitial="2" isVelocity="1" emitterRange="360"
