@@ -235,10 +235,11 @@ void LayeredAnimation::DrawLayers()
 
 void LayeredAnimation::DrawCaption()
 {
-    const std::string id = SceneTextId(layeredAnimationCaption.scene);
-    if (id.empty())
-        return;
-    std::shared_ptr<TText> caption = Core::resourceManager.GetText(id);
+    if (layeredAnimationCaption.scene != captionScene) {
+        captionScene = layeredAnimationCaption.scene;
+        const std::string id = SceneTextId(captionScene);
+        caption = id.empty() ? nullptr : Core::resourceManager.GetText(id);
+    }
     if (!caption)
         return;
     Render::PushAlpha(static_cast<float>(layeredAnimationCaption.alpha) / 255.0f);

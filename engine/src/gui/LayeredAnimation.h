@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class TText;
+
 namespace Render {
 class Texture;
 }
@@ -108,4 +110,7 @@ private:
     void DrawCaption();
 
     Render::Texture* frameTexture = nullptr;  // owned by the resource manager
+    // The caption's text, looked up again only when the scene number changes.
+    int captionScene = -1;
+    std::shared_ptr<TText> caption;
 };

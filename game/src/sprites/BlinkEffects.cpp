@@ -1,5 +1,6 @@
 #include "sprites/BlinkEffects.h"
 
+#include "core/math/Interpolation.h"
 #include "core/math/Random.h"
 #include "core/xml/XmlReaders.h"
 
@@ -70,6 +71,5 @@ void SEAM_Blink::Update(float dt)
             mode = kStill;
         }
     }
-    const float b = time / duration;
-    alpha = b <= 0.0f ? startAlpha : b >= 1.0f ? endAlpha : startAlpha + b * (endAlpha - startAlpha);
+    alpha = LerpFloat(startAlpha, endAlpha, time / duration);
 }

@@ -10,7 +10,6 @@
 
 namespace {
 
-using SpriteAngles::kPi;
 constexpr float kDegreesPerRadian = 57.29578f;
 const math::Vector3 kZAxis(0.0f, 0.0f, 1.0f);
 
@@ -159,7 +158,7 @@ void DisplayObject2D::SetAngle(float radians)
 
 void DisplayObject2D::SetAngleDegrees(int degrees)
 {
-    SetAngle(kPi / 180.0f * float(degrees));
+    SetAngle(SpriteAngles::kRadiansPerDegree * float(degrees));
 }
 
 float DisplayObject2D::GetWorldAngle() const

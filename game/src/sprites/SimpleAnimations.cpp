@@ -5,6 +5,7 @@
 #include "core/text/Utf8.h"
 #include "core/tween/TweenEasing.h"
 #include "core/xml/XmlReaders.h"
+#include "sprites/SpriteAngles.h"
 
 #include <cstdio>
 
@@ -12,7 +13,7 @@ namespace {
 
 using Element = rapidxml::xml_node<char>;
 
-constexpr float kRadiansPerDegree = 3.1415927f / 180.0f;
+using SpriteAngles::kRadiansPerDegree;
 
 // The timing attributes every eased animation reads.
 struct Timing {
@@ -29,7 +30,7 @@ float ReadStartTime(const Element* element, float duration)
 {
     const std::string text = Xml::ReadStringOr(element, "time", "0");
     if (text == "rand")
-        return float(Core::Rand()) * (1.0f / 32768.0f) * duration;
+        return Core::RandUnit() * duration;
     float value = 0.0f;
     return std::sscanf(text.c_str(), "%f", &value) == 1 ? value : 0.0f;
 }

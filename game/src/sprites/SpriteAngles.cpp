@@ -15,7 +15,7 @@ float InOneTurn(float angle)
 
 float DegreesAttribute(const rapidxml::xml_node<char>* element, const char* name, int fallback)
 {
-    return kPi / 180.0f * float(Xml::ReadIntOr(element, name, fallback));
+    return kRadiansPerDegree * float(Xml::ReadIntOr(element, name, fallback));
 }
 
 }  // namespace SpriteAngles

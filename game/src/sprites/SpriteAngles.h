@@ -1,12 +1,14 @@
 #pragma once
 
+#include "core/math/MathFunctions.h"
+
 #include <rapidxml/rapidxml.hpp>
 
 // Angles of sprites and their effects: radians, kept within one turn.
 namespace SpriteAngles {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 2.0f * kPi;
+using math::kTwoPi;
+constexpr float kRadiansPerDegree = 3.1415927f / 180.0f;
 
 // The angle in [0, 2π), by whole turns added or taken away.
 float InOneTurn(float angle);

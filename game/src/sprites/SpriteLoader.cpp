@@ -51,10 +51,10 @@ void SpriteLoader::AddEffectPreset(const Element* element)
         effectPresets.push_back(element);
 }
 
-const Element* SpriteLoader::FindSpritePreset(const Element* element) const
+const Element* SpriteLoader::FindPreset(const std::vector<const Element*>& presets, const Element* element)
 {
     const std::string preset = Xml::ReadStringOr(element, "preset", "");
-    for (const Element* candidate : spritePresets)
+    for (const Element* candidate : presets)
         if (Xml::ReadStringOr(candidate, "name", "") == preset)
             return candidate;
     return element;
@@ -65,22 +65,14 @@ const Element* SpriteLoader::ResolveSpritePreset(const Element* element) const
     if (!Xml::HasAttribute(element, "name") && !Xml::HasAttribute(element, "preset"))
         return element;
     if (Xml::ReadStringOr(element, "name", "").empty())
-        return FindSpritePreset(element);
+        return FindPreset(spritePresets, element);
     return element;
 }
 
-const Element* SpriteLoader::FindEffectPreset(const Element* element) const
-{
-    const std::string preset = Xml::ReadStringOr(element, "preset", "");
-    for (const Element* candidate : effectPresets)
-        if (Xml::ReadStringOr(candidate, "name", "") == preset)
-            return candidate;
-    return element;
-}
 
 const Element* SpriteLoader::ResolveEffectPreset(const Element* element) const
 {
-    return Xml::HasAttribute(element, "preset") ? FindEffectPreset(element) : element;
+    return Xml::HasAttribute(element, "preset") ? FindPreset(effectPresets, element) : element;
 }
 
 std::shared_ptr<Sprite2D> SpriteLoader::FindAffector(const std::string& name) const

@@ -37,9 +37,9 @@ public:
 
     // Nameless elements stand for the preset their "preset" names.
     const Element* ResolveSpritePreset(const Element* element) const;
-    const Element* FindSpritePreset(const Element* element) const;
     const Element* ResolveEffectPreset(const Element* element) const;
-    const Element* FindEffectPreset(const Element* element) const;
+    // The preset named by the element's "preset", else the element itself.
+    static const Element* FindPreset(const std::vector<const Element*>& presets, const Element* element);
 
     // Makes the effect the element describes (by its name and "type", or by
     // the "type" of an "attributes" element) and gives it to the sprite;
