@@ -72,6 +72,10 @@ TEST_F(UsualButtonTest, ItsPictureSitsAroundItsCentreAndIsHitOnlyOnOpaquePixels)
     EXPECT_TRUE(ColourNear(Pixel(131, 100), 0xFF0000, 2));
     EXPECT_TRUE(ColourNear(Pixel(132, 100), 0x000000, 2));
     EXPECT_TRUE(ColourNear(Pixel(67, 100), 0x000000, 2));
+    EXPECT_TRUE(ColourNear(Pixel(100, 84), 0xFF0000, 2));
+    EXPECT_TRUE(ColourNear(Pixel(100, 83), 0x000000, 2));
+    EXPECT_TRUE(ColourNear(Pixel(100, 116), 0xFF0000, 2));
+    EXPECT_TRUE(ColourNear(Pixel(100, 117), 0x000000, 2));
 
     EXPECT_FALSE(button.HitTest(IPoint(68, 84)));  // the transparent corner
     EXPECT_FALSE(button.HitTest(IPoint(71, 87)));
