@@ -4,12 +4,16 @@
 
 #include "app/XmlFile.h"
 #include "core/Log.h"
+#include "core/messages/MessageHandlers.h"
 #include "core/xml/XmlReaders.h"
 #include "gui/InputSystemImpl.h"
+#include "gui/Layer.h"
+#include "gui/ScreenImpl.h"
 #include "render/DrawHelpers.h"
 #include "render/RenderDeviceInterface.h"
 #include "resources/ResourceManager.h"
 #include "scene/particles/EffectLibrary.h"
+#include "widgets/WidgetKitTypes.h"
 
 namespace {
 
@@ -25,6 +29,20 @@ bool Pressed(int key, bool& wasDown)
     wasDown = down;
     return pressed;
 }
+
+// Hands each message to whatever page is shown when it arrives.
+class PageMessages : public MessageFunc {
+public:
+    explicit PageMessages(ShowcasePage* const& page) : page(page) {}
+    void Handle(const Message& message) override
+    {
+        if (page)
+            page->AcceptMessage(message);
+    }
+
+private:
+    ShowcasePage* const& page;
+};
 
 }  // namespace
 
@@ -43,10 +61,19 @@ ShowcaseApplication::~ShowcaseApplication()
 {
     if (current)
         current->Close();
+    if (messageLayer)
+        Core::screen.SetDebugLayer(nullptr);
+}
+
+void ShowcaseApplication::RegisterTypes()
+{
+    RegisterWidgetKitTypes();
+    Core::Application::RegisterTypes();
 }
 
 void ShowcaseApplication::Preload()
 {
+    ListenToMessages();
     LoadPages();
     if (pages.empty())
         return;
@@ -54,6 +81,15 @@ void ShowcaseApplication::Preload()
         ShowPage(std::size_t(0));
     else
         ShowPage(options.startPage);
+}
+
+void ShowcaseApplication::ListenToMessages()
+{
+    Xml::TiXmlElement element("Layer");
+    element.SetAttribute("name", "ShowcaseMessages");
+    messageLayer = std::make_unique<Layer>(element);
+    messageLayer->SetHandler(std::make_shared<PageMessages>(current));
+    Core::screen.SetDebugLayer(messageLayer.get());
 }
 
 // The pages file: "Resources" (file, group) and "Effects" (file, group)
@@ -127,10 +163,12 @@ void ShowcaseApplication::FollowScript(float dt)
             break;
         case ShowcaseScript::Action::Down:
             PointerMove(step.point);
+            Core::inputSystem.OnLeftButtonDown();
             PointerDown(step.point);
             break;
         case ShowcaseScript::Action::Up:
             PointerMove(step.point);
+            Core::inputSystem.OnLeftButtonUp();
             PointerUp(step.point);
             break;
         case ShowcaseScript::Action::Shot:

@@ -9,13 +9,16 @@
 #include <string>
 #include <vector>
 
+class Layer;
 class XmlFile;
 
 // The showcase program: a window on the game library that shows one page
 // of its pages file at a time. PageUp and PageDown switch pages. The page
 // gets the frame step, is drawn over a plain background (widgets on the
 // screen's layers draw above it) and is fed the pointer; with a script the
-// script feeds it instead and may write frames to picture files.
+// script feeds it instead (and the input system's button state, which
+// controls read) and may write frames to picture files. Every message the
+// screen delivers reaches the page shown.
 class ShowcaseApplication : public Core::Application {
 public:
     struct Options {
@@ -30,6 +33,8 @@ public:
     // False when a script was asked for and could not be read.
     bool IsReady() const { return options.scriptFile.empty() || scripted; }
 
+    // The game widget kit's layer types, then the engine's.
+    void RegisterTypes() override;
     void Preload() override;
     void Update(float dt) override;
     void DrawBackground() override;
@@ -38,6 +43,9 @@ public:
     void DrawDebugInfo() override;
 
 private:
+    // A layer without widgets that the screen hands every message it
+    // delivers (its debug layer); it passes them on to the page shown.
+    void ListenToMessages();
     void LoadPages();
     void ShowPage(std::size_t index);
     void ShowPage(const std::string& name);
@@ -49,6 +57,7 @@ private:
     void PointerUp(const IPoint& point);
 
     Options options;
+    std::unique_ptr<Layer> messageLayer;
     std::shared_ptr<XmlFile> pagesDocument;
     std::vector<std::unique_ptr<ShowcasePage>> pages;
     ShowcasePage* current = nullptr;

@@ -1,5 +1,6 @@
 #include "ShowcasePage.h"
 
+#include "PanelsPage.h"
 #include "SpritePage.h"
 
 #include "core/Log.h"
@@ -24,6 +25,7 @@ struct PageType {
 
 const PageType kPageTypes[] = {
     {"Sprites", Make<SpritePage>},
+    {"Panels", Make<PanelsPage>},
 };
 
 }  // namespace
@@ -44,6 +46,8 @@ void ShowcasePage::MouseMove(const IPoint&) {}
 void ShowcasePage::MouseDown(const IPoint&) {}
 
 void ShowcasePage::MouseUp(const IPoint&) {}
+
+void ShowcasePage::AcceptMessage(const Message&) {}
 
 std::unique_ptr<ShowcasePage> MakePage(const Element* element)
 {

@@ -7,6 +7,8 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+class Message;
+
 // One page of the showcase: something shown on its own, driven by the
 // frame step and fed the pointer (logical screen points, y up). A page is
 // described by a "Page" element of the pages file; its "type" chooses the
@@ -26,6 +28,9 @@ public:
     virtual void MouseMove(const IPoint& point);
     virtual void MouseDown(const IPoint& point);
     virtual void MouseUp(const IPoint& point);
+    // Every message the screen delivers while the page is shown (the
+    // messages its controls post among them).
+    virtual void AcceptMessage(const Message& message);
 
     const std::string& GetName() const { return name; }
     const std::string& GetTitle() const { return title; }

@@ -6,12 +6,14 @@
 #include "gui/InputSystemImpl.h"
 #include "state/GameInfo.h"
 #include "state/StateBindings.h"
+#include "widgets/WidgetsBindings.h"
 
 void RegisterGameBindings(lua_State* L)
 {
     Script::Module module(L);
     RegisterAppBindings(module);
     RegisterStateBindings(module);
+    RegisterWidgetsBindings(module);
 
     Core::RegisterEngineBindings(L);
 

@@ -30,7 +30,7 @@ const char* const kFunctions[] = {
     "GetThemeItem", "MakeBuyNewTank", "GetCountOfTank", "MakeBuyNewFon", "GetCountOfFon", "GetCountOfPlant",
     "GetCountOfBeuaty", "IsPanelOnScreen", "GetMousePos", "StartTimer", "GetTime", "WriteVector3ToLog",
     "WriteFloatToLog", "WriteIntToLog", "WriteMessageToLog", "GetPrevTime", "GetCurTime", "checkBool", "assert",
-    "LuaDoFile",
+    "LuaDoFile", "RandomFloat", "RandomInt",
 };
 
 const ScriptClass kClasses[] = {
@@ -91,6 +91,7 @@ const ScriptClass kClasses[] = {
      "gameInfo:CurrentPlayerInfo()",
      {"getInt", "getBool", "getString", "getFloat", "setString", "setInt", "setBool", "setFloat", "GetCurrentTankId",
       "IsAllAchievmensMaxStage"}},
+    {"PeriodicEvent", "PeriodicEvent(0.25)", {"Update", "SetTimeLeft"}},
 };
 
 const char* const kGlobals[] = {"gameInfo", "mainInput", "MODE_MATCH3", "MODE_ISPY"};
@@ -99,7 +100,7 @@ const char* const kGlobals[] = {"gameInfo", "mainInput", "MODE_MATCH3", "MODE_IS
 // (the game widget kit, the fish, the aquarium and the decorations), each
 // with its subsystem's registration. When one becomes bound, move it to the
 // lists above.
-const char* const kLaterFunctions[] = {"RandomFloat", "RandomInt"};
+const std::vector<const char*> kLaterFunctions = {};
 
 const ScriptClass kLaterClasses[] = {
     {"Fish",
@@ -207,7 +208,6 @@ const ScriptClass kLaterClasses[] = {
     {"Decorations", nullptr, {"at", "size", "empty", "push_back", "clear"}},
     {"XpStars", nullptr, {"at", "size", "empty", "push_back", "clear"}},
     {"TankCoins", nullptr, {"at", "size", "empty", "push_back", "clear"}},
-    {"PeriodicEvent", nullptr, {"Update", "SetTimeLeft"}},
     {"ThreeD",
      nullptr,
      {"GetAllowedFishPos", "Get3DScreenPosFrom2DScreenPos", "Get3DScreenPosFrom3DSpacePos",

@@ -132,4 +132,36 @@ TEST(Showcase, EasedAnimationsMoveTheirSpritesBetweenFrames)
     EXPECT_TRUE(Near(b.At(700, 660), 0xe8c547, 12));
 }
 
+TEST(Showcase, ClickingThePanelsButtonHidesThePanelAndPostsItsClick)
+{
+    TestSupport::TempDir home;
+    const std::string shown = home.File("shown.png"), hidden = home.File("hidden.png");
+    ASSERT_EQ(RunShowcase(home, "page Panels\nwait 1.5\nshot " + shown +
+                                    "\nmove 512 380\nframes 2\ndown 512 380\nframes 2\nup 512 380\nwait 1.5\nshot " +
+                                    hidden + "\nquit\n"),
+              0);
+    Frame before(shown), after(hidden);
+    ASSERT_TRUE(before.IsValid());
+    ASSERT_TRUE(after.IsValid());
+
+    // The panel's body, and its button's up picture, while it is shown.
+    EXPECT_TRUE(Near(before.At(360, 400), 0xf2e2b6, 8));
+    EXPECT_TRUE(Near(before.At(482, 380), 0xd9534f, 12));
+    // Hidden: the "Texture" background shows there, as beside the panel.
+    EXPECT_FALSE(Near(after.At(360, 400), 0xf2e2b6, 40));
+    EXPECT_TRUE(Near(after.At(360, 400), after.At(150, 400), 4));
+    EXPECT_TRUE(Near(after.At(482, 380), after.At(150, 380), 4));
+    EXPECT_TRUE(Near(before.At(150, 400), after.At(150, 400), 4));
+    EXPECT_FALSE(Near(after.At(150, 400), 0x18344e, 8));  // not the plain page background
+    // The show button is inactive while the panel is on screen, usable once it has gone.
+    EXPECT_TRUE(Near(before.At(482, 150), 0x8a8a8a, 12));
+    EXPECT_TRUE(Near(after.At(482, 150), 0x4caf50, 12));
+
+    const std::string log = TestSupport::ReadWholeFile(home.Path() + "/Tolmane/Quillar 3/showcase-log.htm");
+    EXPECT_NE(log.find("Showcase: \"ShowcasePanelHide\" down"), std::string::npos);
+    const std::size_t up = log.find("Showcase: \"ShowcasePanelHide\" up");
+    EXPECT_NE(up, std::string::npos) << log;
+    EXPECT_NE(log.find("Showcase: \"ShowcasePanelHide\" press"), std::string::npos);
+}
+
 }  // namespace
