@@ -14,6 +14,7 @@
 #include "gui/ScreenImpl.h"
 #include "gui/Widget.h"
 #include "gui/WidgetTypeRegistry.h"
+#include "match3/Match3Registration.h"
 
 GameApplication::GameApplication(int showCommand, bool fullScreen)
     : Core::Application(showCommand, fullScreen, nullptr), ownLoadScreen(std::make_unique<CoreLoadScreen>())
@@ -32,6 +33,7 @@ void GameApplication::RegisterTypes()
     Core::RegisterWidgetType("EndMoviePlayerWidget", &EndMoviePlayerWidget::Create);
     Core::RegisterWidgetType("SplashesWidget", &SplashesWidget::Create);
     Core::RegisterWidgetType("LoadScreenWidget", &LoadScreenWidget::Create);
+    RegisterMatch3Types();
     Core::Application::RegisterTypes();
     RegisterScreenFadeControllers();
 }
