@@ -28,14 +28,6 @@ bool IsSafeFileName(const std::string& name)
     return IsSafeLevelId(name);
 }
 
-// What the cells of a level hold, for the hints and the resource groups.
-struct LevelContents {
-    int greatestIce = 0;
-    int greatestLocks = 0;
-    bool anyGround = false, anyGold = false, anyGranite = false, anyBox = false, anyTreasure = false,
-         anyArtefact = false;
-};
-
 }  // namespace
 
 void RifGameFieldWidget::StartLevel(bool restart)
@@ -156,12 +148,17 @@ bool RifGameFieldWidget::StartLevelFromDocument(bool restart, const Xml::TiXmlEl
     UpdateReachable(0, 0, true);
 
     // 15, 16.
-    CountAndCreatePieces();
+    const LevelContents contents = CountAndCreatePieces();
     moneyCellsTotal = moneyCellsLeft;
     CenterField();
     PrepareAppearance();
     flareTimer = std::make_shared<RandomTimer>(settings.PIECE_FLARE_TIME, false, float(moneyCellsLeft + 3), 0.0f,
                                                0.0f);
+
+    // 17. Tutorial hints.
+    RequestTutorialHints(contents);
+    gameInfo.setLocalBool("LevelIsRecovered", false);
+    readyGoLetters = true;
 
     // 18, 19. The saved field.
     if (!restart)
@@ -177,7 +174,8 @@ bool RifGameFieldWidget::StartLevelFromDocument(bool restart, const Xml::TiXmlEl
         Reshuffle();
     hintTimer = levelIndex == 1 ? settings.TIME_BEFORE_HELP : 0.0f;
 
-    // 23.
+    // 22, 23.
+    UploadBoardGroups(contents);
     SendToPanels("Set_STATE_APPEARANCE");
     return true;
 }
@@ -198,7 +196,7 @@ void RifGameFieldWidget::WriteLevelStatistics(float coefficient)
     }
 }
 
-void RifGameFieldWidget::CountAndCreatePieces()
+RifGameFieldWidget::LevelContents RifGameFieldWidget::CountAndCreatePieces()
 {
     moneyCellsLeft = silverCellCount = goldenCellCount = 0;
     int goldMoney = 0, diamondMoney = 0, artefactMoney = 0;
@@ -288,26 +286,20 @@ void RifGameFieldWidget::CountAndCreatePieces()
     statistics.setInt("silverCells", silverCellCount);
     statistics.setInt("goldenCells", goldenCellCount);
 
-    RequestTutorialHints(contents.greatestIce, contents.greatestLocks, contents.anyGranite, contents.anyGround,
-                         contents.anyGold, contents.anyBox);
-    gameInfo.setLocalBool("LevelIsRecovered", false);
-    readyGoLetters = true;
-    UploadBoardGroups(contents.anyBox, contents.greatestIce, contents.anyArtefact,
-                      contents.anyGround || contents.anyTreasure, contents.greatestLocks);
+    return contents;
 }
 
-void RifGameFieldWidget::RequestTutorialHints(int greatestIce, int greatestLocks, bool anyGranite, bool anyGround,
-                                              bool anyGold, bool anyBox)
+void RifGameFieldWidget::RequestTutorialHints(const LevelContents& contents)
 {
     const std::pair<const char*, bool> hints[] = {
         {"double_hint", goldenCellCount > 0},
-        {"ice_hint", greatestIce > 0},
-        {"granit_hint", anyGranite},
-        {"ground_hint", anyGround},
-        {"ground_gold_hint", anyGold},
-        {"box_hint", anyBox},
-        {"lock_hint", greatestLocks == 1},
-        {"double_lock_hint", greatestLocks == 2},
+        {"ice_hint", contents.greatestIce > 0},
+        {"granit_hint", contents.anyGranite},
+        {"ground_hint", contents.anyGround},
+        {"ground_gold_hint", contents.anyGold},
+        {"box_hint", contents.anyBox},
+        {"lock_hint", contents.greatestLocks == 1},
+        {"double_lock_hint", contents.greatestLocks == 2},
         {"timer_hint", levelIndex >= 2},
     };
     auto player = gameInfo.GetActivePlayerInfo();
@@ -317,20 +309,19 @@ void RifGameFieldWidget::RequestTutorialHints(int greatestIce, int greatestLocks
     }
 }
 
-void RifGameFieldWidget::UploadBoardGroups(bool anyBox, int greatestIce, bool anyArtefact, bool anyGroundOrTreasure,
-                                           int greatestLocks)
+void RifGameFieldWidget::UploadBoardGroups(const LevelContents& contents)
 {
     if (!Render::device)
         return;
-    if (anyBox)
+    if (contents.anyBox)
         Core::resourceManager.UploadGroup("Match3Box");
-    if (greatestIce > 0)
+    if (contents.greatestIce > 0)
         Core::resourceManager.UploadGroup("Match3Ice");
-    if (anyArtefact)
+    if (contents.anyArtefact)
         Core::resourceManager.UploadGroup("Match3Artefact");
-    if (anyGroundOrTreasure)
+    if (contents.anyGround || contents.anyTreasure)
         Core::resourceManager.UploadGroup("Match3Ground");
-    if (greatestLocks > 0)
+    if (contents.greatestLocks > 0)
         Core::resourceManager.UploadGroup("Match3Lock");
     for (int chip : chipColors)
         Core::resourceManager.UploadGroup("Match3Chip" + std::to_string(chip));

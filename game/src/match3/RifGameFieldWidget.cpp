@@ -100,6 +100,15 @@ void RifGameFieldWidget::ReadDescription()
     readyGoDelay = settings.READY_GO_EFFECT_DELAY;
     secondCountdown = -1.0f;
     prices = ReadMatch3Prices(root, kDescriptionFile);
+    // The sparkle timers of ice and treasures come with the board's effects;
+    // their quantities are read here.
+    for (auto [element, quantity] : {std::pair{"iceShining", &iceShiningQuantity},
+                                     std::pair{"jewelShining", &jewelShiningQuantity}}) {
+        rapidxml::xml_node<char>* node = root ? root->first_node(element) : nullptr;
+        if (!node)
+            Core::LogError(std::string(kDescriptionFile) + ": no \"" + element + "\" element");
+        *quantity = node ? Xml::ReadFloatOr(node, "quantityMultiplier", 0.0f) : 0.0f;
+    }
 }
 
 void RifGameFieldWidget::LoadPanels()

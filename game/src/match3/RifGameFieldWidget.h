@@ -80,6 +80,8 @@ public:
     std::vector<std::shared_ptr<Match3Panel>> panels;
     std::shared_ptr<Match3Panel> moneyPanel, timerPanel, menuPanel, eyePanel;
     std::shared_ptr<Match3Editor> editor;
+    float jewelShiningQuantity = 0.0f;
+    float iceShiningQuantity = 0.0f;
     std::shared_ptr<RandomTimer> appearTimer;
     float appearDelays[kMaxFieldWidth][kMaxFieldHeight] = {};
     float appearWaveSpeed = 0.0f;
@@ -146,15 +148,21 @@ public:
     std::vector<PendingMessage> delayedMessages;
 
 private:
+    // What the cells of a level hold, for the hints and the resource groups.
+    struct LevelContents {
+        int greatestIce = 0;
+        int greatestLocks = 0;
+        bool anyGround = false, anyGold = false, anyGranite = false, anyBox = false, anyTreasure = false,
+             anyArtefact = false;
+    };
+
     void ReadDescription();
     bool StartLevelFromDocument(bool restart, const Xml::TiXmlElement* level);
     void ChooseBackground(const Xml::TiXmlElement* level);
     void WriteLevelStatistics(float coefficient);
-    void CountAndCreatePieces();
-    void RequestTutorialHints(int greatestIce, int greatestLocks, bool anyGranite, bool anyGround, bool anyGold,
-                              bool anyBox);
-    void UploadBoardGroups(bool anyBox, int greatestIce, bool anyArtefact, bool anyGroundOrTreasure,
-                           int greatestLocks);
+    LevelContents CountAndCreatePieces();
+    void RequestTutorialHints(const LevelContents& contents);
+    void UploadBoardGroups(const LevelContents& contents);
     void SendToPanels(const std::string& messageName);
     void Reload();
     void LoadLevelMessage(const Message& message);

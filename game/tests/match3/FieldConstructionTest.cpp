@@ -12,7 +12,10 @@ using ::testing::HasSubstr;
 
 TEST_F(FieldTest, TuningScalesGravityAndPieceSpeedAndDerivesTheColumnFall)
 {
+    InstallDescription(R"(<iceShining min="1" max="2" quantityMultiplier="0.5"/>)");
     auto field = MakeField();
+    EXPECT_FLOAT_EQ(field->iceShiningQuantity, 0.5f);
+    EXPECT_THAT(Log(), HasSubstr("no \"jewelShining\" element"));
     EXPECT_FLOAT_EQ(Match3Gravity, 60.0f);
     EXPECT_FLOAT_EQ(Match3PieceSpeed, 0.0f);
     EXPECT_NEAR(field->settings.columnFallTime, std::sqrt(60.0f * 660.0f) / 60.0f, 1e-4f);
