@@ -14,6 +14,7 @@
 #include "gui/ScreenImpl.h"
 #include "gui/Widget.h"
 #include "gui/WidgetTypeRegistry.h"
+#include "match3/Match3Registration.h"
 #include "widgets/WidgetKitTypes.h"
 
 GameApplication::GameApplication(int showCommand, bool fullScreen)
@@ -34,6 +35,7 @@ void GameApplication::RegisterTypes()
     Core::RegisterWidgetType("SplashesWidget", &SplashesWidget::Create);
     Core::RegisterWidgetType("LoadScreenWidget", &LoadScreenWidget::Create);
     RegisterWidgetKitTypes();
+    RegisterMatch3Types();
     Core::Application::RegisterTypes();
     RegisterScreenFadeControllers();
 }

@@ -246,6 +246,8 @@ public:
     void LoadLevelBonuses();
     int GetLevelBonus(int level) const;
     void BuildMatch3LevelNumbers();
+    // The match-3 level table: level id to level number, ordered by id.
+    const std::map<std::string, int>& GetMatch3LevelNumbers() const { return match3LevelNumbers; }
     int GetCurrentLevelId(std::string id = "") const;
     int GetViewLevelNumber(std::string id = "") const;
     // The id of bonus level n, wrapping n into the edition's bonus levels;

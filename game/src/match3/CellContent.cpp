@@ -1,0 +1,214 @@
+#include "match3/CellContent.h"
+
+#include "core/math/Random.h"
+#include "render/anim/Animation.h"
+#include "match3/Match3Tuning.h"
+#include "state/GameInfo.h"
+
+#include <rapidxml/rapidxml.hpp>
+
+#include <algorithm>
+
+std::function<std::shared_ptr<Render::Animation>(const std::string&)> CellContent::findAnimation;
+std::function<std::shared_ptr<PieceEffect>()> CellContent::makeGroundCracking;
+std::function<std::shared_ptr<PieceEffect>(rapidxml::xml_node<char>*, const std::string&, bool)>
+    CellContent::makeTreasureSparkle;
+float CellContent::chipRotationDuration = 0.0f;
+std::function<void()> CellContent::onGroundCrackingEnded;
+
+namespace {
+
+int Draw(int n)
+{
+    return int(Core::RandUnit() * float(n));
+}
+
+rapidxml::xml_node<char>* Child(rapidxml::xml_node<char>* node, const char* name)
+{
+    return node ? node->first_node(name) : nullptr;
+}
+
+}  // namespace
+
+CellContent::CellContent(const std::string& animationName, int ice, int ground, const std::string& artefactNameTextId,
+                         bool fallingDown, int box, bool topGround, rapidxml::xml_node<char>* descriptionNode,
+                         bool reshufflable)
+    : reshufflable(reshufflable), touchTime(chipRotationDuration + 1.0f), ice(ice), fallingDown(fallingDown),
+      box(box), topGround(topGround), artefactNameTextId(artefactNameTextId)
+{
+    boxType = 1 + Draw(4);
+    emptyGroundType = 1 + Draw(3);
+    emptyGroundDecorationType = 1 + Draw(3);
+    SetGround(ground, artefactNameTextId, descriptionNode);
+    boxTexture = "Match3Box" + std::to_string(boxType);
+    if (Draw(2) != 0)
+        emptyGroundDecorationType = 0;
+    if (!animationName.empty() && findAnimation) {
+        animation = findAnimation(animationName);
+        hasAnimation = animation != nullptr;
+    }
+    ResetMotion();
+}
+
+void CellContent::SetGround(int kind, const std::string& artefactId, rapidxml::xml_node<char>* descriptionNode)
+{
+    artefactNameTextId = artefactId;
+    if (!artefactId.empty()) {
+        const auto& artefacts = gameInfo.GetArtefacts();
+        auto found = artefacts.find(artefactId);
+        if (found != artefacts.end()) {
+            artefact.name = found->second.nameTextId;
+            artefact.groundTexture = found->second.inGroundTexture;
+            artefact.flightTexture = found->second.texture;
+            artefact.price = found->second.price;
+        }
+    }
+    groundType = kind;
+    struct Sparkle {
+        int kind;
+        const char* flight;
+        const char* particle;
+    };
+    static const Sparkle sparkles[] = {
+        {GROUND_WITH_GOLD, "NuggetsFlight", "goldParticle"},
+        {GROUND_WITH_DOUBLE_GOLD, "NuggetsFlight", "doubleGoldParticle"},
+        {GROUND_WITH_DIAMONDS, "DiamondsFlight", "diamondParticle"},
+        {GROUND_WITH_DOUBLE_DIAMONDS, "DiamondsFlight", "doubleDiamondParticle"},
+    };
+    for (const Sparkle& sparkle : sparkles) {
+        if (sparkle.kind == kind && makeTreasureSparkle)
+            shining = makeTreasureSparkle(Child(descriptionNode, sparkle.flight), sparkle.particle, false);
+    }
+    if (kind == GROUND_WITH_ARTEFACT && makeTreasureSparkle)
+        shining = makeTreasureSparkle(Child(descriptionNode, "ArtefactFlight"), "", true);
+    if (kind == GROUND_WITH_GRANITE)
+        topGround = false;
+}
+
+void CellContent::SetGroundType(int kind)
+{
+    groundType = kind;
+    if (kind == GROUND_BEING_REMOVED)
+        groundRemoveTime = 1.0f;
+}
+
+void CellContent::SetAnimation(const std::string& animationId)
+{
+    animation = findAnimation ? findAnimation(animationId) : nullptr;
+    hasAnimation = animation != nullptr;
+    if (animation && animation->frameWidth > 0)
+        animScale = float(CELL_SIZE) / float(animation->frameWidth);
+    ResetMotion();
+}
+
+void CellContent::ResetMotion()
+{
+    if (animation)
+        animation->Play(false);
+    animating = false;
+    move.reset();
+    extraMove.reset();
+}
+
+bool CellContent::StartGroundCracking()
+{
+    if (groundCracking || !makeGroundCracking)
+        return false;
+    groundCracking = makeGroundCracking();
+    return groundCracking != nullptr;
+}
+
+void CellContent::BreakIce()
+{
+    ice = std::max(ice - 1, 0);
+    // The ice-breaking achievement counts through the game state's
+    // achievements once they are wired to the field.
+}
+
+void CellContent::SetPulse(float time, float duration)
+{
+    pulseTime = time;
+    pulseDuration = duration == -1.0f ? time : duration;
+}
+
+bool CellContent::Update(float dt)
+{
+    offset = IPoint(0, 0);
+    if (shining)
+        shining->Update(dt);
+    bool result = true;
+    if (groundCracking && groundCracking->Update(dt)) {
+        groundCracking.reset();
+        groundRemoved = true;
+        groundRemovalPending = true;
+        if (onGroundCrackingEnded)
+            onGroundCrackingEnded();
+        result = false;
+    }
+    if (pulseTime > 0.0f)
+        pulseTime = std::max(pulseTime - dt, 0.0f);
+    touchTime += dt;
+    if (hasAnimation && animating && animation) {
+        if (animation->playing)
+            animation->Update(dt);
+        else {
+            animation->Play(false);
+            animating = false;
+        }
+    }
+    if (extraMove && extraMove->Update(dt))
+        extraMove.reset();
+    if (move && move->Update(dt)) {
+        move.reset();
+        return false;
+    }
+    if (groundType == GROUND_BEING_REMOVED) {
+        groundRemoveTime -= dt;
+        if (groundRemoveTime <= 0.0f) {
+            groundRemoveTime = 0.0f;
+            groundType = GROUND_ABSENCE;
+            changed = true;
+        }
+    }
+    return result;
+}
+
+int CellContent::StonesLevel() const
+{
+    if (groundType == GROUND_WITH_STONES)
+        return 1;
+    if (groundType == GROUND_WITH_DOUBLE_STONES)
+        return 2;
+    return 0;
+}
+
+int CellContent::GroundHardness() const
+{
+    if (groundType == GROUND_WITH_GRANITE)
+        return 2;
+    return groundType != 0 ? 1 : 0;
+}
+
+float CellContent::GetSpeed() const
+{
+    return move ? move->GetSpeed() : Match3PieceSpeed;
+}
+
+FPoint CellContent::GetMovePosition() const
+{
+    if (move)
+        return move->GetPosition();
+    if (extraMove)
+        return extraMove->GetPosition();
+    return FPoint(0.0f, 0.0f);
+}
+
+bool CellContent::IsTreasureSparkleRunning() const
+{
+    return IsTreasure() && shining && shining->IsRunning();
+}
+
+bool CellContent::HasRunningEffect() const
+{
+    return IsTreasureSparkleRunning();
+}

@@ -1,0 +1,401 @@
+// Putting a level on the board: the level start, the creation of chips and
+// the reachability of cells from the born points.
+#include "match3/RifGameFieldWidget.h"
+
+#include "core/Log.h"
+#include "core/math/Random.h"
+#include "core/xml/XmlReaders.h"
+#include "render/RenderDeviceInterface.h"
+#include "resources/ResourceManager.h"
+#include "state/GameInfo.h"
+#include "state/PlayerInfo.h"
+#include "state/PlayerStatistics.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace {
+
+constexpr const char* kBackgroundsFolder = "Match3Levels/Backgrounds/";
+
+std::string RandomBackground()
+{
+    return std::to_string(int(Core::RandUnit() * 20.0f) + 1) + ".xml";
+}
+
+bool IsSafeFileName(const std::string& name)
+{
+    return IsSafeLevelId(name);
+}
+
+}  // namespace
+
+void RifGameFieldWidget::StartLevel(bool restart)
+{
+    if (!IsSafeLevelId(levelId)) {
+        Core::LogError("Match3: the level id \"" + levelId + "\" names no level file; the board stays as it was");
+        return;
+    }
+    Xml::TiXmlDocument document;
+    const Xml::TiXmlElement* level = nullptr;
+    if (Xml::TiOpenDocument(document, LevelFilePath(levelId)) && document.RootElement())
+        level = document.RootElement()->FirstChildElement("Level");
+    if (!level) {
+        Core::LogError("Match3: no \"Level\" in " + LevelFilePath(levelId) + "; the board stays as it was");
+        return;
+    }
+    StartLevelFromDocument(restart, level);
+}
+
+void RifGameFieldWidget::ChooseBackground(const Xml::TiXmlElement* level)
+{
+    std::string name;
+    if (viewLevelNumber < 21 && Xml::TiHasAttribute(level, "background") && !isBonusLevel)
+        name = Xml::TiReadString(level, "background");
+    if (!name.empty() && !IsSafeFileName(name)) {
+        Core::LogError("Match3: level " + levelId + " names the background \"" + name +
+                       "\", which is no file name; a random one is used");
+        name.clear();
+    }
+    if (name.empty())
+        name = RandomBackground();
+    tank.LoadFromTankInfoXml(kBackgroundsFolder + name, 0);
+}
+
+bool RifGameFieldWidget::StartLevelFromDocument(bool restart, const Xml::TiXmlElement* level)
+{
+    // 1. The per-level state.
+    settleTime = 0.0f;
+    finishGlowAlpha = finishGlowPhase = 0.0f;
+    saveAllowed = true;
+    boardIdle = false;
+    noMovesShown = false;
+    clearHintMatchCounter = 0;
+    fieldAlpha = 1.0f;
+    fadeMode = 0;
+    bonusKindUsed.fill(false);
+    gameStopped = false;
+    reshuffleCount = 0;
+    lightningCount = 0;
+    isBonusLevel = gameInfo.getGlobalBool("IsBonusLevel", false);
+    restored = false;
+    levelChipsDestroyed = 0;
+    chipsDestroyed = 0;
+    colourTriesLogged = 0;
+    controls.Clear();
+
+    // 2, 3. The level and its background.
+    viewLevelNumber = gameInfo.GetViewLevelNumber(levelId);
+    if (!restart)
+        ChooseBackground(level);
+
+    // 5. Leftovers of the previous level.
+    pendingMessages.clear();
+    delayedMessages.clear();
+
+    // 7, 8. Statistics and time.
+    statisticsInfo = Message("StatisticsInformation");
+    initTime = Xml::TiReadIntOr(level, "timeLimit", 0);
+    clockHeld = true;
+    endPhaseTime = 0.0f;
+    playerTime = initTime;
+    endPhase = 0;
+
+    // 9. The difficulty coefficient reaches the log and the statistics only.
+    const char* difficultyKey = isBonusLevel ? "M3_Difficult_bonus" : "M3_Difficult";
+    float coefficient = 1.0f;
+    if (editor->IsActive()) {
+        fieldShown = true;
+    } else {
+        coefficient = gameInfo.getLocalFloat(difficultyKey, 1.0f);
+        playerTime = int(float(initTime) * coefficient);
+        std::ostringstream line;
+        line << "Match3: Коэффициент сложности " << difficultyKey << ": " << coefficient;
+        Core::htmlLog.WriteColored(line.str(), "blue");
+        fieldShown = false;
+    }
+
+    // 10, 11.
+    achievementsText.clear();
+    relaxMode = gameInfo.getLocalBool("OptionsRelax", false) && !isBonusLevel;
+    if (gameInfo.NeedStat())
+        WriteLevelStatistics(gameInfo.getLocalFloat(difficultyKey, 1.0f));
+
+    // 12.
+    fewCellsTimer.reset();
+    pauseRequested = hintPaused = lightningEarned = hurryUpShown = hintShown = false;
+    bombsSinceLightning = 0;
+    flareDiagonal = -1;
+    treasuresLeft = 0;
+    Core::LogWrite("Load level " + levelId);
+
+    // 13. The reader stores the level's own time limit into playerTime.
+    std::int32_t chipSetId = 0;
+    fieldWidth = 0;
+    editor->ReadLevel(levelId, level, cells, playerTime, chipSetId, fieldWidth, fieldHeight);
+
+    // 14.
+    auto& chipSets = gameInfo.GetChipSets();
+    auto chipSet = chipSets.find(chipSetId);
+    if (chipSet == chipSets.end()) {
+        Core::LogError("Match3: level " + levelId + " uses the chip set " + std::to_string(chipSetId) +
+                       ", which \"ChipSets.xml\" lacks; the level has no chip colours");
+        chipColors.clear();
+    } else {
+        chipColors = chipSet->second;
+    }
+    pieces.assign(kMaxFieldWidth, std::vector<std::shared_ptr<CellContent>>(kMaxFieldWidth));
+    UpdateReachable(0, 0, true);
+
+    // 15, 16.
+    const LevelContents contents = CountAndCreatePieces();
+    moneyCellsTotal = moneyCellsLeft;
+    CenterField();
+    PrepareAppearance();
+    flareTimer = std::make_shared<RandomTimer>(settings.PIECE_FLARE_TIME, false, float(moneyCellsLeft + 3), 0.0f,
+                                               0.0f);
+
+    // 17. Tutorial hints.
+    RequestTutorialHints(contents);
+    gameInfo.setLocalBool("LevelIsRecovered", false);
+    readyGoLetters = true;
+
+    // 18, 19. The saved field.
+    if (!restart)
+        RestoreSavedField();
+    if (auto player = gameInfo.GetActivePlayerInfo()) {
+        player->savedLevel.levelNum = -1;
+        player->savedLevel.time = -1.0f;
+    }
+
+    // 20, 21.
+    hintMoveFound = FindHintMove();
+    if (!hintMoveFound && !IsBoardBusy())
+        Reshuffle();
+    hintTimer = levelIndex == 1 ? settings.TIME_BEFORE_HELP : 0.0f;
+
+    // 22, 23.
+    UploadBoardGroups(contents);
+    SendToPanels("Set_STATE_APPEARANCE");
+    return true;
+}
+
+void RifGameFieldWidget::WriteLevelStatistics(float coefficient)
+{
+    LevelStatistics& record = playerStatistics.AddLevel(viewLevelNumber);
+    record.SetString("id", levelId);
+    record.SetInt("rank", gameInfo.getLocalInt("Rank", 0));
+    record.SetFloat("init_time", float(initTime));
+    record.SetFloat("player_time", float(playerTime));
+    record.SetString("type", isBonusLevel ? "bonus" : "simple");
+    record.SetFloat("difficult", coefficient);
+    if (auto player = gameInfo.GetActivePlayerInfo()) {
+        for (std::size_t i = 0; i < player->tanks.size(); ++i)
+            if (player->tanks[i].bought)
+                record.SetInt("tank_pulch_" + std::to_string(i + 1), player->GetTankInfoValue(int(i)));
+    }
+}
+
+RifGameFieldWidget::LevelContents RifGameFieldWidget::CountAndCreatePieces()
+{
+    moneyCellsLeft = silverCellCount = goldenCellCount = 0;
+    int goldMoney = 0, diamondMoney = 0, artefactMoney = 0;
+    LevelContents contents;
+    VariableSet& statistics = statisticsInfo.getVariables();
+    rapidxml::xml_node<char>* descriptionRoot = description ? description->GetRoot() : nullptr;
+    for (int x = 0; x < fieldWidth; ++x) {
+        for (int y = 0; y < fieldHeight; ++y) {
+            Match3Cell& cell = cells[x][y];
+            contents.greatestIce = std::max(contents.greatestIce, cell.ice);
+            contents.greatestLocks = std::max(contents.greatestLocks, cell.locks);
+            contents.anyGround |= cell.ground != 0;
+            contents.anyGold |= cell.ground == GROUND_WITH_GOLD;
+            contents.anyGranite |= cell.ground == GROUND_WITH_GRANITE;
+            contents.anyBox |= cell.box != 0;
+
+            if (cell.paints > 0)
+                ++moneyCellsLeft;
+            if (cell.paints == 2) {
+                ++silverCellCount;
+                ++goldenCellCount;
+            } else if (cell.paints == 1) {
+                ++silverCellCount;
+            }
+
+            if (IsTreasureGround(cell.ground) || IsTreasureBox(cell.box)) {
+                contents.anyTreasure = true;
+                if (cell.ground == GROUND_WITH_GOLD || cell.box == BOX_WITH_GOLD)
+                    goldMoney += GetItemPrice("goldNugget");
+                else if (cell.ground == GROUND_WITH_DOUBLE_GOLD || cell.box == BOX_WITH_DOUBLE_GOLD)
+                    goldMoney += GetItemPrice("goldNuggets");
+                else if (cell.ground == GROUND_WITH_DIAMONDS || cell.box == BOX_WITH_DIAMONDS)
+                    diamondMoney += GetItemPrice("diamonds");
+                else if (cell.ground == GROUND_WITH_DOUBLE_DIAMONDS || cell.box == BOX_WITH_DOUBLE_DIAMONDS)
+                    diamondMoney += GetItemPrice("doubleDiamonds");
+                else if (cell.ground == GROUND_WITH_ARTEFACT || cell.box == BOX_WITH_ARTEFACT) {
+                    contents.anyArtefact = true;
+                    int n = 0;
+                    while (statistics.findName("artefact" + std::to_string(n)))
+                        ++n;
+                    statistics.setString("artefact" + std::to_string(n), cell.artefactNameTextId);
+                    const auto& artefacts = gameInfo.GetArtefacts();
+                    auto found = artefacts.find(cell.artefactNameTextId);
+                    if (found != artefacts.end())
+                        artefactMoney += found->second.price;
+                    else
+                        Core::LogError("Match3: level " + levelId + " hides the unknown artefact \"" +
+                                       cell.artefactNameTextId + "\"");
+                }
+                ++treasuresLeft;
+            }
+
+            const bool chipCell = cell.color != kNoCell && cell.ground == 0 &&
+                                  (cell.box == BOX_ABSENCE || cell.box == BOX_WITH_CHIP) &&
+                                  (cell.locks != 0 || cell.isBornPoint || cell.box == BOX_WITH_CHIP ||
+                                   cell.ice != 0 || cell.color >= 0);
+            if (chipCell) {
+                CreatePiece(x, y, cell.locks, cell.paints, cell.color == kRandomChip, cell.color, cell.ice, cell.box,
+                            cell.fallingDown, cell.reshufflable);
+                continue;
+            }
+            cell.appearTime = settings.HIDE_TIME;
+            cell.fallSpeed = Match3PieceSpeed;
+            auto& slot = pieces[std::size_t(x)][std::size_t(y)];
+            if (cell.ground != 0 && cell.ground != GROUND_BEING_REMOVED) {
+                bool topGround = true;
+                for (int above = y - 1; above >= 0; --above)
+                    if (cells[x][above].color != kNoCell && cells[x][above].ground != 0)
+                        topGround = false;
+                slot = std::make_shared<CellContent>("", cell.ice, cell.ground, cell.artefactNameTextId,
+                                                     cell.fallingDown, cell.box, topGround, descriptionRoot,
+                                                     cell.reshufflable);
+            } else if (cell.box != 0) {
+                slot = std::make_shared<CellContent>("", cell.ice, cell.ground, cell.artefactNameTextId,
+                                                     cell.fallingDown, cell.box, false, nullptr, cell.reshufflable);
+            } else {
+                slot = std::make_shared<CellContent>("", 0, 0, "", false, 0, false, nullptr, true);
+            }
+        }
+    }
+
+    statistics.setInt("totalCellsMoney",
+                      silverCellCount * GetItemPrice("silverCell") + goldenCellCount * GetItemPrice("goldenCell"));
+    statistics.setInt("totalGoldMoney", goldMoney);
+    statistics.setInt("totalArtefactMoney", artefactMoney);
+    statistics.setInt("totalDiamondsMoney", diamondMoney);
+    statistics.setInt("silverCells", silverCellCount);
+    statistics.setInt("goldenCells", goldenCellCount);
+
+    return contents;
+}
+
+void RifGameFieldWidget::RequestTutorialHints(const LevelContents& contents)
+{
+    const std::pair<const char*, bool> hints[] = {
+        {"double_hint", goldenCellCount > 0},
+        {"ice_hint", contents.greatestIce > 0},
+        {"granit_hint", contents.anyGranite},
+        {"ground_hint", contents.anyGround},
+        {"ground_gold_hint", contents.anyGold},
+        {"box_hint", contents.anyBox},
+        {"lock_hint", contents.greatestLocks == 1},
+        {"double_lock_hint", contents.greatestLocks == 2},
+        {"timer_hint", levelIndex >= 2},
+    };
+    auto player = gameInfo.GetActivePlayerInfo();
+    for (const auto& [id, condition] : hints) {
+        if (condition && player && player->NeedShowHint(id))
+            PostPendingMessage({kLayerName, kWidgetName, id, settings.HINT_PAUSE, false});
+    }
+}
+
+void RifGameFieldWidget::UploadBoardGroups(const LevelContents& contents)
+{
+    if (!Render::device)
+        return;
+    if (contents.anyBox)
+        Core::resourceManager.UploadGroup("Match3Box");
+    if (contents.greatestIce > 0)
+        Core::resourceManager.UploadGroup("Match3Ice");
+    if (contents.anyArtefact)
+        Core::resourceManager.UploadGroup("Match3Artefact");
+    if (contents.anyGround || contents.anyTreasure)
+        Core::resourceManager.UploadGroup("Match3Ground");
+    if (contents.greatestLocks > 0)
+        Core::resourceManager.UploadGroup("Match3Lock");
+    for (int chip : chipColors)
+        Core::resourceManager.UploadGroup("Match3Chip" + std::to_string(chip));
+}
+
+void RifGameFieldWidget::CreatePiece(int x, int y, int locks, int paints, bool avoidLines, int colorIndex, int ice,
+                                     int box, bool fallingDown, bool reshufflable)
+{
+    Match3Cell& cell = cells[x][y];
+    cell.locks = locks;
+    cell.paints = paints;
+    cell.ice = ice;
+    cell.appearTime = settings.HIDE_TIME;
+    cell.flarePause = 0.0f;
+    cell.fallSpeed = Match3PieceSpeed;
+    cell.bonusKind = 0;
+    cell.hasPiece = true;
+    auto piece = std::make_shared<CellContent>("", ice, 0, "", fallingDown, box, false, nullptr, reshufflable);
+    pieces[std::size_t(x)][std::size_t(y)] = piece;
+
+    const int n = int(chipColors.size());
+    if (n == 0) {
+        if (colourTriesLogged++ == 0)
+            Core::LogError("Match3: level " + levelId + " has no chip colours; its chips stay empty");
+        cell.color = kRandomChip;
+        return;
+    }
+    int chosen = colorIndex;
+    if (avoidLines) {
+        // The colour of a neighbour; cells off the field never match.
+        auto colourAt = [this](int cx, int cy) { return IsOnField(cx, cy) ? cells[cx][cy].color : kNoCell; };
+        auto completesLine = [&](int j) {
+            const int row[4] = {colourAt(x - 2, y), colourAt(x - 1, y), colourAt(x + 1, y), colourAt(x + 2, y)};
+            const int column[4] = {colourAt(x, y - 2), colourAt(x, y - 1), colourAt(x, y + 1), colourAt(x, y + 2)};
+            for (const int* line : {row, column})
+                if ((line[0] == j && line[1] == j) || (line[1] == j && line[2] == j) || (line[2] == j && line[3] == j))
+                    return true;
+            return false;
+        };
+        int h = int(Core::RandUnit() * float(n));
+        // Every colour is tried once; when each completes a line the last
+        // one tried is taken.
+        for (int tries = 0; tries < n; ++tries) {
+            chosen = (h + 1) % n;
+            if (!completesLine(chosen))
+                break;
+            h = chosen;
+        }
+    }
+    if (chosen < 0 || chosen >= n) {
+        Core::LogError("Match3: level " + levelId + " asks for the chip colour " + std::to_string(chosen) +
+                       ", which its chip set lacks; colour 0 is used");
+        chosen = 0;
+    }
+    cell.color = chosen;
+    piece->SetAnimation("ChipAnimation" + std::to_string(chipColors[std::size_t(chosen)]));
+}
+
+bool RifGameFieldWidget::UpdateReachable(int x, int y, bool levelData)
+{
+    auto passesDown = [&](int cx, int cy) {
+        if (!IsOnField(cx, cy))
+            return false;
+        const Match3Cell& cell = cells[cx][cy];
+        if (!cell.reachable || cell.locks != 0)
+            return false;
+        if (levelData)
+            return (cell.box == 0 && cell.ground == 0) || cell.fallingDown;
+        const auto& piece = pieces[std::size_t(cx)][std::size_t(cy)];
+        return !piece || (!piece->IsCovered() && piece->GroundHardness() == 0) || piece->GetFallingDown();
+    };
+    for (int row = 0; row < fieldHeight; ++row)
+        for (int column = 0; column < fieldWidth; ++column)
+            cells[column][row].reachable = cells[column][row].isBornPoint || passesDown(column - 1, row - 1) ||
+                                           passesDown(column, row - 1) || passesDown(column + 1, row - 1);
+    return x >= 0 && x < kMaxFieldWidth && y >= 0 && y < kMaxFieldHeight && cells[x][y].reachable;
+}

@@ -1,0 +1,373 @@
+#include "match3/RifGameFieldWidget.h"
+
+#include "app/XmlFile.h"
+#include "core/Log.h"
+#include "core/files/Files.h"
+#include "core/math/Random.h"
+#include "core/xml/XmlReaders.h"
+#include "gui/GUIManager.h"
+#include "gui/Layer.h"
+#include "gui/WidgetTypeRegistry.h"
+#include "match3/Match3Registration.h"
+#include "render/RenderDeviceInterface.h"
+#include "resources/ResourceManager.h"
+#include "state/GameInfo.h"
+#include "state/PlayerInfo.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kLogicalWidth = 1024, kLogicalHeight = 768;
+// A distance of the appearance wave that the flood never reaches.
+constexpr float kUnreached = 155.0f;
+
+// The widget of the layer; null when either is not loaded.
+GUI::Widget* FindWidget(const std::string& layerName, const std::string& widgetName)
+{
+    Layer* layer = Core::guiManager.getLayer(layerName);
+    return layer ? layer->getWidget(widgetName) : nullptr;
+}
+
+void SendToField(const std::string& messageName)
+{
+    if (GUI::Widget* field = FindWidget(RifGameFieldWidget::kLayerName, RifGameFieldWidget::kWidgetName))
+        field->AcceptMessage(Message(messageName));
+}
+
+// Takes the messages whose delay has run out off the list, in order, and
+// gives those not flagged to their widgets.
+void DeliverDue(std::vector<PendingMessage>& list, float dt)
+{
+    std::vector<PendingMessage> due;
+    std::vector<PendingMessage> waiting;
+    for (PendingMessage& message : list) {
+        message.delay -= dt;
+        (message.delay <= 0.0f ? due : waiting).push_back(message);
+    }
+    list = std::move(waiting);
+    for (const PendingMessage& message : due) {
+        if (message.flag)
+            continue;
+        if (GUI::Widget* widget = FindWidget(message.layerName, message.widgetName))
+            widget->AcceptMessage(Message(message.messageName));
+    }
+}
+
+}  // namespace
+
+RifGameFieldWidget::RifGameFieldWidget(const std::string& name, const Xml::TiXmlElement& element)
+    : GUI::Widget(name, element)
+{
+    description = XmlFile::Open(kDescriptionFile);
+    pieces.assign(kMaxFieldWidth, std::vector<std::shared_ptr<CellContent>>(kMaxFieldHeight));
+    editor = std::make_shared<Match3Editor>();
+    appearTimer = std::make_shared<RandomTimer>(0.0f, true, 0.0f, 0.0f, 0.0f);
+    if (gameInfo.getGlobalBool("match3_editor", false))
+        editor->Attach(cells, fieldWidth, fieldHeight);
+    ReadDescription();
+    LoadPanels();
+    gameInfo.LoadArtefacts();
+    nextFlareTime = settings.MIN_TIME_FLARE + Core::RandUnit() * (settings.MAX_TIME_FLARE - settings.MIN_TIME_FLARE);
+    bonusNames = {"Firecracker", "Bomb", "Dynamite", "Nuke", "Lightning"};
+    flareTimer = std::make_shared<RandomTimer>(settings.PIECE_FLARE_TIME, false, 40.0f, 50.0f, 15.0f);
+    levelId = gameInfo.getLocalString("Match3:LevelId", "");
+    levelNumber = gameInfo.GetCurrentLevelId(levelId);
+    firstLightning = gameInfo.getLocalBool("firstLigthning", false);
+    flareCell = -1;
+    CellContent::onGroundCrackingEnded = [] { SendToField("AddGroundRemovingEffect"); };
+}
+
+RifGameFieldWidget::~RifGameFieldWidget()
+{
+    CellContent::onGroundCrackingEnded = nullptr;
+    panels.clear();
+    pendingMessages.clear();
+    delayedMessages.clear();
+    controls.Clear();
+}
+
+GUI::Widget* RifGameFieldWidget::Create(const Xml::TiXmlElement& element)
+{
+    return new RifGameFieldWidget(Xml::TiReadStringOr(&element, "name", kWidgetName), element);
+}
+
+void RifGameFieldWidget::ReadDescription()
+{
+    rapidxml::xml_node<char>* root = description ? description->GetRoot() : nullptr;
+    settings.Read(root, kDescriptionFile);
+    readyGoDelay = settings.READY_GO_EFFECT_DELAY;
+    secondCountdown = -1.0f;
+    prices = ReadMatch3Prices(root, kDescriptionFile);
+    // The sparkle timers of ice and treasures come with the board's effects;
+    // their quantities are read here.
+    for (auto [element, quantity] : {std::pair{"iceShining", &iceShiningQuantity},
+                                     std::pair{"jewelShining", &jewelShiningQuantity}}) {
+        rapidxml::xml_node<char>* node = root ? root->first_node(element) : nullptr;
+        if (!node)
+            Core::LogError(std::string(kDescriptionFile) + ": no \"" + element + "\" element");
+        *quantity = node ? Xml::ReadFloatOr(node, "quantityMultiplier", 0.0f) : 0.0f;
+    }
+}
+
+void RifGameFieldWidget::LoadPanels()
+{
+    panels.clear();
+    moneyPanel = timerPanel = menuPanel = eyePanel = nullptr;
+    std::shared_ptr<XmlFile> file = XmlFile::Open(kPanelsFile);
+    rapidxml::xml_node<char>* root = file ? file->GetRoot() : nullptr;
+    const Match3PanelFactory& factory = GetMatch3PanelFactory();
+    for (auto* element = root ? root->first_node("panel") : nullptr; element;
+         element = element->next_sibling("panel")) {
+        const std::string panelName = Xml::ReadStringOr(element, "name", "");
+        std::shared_ptr<Match3Panel>* typed = nullptr;
+        if (panelName == "Match3MenuPanel")
+            typed = &menuPanel;
+        else if (panelName == "Match3TimerPanel")
+            typed = &timerPanel;
+        else if (panelName == "Match3MoneyPanel")
+            typed = &moneyPanel;
+        else if (panelName == "Match3EyePanel")
+            typed = &eyePanel;
+        if (!typed || !factory)
+            continue;
+        std::shared_ptr<Match3Panel> panel = factory(panelName, element);
+        if (!panel)
+            continue;
+        *typed = panel;
+        panels.push_back(panel);
+    }
+}
+
+void RifGameFieldWidget::CenterField()
+{
+    const int w = Render::device ? Render::device->GetWidth() : kLogicalWidth;
+    const int h = Render::device ? Render::device->GetHeight() : kLogicalHeight;
+    setPosition(IPoint(w / 2 - fieldWidth * CELL_SIZE / 2 - 30, h / 2 - fieldHeight * CELL_SIZE / 2 - 30));
+}
+
+void RifGameFieldWidget::PrepareAppearance()
+{
+    if (editor->IsActive())
+        return;
+    std::vector<IPoint> existing;
+    for (int x = 0; x < fieldWidth; ++x)
+        for (int y = 0; y < fieldHeight; ++y)
+            if (IsOnField(x, y))
+                existing.push_back(IPoint(x, y));
+    if (existing.empty()) {
+        // Nothing to appear: the appearance is over at once.
+        appearTimer = std::make_shared<RandomTimer>(0.0f, true, 0.0f, 0.0f, 0.0f);
+        for (auto& column : appearDelays)
+            std::fill(std::begin(column), std::end(column), 0.0f);
+        return;
+    }
+    int startX, startY;
+    do {
+        startX = int(Core::RandUnit() * float(fieldWidth));
+        startY = int(Core::RandUnit() * float(fieldHeight));
+    } while (!IsOnField(startX, startY));
+    float distances[kMaxFieldWidth * kMaxFieldHeight];
+    std::fill(std::begin(distances), std::end(distances), kUnreached);
+    FillDistances(startX, startY, distances, 0.0f);
+    float m = 0.0f;
+    for (const IPoint& cell : existing)
+        if (distances[cell.x * kMaxFieldHeight + cell.y] < kUnreached)
+            m = std::max(m, distances[cell.x * kMaxFieldHeight + cell.y]);
+    for (float& d : distances) {
+        if (d == kUnreached)
+            d = m;
+        d /= 2.0f;
+    }
+    const float f = (m + 1.0f) / 2.0f;
+    const float g = settings.LEVEL_SHOW_TIME * f;
+    appearWaveSpeed = g > 0.0f ? f / g : 0.0f;
+    appearTimer = std::make_shared<RandomTimer>(g, true, 0.0f, 0.0f, std::max(2.5f - g, 0.0f));
+    for (int x = 0; x < fieldWidth; ++x)
+        for (int y = 0; y < fieldHeight; ++y)
+            appearDelays[x][y] = -distances[x * kMaxFieldHeight + y];
+}
+
+IPoint RifGameFieldWidget::CellPosition(int x, int y) const
+{
+    return IPoint(x * CELL_SIZE, (fieldHeight - y - 1) * CELL_SIZE);
+}
+
+bool RifGameFieldWidget::IsOnField(int x, int y) const
+{
+    return x >= 0 && x < fieldWidth && y >= 0 && y < fieldHeight && cells[x][y].color != kNoCell;
+}
+
+void RifGameFieldWidget::ResetBornPoints()
+{
+    for (int y = 0; y < fieldHeight; ++y)
+        for (int x = 0; x < fieldWidth; ++x)
+            if (cells[x][y].color != kNoCell && !IsOnField(x - 1, y - 1) && !IsOnField(x, y - 1) &&
+                !IsOnField(x + 1, y - 1))
+                cells[x][y].isBornPoint = true;
+}
+
+bool RifGameFieldWidget::IsPlainPieceCell(int x, int y) const
+{
+    if (!IsOnField(x, y))
+        return false;
+    const auto& piece = pieces[std::size_t(x)][std::size_t(y)];
+    return !piece || (piece->GroundHardness() == 0 && !piece->IsCovered());
+}
+
+bool RifGameFieldWidget::CanPassPiece(int x, int y, bool structural) const
+{
+    if (!IsOnField(x, y) || !cells[x][y].reachable || cells[x][y].locks != 0)
+        return false;
+    const Match3Cell& cell = cells[x][y];
+    if (structural)
+        return (cell.box == BOX_ABSENCE || cell.fallingDown) && (cell.ground == GROUND_ABSENCE || cell.fallingDown);
+    const auto& piece = pieces[std::size_t(x)][std::size_t(y)];
+    if (!piece)
+        return true;
+    if (piece->IsCovered() && !piece->GetFallingDown())
+        return false;
+    if (piece->GroundHardness() != 0 && !piece->GetFallingDown())
+        return false;
+    return true;
+}
+
+void RifGameFieldWidget::FillDistances(int x, int y, float* distances, float d) const
+{
+    if (!IsOnField(x, y) || d >= distances[x * kMaxFieldHeight + y])
+        return;
+    distances[x * kMaxFieldHeight + y] = d;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            FillDistances(x + dx, y + dy, distances, d + std::sqrt(float(dx * dx + dy * dy)));
+}
+
+int RifGameFieldWidget::GetItemPrice(const std::string& itemName) const
+{
+    auto found = prices.find(itemName);
+    if (found == prices.end())
+        return 0;
+    const int shownLevel = gameInfo.GetViewLevelNumber(levelId);
+    return found->second * std::min(shownLevel / 70 + 1, 10);
+}
+
+void RifGameFieldWidget::UpdatePendingMessages(float dt)
+{
+    DeliverDue(pendingMessages, dt);
+}
+
+void RifGameFieldWidget::SendToPanels(const std::string& messageName)
+{
+    const Message message(messageName);
+    for (const auto& panel : panels)
+        panel->AcceptMessage(message);
+}
+
+void RifGameFieldWidget::Update(float dt)
+{
+    for (int x = 0; x < fieldWidth; ++x)
+        for (int y = 0; y < fieldHeight; ++y)
+            cells[x][y].Update(dt);
+    if (appearTimer)
+        appearTimer->Update(dt);
+    if (restartTimer)
+        restartTimer->Update(dt);
+    controls.Update(dt);
+    tank.Update(dt);
+    for (const auto& panel : panels)
+        panel->Update(dt);
+    UpdatePendingMessages(dt);
+    DeliverDue(delayedMessages, dt);
+}
+
+void RifGameFieldWidget::Draw()
+{
+    tank.Draw();
+    for (const auto& panel : panels)
+        panel->Draw();
+}
+
+void RifGameFieldWidget::AcceptMessage(const Message& message)
+{
+    if (editor->IsActive())
+        editor->HandleMessage(message, cells, fieldWidth, fieldHeight);
+    if (message.is("Reload"))
+        Reload();
+    else if (message.is("LoadLevel"))
+        LoadLevelMessage(message);
+    else if (message.is("AppearMatch3Panels"))
+        SendToPanels("Set_STATE_APPEARANCE");
+    else if (message.is("ReleaseResource"))
+        tank.Clear();
+    else if (message.is("RunAnimations"))
+        tank.AcceptMessage(message);
+    else if (message.is("CenterField"))
+        CenterField();
+    else if (message.is("ResetBornPoints"))
+        ResetBornPoints();
+    else if (message.is("AddGroundRemovingEffect")) {
+        // The ground-removal sweep: the ground whose cracking has ended goes.
+        for (int x = 0; x < fieldWidth; ++x)
+            for (int y = 0; y < fieldHeight; ++y) {
+                const auto& piece = pieces[std::size_t(x)][std::size_t(y)];
+                if (cells[x][y].color != kNoCell && piece && piece->groundRemovalPending)
+                    piece->groundRemovalPending = false;
+            }
+    }
+}
+
+bool RifGameFieldWidget::LevelFileExists(const std::string& id) const
+{
+    return IsSafeLevelId(id) && Core::FileExists(LevelFilePath(id));
+}
+
+void RifGameFieldWidget::Reload()
+{
+    gameInfo.setLocalInt("AchievmentsInMatch3", 0);
+    if (!gameInfo.getGlobalBool("IsBonusLevel", false)) {
+        const auto& table = gameInfo.GetMatch3LevelNumbers();
+        levelId = gameInfo.getLocalString("Match3:LevelId", "");
+        auto entry = table.find(levelId);
+        if (entry == table.end())
+            entry = table.begin();
+        while (entry != table.end() && !LevelFileExists(entry->first))
+            ++entry;
+        if (entry == table.end() && !table.empty()) {
+            Core::LogError("Match3: no level file from \"" + levelId +
+                           "\" to the end of the level table; the first level with a file is loaded");
+            entry = std::find_if(table.begin(), table.end(),
+                                 [this](const auto& level) { return LevelFileExists(level.first); });
+        }
+        if (entry != table.end())
+            levelId = entry->first;
+        else
+            Core::LogError("Match3: no level of the level table has a file");
+        levelNumber = gameInfo.GetCurrentLevelId(levelId);
+    } else {
+        levelNumber = gameInfo.getLocalInt("BonusLevel", 1);
+        int n = levelNumber;
+        levelId = gameInfo.getLocalString("BonusLevelId", gameInfo.GetBonusLevelFileName(n));
+    }
+    levelIndex = levelNumber;
+    levelIdCopy = levelId;
+    StartLevel(false);
+    AcceptMessage(Message("ChangeMatch3Track"));
+    restartTimer = std::make_shared<RandomTimer>(0.25f, true, 0.0f, 0.0f, 0.0f);
+    mouseMoved = false;
+    delayedMessages.push_back({kLayerName, kWidgetName, "AppearMatch3Panels", 0.3f, false});
+}
+
+void RifGameFieldWidget::LoadLevelMessage(const Message& message)
+{
+    VariableSet variables = message.getVariables();
+    levelId = variables.findName("levelId") ? variables.getString("levelId") : std::string();
+    levelNumber = levelIndex = gameInfo.GetCurrentLevelId(levelId);
+    levelIdCopy = levelId;
+    StartLevel(variables.findName("restart") && variables.getBool("restart"));
+}
+
+void RegisterMatch3Types()
+{
+    Core::RegisterWidgetType("RifGameFieldWidget", &RifGameFieldWidget::Create);
+}

@@ -1,0 +1,249 @@
+#include "FieldFixture.h"
+
+#include "core/math/Random.h"
+#include "core/messages/Message.h"
+#include "match3/Match3Panels.h"
+
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+using ::testing::HasSubstr;
+
+TEST_F(FieldTest, TuningScalesGravityAndPieceSpeedAndDerivesTheColumnFall)
+{
+    InstallDescription(R"(<iceShining min="1" max="2" quantityMultiplier="0.5"/>)");
+    auto field = MakeField();
+    EXPECT_FLOAT_EQ(field->iceShiningQuantity, 0.5f);
+    EXPECT_THAT(Log(), HasSubstr("no \"jewelShining\" element"));
+    EXPECT_FLOAT_EQ(Match3Gravity, 60.0f);
+    EXPECT_FLOAT_EQ(Match3PieceSpeed, 0.0f);
+    EXPECT_NEAR(field->settings.columnFallTime, std::sqrt(60.0f * 660.0f) / 60.0f, 1e-4f);
+    EXPECT_NEAR(field->settings.columnFallTime, 3.317f, 1e-3f);
+    EXPECT_NEAR(field->settings.columnFallSpeed, 199.0f, 0.05f);
+    EXPECT_FLOAT_EQ(field->settings.LEVEL_SHOW_TIME, 0.2f);
+    EXPECT_EQ(field->settings.TO_LIGHTNING_ENOUGH, 1);
+    EXPECT_EQ(field->prices.at("Bomb"), 20);
+    EXPECT_EQ(field->bonusNames, (std::vector<std::string>{"Firecracker", "Bomb", "Dynamite", "Nuke", "Lightning"}));
+}
+
+TEST_F(FieldTest, AMissingTuningFileOrSettingIsLoggedAndReadAsZero)
+{
+    Install("Match3Description.xml", "<Match3Description><settings><GRAVITY value=\"38\"/></settings>"
+                                     "</Match3Description>");
+    auto field = MakeField();
+    EXPECT_EQ(field->settings.HIDE_TIME, 0.0f);
+    EXPECT_NEAR(field->settings.columnFallTime, 3.317f, 1e-3f);
+    EXPECT_THAT(Log(), HasSubstr("the setting HIDE_TIME is missing"));
+    EXPECT_THAT(Log(), HasSubstr("no \"prices\" element"));
+
+    std::filesystem::remove(install.File("Match3Description.xml"));
+    auto bare = MakeField();  // no gravity either: no division by zero
+    EXPECT_EQ(bare->settings.columnFallTime, 0.0f);
+    EXPECT_EQ(bare->settings.columnFallSpeed, 0.0f);
+}
+
+TEST_F(FieldTest, CenterFieldPlacesTheBoardOnTheScreen)
+{
+    auto field = MakeField();
+    field->fieldWidth = 8;
+    field->fieldHeight = 9;
+    field->CenterField();
+    EXPECT_EQ(XY(field->position), std::make_pair(242, 84));
+}
+
+TEST_F(FieldTest, TheAppearanceWaveOfOneCellHasNoDelayAndHalfTheShowTime)
+{
+    InstallLevel("st001", {{LevelCell{}}});
+    auto field = Start("st001");
+    EXPECT_EQ(field->appearDelays[0][0], 0.0f);
+    EXPECT_FLOAT_EQ(field->appearTimer->period, 0.2f / 2.0f);
+    EXPECT_FLOAT_EQ(field->appearTimer->delay, 2.5f - 0.1f);
+    EXPECT_TRUE(field->appearTimer->once);
+}
+
+TEST_F(FieldTest, TheAppearanceWaveSpreadsFromOneCellAndSkipsHoles)
+{
+    LevelRows rows = Board(5, 3);
+    for (auto& cell : rows[1])  // a full row of holes cuts the board in two
+        cell.exists = false;
+    InstallLevel("st001", rows);
+    Core::SeedRand(5);
+    auto field = Start("st001");
+    // Every delay is minus half a distance; one cell starts at 0.
+    float nearest = -100.0f;
+    for (int x = 0; x < 5; ++x)
+        for (int y : {0, 2})
+            nearest = std::max(nearest, field->appearDelays[x][y]);
+    EXPECT_EQ(nearest, 0.0f);
+
+    float distances[kMaxFieldWidth * kMaxFieldHeight];
+    std::fill(std::begin(distances), std::end(distances), 155.0f);
+    field->FillDistances(0, 0, distances, 0.0f);
+    EXPECT_EQ(distances[4 * kMaxFieldHeight + 0], 4.0f);
+    EXPECT_EQ(distances[0 * kMaxFieldHeight + 2], 155.0f);  // the island beyond the holes
+}
+
+TEST_F(FieldTest, ALevelWithoutCellsGetsNoAppearanceWave)
+{
+    LevelRows rows = Board(3, 2);
+    for (auto& row : rows)
+        for (auto& cell : row)
+            cell.exists = false;
+    InstallLevel("st001", rows);
+    auto field = Start("st001");  // returns: no endless search for a cell
+    EXPECT_EQ(field->appearTimer->period, 0.0f);
+
+    InstallLevel("st002", {});
+    auto empty = Start("st002");
+    EXPECT_EQ(empty->fieldWidth, 0);
+    EXPECT_EQ(empty->fieldHeight, 0);
+}
+
+TEST_F(FieldTest, WithTheEditorOnNoAppearanceWaveIsPrepared)
+{
+    Install("ForDelete/EditorMatch3Res.xml", "<Resources/>");
+    gameInfo.setGlobalBool("match3_editor", true);
+    InstallLevel("st001", Board(2, 2));
+    auto field = MakeField();
+    ASSERT_TRUE(field->editor->IsActive());
+    const auto before = field->appearTimer;
+    field->levelId = "st001";
+    field->StartLevel(false);
+    EXPECT_EQ(field->appearTimer, before);
+    EXPECT_TRUE(field->fieldShown);
+}
+
+TEST_F(FieldTest, WithoutItsResourceFileTheEditorStaysOff)
+{
+    gameInfo.setGlobalBool("match3_editor", true);
+    auto field = MakeField();
+    EXPECT_FALSE(field->editor->IsActive());
+    EXPECT_THAT(Log(), HasSubstr("Can't attaching match3 editor! Check match3_editor option in settings.xml and "
+                                 "existing file \"ForDelete\\EditorMatch3Res.xml\"."));
+}
+
+namespace {
+
+class RecordingPanel : public Match3Panel {
+public:
+    explicit RecordingPanel(std::string name) : name(std::move(name)) {}
+    void AcceptMessage(const Message& message) override { messages.push_back(message.getPublisher()); }
+    void Update(float) override {}
+    void Draw() override {}
+    std::string name;
+    std::vector<std::string> messages;
+};
+
+}  // namespace
+
+TEST_F(FieldTest, PanelsAreBuiltInFileOrderThroughTheFactoryAndUnknownNamesAreSkipped)
+{
+    Install("Match3Panels.xml", R"(<root><panel name="Match3TimerPanel"/><panel name="Other"/>
+        <panel name="Match3MoneyPanel"/><panel name="Match3MenuPanel"/></root>)");
+    {
+        auto withoutFactory = MakeField();
+        EXPECT_TRUE(withoutFactory->panels.empty());
+    }
+    SetMatch3PanelFactory([](const std::string& name, rapidxml::xml_node<char>*) {
+        return std::make_shared<RecordingPanel>(name);
+    });
+    auto field = MakeField();
+    SetMatch3PanelFactory(nullptr);
+    ASSERT_EQ(field->panels.size(), 3u);
+    std::vector<std::string> names;
+    for (const auto& panel : field->panels)
+        names.push_back(static_cast<RecordingPanel&>(*panel).name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Match3TimerPanel", "Match3MoneyPanel", "Match3MenuPanel"}));
+    EXPECT_EQ(field->timerPanel, field->panels[0]);
+    EXPECT_EQ(field->eyePanel, nullptr);
+
+    InstallLevel("st001", Board(2, 2));
+    field->levelId = "st001";
+    field->StartLevel(false);
+    EXPECT_EQ(static_cast<RecordingPanel&>(*field->panels[1]).messages,
+              std::vector<std::string>{"Set_STATE_APPEARANCE"});
+    field->AcceptMessage(Message("AppearMatch3Panels"));
+    EXPECT_EQ(static_cast<RecordingPanel&>(*field->panels[1]).messages.size(), 2u);
+}
+
+TEST_F(FieldTest, SharedOperationsOfTheBoard)
+{
+    // Top row: hole, cell, hole, hole; below every cell exists.
+    LevelRows rows = Board(4, 3);
+    rows[0][0].exists = rows[0][2].exists = rows[0][3].exists = false;
+    rows[1][1].ground = "GROUND_EMPTY";
+    rows[1][2].ground = "GROUND_WITH_GRANITE";
+    rows[1][3].box = "BOX_EMPTY";
+    InstallLevel("st001", rows);
+    auto field = Start("st001");
+
+    EXPECT_EQ(XY(field->CellPosition(0, 0)), std::make_pair(0, 120));
+    EXPECT_EQ(XY(field->CellPosition(3, 2)), std::make_pair(180, 0));
+
+    field->ResetBornPoints();
+    EXPECT_TRUE(field->cells[1][0].isBornPoint);
+    EXPECT_FALSE(field->cells[0][1].isBornPoint);  // (1, 0) lies above to the right
+    EXPECT_TRUE(field->cells[3][1].isBornPoint);   // holes at (2, 0), (3, 0) and nothing at (4, 0)
+    EXPECT_FALSE(field->cells[2][1].isBornPoint);  // (1, 0) exists
+
+    EXPECT_TRUE(field->IsPlainPieceCell(0, 1));
+    EXPECT_FALSE(field->IsPlainPieceCell(1, 1));  // ground
+    EXPECT_FALSE(field->IsPlainPieceCell(3, 1));  // box
+    EXPECT_FALSE(field->IsPlainPieceCell(0, 0));  // hole
+    EXPECT_FALSE(field->IsPlainPieceCell(9, 9));
+
+    // Ground forces fallingDown at reading; granite too, so make one without.
+    field->cells[2][1].fallingDown = false;
+    field->cells[2][1].reachable = true;
+    EXPECT_FALSE(field->CanPassPiece(2, 1, true));
+    field->cells[2][1].fallingDown = true;
+    EXPECT_TRUE(field->CanPassPiece(2, 1, true));
+    field->cells[2][1].locks = 1;
+    EXPECT_FALSE(field->CanPassPiece(2, 1, true));
+    EXPECT_FALSE(field->CanPassPiece(-1, 0, false));
+}
+
+TEST_F(FieldTest, ItemPricesGrowWithTheShownLevel)
+{
+    auto field = MakeField();
+    struct Case {
+        const char* level;
+        int factor;
+    };
+    for (const Case& c : {Case{"st001", 1}, Case{"st069", 1}, Case{"st070", 2}, Case{"st140", 3}}) {
+        field->levelId = c.level;
+        EXPECT_EQ(field->GetItemPrice("Bomb"), 20 * c.factor) << c.level;
+    }
+    gameInfo.setLocalInt("Match3:Journey", 5);  // shown level 1 + 630
+    field->levelId = "st001";
+    EXPECT_EQ(field->GetItemPrice("Bomb"), 200);  // capped at ten times
+    EXPECT_EQ(field->GetItemPrice("Unknown"), 0);
+}
+
+TEST_F(FieldTest, PendingMessagesCountDownInOrderAndFlaggedOnesAreDropped)
+{
+    auto field = MakeField();
+    field->PostPendingMessage({"NoLayer", "NoWidget", "first", 1.0f, false});
+    field->PostPendingMessage({"NoLayer", "NoWidget", "second", 0.5f, true});
+    field->PostPendingMessage({"NoLayer", "NoWidget", "third", 2.0f, false});
+    field->UpdatePendingMessages(0.6f);
+    ASSERT_EQ(field->pendingMessages.size(), 2u);
+    EXPECT_EQ(field->pendingMessages[0].messageName, "first");
+    EXPECT_NEAR(field->pendingMessages[0].delay, 0.4f, 1e-5f);
+    field->UpdatePendingMessages(0.4f);  // a missing layer drops the message
+    ASSERT_EQ(field->pendingMessages.size(), 1u);
+    EXPECT_EQ(field->pendingMessages[0].messageName, "third");
+}
+
+TEST_F(FieldTest, TheGroundRemovalSweepClearsThePendingRequests)
+{
+    LevelRows rows = Board(2, 2, LevelCell{});
+    rows[1][0].ground = "GROUND_EMPTY";
+    InstallLevel("st001", rows);
+    auto field = Start("st001");
+    ASSERT_TRUE(field->pieces[0][1]);
+    field->pieces[0][1]->groundRemovalPending = true;
+    field->AcceptMessage(Message("AddGroundRemovingEffect"));
+    EXPECT_FALSE(field->pieces[0][1]->groundRemovalPending);
+}

@@ -1,0 +1,160 @@
+// End-to-end check of the match-3 screen: the game's application runs on a
+// copy of data/ in a test process of its own; the field's layer is opened as
+// a main-menu Play button opens it, and its picture is read back.
+#include "app/GameApplication.h"
+#include "app/UserDataFolder.h"
+#include "core/Log.h"
+#include "core/script/LuaRuntime.h"
+#include "fixtures/RenderTestSupport.h"
+#include "gui/GUIManager.h"
+#include "gui/Layer.h"
+#include "gui/ScreenImpl.h"
+#include "match3/RifGameFieldWidget.h"
+#include "render/RenderDeviceImpl.h"
+#include "state/GameInfo.h"
+#include "support/FreshProcess.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempDir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ::testing::HasSubstr;
+
+// The application with a hand on its frames: each step waits for its
+// condition, and a picture is read back right after the screen is drawn.
+class DrivenApplication : public GameApplication {
+public:
+    DrivenApplication() : GameApplication(1, false) { maxFps = 0; }
+
+    void Update(float dt) override
+    {
+        GameApplication::Update(dt);
+        ++frame;
+        if (frame > kFrameLimit) {
+            ADD_FAILURE() << "the screen did not get where the test waited for";
+            Stop();
+        } else if (!steps.empty() && steps.front().ready()) {
+            std::function<void()> act = std::move(steps.front().act);
+            steps.erase(steps.begin());
+            act();
+        }
+    }
+
+    void DrawLoadScreen() override
+    {
+        GameApplication::DrawLoadScreen();
+        if (!capture)
+            return;
+        auto& device = static_cast<Render::RenderDeviceImpl&>(*Render::device);
+        captured = RenderTest::ReadBackBuffer(device, device.GetBackBufferWidth(), device.GetBackBufferHeight());
+        capture = false;
+    }
+
+    struct Step {
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+
+    static constexpr int kFrameLimit = 2000;
+    int frame = 0;
+    std::vector<Step> steps;
+    bool capture = false;
+    std::vector<std::uint32_t> captured;
+};
+
+int Channel(std::uint32_t rgb, int shift)
+{
+    return static_cast<int>((rgb >> shift) & 0xFF);
+}
+
+std::uint32_t PixelAt(const std::vector<std::uint32_t>& picture, int x, int y)
+{
+    return picture.at(static_cast<std::size_t>(y) * 1024 + static_cast<std::size_t>(x)) & 0xFFFFFF;
+}
+
+RifGameFieldWidget* Field()
+{
+    Layer* layer = Core::guiManager.getLayer("RifGameFieldLayer");
+    return layer ? dynamic_cast<RifGameFieldWidget*>(layer->getWidget("RifGameFieldWidget")) : nullptr;
+}
+
+TEST(Match3Screen, PlayOpensTheFieldWithTheFirstLevelOverItsBackground)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    TestSupport::TempDir copy;
+    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
+    TestSupport::InFreshProcess(copy.Path(), [&] {
+        TestSupport::ScopedEnvironment environment;
+        environment.Set("XDG_DATA_HOME", copy.File("home"));
+        Core::htmlLog.Open(copy.File("log.htm"), true);
+
+        DrivenApplication app;
+        int openedAt = 0;
+        std::string levelId;
+        std::string background;
+        int width = 0;
+        app.steps.push_back({[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "StartScreen"; },
+                             [&] {
+                                 // What start-up does with the game state: a player and
+                                 // the match-3 tables.
+                                 UserDataFolder = copy.File("home") + "/";
+                                 std::filesystem::create_directories(UserDataFolder);
+                                 InstallUserGameInfo("GameInfo.xml", UserDataFolder, GameInfo::MODE_MATCH3);
+                                 gameInfo.Load();
+                                 // What the main menu does: its script file, then its Play button.
+                                 Core::LuaDoFile("RifGameFieldLayer.lua");
+                                 Core::LuaDoString("OpenMatch3Field()");
+                             }});
+        app.steps.push_back({[&] {
+                                 return !Core::screen.IsLocked() &&
+                                        Core::screen.GetMainLayerName() == "RifGameFieldLayer";
+                             },
+                             [&] { openedAt = app.frame; }});
+        app.steps.push_back({[&] { return app.frame >= openedAt + 5; }, [&] { app.capture = true; }});
+        app.steps.push_back({[&] { return !app.capture; }, [&] {
+                                 if (RifGameFieldWidget* field = Field()) {
+                                     levelId = field->levelId;
+                                     background = field->tank.GetBackgroundName();
+                                     width = field->fieldWidth;
+                                 }
+                                 app.Stop();
+                             }});
+        app.Start(false);
+        app.MainLoop();
+        app.Shutdown();
+
+        EXPECT_EQ(levelId, "st001");
+        EXPECT_EQ(width, 8);
+        EXPECT_EQ(background, "ForgottenLegend");  // the level's own "1.xml"
+        ASSERT_EQ(app.captured.size(), std::size_t(1024 * 768));
+        // The aquarium behind the board: water where the start screen's fish
+        // swam, sand at the bottom.
+        const std::uint32_t water = PixelAt(app.captured, 505, 384);
+        EXPECT_GT(Channel(water, 0), Channel(water, 16) + 60) << std::hex << water;
+        const std::uint32_t sand = PixelAt(app.captured, 20, 20);
+        EXPECT_GT(Channel(sand, 16), Channel(sand, 0) + 40) << std::hex << sand;
+
+        const std::string log = TestSupport::ReadWholeFile(copy.File("log.htm"));
+        EXPECT_THAT(log, HasSubstr("Load level st001"));
+        // Faults and script errors of the run, for the failure report.
+        std::string faults;
+        for (std::size_t at = log.find("ERROR"); at != std::string::npos; at = log.find("ERROR", at + 1))
+            faults += log.substr(at, 200) + "\n";
+        for (std::size_t at = log.find("LUA"); at != std::string::npos; at = log.find("LUA", at + 1))
+            faults += log.substr(at, 200) + "\n";
+        EXPECT_TRUE(faults.empty()) << faults;
+    });
+}
+
+}  // namespace
