@@ -76,7 +76,8 @@ void SEDA_Caustics::UpdateVertexColor(float, int column, int row)
     if (row != 0 && row != rows - 1 && column != 0 && column != columns - 1) {
         const float e = float(rows - row) / float(rows - 1);
         const float across = float(columns - column) / float(columns - 1) * (float(column) / float(columns - 1));
-        a = std::clamp(math::Round(std::pow(e, 5.0f) * across * 255.0f * 8.0f * alpha), 0, 255);
+        // Held to a byte before rounding, so that no "alpha" overflows the integer.
+        a = math::Round(math::Clamp(0.0f, 255.0f, std::pow(e, 5.0f) * across * 255.0f * 8.0f * alpha));
     }
     grid->SetVertexColor(column, row, Argb(a, color.red, color.green, color.blue));
 }
@@ -212,7 +213,7 @@ void SEPAS_CausticRay::StartRay()
 void SEPAS_CausticRay::Update(float dt)
 {
     if (delay > 0.0f) {
-        delay -= dt / life;
+        delay = life > 0.0f ? delay - dt / life : 0.0f;
         return;
     }
     alpha = alphaEnvelope.getGlobalFrame(progress).y;
@@ -220,7 +221,9 @@ void SEPAS_CausticRay::Update(float dt)
     const FPoint step = drift.getGlobalFrame(progress);
     position = position + FPoint(speed * dt * step.x, speed * dt * step.y);
     angle = (position - sun).GetAngle() + kHalfPi;
-    progress += dt / life;
+    // A ray without life ends at once (also when no time passed, where
+    // dt / life would not be a number).
+    progress = life > 0.0f ? progress + dt / life : 2.0f;
     if (progress > 1.0f)
         StartRay();
 }

@@ -154,4 +154,26 @@ TEST(LightRay, WithoutSpeedItStaysAndWithoutLifeItHasNoDelay)
     EXPECT_EQ(SEPAS_CausticRay(quick.Root()).delay, 0.0f);
 }
 
+TEST(LightRay, ARayWithoutLifeStartsAgainAtOnceEvenWithoutTime)
+{
+    XmlDocument element("<PosAlphaScale type='caustic_ray' minLife='0' maxLife='0'/>");
+    SEPAS_CausticRay ray(element.Root());
+    for (float dt : {0.0f, 0.01f, 0.0f}) {
+        ray.Update(dt);
+        EXPECT_EQ(ray.progress, 0.0f);
+        EXPECT_FALSE(std::isnan(ray.GetAlpha()));
+        EXPECT_FALSE(std::isnan(ray.GetOffset().x));
+    }
+}
+
+TEST(Caustics, AHugeAlphaFactorStillGivesWholeBytes)
+{
+    GridFixture fixture;
+    XmlDocument element("<DistortionAnim type='caustics' alpha='1e30'/>");
+    SEDA_Caustics caustics(fixture.grid, FPoint(), element.Root());
+    caustics.Update(0.1f);
+    EXPECT_EQ(Alpha(fixture.Colour(2, 4)), 255u);
+    EXPECT_EQ(Alpha(fixture.Colour(0, 4)), 0u);
+}
+
 }  // namespace
