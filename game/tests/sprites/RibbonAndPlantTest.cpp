@@ -243,6 +243,18 @@ TEST_F(PlantTest, AStrokeFarFromTheCentreBendsNothingOrTheOtherWay)
     EXPECT_LT(bones[6].change, 0.0f);   // bends the plant to the right
 }
 
+TEST_F(PlantTest, ZeroStrokeWeightsBendNothing)
+{
+    SEDM_Plant& effect = Make(12, "vector_x='0' vector_y='0'");
+    EXPECT_EQ(effect.weights.x, 0.0f);
+    EXPECT_EQ(effect.weights.y, 0.0f);
+    effect.MouseMove(IPoint(40, 50));
+    effect.OnMouseEnter();
+    effect.MouseMove(IPoint(50, 50));
+    EXPECT_EQ(effect.system->bones[6].change, 0.0f);
+    EXPECT_FALSE(std::isnan(effect.system->bones[5].change));
+}
+
 TEST_F(PlantTest, ATwoRowPlantCannotBend)
 {
     SEDM_Plant& effect = Make(2);
