@@ -3,7 +3,12 @@
 #include "core/Log.h"
 #include "core/xml/XmlReaders.h"
 #include "sprites/BlinkEffects.h"
+#include "sprites/CausticEffects.h"
+#include "sprites/DistortionAnimations.h"
+#include "sprites/HideAndLantern.h"
 #include "sprites/MouseMotionEffects.h"
+#include "sprites/PlantDistortion.h"
+#include "sprites/RibbonDistortion.h"
 #include "sprites/SimpleAnimations.h"
 #include "sprites/Sprite2D_Eff.h"
 #include "sprites/SpriteEffects.h"
@@ -95,6 +100,62 @@ void MakeWaves(const Sprite& sprite, const Element* element)
     sprite->SetFullEffect(std::make_shared<SEF_Waves>(sprite->origin, sprite->GetLocalRect(), element));
 }
 
+// The grid effects take the sprite's own grid and a copy of its origin now.
+template <class Effect>
+void AddGridEffect(const Sprite& sprite, const Element* element)
+{
+    sprite->AddDistortionAnim(std::make_shared<Effect>(sprite->GetDistortion(), sprite->origin, element));
+}
+
+// A mouse distortion that the list effects present now are linked to.
+template <class Effect>
+void SetLinkedMouseDistortion(const Sprite& sprite, const Element* element)
+{
+    sprite->SetMouseDistortion(std::make_shared<Effect>(sprite->GetDistortion(), sprite->origin, element));
+    sprite->LinkDistortions();
+}
+
+void MakeLantern(const Sprite& sprite, const Element* element)
+{
+    sprite->SetMouseDistortion(std::make_shared<SEDM_Lantern>(sprite->GetDistortion(), sprite->origin, element));
+}
+
+void MakeRay(const Sprite& sprite, const Element* element)
+{
+    sprite->SetPosAlphaScale(std::make_shared<SEPAS_CausticRay>(element));
+}
+
+// A wave first, then the mouse distortion linked to it.
+template <class Effect>
+void MakeWaveWith(const Sprite& sprite, const Element* element)
+{
+    AddGridEffect<SEDA_Wave>(sprite, element);
+    SetLinkedMouseDistortion<Effect>(sprite, element);
+}
+
+// The hidden-object caustics: the overlay's values read with a suffix.
+void MakeCausticsOverlay(const Sprite& sprite, const Element* element, const char* style, const std::string& suffix)
+{
+    auto read = [&](const char* name, float fallback) {
+        return Xml::ReadFloatOr(element, (name + suffix).c_str(), fallback);
+    };
+    const float speed = read("speed", 1.0f), dx = read("dx", 1.0f), dy = read("dy", 1.0f);
+    const float intensity = read("intensity", 2.0f), multiplier = read("multiplier", 0.25f);
+    const float shiftX = read("shift_x", 0.01f), shiftY = read("shift_y", 0.04f);
+    sprite->AddDistortionAnim(std::make_shared<SEDA_CausticsOver>(sprite->GetDistortion(), sprite->origin, style, speed,
+                                                                  dx, dy, intensity, multiplier, shiftX, shiftY));
+}
+
+void MakeCaustics(const Sprite& sprite, const Element* element)
+{
+    MakeCausticsOverlay(sprite, element, "alpha", "");
+}
+
+void MakeCausticsAdd(const Sprite& sprite, const Element* element)
+{
+    MakeCausticsOverlay(sprite, element, "add", "_add");
+}
+
 // An element kind and "type" (null: any type) and what it makes.
 struct EffectRow {
     const char* kind;
@@ -103,6 +164,15 @@ struct EffectRow {
 };
 
 const EffectRow kEffectRows[] = {
+    {"DistortionAnim", "wave", AddGridEffect<SEDA_Wave>},
+    {"DistortionAnim", "distort", AddGridEffect<SEDA_Distort>},
+    {"DistortionAnim", "caustics", AddGridEffect<SEDA_Caustics>},
+    {"DistortionAnim", "caustics_over", AddGridEffect<SEDA_CausticsOver>},
+    {"DistortionAnim", "flag", AddGridEffect<SEDA_Flag>},
+    {"DistortionMouse", "hide", SetLinkedMouseDistortion<SEDM_Hide>},
+    {"DistortionMouse", "plant", SetLinkedMouseDistortion<SEDM_Plant>},
+    {"DistortionMouse", "lantern", MakeLantern},
+    {"DistortionMouse", "lenta", SetLinkedMouseDistortion<SEDM_Lenta>},
     {"AlphaAnim", "blink", MakeBlink},
     {"AlphaAnim", "alpha", MakeAlpha},
     {"AlphaMouse", "blink", MakeHoverBlink},
@@ -117,6 +187,7 @@ const EffectRow kEffectRows[] = {
     {"AlphaScale", "wink", MakeAlphaWink},
     {"PositionAnim", "position", MakePosition},
     {"PositionAnim", "path", MakePath},
+    {"PosAlphaScale", "caustic_ray", MakeRay},
 };
 
 void MakeEmitter(const Sprite& sprite, const Element* element)
@@ -137,6 +208,13 @@ struct TypedRow {
 };
 
 const TypedRow kTypedRows[] = {
+    {"EffectWave", true, AddGridEffect<SEDA_Wave>},
+    {"EffectLenta", true, SetLinkedMouseDistortion<SEDM_Lenta>},
+    {"EffectLentaWave", true, MakeWaveWith<SEDM_Lenta>},
+    {"EffectPlant", true, MakeWaveWith<SEDM_Plant>},
+    {"EffectCaustics", true, MakeCaustics},
+    {"EffectCausticsAdd", true, MakeCausticsAdd},
+    {"LightRays", false, MakeRay},
     {"ParticleEmitter", false, MakeEmitter},
     {"Swing", false, MakeMouseSwing},
     {"Waves", false, MakeWaves},

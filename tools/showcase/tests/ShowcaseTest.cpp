@@ -65,14 +65,22 @@ public:
     }
     bool IsValid() const { return width == 1024 && height == 768; }
     std::uint32_t At(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
-    // Pixels of the rectangle that differ between two frames.
-    int Differences(const Frame& other, int x0, int y0, int x1, int y1) const
+    // Pixels of the rectangle that differ between two frames (in a channel
+    // by more than the tolerance).
+    int Differences(const Frame& other, int x0, int y0, int x1, int y1, int tolerance = 0) const
     {
         int count = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
-                count += At(x, y) != other.At(x, y);
+                count += Changed(At(x, y), other.At(x, y), tolerance);
         return count;
+    }
+    static bool Changed(std::uint32_t a, std::uint32_t b, int tolerance)
+    {
+        for (int shift = 0; shift <= 16; shift += 8)
+            if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance)
+                return true;
+        return false;
     }
 
     int width = 0, height = 0;
@@ -162,6 +170,39 @@ TEST(Showcase, ClickingThePanelsButtonHidesThePanelAndPostsItsClick)
     const std::size_t up = log.find("Showcase: \"ShowcasePanelHide\" up");
     EXPECT_NE(up, std::string::npos) << log;
     EXPECT_NE(log.find("Showcase: \"ShowcasePanelHide\" press"), std::string::npos);
+}
+
+// Strokes of the pointer across the ribbon (x 930..994, y 470..694) and
+// across a leaf of the plant (x 800..896, y 40..264) bend them; left alone
+// both settle back to the picture they had before (the plant's bones keep
+// rocking about upright by less than a pixel, so colours are compared with
+// a tolerance).
+TEST(Showcase, StrokedRibbonAndPlantMoveAndSettleAgain)
+{
+    TestSupport::TempDir home;
+    const std::string before = home.File("before.png"), ribbon = home.File("ribbon.png");
+    const std::string plant = home.File("plant.png"), after = home.File("after.png"), later = home.File("later.png");
+    ASSERT_EQ(RunShowcase(home, "page Distortions\nwait 1\nshot " + before + "\nstroke 900 560 1010 560 22\nframes 3\nshot " +
+                                    ribbon + "\nstroke 790 175 900 175 11\nwait 1.5\nshot " + plant + "\nwait 12\nshot " +
+                                    after + "\nwait 0.5\nshot " + later + "\nquit\n"),
+              0);
+    Frame a(before), r(ribbon), p(plant), c(after), d(later);
+    ASSERT_TRUE(a.IsValid() && r.IsValid() && p.IsValid() && c.IsValid() && d.IsValid());
+
+    struct Area {
+        const char* name;
+        const Frame& moved;
+        int x0, y0, x1, y1;
+    } areas[] = {{"ribbon", r, 910, 455, 1020, 710}, {"plant", p, 790, 36, 1020, 280}};
+    const int tolerance = 40;
+    for (const Area& area : areas) {
+        const int pixels = (area.x1 - area.x0) * (area.y1 - area.y0);
+        EXPECT_GT(a.Differences(area.moved, area.x0, area.y0, area.x1, area.y1, tolerance), 300) << area.name;
+        EXPECT_LT(a.Differences(c, area.x0, area.y0, area.x1, area.y1, tolerance), pixels / 200) << area.name;
+        EXPECT_LT(c.Differences(d, area.x0, area.y0, area.x1, area.y1, tolerance), pixels / 200) << area.name;
+    }
+    // The ribbon's picture is where it was: its purple body.
+    EXPECT_TRUE(Near(c.At(962, 600), a.At(962, 600), 4));
 }
 
 }  // namespace
