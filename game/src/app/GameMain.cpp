@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "core/files/Files.h"
 #include "core/text/Locale.h"
+#include "platform/UserFolders.h"
 #include "state/GameInfo.h"
 #include "state/PlayerStatistics.h"
 
@@ -52,12 +53,14 @@ void HandSettingsToGameState(const GameSettings& settings)
     gameInfo.SetNeedStat(settings.needStat);
 }
 
-// The data folder with its "GameInfo.xml", then the log.
+// The data folder with its log and its "GameInfo.xml". The log opens first,
+// so that a replaced or damaged game state is reported in it.
 void PrepareDataFolder(const Startup& start)
 {
     UserDataFolder = GetUserDataFolderFor(start.gameMode, start.settings.iSpyPrefix);
-    InstallUserGameInfo("GameInfo.xml", UserDataFolder, start.gameMode);
+    Platform::CreatePrivateFolder(UserDataFolder);
     Core::htmlLog.Open(UserDataFolder + "log.htm", start.settings.clearLog);
+    InstallUserGameInfo("GameInfo.xml", UserDataFolder, start.gameMode);
 }
 
 void LoadGameState(const Startup& start, bool& saveGfxFileInfo)

@@ -233,6 +233,32 @@ TEST(GameStart, HiddenObjectModeStartsItsScriptsInItsOwnFolder)
     });
 }
 
+TEST(GameStart, AnOlderGameStateIsReplacedByTheInstallCopyAndKeptBesideIt)
+{
+    TestSupport::TempDir copy;
+    MakeInstallCopy(copy, false);
+    const std::string folder = copy.File("home/Tolmane/Quillar 3/");
+    std::filesystem::create_directories(folder);
+    TestSupport::WriteWholeFile(folder + "GameInfo.xml",
+                                R"(<root><GameInfo version="0"/><Players><Player name="Old"/></Players></root>)");
+    TestSupport::InFreshProcess(copy.Path(), [&] {
+        TestSupport::ScopedEnvironment environment;
+        environment.Set("XDG_DATA_HOME", copy.File("home"));
+        DrivenApplication* app = nullptr;
+        Outcome outcome;
+        auto make = [&](int show, bool fullScreen, const std::string& key) {
+            auto made = std::make_unique<DrivenApplication>(show, fullScreen, key, outcome);
+            app = made.get();
+            app->steps.push_back({[] { return Settled("MainMenu"); }, [&] { app->Stop(); }});
+            return std::unique_ptr<GameApplication>(std::move(made));
+        };
+        EXPECT_EQ(RunGame({"quillar3"}, make), 0);
+        EXPECT_THAT(TestSupport::ReadWholeFile(folder + "log.htm"), HasSubstr("is replaced by version 1"));
+        EXPECT_THAT(TestSupport::ReadWholeFile(folder + "GameInfo.v0.xml.bak"), HasSubstr("name=\"Old\""));
+        EXPECT_EQ(TestSupport::ReadWholeFile(folder + "GameInfo.xml").find("\"Old\""), std::string::npos);
+    });
+}
+
 TEST(GameStart, TheScreensaverRunsItsScriptAndLeavesTheGameStateUnwritten)
 {
     TestSupport::TempDir copy;

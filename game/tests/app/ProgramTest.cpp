@@ -120,10 +120,11 @@ std::string LogOf(const std::string& dataHome)
 }
 
 // Waits until the program's log holds the text (its window and signal
-// handling exist once the system information is logged).
+// handling exist once the system information is logged; its first screen is
+// up once the main menu says so).
 bool WaitForLog(const std::string& dataHome, const std::string& text)
 {
-    auto deadline = std::chrono::steady_clock::now() + 30s;
+    auto deadline = std::chrono::steady_clock::now() + 60s;
     while (std::chrono::steady_clock::now() < deadline) {
         if (LogOf(dataHome).find(text) != std::string::npos)
             return true;
@@ -191,7 +192,7 @@ TEST(Program, ASecondCopyEndsAtOnceWhileTheFirstRuns)
 {
     TestSupport::TempDir home;
     Program first(home.Path());
-    ASSERT_TRUE(WaitForLog(home.Path(), "System information"));
+    ASSERT_TRUE(WaitForLog(home.Path(), "Main menu on screen"));
     std::string logBefore = LogOf(home.Path());
 
     Program second(home.Path());
