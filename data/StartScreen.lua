@@ -25,6 +25,8 @@ function StartScreenHandler(message)
         else
             fish:setColor(Color(255, 255, 255, 255))
         end
+    elseif message:is("Escape") and ShowMainMenu then
+        ShowMainMenu()
     elseif message:is("Video", "click") then
         if not GUI:isLayerLoaded("VideoScreen") then
             GUI:LoadLayers("VideoScreen.xml")

@@ -1,6 +1,21 @@
--- The program's first screen until the game's own start-up takes over: the
--- resources, the texts and the start screen, faded in over half a second.
+-- The start script of the match-3 mode: the resources, the texts and the
+-- main menu. While the load screen is up (after the splashes) it waits for a
+-- click and then zooms into the menu; without it the menu fades in at once.
 LoadResource("Resources.xml")
 LoadText("Texts.xml")
+LoadResource("WidgetSampleResources.xml")
 GUI:LoadLayers("StartScreen.xml")
-Screen:fadeToLayer("StartScreen", "", 128)  -- 128 (0x80): the layer's alpha follows the fade
+GUI:LoadLayers("MainMenu.xml")
+
+-- Called as the load screen starts its closing zoom: the menu goes on top
+-- of it, under the zoom, which the load screen draws over every layer until
+-- it is over and the load screen leaves.
+function FromLoadScreenToTank()
+    Screen:pushLayer("MainMenu")
+end
+
+if Screen:isLayerOnScreen("LoadScreen") then
+    GUI:getLayer("LoadScreen"):getWidget("LoadScreenWidget"):AcceptMessage(Message("SetStateClickToContinue"))
+else
+    ShowMainMenu()
+end

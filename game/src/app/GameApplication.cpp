@@ -4,40 +4,123 @@
 #include "app/GameBindings.h"
 #include "app/LoadScreen.h"
 #include "app/LoadScreenWidget.h"
+#include "app/PerformanceTest.h"
 #include "app/PictureButton.h"
 #include "app/ScreenFades.h"
 #include "app/SplashesWidget.h"
+#include "app/TextConversions.h"
 #include "core/messages/Message.h"
 #include "core/script/LuaRuntime.h"
+#include "gui/Cursor.h"
 #include "gui/GUIManager.h"
+#include "gui/InputSystemImpl.h"
 #include "gui/Layer.h"
 #include "gui/ScreenImpl.h"
 #include "gui/Widget.h"
 #include "gui/WidgetTypeRegistry.h"
 #include "match3/Match3Registration.h"
+#include "render/RenderDeviceInterface.h"
+#include "render/text/Font.h"
+#include "render/text/TText.h"
+#include "resources/ResourceManager.h"
+#include "state/GameInfo.h"
+#include "state/PlayerInfo.h"
 #include "widgets/WidgetKitTypes.h"
 
-GameApplication::GameApplication(int showCommand, bool fullScreen)
-    : Core::Application(showCommand, fullScreen, nullptr), ownLoadScreen(std::make_unique<CoreLoadScreen>())
+namespace {
+
+// The game state reaches the screens through these while the application lives.
+GameInfo::ScreenHooks MakeScreenHooks()
 {
-    loadScreen = ownLoadScreen.get();
+    GameInfo::ScreenHooks hooks;
+    hooks.isLayerLoaded = [](const std::string& layer) { return Core::guiManager.isLayerLoaded(layer); };
+    hooks.isLayerOnScreen = [](const std::string& layer) { return Core::screen.IsLayerOnScreen(layer); };
+    hooks.mainLayerName = [] { return Core::screen.GetMainLayerName(); };
+    hooks.sendToWidget = [](const std::string& layer, const std::string& widget, Message& message) {
+        Layer* found = Core::guiManager.getLayer(layer);
+        GUI::Widget* target = found ? found->getWidget(widget) : nullptr;
+        if (target)
+            target->AcceptMessage(message);
+        return target != nullptr;
+    };
+    hooks.queryWidget = [](const std::string& layer, const std::string& widget, const Message& question,
+                           Message& answer) {
+        Layer* found = Core::guiManager.getLayer(layer);
+        GUI::Widget* target = found ? found->getWidget(widget) : nullptr;
+        if (target)
+            answer = target->QueryState(question);
+        return target != nullptr;
+    };
+    return hooks;
 }
 
-GameApplication::~GameApplication()
-{
-    loadScreen = nullptr;
-}
+}  // namespace
 
-void GameApplication::RegisterTypes()
+void RegisterAppWidgetTypes()
 {
     Core::RegisterWidgetType("PictureButton", &PictureButton::Create);
     Core::RegisterWidgetType("EndMoviePlayerWidget", &EndMoviePlayerWidget::Create);
     Core::RegisterWidgetType("SplashesWidget", &SplashesWidget::Create);
     Core::RegisterWidgetType("LoadScreenWidget", &LoadScreenWidget::Create);
+}
+
+GameApplication::GameApplication(int showCommand, bool fullScreen, const std::string& registryKey)
+    : Core::Application(showCommand, fullScreen, nullptr), ownLoadScreen(std::make_unique<CoreLoadScreen>())
+{
+    loadScreen = ownLoadScreen.get();
+    if (!registryKey.empty())
+        settingsRegistryKey = registryKey;
+    gameInfo.SetScreenHooks(MakeScreenHooks());
+    if (gameInfo.GetActivePlayerInfo()) {
+        gameInfo.setScopedString("local:ActivePlayer", gameInfo.getName());
+        gameInfo.setScopedString("local:NewFish", "fish");
+        gameInfo.setScopedString("local:NoSuchText", "");
+    }
+    Core::resourceManager.RefreshTexts();
+    Core::cursorOffset = IPoint(-8, 3);
+}
+
+GameApplication::~GameApplication()
+{
+    if (!gameInfo.IsScreensaver())
+        gameInfo.Save();
+    gameInfo.SetScreenHooks({});
+    loadScreen = nullptr;
+}
+
+void GameApplication::Update(float dt)
+{
+    if (paused)
+        return;
+    gameInfo.AddGameTime(dt);
+    if (Core::screen.GetMainLayerName() == "LoadScreen")
+        return;
+    if (std::shared_ptr<PlayerInfo> player = gameInfo.GetActivePlayerInfo()) {
+        player->runPlayerTime += dt;
+        player->totalPlayerTime += dt;
+    }
+}
+
+// Each subsystem registers its own widget types; the game's go in before the
+// engine's (the first registration of a name holds).
+void GameApplication::RegisterTypes()
+{
+    RegisterAppWidgetTypes();
     RegisterWidgetKitTypes();
     RegisterMatch3Types();
     Core::Application::RegisterTypes();
     RegisterScreenFadeControllers();
+}
+
+void GameApplication::RegisterScriptBindings()
+{
+    RegisterGameBindings(Core::GetMainLuaState());
+}
+
+void GameApplication::OnFullScreenToggled(bool toFullScreen)
+{
+    if (!gameInfo.IsScreensaver())
+        gameInfo.setGlobalBool("OptionsFullScreen", toFullScreen);
 }
 
 void GameApplication::Preload()
@@ -46,14 +129,22 @@ void GameApplication::Preload()
     PlaySplashSequence(*this);
 }
 
-void GameApplication::RegisterScriptBindings()
+std::vector<std::string> GameApplication::StartScripts(int gameMode, bool screensaver)
 {
-    RegisterGameBindings(Core::GetMainLuaState());
+    if (gameMode == GameInfo::MODE_ISPY)
+        return screensaver ? std::vector<std::string>{"start.lua"}
+                           : std::vector<std::string>{"start_ISpy.lua", "ISpyLogic.lua"};
+    return {screensaver ? "start_ss.lua" : "start.lua"};
 }
 
 void GameApplication::RunStartScripts()
 {
-    Core::LuaDoFile("start.lua");
+    RunFirstStartPerformanceTest();
+    useOwnCursor = gameInfo.getGlobalBool("OptionsCustomCursor", false) && !gameInfo.IsScreensaver();
+    for (const std::string& script : StartScripts(gameInfo.GetGameMode(), gameInfo.IsScreensaver()))
+        Core::LuaDoFile(script);
+    if (gameInfo.GetMode() != "particles")
+        screenFrameOverlay.LoadFrames();
 }
 
 void GameApplication::SetPaused(bool pause)
@@ -72,4 +163,38 @@ void GameApplication::DrawLoadScreen()
     if (!starting)
         screenFrameOverlay.DrawFrame();
     screenFrameOverlay.DrawCurrentWidget();
+}
+
+void GameApplication::DrawPaused()
+{
+    if (!pauseText)
+        pauseText = Core::resourceManager.GetText("PAUSED");
+    Core::Application::DrawPaused();  // the dark cover
+    Render::RenderDeviceInterface& device = *Render::device;
+    device.SetCurrentColor(Color());
+    if (pauseText)
+        pauseText->Draw(device.GetBackBufferWidth() / 2.0f, device.GetBackBufferHeight() / 2.0f);
+}
+
+void GameApplication::DrawDebugInfo()
+{
+    const char* const kFont = "Floraless12_green";
+    if (!gameInfo.getGlobalBool("devMode", false) || !Render::IsFontLoaded(kFont))
+        return;
+    Render::RenderDeviceInterface& device = *Render::device;
+    const int right = device.GetBackBufferWidth() - 5;
+    const int top = device.GetBackBufferHeight();
+    Render::BindFont(kFont);
+    auto line = [&](int distance, const std::string& text) {
+        Render::PrintString(right, top - distance, text, 1.0f, Render::AlignRight, false);
+    };
+    const IPoint mouse = Core::inputSystem.GetMousePos();
+    line(20, "fps " + IntToString(pacer.Fps()));
+    line(35, "Vm " + IntToString(device.GetUsedVideoMemoryMB()) + "M");
+    line(65, "x " + IntToString(mouse.x));
+    line(80, "y " + IntToString(mouse.y));
+    line(95, "timeSpeed = " + FloatToString(gameInfo.GetTimeSpeed()));
+    const std::string level = gameInfo.getGlobalString("ISpyLevel", "");
+    if (gameInfo.GetGameMode() == GameInfo::MODE_ISPY && !level.empty())
+        line(110, "level " + level);
 }

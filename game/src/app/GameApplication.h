@@ -3,27 +3,46 @@
 #include "app/Application.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class CoreLoadScreen;
+class TText;
 
-// The game's application until the game's own start-up takes its place: the
-// engine's frame with the game's widget and controller types and script
-// interface, "preload.lua" and the splash sequence, then the script
-// "start.lua"; the load screen follows the loading of resources.
+// The game's application: the engine's frame with the game's widget and
+// controller types and script interface; "preload.lua" and the splash
+// sequence; the first-start performance test and the start scripts of the
+// mode; play-time accounting, the pause screen, the screen frame and the
+// developer overlay. Built after the game state has loaded; its destruction
+// writes "GameInfo.xml" unless the program runs as a screensaver.
 class GameApplication : public Core::Application {
 public:
-    GameApplication(int showCommand, bool fullScreen);
+    GameApplication(int showCommand, bool fullScreen, const std::string& registryKey = std::string());
     ~GameApplication() override;
 
+    void Update(float dt) override;
     void RegisterTypes() override;
     void RegisterScriptBindings() override;
+    void OnFullScreenToggled(bool toFullScreen) override;
     void Preload() override;
     void RunStartScripts() override;
     // Also pauses and resumes the end movie when its layer is on screen.
     void SetPaused(bool pause) override;
     // The screen frame once start-up is over, then the current load screen.
     void DrawLoadScreen() override;
+    // The dark cover with the text "PAUSED" in the middle.
+    void DrawPaused() override;
+    // In developer mode: frame rate, video memory, mouse and time speed.
+    void DrawDebugInfo() override;
+
+    // The start scripts of a game mode, in the order they run.
+    static std::vector<std::string> StartScripts(int gameMode, bool screensaver);
 
 private:
     std::unique_ptr<CoreLoadScreen> ownLoadScreen;
+    std::shared_ptr<TText> pauseText;
 };
+
+// The game's widget types of this subsystem (load screen, splashes, end
+// movie and the small picture button).
+void RegisterAppWidgetTypes();

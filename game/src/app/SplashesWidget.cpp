@@ -31,8 +31,9 @@ bool SplashesFinished = false;
 
 namespace {
 
-const char* const kSplashFolder = "../screenbranding/";
-const char* const kSplashPattern = "../screenbranding/*.jpg";
+// The branding folder lies in the install folder beside the data.
+const char* const kSplashFolder = "screenbranding/";
+const char* const kSplashPattern = "screenbranding/*.jpg";
 const float kShowSeconds = 3.5f;
 const float kFadesPerSecond = 2.0f;
 // The black cover of the load screen reaches past the logical screen on
@@ -52,7 +53,9 @@ SplashesWidget::SplashesWidget(const std::string& name, const Xml::TiXmlElement&
     std::vector<std::string> files = Core::FindFiles(kSplashPattern);
     numberOfSplashes = std::min(std::max(splashCount, 0), static_cast<int>(files.size()));
     for (int i = 0; i < numberOfSplashes; ++i) {
-        std::shared_ptr<Render::Texture> texture = Render::Texture::TextureFromPath(kSplashFolder + files[i], false, 0);
+        // The search answers paths with their folder; the picture is named from the folder itself.
+        const std::string name = files[i].substr(files[i].find_last_of("/\\") + 1);
+        std::shared_ptr<Render::Texture> texture = Render::Texture::TextureFromPath(kSplashFolder + name, false, 0);
         splashRects.push_back(texture->GetSurfaceRect());
         texture->Upload(true);
         splashTextures.push_back(texture);

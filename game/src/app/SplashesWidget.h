@@ -23,7 +23,7 @@ extern int splashCount;
 extern bool SplashesFinished;
 
 // Game widget "SplashesWidget" (layer "Splashes" of "Splashes.xml"): the
-// JPEG pictures of "../screenbranding", at most splashCount, one after
+// JPEG pictures of "screenbranding", at most splashCount, one after
 // another, each fading in (0.5 s), staying (3.5 s, cut short by a click) and
 // fading out (0.5 s); then the load screen fades in from black (0.5 s) and
 // the application's splash loop ends. It posts "LoadScreenResources" when

@@ -14,7 +14,8 @@
 
 namespace {
 
-const char* const kMtgLinksFile = "..\\screenbranding\\advertisement\\mtg_links.xml";
+// The branding folder lies in the install folder beside the data.
+const char* const kMtgLinksFile = "screenbranding\\advertisement\\mtg_links.xml";
 // The decorations kept when loading is speeded up.
 const char* const kQuickDecorations[] = {"Misc_Rabbit", "plant0"};
 // "No decoration theme given" (the log's title for a decoration without one).

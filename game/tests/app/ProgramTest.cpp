@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -23,14 +24,19 @@ using namespace std::chrono_literals;
 constexpr int kLeaksOnly = 23;
 
 // The program runs in a copy of the install folder, since it writes its
-// caches there when it ends.
+// caches there when it ends. The copy shows no splashes (a personal settings
+// file turns them off), so that the first screen comes at once.
 class Program {
 public:
     explicit Program(const std::string& dataHome) : installFolder(dataHome + "/install")
     {
         std::error_code ignored;
-        if (!std::filesystem::exists(installFolder))
+        if (!std::filesystem::exists(installFolder)) {
             std::filesystem::copy(QUILLAR_DATA_DIR, installFolder, std::filesystem::copy_options::recursive, ignored);
+            std::string settings = TestSupport::ReadWholeFile(installFolder + "/bin/Settings.xml");
+            settings.replace(settings.find("numOfSplashes=\"2\""), 17, "numOfSplashes=\"0\"");
+            TestSupport::WriteWholeFile(installFolder + "/bin/Settings_pers.xml", settings);
+        }
         const std::string errors = dataHome + "/stderr.txt";
         pid = fork();
         if (pid == 0) {
@@ -114,10 +120,11 @@ std::string LogOf(const std::string& dataHome)
 }
 
 // Waits until the program's log holds the text (its window and signal
-// handling exist once the system information is logged).
+// handling exist once the system information is logged; its first screen is
+// up once the main menu says so).
 bool WaitForLog(const std::string& dataHome, const std::string& text)
 {
-    auto deadline = std::chrono::steady_clock::now() + 30s;
+    auto deadline = std::chrono::steady_clock::now() + 60s;
     while (std::chrono::steady_clock::now() < deadline) {
         if (LogOf(dataHome).find(text) != std::string::npos)
             return true;
@@ -137,7 +144,7 @@ TEST(Program, RunsUntilSigtermAndLogsItsLife)
 {
     TestSupport::TempDir home;
     Program program(home.Path());
-    ASSERT_TRUE(WaitForLog(home.Path(), "System information"));
+    ASSERT_TRUE(WaitForLog(home.Path(), "Main menu on screen"));
     std::this_thread::sleep_for(500ms);  // a few frames
     program.Signal(SIGTERM);
     ASSERT_TRUE(EndedCleanly(program.WaitForExit(10s), home.Path()));
@@ -149,18 +156,43 @@ TEST(Program, RunsUntilSigtermAndLogsItsLife)
     at = Find(log, "Color = Black Face = Verdana>OS: ", at);
     at = Find(log, "Color = Black Face = Verdana>Memory: ", at);
     at = Find(log, "Color = Black Face = Verdana>Loading StartScreen.xml</Font>", at);
+    at = Find(log, "Main menu on screen", at);
     at = Find(log, "<Font Size = 1 Color = DarkBlue Face = Verdana>Application shutdown!</Font><BR>", at);
     Find(log, "</Font> </P> </Body> </Html>", at);
     EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
     EXPECT_TRUE(std::filesystem::exists(home.File("install/GfxFileInfo.xml")))
         << "the caches are written into the install folder the program ran in";
+    EXPECT_NE(TestSupport::ReadWholeFile(home.File("Tolmane/Quillar 3/GameInfo.xml")).find("<Players>"),
+              std::string::npos)
+        << "quitting writes the game state";
+}
+
+TEST(Program, AFatalSignalIsLoggedAndReportedUnderCrashdump)
+{
+    TestSupport::TempDir home;
+    Program program(home.Path());
+    ASSERT_TRUE(WaitForLog(home.Path(), "Main menu on screen"));
+    program.Signal(SIGSEGV);
+    EXPECT_EQ(program.WaitForExit(10s), 128 + SIGSEGV);
+
+    const std::string log = LogOf(home.Path());
+    EXPECT_NE(log.find("FATAL ERROR : </B></Font><Font Size = 1 Color = Black Face = Verdana>Access violation!"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find(">Exception code : 11<"), std::string::npos);
+    std::vector<std::string> reports;
+    for (const auto& entry : std::filesystem::directory_iterator(home.File("Tolmane/Quillar 3/CRASHDUMP")))
+        reports.push_back(TestSupport::ReadWholeFile(entry.path().string()));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("Signal: 11 (SIGSEGV)"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find("Main menu on screen"), std::string::npos) << "the log's last lines";
 }
 
 TEST(Program, ASecondCopyEndsAtOnceWhileTheFirstRuns)
 {
     TestSupport::TempDir home;
     Program first(home.Path());
-    ASSERT_TRUE(WaitForLog(home.Path(), "System information"));
+    ASSERT_TRUE(WaitForLog(home.Path(), "Main menu on screen"));
     std::string logBefore = LogOf(home.Path());
 
     Program second(home.Path());

@@ -16,14 +16,13 @@
 
 namespace {
 
-// The splash pictures lie in "../screenbranding" of the current folder.
+// The splash pictures lie in "screenbranding" of the current folder.
 class SplashesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::filesystem::create_directories(dir.File("work"));
         std::filesystem::create_directories(dir.File("screenbranding"));
-        folder = std::make_unique<TestSupport::ScopedCurrentFolder>(dir.File("work"));
+        folder = std::make_unique<TestSupport::ScopedCurrentFolder>(dir.Path());
         Core::messageManager.ClearAll();
         SplashesFinished = false;
     }

@@ -116,6 +116,13 @@ TEST(StartScreen, ShowsItsLayerAndAnswersAClickOnTheFish)
 
         DrivenApplication app;
         auto settled = [] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "StartScreen"; };
+        // The start script shows the main menu; its "Aquarium" button leads here.
+        app.steps.push_back({[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "MainMenu"; },
+                             [] {
+                                 Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, WindowPoint(IPoint(512, 444))});
+                                 Platform::PostMessage({Platform::WM_LBUTTONDOWN, 1, WindowPoint(IPoint(512, 444))});
+                                 Platform::PostMessage({Platform::WM_LBUTTONUP, 0, WindowPoint(IPoint(512, 444))});
+                             }});
         int frameOfClick = 0;
         std::map<std::string, int> globalTypes;
         app.steps.push_back({settled, [&] {

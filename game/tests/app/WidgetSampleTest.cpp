@@ -109,6 +109,7 @@ TEST(WidgetSample, OpensFromTheStartScreenAndReportsAClickTypedTextAndADraggedSl
         std::string sliderPosition;
         std::vector<std::string> shown;
         float progressTarget = -1.0f;
+        app.steps.push_back({onScreen("MainMenu"), [] { Click(IPoint(512, 444)); }});  // "Aquarium"
         app.steps.push_back({onScreen("StartScreen"), [] { Click(IPoint(832, 56)); }});
         app.steps.push_back({onScreen("WidgetSample"), [&] {
                                  mark = app.frame;

@@ -156,7 +156,7 @@ TEST_F(DataTables, ARandomNewDecorationIsOneThePlayerCanTake)
 
 TEST_F(DataTables, MissingLinksAreLoggedWithTheirFile)
 {
-    Install("../screenbranding/advertisement/mtg_links.xml",
+    Install("screenbranding/advertisement/mtg_links.xml",
             R"(<MoreGames><outer_link id="Prequel" path="https://example.org/2"/></MoreGames>)");
     GameInfoTestAccess::LoadLinks();
     EXPECT_EQ(gameInfo.GetMtgLink("Prequel"), "https://example.org/2");
@@ -186,9 +186,7 @@ TEST_F(DataTables, TheSampleDataLoadsInBothModes)
         EXPECT_NE(gameInfo.GetCommonDescriptions(), nullptr);
         EXPECT_EQ(gameInfo.GetBackgroundDescription(gameInfo.getGlobalString("DefaultBackground", "")).price, 0);
         std::string text = log.Text();
-        // The more-games links lie beside the data folder, not in this test's.
-        std::size_t error = text.find("ERROR");
-        EXPECT_TRUE(error == std::string::npos || text.find("ERROR", error + 1) == std::string::npos) << text;
+        EXPECT_EQ(text.find("ERROR"), std::string::npos) << text;
         EXPECT_EQ(text.find("lacks"), std::string::npos) << text;
     }
 }

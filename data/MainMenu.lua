@@ -1,0 +1,27 @@
+-- The main menu's messages. "Play" opens the match-3 field on the level the
+-- player's record names (RifGameFieldLayer.lua).
+
+function ShowMainMenu()
+    Screen:fadeToLayer("MainMenu", "", 128)
+end
+
+function MainMenuHandler(message)
+    if message:is("Layer", "Init") then
+        WriteMessageToLog("Main menu on screen")
+    elseif message:is("LoadScreen") then
+        LoadScreenHandler(message)  -- the closing load screen lies below the menu
+    elseif message:is("Play", "press") then
+        OpenMatch3Field()
+    elseif message:is("Aquarium", "press") then
+        Screen:fadeToLayer("StartScreen", "", 128)
+    elseif message:is("Widgets", "press") then
+        OpenWidgetSample()
+    elseif message:is("Movies", "press") then
+        if not GUI:isLayerLoaded("VideoScreen") then
+            GUI:LoadLayers("VideoScreen.xml")
+        end
+        Screen:fadeToLayer("VideoScreen", "", 128)
+    elseif message:is("Animation", "press") then
+        ToggleMultScreen()
+    end
+end

@@ -1,0 +1,7 @@
+-- The start script of the hidden-object mode (ISpyLogic.lua runs after it):
+-- the resources, the texts and the screens the mode starts with.
+LoadResource("Resources.xml")
+LoadText("Texts.xml")
+LoadResource("WidgetSampleResources.xml")
+GUI:LoadLayers("StartScreen.xml")
+GUI:LoadLayers("MainMenu.xml")

@@ -1,0 +1,10 @@
+-- The start script of the screensaver: no splashes, no menu; the aquarium
+-- fades in at once.
+LoadResource("Resources.xml")
+LoadText("Texts.xml")
+GUI:LoadLayers("StartScreen.xml")
+
+function FromLoadScreenToScreensaver()
+end
+
+Screen:fadeToLayer("StartScreen", "", 128)

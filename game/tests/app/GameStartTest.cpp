@@ -1,0 +1,333 @@
+// End-to-end checks of the program's start-up: RunGame on a copy of data/ in
+// a test process of its own, with mouse messages fed to the window and the
+// screen read back from the back buffer.
+#include "app/GameApplication.h"
+#include "app/GameMain.h"
+#include "app/LoadScreen.h"
+#include "fixtures/RenderTestSupport.h"
+#include "gui/ScreenImpl.h"
+#include "platform/EventPump.h"
+#include "platform/WindowMessages.h"
+#include "render/RenderDeviceImpl.h"
+#include "support/FreshProcess.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempDir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ::testing::HasSubstr;
+using Clock = std::chrono::steady_clock;
+
+// The main menu's "Widgets" button: 160 x 48 at (432, 340).
+const IPoint kWidgetsButton(512, 364);
+// A point on the left edge of the widget sample's frame, plain water in the menu.
+const IPoint kSampleFrameEdge(36, 400);
+
+// What a driven application leaves behind for the test once RunGame has
+// destroyed it.
+struct Outcome {
+    std::vector<std::vector<std::uint32_t>> captured;
+    std::string applicationName;
+    std::string registryKey;
+};
+
+// The game's application with a hand on its frames (see StartScreenTest).
+class DrivenApplication : public GameApplication {
+public:
+    DrivenApplication(int show, bool fullScreen, const std::string& key, Outcome& outcome)
+        : GameApplication(show, fullScreen, key), outcome(outcome)
+    {
+    }
+
+    ~DrivenApplication() override
+    {
+        outcome.captured = std::move(captured);
+        outcome.applicationName = applicationName;
+        outcome.registryKey = settingsRegistryKey;
+    }
+
+    void Update(float dt) override
+    {
+        GameApplication::Update(dt);
+        ++frame;
+        if (frame > kFrameLimit) {
+            ADD_FAILURE() << "the screen did not get where the test waited for; top layer \""
+                          << Core::screen.GetMainLayerName() << "\"";
+            Stop();
+        } else if (!steps.empty() && steps.front().ready()) {
+            std::function<void()> act = std::move(steps.front().act);
+            steps.erase(steps.begin());
+            act();
+        }
+    }
+
+    void DrawLoadScreen() override
+    {
+        GameApplication::DrawLoadScreen();
+        if (!capture)
+            return;
+        auto& device = static_cast<Render::RenderDeviceImpl&>(*Render::device);
+        captured.push_back(
+            RenderTest::ReadBackBuffer(device, device.GetBackBufferWidth(), device.GetBackBufferHeight()));
+        capture = false;
+    }
+
+    struct Step {
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+
+    static constexpr int kFrameLimit = 6000;
+    int frame = 0;
+    std::vector<Step> steps;
+    bool capture = false;
+    std::vector<std::vector<std::uint32_t>> captured;
+    Outcome& outcome;
+};
+
+std::intptr_t WindowPoint(const IPoint& p)
+{
+    return Platform::MakePointParam(p.x, 767 - p.y);
+}
+
+void Click(const IPoint& p)
+{
+    Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, WindowPoint(p)});
+    Platform::PostMessage({Platform::WM_LBUTTONDOWN, 1, WindowPoint(p)});
+    Platform::PostMessage({Platform::WM_LBUTTONUP, 0, WindowPoint(p)});
+}
+
+std::uint32_t PixelAt(const std::vector<std::uint32_t>& picture, const IPoint& p)
+{
+    return picture.at(static_cast<std::size_t>(p.y) * 1024 + static_cast<std::size_t>(p.x)) & 0xFFFFFF;
+}
+
+int Distance(std::uint32_t a, std::uint32_t b)
+{
+    int sum = 0;
+    for (int shift : {0, 8, 16})
+        sum += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+    return sum;
+}
+
+bool Settled(const char* layer)
+{
+    return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == layer;
+}
+
+// A copy of the install folder; with splashes off when asked (a personal
+// settings file beside the sample's).
+void MakeInstallCopy(const TestSupport::TempDir& copy, bool splashes)
+{
+    std::filesystem::copy(QUILLAR_DATA_DIR, copy.Path(), std::filesystem::copy_options::recursive);
+    if (!splashes) {
+        std::string text = TestSupport::ReadWholeFile(copy.File("bin/Settings.xml"));
+        text.replace(text.find("numOfSplashes=\"2\""), 17, "numOfSplashes=\"0\"");
+        TestSupport::WriteWholeFile(copy.File("bin/Settings_pers.xml"), text);
+    }
+}
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+TEST(GameStart, SplashesLoadScreenMainMenuAndAClickToTheWidgetSample)
+{
+    TestSupport::TempDir copy;
+    MakeInstallCopy(copy, true);
+    TestSupport::InFreshProcess(copy.Path(), [&] {
+        TestSupport::ScopedEnvironment environment;
+        environment.Set("XDG_DATA_HOME", copy.File("home"));
+        const std::string dataFolder = copy.File("home/Tolmane/Quillar 3/");
+        const Clock::time_point start = Clock::now();
+        double loadScreenReady = 0.0, menuShown = 0.0;
+        DrivenApplication* app = nullptr;
+        Outcome outcome;
+        auto make = [&](int show, bool fullScreen, const std::string& key) {
+            auto made = std::make_unique<DrivenApplication>(show, fullScreen, key, outcome);
+            app = made.get();
+            // The load screen waits for a click once the start script is done.
+            app->steps.push_back({[] { return Settled("LoadScreen"); }, [&] { loadScreenReady = SecondsSince(start); }});
+            app->steps.push_back({[&] {
+                                      // Settled, with the load screen's zoom over.
+                                      if (Settled("MainMenu") && !screenFrameOverlay.currentWidget && !Core::screen.IsLayerOnScreen("LoadScreen"))
+                                          return true;
+                                      if (Core::screen.GetMainLayerName() == "LoadScreen" && app->frame % 30 == 0)
+                                          Click(IPoint(100, 100));
+                                      return false;
+                                  },
+                                  [&] {
+                                      menuShown = SecondsSince(start);
+                                      app->capture = true;
+                                  }});
+            app->steps.push_back({[&] { return !app->capture; }, [&] { Click(kWidgetsButton); }});
+            app->steps.push_back({[] { return Settled("WidgetSample"); }, [&] { app->capture = true; }});
+            app->steps.push_back({[&] { return !app->capture; }, [&] { app->Stop(); }});
+            return std::unique_ptr<GameApplication>(std::move(made));
+        };
+        EXPECT_EQ(RunGame({"quillar3"}, make), 0);
+        std::printf("[ timing ] start to the load screen's first frame on top: %.2f s; to the main menu: %.2f s\n",
+                    loadScreenReady, menuShown);
+
+        ASSERT_NE(app, nullptr);
+        ASSERT_EQ(outcome.captured.size(), 2u);
+        const std::uint32_t menuPixel = PixelAt(outcome.captured[0], kSampleFrameEdge);
+        const std::uint32_t samplePixel = PixelAt(outcome.captured[1], kSampleFrameEdge);
+        EXPECT_GT(Distance(menuPixel, samplePixel), 60) << std::hex << menuPixel << " " << samplePixel;
+        // The menu's own frame stands in the middle of the screen.
+        EXPECT_GT(Distance(PixelAt(outcome.captured[0], IPoint(360, 400)), menuPixel), 60);
+
+        const std::string log = TestSupport::ReadWholeFile(dataFolder + "log.htm");
+        for (const char* text : {"Quillar 3 sample data", "Application start!", "Loading Splashes.xml",
+                                 "Loading LoadScreenLayer.xml", "Loading MainMenu.xml", "Main menu on screen",
+                                 "Application shutdown!"}) {
+            EXPECT_THAT(log, HasSubstr(text));
+        }
+        EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+        const std::string saved = TestSupport::ReadWholeFile(dataFolder + "GameInfo.xml");
+        EXPECT_THAT(saved, HasSubstr("<Players>")) << "quitting writes the game state";
+        EXPECT_THAT(saved, HasSubstr("name=\"FirstRun\" type=\"bool\" value=\"0\""))
+            << "the first-start test ran";
+    });
+}
+
+TEST(GameStart, HiddenObjectModeStartsItsScriptsInItsOwnFolder)
+{
+    TestSupport::TempDir copy;
+    MakeInstallCopy(copy, false);
+    TestSupport::InFreshProcess(copy.Path(), [&] {
+        TestSupport::ScopedEnvironment environment;
+        environment.Set("XDG_DATA_HOME", copy.File("home"));
+        DrivenApplication* app = nullptr;
+        Outcome outcome;
+        auto make = [&](int show, bool fullScreen, const std::string& key) {
+            auto made = std::make_unique<DrivenApplication>(show, fullScreen, key, outcome);
+            app = made.get();
+            app->steps.push_back({[] { return Settled("MainMenu"); }, [&] { app->Stop(); }});
+            return std::unique_ptr<GameApplication>(std::move(made));
+        };
+        EXPECT_EQ(RunGame({"quillar3", "-ISpyMode"}, make), 0);
+        ASSERT_NE(app, nullptr);
+        EXPECT_EQ(outcome.applicationName, "Velmorrand");
+        EXPECT_EQ(outcome.registryKey, "Software\\Tolmane\\Velmorrand");
+        const std::string folder = copy.File("home/Tolmane/Velmorrand/");
+        const std::string log = TestSupport::ReadWholeFile(folder + "log.htm");
+        EXPECT_THAT(log, HasSubstr("Velmorrand sample data"));
+        EXPECT_THAT(log, HasSubstr("Main menu on screen"));
+        EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+        EXPECT_THAT(TestSupport::ReadWholeFile(folder + "GameInfo.xml"), HasSubstr("<Players>"));
+        EXPECT_FALSE(std::filesystem::exists(copy.File("home/Tolmane/Quillar 3/GameInfo.xml")));
+    });
+}
+
+TEST(GameStart, AnOlderGameStateIsReplacedByTheInstallCopyAndKeptBesideIt)
+{
+    TestSupport::TempDir copy;
+    MakeInstallCopy(copy, false);
+    const std::string folder = copy.File("home/Tolmane/Quillar 3/");
+    std::filesystem::create_directories(folder);
+    TestSupport::WriteWholeFile(folder + "GameInfo.xml",
+                                R"(<root><GameInfo version="0"/><Players><Player name="Old"/></Players></root>)");
+    TestSupport::InFreshProcess(copy.Path(), [&] {
+        TestSupport::ScopedEnvironment environment;
+        environment.Set("XDG_DATA_HOME", copy.File("home"));
+        DrivenApplication* app = nullptr;
+        Outcome outcome;
+        auto make = [&](int show, bool fullScreen, const std::string& key) {
+            auto made = std::make_unique<DrivenApplication>(show, fullScreen, key, outcome);
+            app = made.get();
+            app->steps.push_back({[] { return Settled("MainMenu"); }, [&] { app->Stop(); }});
+            return std::unique_ptr<GameApplication>(std::move(made));
+        };
+        EXPECT_EQ(RunGame({"quillar3"}, make), 0);
+        EXPECT_THAT(TestSupport::ReadWholeFile(folder + "log.htm"), HasSubstr("is replaced by version 1"));
+        EXPECT_THAT(TestSupport::ReadWholeFile(folder + "GameInfo.v0.xml.bak"), HasSubstr("name=\"Old\""));
+        EXPECT_EQ(TestSupport::ReadWholeFile(folder + "GameInfo.xml").find("\"Old\""), std::string::npos);
+    });
+}
+
+TEST(GameStart, TheScreensaverRunsItsScriptAndLeavesTheGameStateUnwritten)
+{
+    TestSupport::TempDir copy;
+    MakeInstallCopy(copy, true);
+    TestSupport::InFreshProcess(copy.Path(), [&] {
+        TestSupport::ScopedEnvironment environment;
+        environment.Set("XDG_DATA_HOME", copy.File("home"));
+        DrivenApplication* app = nullptr;
+        Outcome outcome;
+        auto make = [&](int show, bool fullScreen, const std::string& key) {
+            auto made = std::make_unique<DrivenApplication>(show, fullScreen, key, outcome);
+            app = made.get();
+            EXPECT_TRUE(fullScreen) << "a screensaver runs full screen";
+            app->steps.push_back({[] { return Settled("StartScreen"); }, [&] { app->Stop(); }});
+            return std::unique_ptr<GameApplication>(std::move(made));
+        };
+        EXPECT_EQ(RunGame({"quillar3", "-screensaver"}, make), 0);
+        ASSERT_NE(app, nullptr);
+        const std::string folder = copy.File("home/Tolmane/Quillar 3/");
+        const std::string log = TestSupport::ReadWholeFile(folder + "log.htm");
+        EXPECT_THAT(log, HasSubstr("Loading StartScreen.xml"));
+        EXPECT_EQ(log.find("Loading LoadScreenLayer.xml"), std::string::npos) << "no splashes, no load screen";
+        EXPECT_EQ(log.find("MainMenu"), std::string::npos);
+        EXPECT_THAT(log, HasSubstr("Application shutdown!"));
+        // The data folder holds the install copy, never written back.
+        EXPECT_EQ(TestSupport::ReadWholeFile(folder + "GameInfo.xml"), TestSupport::ReadWholeFile("GameInfo.xml"));
+    });
+}
+
+TEST(GameStart, WithoutSettingsTheProgramEndsSilently)
+{
+    TestSupport::TempDir copy;
+    MakeInstallCopy(copy, false);
+    std::filesystem::remove(copy.File("bin/Settings.xml"));
+    TestSupport::InFreshProcess(copy.Path(), [&] {
+        TestSupport::ScopedEnvironment environment;
+        environment.Set("XDG_DATA_HOME", copy.File("home"));
+        bool made = false;
+        auto make = [&](int, bool, const std::string&) {
+            made = true;
+            return std::unique_ptr<GameApplication>();
+        };
+        EXPECT_EQ(RunGame({"quillar3"}, make), 0);
+        EXPECT_FALSE(made);
+        EXPECT_FALSE(std::filesystem::exists(copy.File("home/Tolmane/Quillar 3/log.htm")));
+    });
+}
+
+TEST(GameStart, AMalformedSettingsFileEndsWithTheErrorMessage)
+{
+    TestSupport::TempDir copy;
+    MakeInstallCopy(copy, false);
+    TestSupport::WriteWholeFile(copy.File("bin/Settings_pers.xml"), "<Settings numOfSplashes=\"0\"");
+    TestSupport::InFreshProcess(copy.Path(), [&] {
+        TestSupport::ScopedEnvironment environment;
+        environment.Set("XDG_DATA_HOME", copy.File("home"));
+        environment.Set("SDL_VIDEODRIVER", "offscreen");
+        bool made = false;
+        auto make = [&](int, bool, const std::string&) {
+            made = true;
+            return std::unique_ptr<GameApplication>();
+        };
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(RunGame({"quillar3"}, make), 0);
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(made);
+        EXPECT_THAT(errors, HasSubstr("Error!"));
+        EXPECT_THAT(errors, HasSubstr("Settings_pers.xml"));
+    });
+}
+
+}  // namespace
