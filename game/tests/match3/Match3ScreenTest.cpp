@@ -1,6 +1,6 @@
 // End-to-end check of the match-3 screen: the game's application runs on a
-// copy of data/ in a test process of its own; the field's layer is opened as
-// a main-menu Play button opens it, and its picture is read back.
+// copy of data/ in a test process of its own; the main menu's Play opens the
+// field's layer, and its picture is read back.
 #include "app/GameApplication.h"
 #include "app/UserDataFolder.h"
 #include "core/Log.h"
@@ -104,7 +104,7 @@ TEST(Match3Screen, PlayOpensTheFieldWithTheFirstLevelOverItsBackground)
         std::string levelId;
         std::string background;
         int width = 0;
-        app.steps.push_back({[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "StartScreen"; },
+        app.steps.push_back({[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "MainMenu"; },
                              [&] {
                                  // What start-up does with the game state: a player and
                                  // the match-3 tables.
@@ -112,9 +112,8 @@ TEST(Match3Screen, PlayOpensTheFieldWithTheFirstLevelOverItsBackground)
                                  std::filesystem::create_directories(UserDataFolder);
                                  InstallUserGameInfo("GameInfo.xml", UserDataFolder, GameInfo::MODE_MATCH3);
                                  gameInfo.Load();
-                                 // What the main menu does: its script file, then its Play button.
-                                 Core::LuaDoFile("RifGameFieldLayer.lua");
-                                 Core::LuaDoString("OpenMatch3Field()");
+                                 // The main menu's Play button.
+                                 Core::LuaDoString("MainMenuHandler(Message(\"Play\", \"press\"))");
                              }});
         app.steps.push_back({[&] {
                                  return !Core::screen.IsLocked() &&
