@@ -30,7 +30,9 @@ struct SharedValues {
 };
 
 SharedValues shared;
-std::unique_ptr<Tooltip> globalTooltip;
+// Lives until the program ends: never destroyed by the exit handlers, which
+// would run after the fonts and the device it draws with are gone.
+Tooltip* globalTooltip = nullptr;
 
 int RoundHalfAway(float v)
 {
@@ -64,12 +66,13 @@ Tooltip::~Tooltip() = default;
 
 Tooltip* Tooltip::Global()
 {
-    return globalTooltip.get();
+    return globalTooltip;
 }
 
 Tooltip& Tooltip::MakeGlobal()
 {
-    globalTooltip = std::make_unique<Tooltip>();
+    delete globalTooltip;
+    globalTooltip = new Tooltip();
     return *globalTooltip;
 }
 
@@ -82,7 +85,8 @@ Tooltip& Tooltip::EnsureGlobal()
 
 void Tooltip::ResetGlobal()
 {
-    globalTooltip.reset();
+    delete globalTooltip;
+    globalTooltip = nullptr;
 }
 
 void Tooltip::LoadSettings(const std::string& fileName)
