@@ -25,3 +25,5 @@ mkdir -p "$out"
 # name, TrueType file, pixel size, metrics format
 "$work/FontTool" "$dejavu/DejaVuSans.ttf" 18 txt "$out/default"
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 30 fnt "$out/Big"
+# the tooltips' font
+"$work/FontTool" "$dejavu/DejaVuSans.ttf" 14 txt "$out/a_RoundSans14"

@@ -15,6 +15,8 @@
 #include "scene/particles/EffectLibrary.h"
 #include "widgets/WidgetKitTypes.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr int kShowNormal = 1;
@@ -159,14 +161,17 @@ void ShowcaseApplication::FollowScript(float dt)
             ShowPage(step.text);
             break;
         case ShowcaseScript::Action::Move:
+            MoveSystemPointer(step.point);
             PointerMove(step.point);
             break;
         case ShowcaseScript::Action::Down:
+            MoveSystemPointer(step.point);
             PointerMove(step.point);
             Core::inputSystem.OnLeftButtonDown();
             PointerDown(step.point);
             break;
         case ShowcaseScript::Action::Up:
+            MoveSystemPointer(step.point);
             PointerMove(step.point);
             Core::inputSystem.OnLeftButtonUp();
             PointerUp(step.point);
@@ -179,6 +184,22 @@ void ShowcaseApplication::FollowScript(float dt)
             return;
         }
     }
+}
+
+// The input system learns the scripted pointer as it would a person's, so
+// that the layers on the screen (popups) get it too: the logical point back
+// in window pixels of the fitted screen.
+void ShowcaseApplication::MoveSystemPointer(const IPoint& point)
+{
+    Render::RenderDeviceInterface& device = *Render::device;
+    const FRect fitted = device.GetFittedScreenRect();
+    const float width = fitted.xEnd - fitted.xStart, height = fitted.yEnd - fitted.yStart;
+    if (width <= 0.0f || height <= 0.0f || device.GetWidth() <= 0 || device.GetHeight() <= 0)
+        return;
+    const float x1 = static_cast<float>(point.x) * width / static_cast<float>(device.GetWidth());
+    const float y1 = static_cast<float>(point.y) * height / static_cast<float>(device.GetHeight());
+    Core::inputSystem.OnMouseMove(static_cast<int>(std::lround(x1 + fitted.xStart)),
+                                  static_cast<int>(std::lround(height - 1.0f - y1 + fitted.yStart)));
 }
 
 void ShowcaseApplication::FollowPerson()

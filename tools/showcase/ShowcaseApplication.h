@@ -50,6 +50,7 @@ private:
     void ShowPage(std::size_t index);
     void ShowPage(const std::string& name);
     void FollowScript(float dt);
+    void MoveSystemPointer(const IPoint& point);
     void FollowPerson();
     void FollowPageKeys();
     void PointerMove(const IPoint& point);

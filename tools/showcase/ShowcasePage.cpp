@@ -1,6 +1,7 @@
 #include "ShowcasePage.h"
 
 #include "PanelsPage.h"
+#include "PopupsPage.h"
 #include "SpritePage.h"
 
 #include "core/Log.h"
@@ -26,6 +27,7 @@ struct PageType {
 const PageType kPageTypes[] = {
     {"Sprites", Make<SpritePage>},
     {"Panels", Make<PanelsPage>},
+    {"Popups", Make<PopupsPage>},
 };
 
 }  // namespace

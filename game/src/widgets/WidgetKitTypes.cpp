@@ -2,8 +2,10 @@
 
 #include "gui/WidgetTypeRegistry.h"
 #include "widgets/ExTexture.h"
+#include "widgets/PopupGroupWidget.h"
 
 void RegisterWidgetKitTypes()
 {
     Core::RegisterWidgetType("Texture", &ExTexture::Create);
+    Core::RegisterWidgetType("PopupGroupWidget", &PopupGroupWidget::Create);
 }

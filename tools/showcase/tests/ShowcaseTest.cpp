@@ -205,4 +205,33 @@ TEST(Showcase, StrokedRibbonAndPlantMoveAndSettleAgain)
     EXPECT_TRUE(Near(c.At(962, 600), a.At(962, 600), 4));
 }
 
+TEST(Showcase, APopupOpensAnswersOkAndTheTooltipComesUpOnTheSpot)
+{
+    TestSupport::TempDir home;
+    const std::string before = home.File("before.png"), tip = home.File("tip.png"), popup = home.File("popup.png");
+    ASSERT_EQ(RunShowcase(home, "page Popups\nwait 0.3\nshot " + before +
+                                    "\nmove 900 400\nwait 1.0\nmove 901 400\nwait 1.0\nshot " + tip +
+                                    "\nmove 120 680\nwait 0.5\nframes 2\ndown 120 680\nframes 2\nup 120 680"
+                                    "\nwait 1.0\nshot " + popup +
+                                    "\nmove 422 284\nframes 3\ndown 422 284\nframes 2\nup 422 284\nwait 1.0\nquit\n"),
+              0);
+    Frame plain(before), tipped(tip), opened(popup);
+    ASSERT_TRUE(plain.IsValid());
+    ASSERT_TRUE(tipped.IsValid());
+    ASSERT_TRUE(opened.IsValid());
+
+    // The tooltip stands left of its anchor (838, 400), its arrow on the anchor.
+    EXPECT_GT(plain.Differences(tipped, 560, 340, 830, 460), 2000);
+    EXPECT_TRUE(Near(tipped.At(830, 400), 0x2f6f9f, 24)) << std::hex << tipped.At(830, 400);
+    EXPECT_TRUE(Near(plain.At(830, 400), 0x18344e, 2));
+    // The question popup's background, centred: 400 x 300 from (312, 234).
+    EXPECT_TRUE(Near(opened.At(330, 380), 0x1f5c8a, 12)) << std::hex << opened.At(330, 380);
+    EXPECT_TRUE(Near(opened.At(300, 380), 0x18344e, 2));
+    EXPECT_TRUE(Near(plain.At(330, 380), 0x18344e, 2));
+
+    const std::string log = TestSupport::ReadWholeFile(home.Path() + "/Tolmane/Quillar 3/showcase-log.htm");
+    EXPECT_NE(log.find("Showcase: \"ShowcaseOpenQuestion\" up"), std::string::npos) << log;
+    EXPECT_NE(log.find("Showcase: (\"Close\", \"QuestionPopup\") \"Ok\""), std::string::npos) << log;
+}
+
 }  // namespace

@@ -1,0 +1,20 @@
+-- The plain popup layer. A request is ("PopupGroupLayer", "Init") with the
+-- variables "name", "callingLayerName" and "callingWidgetName"; it may come
+-- through the message queue (this function is the layer's handler) or be
+-- handed to this function directly.
+
+function PopupGroupLayerFunc(message)
+    if message:is("PopupGroupLayer", "Init") and not Screen:isLayerOnScreen("PopupGroupLayer") then
+        Screen:pushLayer("PopupGroupLayer")
+    end
+    GUI:getLayer("PopupGroupLayer"):getWidget("PopupGroupWidget"):AcceptMessage(message)
+    if message:is("Close") and Screen:isLayerOnScreen("PopupGroupLayer") then
+        Screen:RemoveLayer("PopupGroupLayer")
+    end
+end
+
+-- Called with the popup's name whenever a popup opens (unless the global
+-- "match3_only" is set): the tank screen hides its fish panel then. Nothing
+-- here has such a panel yet.
+function FishPanelOnScreen(popupName)
+end

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/math/FPoint.h"
+#include "core/math/IPoint.h"
+
+#include <string>
+
+class VariableSet;
+
+// Typed reads of a message's variables that check first: each answers
+// false, leaving out unchanged, when the name is missing or holds a value of
+// another kind (the set itself is not changed).
+bool TryGetString(const VariableSet& variables, const std::string& name, std::string& out);
+bool TryGetFPoint(const VariableSet& variables, const std::string& name, FPoint& out);
+bool TryGetPoint(const VariableSet& variables, const std::string& name, IPoint& out);
