@@ -150,6 +150,12 @@ void ShowcaseApplication::Update(float dt)
         current->Update(dt);
 }
 
+float ShowcaseApplication::FrameTimeStep(float measured)
+{
+    constexpr float kScriptedStep = 1.0f / 30.0f;
+    return scripted ? kScriptedStep : measured;
+}
+
 void ShowcaseApplication::FollowScript(float dt)
 {
     for (;;) {

@@ -37,6 +37,9 @@ public:
     void RegisterTypes() override;
     void Preload() override;
     void Update(float dt) override;
+    // A script runs on fixed steps of 1/30 s, so that what it shows does not
+    // depend on how fast the machine draws.
+    float FrameTimeStep(float measured) override;
     void DrawBackground() override;
     // The last drawing step of a frame, before it is shown: where a frame
     // the script asked for is written out.

@@ -293,7 +293,7 @@ void Application::MakeFrame()
     screen.DispatchQueuedMessages();
     if (controllerManager.HasPending())
         controllerManager.TakePending();
-    float dt = pacer.TakeTimeStep(timer.GetTime(), maxFps, timeFactor.GetFactor());
+    float dt = FrameTimeStep(pacer.TakeTimeStep(timer.GetTime(), maxFps, timeFactor.GetFactor()));
     timer.Start();
     AdvanceFrame(dt);
     if (controllerManager.HasPending())

@@ -53,6 +53,9 @@ public:
     virtual void EndStartup();
     virtual void OnVideoModeChanged();
     virtual bool Reserved();
+    // The time a frame advances the game by, given the clock's step: the
+    // clock's, unless a subclass needs reproducible steps (a scripted run).
+    virtual float FrameTimeStep(float measured) { return measured; }
 
     // Opens the window and starts the engine (backgroundStart runs the start
     // scripts on a thread of their own while the loop already runs).
