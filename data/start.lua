@@ -4,6 +4,10 @@
 LoadResource("Resources.xml")
 LoadText("Texts.xml")
 LoadResource("WidgetSampleResources.xml")
+LoadResource("PopupsResources.xml")
+LoadText("PopupsTexts.xml")
+gameInfo:setGlobalString("PopupsFilename", "Popups.xml")
+GUI:LoadLayers("PopupGroupLayer.xml")
 GUI:LoadLayers("StartScreen.xml")
 GUI:LoadLayers("MainMenu.xml")
 
