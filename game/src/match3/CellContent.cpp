@@ -1,9 +1,9 @@
 #include "match3/CellContent.h"
 
-#include "core/math/Random.h"
 #include "render/anim/Animation.h"
 #include "match3/Match3Tuning.h"
 #include "state/GameInfo.h"
+#include "widgets/GameUtilities.h"
 
 #include <rapidxml/rapidxml.hpp>
 
@@ -18,11 +18,6 @@ std::function<void()> CellContent::onGroundCrackingEnded;
 
 namespace {
 
-int Draw(int n)
-{
-    return int(Core::RandUnit() * float(n));
-}
-
 rapidxml::xml_node<char>* Child(rapidxml::xml_node<char>* node, const char* name)
 {
     return node ? node->first_node(name) : nullptr;
@@ -36,12 +31,12 @@ CellContent::CellContent(const std::string& animationName, int ice, int ground, 
     : reshufflable(reshufflable), touchTime(chipRotationDuration + 1.0f), ice(ice), fallingDown(fallingDown),
       box(box), topGround(topGround), artefactNameTextId(artefactNameTextId)
 {
-    boxType = 1 + Draw(4);
-    emptyGroundType = 1 + Draw(3);
-    emptyGroundDecorationType = 1 + Draw(3);
+    boxType = RandomInt(1, 4);
+    emptyGroundType = RandomInt(1, 3);
+    emptyGroundDecorationType = RandomInt(1, 3);
     SetGround(ground, artefactNameTextId, descriptionNode);
     boxTexture = "Match3Box" + std::to_string(boxType);
-    if (Draw(2) != 0)
+    if (RandomInt(0, 1) != 0)
         emptyGroundDecorationType = 0;
     if (!animationName.empty() && findAnimation) {
         animation = findAnimation(animationName);

@@ -1,7 +1,7 @@
 #include "match3/Match3Types.h"
 
-#include "core/math/Random.h"
 #include "match3/CellContent.h"
+#include "widgets/GameUtilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,7 +92,7 @@ void RandomTimer::Update(float dt)
         fired = true;
         overshoot = remaining;
         if (!once)
-            remaining += period + minExtra + Core::RandUnit() * (maxExtra - minExtra);
+            remaining += period + RandomFloat(minExtra, maxExtra);
     }
     if (remaining > 0.0f)
         overshoot = 0.0f;

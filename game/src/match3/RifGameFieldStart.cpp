@@ -3,13 +3,13 @@
 #include "match3/RifGameFieldWidget.h"
 
 #include "core/Log.h"
-#include "core/math/Random.h"
 #include "core/xml/XmlReaders.h"
 #include "render/RenderDeviceInterface.h"
 #include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
 #include "state/PlayerStatistics.h"
+#include "widgets/GameUtilities.h"
 
 #include <algorithm>
 #include <sstream>
@@ -20,7 +20,7 @@ constexpr const char* kBackgroundsFolder = "Match3Levels/Backgrounds/";
 
 std::string RandomBackground()
 {
-    return std::to_string(int(Core::RandUnit() * 20.0f) + 1) + ".xml";
+    return std::to_string(RandomInt(1, 20)) + ".xml";
 }
 
 bool IsSafeFileName(const std::string& name)
@@ -91,7 +91,7 @@ bool RifGameFieldWidget::StartLevelFromDocument(bool restart, const Xml::TiXmlEl
 
     // 5. Leftovers of the previous level.
     pendingMessages.clear();
-    delayedMessages.clear();
+    delayedMessages.Clear();
 
     // 7, 8. Statistics and time.
     statisticsInfo = Message("StatisticsInformation");
@@ -361,7 +361,7 @@ void RifGameFieldWidget::CreatePiece(int x, int y, int locks, int paints, bool a
                     return true;
             return false;
         };
-        int h = int(Core::RandUnit() * float(n));
+        int h = RandomInt(0, n - 1);
         // Every colour is tried once; when each completes a line the last
         // one tried is taken.
         for (int tries = 0; tries < n; ++tries) {

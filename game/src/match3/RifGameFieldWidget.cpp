@@ -3,7 +3,6 @@
 #include "app/XmlFile.h"
 #include "core/Log.h"
 #include "core/files/Files.h"
-#include "core/math/Random.h"
 #include "core/xml/XmlReaders.h"
 #include "gui/GUIManager.h"
 #include "gui/Layer.h"
@@ -13,6 +12,8 @@
 #include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
+#include "widgets/GameUtilities.h"
+#include "widgets/Panel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,15 @@ void SendToField(const std::string& messageName)
 {
     if (GUI::Widget* field = FindWidget(RifGameFieldWidget::kLayerName, RifGameFieldWidget::kWidgetName))
         field->AcceptMessage(Message(messageName));
+}
+
+// The sparkle element of the description; null, logged, when it is missing.
+rapidxml::xml_node<char>* ShiningElement(rapidxml::xml_node<char>* root, const char* name)
+{
+    rapidxml::xml_node<char>* node = root ? root->first_node(name) : nullptr;
+    if (!node)
+        Core::LogError(std::string(RifGameFieldWidget::kDescriptionFile) + ": no \"" + name + "\" element");
+    return node;
 }
 
 // Takes the messages whose delay has run out off the list, in order, and
@@ -69,7 +79,7 @@ RifGameFieldWidget::RifGameFieldWidget(const std::string& name, const Xml::TiXml
     ReadDescription();
     LoadPanels();
     gameInfo.LoadArtefacts();
-    nextFlareTime = settings.MIN_TIME_FLARE + Core::RandUnit() * (settings.MAX_TIME_FLARE - settings.MIN_TIME_FLARE);
+    nextFlareTime = RandomFloat(settings.MIN_TIME_FLARE, settings.MAX_TIME_FLARE);
     bonusNames = {"Firecracker", "Bomb", "Dynamite", "Nuke", "Lightning"};
     flareTimer = std::make_shared<RandomTimer>(settings.PIECE_FLARE_TIME, false, 40.0f, 50.0f, 15.0f);
     levelId = gameInfo.getLocalString("Match3:LevelId", "");
@@ -84,7 +94,7 @@ RifGameFieldWidget::~RifGameFieldWidget()
     CellContent::onGroundCrackingEnded = nullptr;
     panels.clear();
     pendingMessages.clear();
-    delayedMessages.clear();
+    delayedMessages.Clear();
     controls.Clear();
 }
 
@@ -100,15 +110,15 @@ void RifGameFieldWidget::ReadDescription()
     readyGoDelay = settings.READY_GO_EFFECT_DELAY;
     secondCountdown = -1.0f;
     prices = ReadMatch3Prices(root, kDescriptionFile);
-    // The sparkle timers of ice and treasures come with the board's effects;
-    // their quantities are read here.
-    for (auto [element, quantity] : {std::pair{"iceShining", &iceShiningQuantity},
-                                     std::pair{"jewelShining", &jewelShiningQuantity}}) {
-        rapidxml::xml_node<char>* node = root ? root->first_node(element) : nullptr;
-        if (!node)
-            Core::LogError(std::string(kDescriptionFile) + ": no \"" + element + "\" element");
-        *quantity = node ? Xml::ReadFloatOr(node, "quantityMultiplier", 0.0f) : 0.0f;
-    }
+    // The sparkle timers of ice and treasures; the sparkles they start come
+    // with the board's effects.
+    rapidxml::xml_node<char>* ice = ShiningElement(root, "iceShining");
+    iceShiningTimer = ice ? std::make_shared<PeriodicEvent>(ice) : nullptr;
+    iceShiningQuantity = ice ? Xml::ReadFloatOr(ice, "quantityMultiplier", 0.0f) : 0.0f;
+    rapidxml::xml_node<char>* jewel = ShiningElement(root, "jewelShining");
+    jewelShiningA = jewel ? std::make_shared<PeriodicEvent>(jewel) : nullptr;
+    jewelShiningB = jewel ? std::make_shared<PeriodicEvent>(jewel) : nullptr;
+    jewelShiningQuantity = jewel ? Xml::ReadFloatOr(jewel, "quantityMultiplier", 0.0f) : 0.0f;
 }
 
 void RifGameFieldWidget::LoadPanels()
@@ -121,7 +131,7 @@ void RifGameFieldWidget::LoadPanels()
     for (auto* element = root ? root->first_node("panel") : nullptr; element;
          element = element->next_sibling("panel")) {
         const std::string panelName = Xml::ReadStringOr(element, "name", "");
-        std::shared_ptr<Match3Panel>* typed = nullptr;
+        std::shared_ptr<Panel>* typed = nullptr;
         if (panelName == "Match3MenuPanel")
             typed = &menuPanel;
         else if (panelName == "Match3TimerPanel")
@@ -132,7 +142,7 @@ void RifGameFieldWidget::LoadPanels()
             typed = &eyePanel;
         if (!typed || !factory)
             continue;
-        std::shared_ptr<Match3Panel> panel = factory(panelName, element);
+        std::shared_ptr<Panel> panel = factory(panelName, element);
         if (!panel)
             continue;
         *typed = panel;
@@ -165,8 +175,8 @@ void RifGameFieldWidget::PrepareAppearance()
     }
     int startX, startY;
     do {
-        startX = int(Core::RandUnit() * float(fieldWidth));
-        startY = int(Core::RandUnit() * float(fieldHeight));
+        startX = RandomInt(0, fieldWidth - 1);
+        startY = RandomInt(0, fieldHeight - 1);
     } while (!IsOnField(startX, startY));
     float distances[kMaxFieldWidth * kMaxFieldHeight];
     std::fill(std::begin(distances), std::end(distances), kUnreached);
@@ -278,14 +288,14 @@ void RifGameFieldWidget::Update(float dt)
     for (const auto& panel : panels)
         panel->Update(dt);
     UpdatePendingMessages(dt);
-    DeliverDue(delayedMessages, dt);
+    delayedMessages.Update(dt);
 }
 
 void RifGameFieldWidget::Draw()
 {
     tank.Draw();
     for (const auto& panel : panels)
-        panel->Draw();
+        panel->Draw(IPoint(0, 0), 1.0f);
 }
 
 void RifGameFieldWidget::AcceptMessage(const Message& message)
@@ -355,7 +365,7 @@ void RifGameFieldWidget::Reload()
     AcceptMessage(Message("ChangeMatch3Track"));
     restartTimer = std::make_shared<RandomTimer>(0.25f, true, 0.0f, 0.0f, 0.0f);
     mouseMoved = false;
-    delayedMessages.push_back({kLayerName, kWidgetName, "AppearMatch3Panels", 0.3f, false});
+    delayedMessages.Post(kLayerName, kWidgetName, Message("AppearMatch3Panels"), 0.3f, false);
 }
 
 void RifGameFieldWidget::LoadLevelMessage(const Message& message)

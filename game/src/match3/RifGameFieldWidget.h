@@ -9,6 +9,8 @@
 #include "match3/Match3Tuning.h"
 #include "match3/Match3Types.h"
 #include "tank/Tank.h"
+#include "widgets/DelayedMessageList.h"
+#include "widgets/PeriodicEvent.h"
 
 #include <array>
 #include <cstdint>
@@ -77,10 +79,14 @@ public:
     std::shared_ptr<XmlFile> description;
     Match3Settings settings;
     std::map<std::string, std::int32_t> prices;
-    std::vector<std::shared_ptr<Match3Panel>> panels;
-    std::shared_ptr<Match3Panel> moneyPanel, timerPanel, menuPanel, eyePanel;
+    std::vector<std::shared_ptr<Panel>> panels;
+    std::shared_ptr<Panel> moneyPanel, timerPanel, menuPanel, eyePanel;
     std::shared_ptr<Match3Editor> editor;
+    // The sparkle timers of treasures and iced pieces; null when
+    // "Match3Description.xml" has no element for them.
+    std::shared_ptr<PeriodicEvent> jewelShiningA, jewelShiningB;
     float jewelShiningQuantity = 0.0f;
+    std::shared_ptr<PeriodicEvent> iceShiningTimer;
     float iceShiningQuantity = 0.0f;
     std::shared_ptr<RandomTimer> appearTimer;
     float appearDelays[kMaxFieldWidth][kMaxFieldHeight] = {};
@@ -144,8 +150,8 @@ public:
     bool restartRequested = false;
     bool mouseMoved = false;
     std::vector<PendingMessage> pendingMessages;
-    // The field's own delayed requests to itself ("AppearMatch3Panels").
-    std::vector<PendingMessage> delayedMessages;
+    // Full messages the field sends itself later ("AppearMatch3Panels").
+    DelayedMessageList delayedMessages;
 
 private:
     // What the cells of a level hold, for the hints and the resource groups.

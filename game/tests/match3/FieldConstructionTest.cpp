@@ -3,6 +3,7 @@
 #include "core/math/Random.h"
 #include "core/messages/Message.h"
 #include "match3/Match3Panels.h"
+#include "widgets/Panel.h"
 
 #include <gmock/gmock.h>
 
@@ -114,6 +115,26 @@ TEST_F(FieldTest, WithTheEditorOnNoAppearanceWaveIsPrepared)
     EXPECT_TRUE(field->fieldShown);
 }
 
+TEST_F(FieldTest, SparkleTimersAreBuiltFromTheirElementsAndMissingOnesStayEmpty)
+{
+    InstallDescription(R"(<jewelShining min="2" max="3" timeLeft="0.5" quantityMultiplier="0.25"/>)");
+    auto field = MakeField();
+    EXPECT_EQ(field->iceShiningTimer, nullptr);
+    EXPECT_FLOAT_EQ(field->iceShiningQuantity, 0.0f);
+    EXPECT_THAT(Log(), HasSubstr("no \"iceShining\" element"));
+    ASSERT_TRUE(field->jewelShiningA && field->jewelShiningB);
+    EXPECT_NE(field->jewelShiningA, field->jewelShiningB);
+    for (const auto& timer : {field->jewelShiningA, field->jewelShiningB}) {
+        EXPECT_FLOAT_EQ(timer->GetMinPeriod(), 2.0f);
+        EXPECT_FLOAT_EQ(timer->GetMaxPeriod(), 3.0f);
+        EXPECT_FLOAT_EQ(timer->GetTimeLeft(), 0.5f);
+    }
+    EXPECT_FLOAT_EQ(field->jewelShiningQuantity, 0.25f);
+    // Each timer runs on its own.
+    EXPECT_EQ(field->jewelShiningA->Update(1.0f), 1);
+    EXPECT_FLOAT_EQ(field->jewelShiningB->GetTimeLeft(), 0.5f);
+}
+
 TEST_F(FieldTest, WithoutItsResourceFileTheEditorStaysOff)
 {
     gameInfo.setGlobalBool("match3_editor", true);
@@ -125,13 +146,14 @@ TEST_F(FieldTest, WithoutItsResourceFileTheEditorStaysOff)
 
 namespace {
 
-class RecordingPanel : public Match3Panel {
+class RecordingPanel : public Panel {
 public:
-    explicit RecordingPanel(std::string name) : name(std::move(name)) {}
-    void AcceptMessage(const Message& message) override { messages.push_back(message.getPublisher()); }
-    void Update(float) override {}
-    void Draw() override {}
-    std::string name;
+    explicit RecordingPanel(std::string panelName) : Panel(0) { name = std::move(panelName); }
+    void AcceptMessage(const Message& message) override
+    {
+        Panel::AcceptMessage(message);
+        messages.push_back(message.getPublisher());
+    }
     std::vector<std::string> messages;
 };
 
@@ -153,7 +175,7 @@ TEST_F(FieldTest, PanelsAreBuiltInFileOrderThroughTheFactoryAndUnknownNamesAreSk
     ASSERT_EQ(field->panels.size(), 3u);
     std::vector<std::string> names;
     for (const auto& panel : field->panels)
-        names.push_back(static_cast<RecordingPanel&>(*panel).name);
+        names.push_back(panel->GetName());
     EXPECT_EQ(names, (std::vector<std::string>{"Match3TimerPanel", "Match3MoneyPanel", "Match3MenuPanel"}));
     EXPECT_EQ(field->timerPanel, field->panels[0]);
     EXPECT_EQ(field->eyePanel, nullptr);

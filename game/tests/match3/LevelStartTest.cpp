@@ -244,9 +244,12 @@ TEST_F(FieldTest, ReloadLoadsTheLevelOfThePlayersRecord)
     EXPECT_EQ(gameInfo.getLocalInt("AchievmentsInMatch3", -1), 0);
     ASSERT_TRUE(field->restartTimer);
     EXPECT_FLOAT_EQ(field->restartTimer->period, 0.25f);
-    ASSERT_EQ(field->delayedMessages.size(), 1u);
-    EXPECT_EQ(field->delayedMessages[0].messageName, "AppearMatch3Panels");
-    EXPECT_FLOAT_EQ(field->delayedMessages[0].delay, 0.3f);
+    const auto& delayed = field->delayedMessages.GetEntries();
+    ASSERT_EQ(delayed.size(), 1u);
+    EXPECT_TRUE(delayed[0].message.is("AppearMatch3Panels"));
+    EXPECT_EQ(delayed[0].layerName, "RifGameFieldLayer");
+    EXPECT_EQ(delayed[0].widgetName, "RifGameFieldWidget");
+    EXPECT_FLOAT_EQ(delayed[0].secondsLeft, 0.3f);
 }
 
 TEST_F(FieldTest, ReloadSkipsLevelsWithoutFilesAndStopsAtTheTablesEnd)
