@@ -1,9 +1,9 @@
 // End-to-end checks of the program's start-up: RunGame on a copy of data/ in
 // a test process of its own, with mouse messages fed to the window and the
 // screen read back from the back buffer.
-#include "app/GameApplication.h"
 #include "app/GameMain.h"
 #include "app/LoadScreen.h"
+#include "fixtures/DrivenGameApplication.h"
 #include "fixtures/RenderTestSupport.h"
 #include "gui/ScreenImpl.h"
 #include "platform/EventPump.h"
@@ -43,11 +43,12 @@ struct Outcome {
     std::string registryKey;
 };
 
-// The game's application with a hand on its frames (see StartScreenTest).
-class DrivenApplication : public GameApplication {
+// The driven application as RunGame makes it; it hands its results to the
+// test's Outcome when RunGame destroys it.
+class DrivenApplication : public DrivenGameApplication {
 public:
     DrivenApplication(int show, bool fullScreen, const std::string& key, Outcome& outcome)
-        : GameApplication(show, fullScreen, key), outcome(outcome)
+        : DrivenGameApplication(kFrameLimit, show, fullScreen, key), outcome(outcome)
     {
     }
 
@@ -58,56 +59,10 @@ public:
         outcome.registryKey = settingsRegistryKey;
     }
 
-    void Update(float dt) override
-    {
-        GameApplication::Update(dt);
-        ++frame;
-        if (frame > kFrameLimit) {
-            ADD_FAILURE() << "the screen did not get where the test waited for; top layer \""
-                          << Core::screen.GetMainLayerName() << "\"";
-            Stop();
-        } else if (!steps.empty() && steps.front().ready()) {
-            std::function<void()> act = std::move(steps.front().act);
-            steps.erase(steps.begin());
-            act();
-        }
-    }
-
-    void DrawLoadScreen() override
-    {
-        GameApplication::DrawLoadScreen();
-        if (!capture)
-            return;
-        auto& device = static_cast<Render::RenderDeviceImpl&>(*Render::device);
-        captured.push_back(
-            RenderTest::ReadBackBuffer(device, device.GetBackBufferWidth(), device.GetBackBufferHeight()));
-        capture = false;
-    }
-
-    struct Step {
-        std::function<bool()> ready;
-        std::function<void()> act;
-    };
-
+private:
     static constexpr int kFrameLimit = 6000;
-    int frame = 0;
-    std::vector<Step> steps;
-    bool capture = false;
-    std::vector<std::vector<std::uint32_t>> captured;
     Outcome& outcome;
 };
-
-std::intptr_t WindowPoint(const IPoint& p)
-{
-    return Platform::MakePointParam(p.x, 767 - p.y);
-}
-
-void Click(const IPoint& p)
-{
-    Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, WindowPoint(p)});
-    Platform::PostMessage({Platform::WM_LBUTTONDOWN, 1, WindowPoint(p)});
-    Platform::PostMessage({Platform::WM_LBUTTONUP, 0, WindowPoint(p)});
-}
 
 std::uint32_t PixelAt(const std::vector<std::uint32_t>& picture, const IPoint& p)
 {

@@ -1,9 +1,9 @@
 // End-to-end check of the first screen: the game's application runs on a
 // copy of data/ in a test process of its own, with mouse messages fed to
 // its window and its pictures read back from the back buffer.
-#include "app/GameApplication.h"
 #include "core/Log.h"
 #include "core/script/LuaRuntime.h"
+#include "fixtures/DrivenGameApplication.h"
 #include "fixtures/RenderTestSupport.h"
 #include "gui/ScreenImpl.h"
 #include "platform/EventPump.h"
@@ -31,56 +31,6 @@ using ::testing::HasSubstr;
 // The fish of the start screen: 128 x 64 at (448, 352) on the 1024 x 768 screen.
 const IPoint kFishCentre(512, 384);
 const IPoint kFishBody(505, 384);  // orange, between the stripes
-
-// The game's application with a hand on its frames: an action can wait for a
-// frame in which a condition holds, and pictures are read back right after
-// the screen is drawn (before the cursor).
-class DrivenApplication : public GameApplication {
-public:
-    DrivenApplication() : GameApplication(1, false) { maxFps = 0; }
-
-    void Update(float dt) override
-    {
-        GameApplication::Update(dt);
-        ++frame;
-        if (frame > kFrameLimit) {
-            ADD_FAILURE() << "the screen did not get where the test waited for";
-            Stop();
-        } else if (!steps.empty() && steps.front().ready()) {
-            std::function<void()> act = std::move(steps.front().act);
-            steps.erase(steps.begin());
-            act();
-        }
-    }
-
-    void DrawLoadScreen() override
-    {
-        GameApplication::DrawLoadScreen();
-        if (!capture)
-            return;
-        auto& device = static_cast<Render::RenderDeviceImpl&>(*Render::device);
-        captured.push_back(
-            RenderTest::ReadBackBuffer(device, device.GetBackBufferWidth(), device.GetBackBufferHeight()));
-        capture = false;
-    }
-
-    struct Step {
-        std::function<bool()> ready;
-        std::function<void()> act;
-    };
-
-    static constexpr int kFrameLimit = 2000;
-    int frame = 0;
-    std::vector<Step> steps;
-    bool capture = false;
-    std::vector<std::vector<std::uint32_t>> captured;
-};
-
-// The logical point as the window reports it: from the top of its client area.
-std::intptr_t WindowPoint(const IPoint& p)
-{
-    return Platform::MakePointParam(p.x, 767 - p.y);
-}
 
 std::uint32_t PixelAt(const std::vector<std::uint32_t>& picture, const IPoint& p)
 {
@@ -114,14 +64,12 @@ TEST(StartScreen, ShowsItsLayerAndAnswersAClickOnTheFish)
         environment.Set("XDG_DATA_HOME", copy.File("home"));
         Core::htmlLog.Open(copy.File("log.htm"), true);
 
-        DrivenApplication app;
+        DrivenGameApplication app;
         auto settled = [] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "StartScreen"; };
         // The start script shows the main menu; its "Aquarium" button leads here.
         app.steps.push_back({[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "MainMenu"; },
                              [] {
-                                 Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, WindowPoint(IPoint(512, 444))});
-                                 Platform::PostMessage({Platform::WM_LBUTTONDOWN, 1, WindowPoint(IPoint(512, 444))});
-                                 Platform::PostMessage({Platform::WM_LBUTTONUP, 0, WindowPoint(IPoint(512, 444))});
+                                 Click(IPoint(512, 444));
                              }});
         int frameOfClick = 0;
         std::map<std::string, int> globalTypes;
@@ -133,9 +81,7 @@ TEST(StartScreen, ShowsItsLayerAndAnswersAClickOnTheFish)
                              }});
         app.steps.push_back({[&] { return !app.capture; }, [&] {
                                  frameOfClick = app.frame;
-                                 Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, WindowPoint(kFishCentre)});
-                                 Platform::PostMessage({Platform::WM_LBUTTONDOWN, 1, WindowPoint(kFishCentre)});
-                                 Platform::PostMessage({Platform::WM_LBUTTONUP, 0, WindowPoint(kFishCentre)});
+                                 Click(kFishCentre);
                              }});
         // The click's message is routed in the frame after the messages are
         // handled; the frame after that shows the answer.

@@ -3,9 +3,9 @@
 // button opens the layer, then a button is clicked, text typed into the edit
 // box and the slider dragged, each through window messages. The layer's
 // script shows the last notification it received in a text of the layer.
-#include "app/GameApplication.h"
 #include "core/Log.h"
 #include "core/messages/Message.h"
+#include "fixtures/DrivenGameApplication.h"
 #include "fixtures/RenderTestSupport.h"
 #include "gui/GUIManager.h"
 #include "gui/Layer.h"
@@ -30,46 +30,6 @@
 namespace {
 
 using ::testing::HasSubstr;
-
-class DrivenApplication : public GameApplication {
-public:
-    DrivenApplication() : GameApplication(1, false) { maxFps = 0; }
-
-    void Update(float dt) override
-    {
-        GameApplication::Update(dt);
-        ++frame;
-        if (frame > kFrameLimit) {
-            ADD_FAILURE() << "the screen did not get where the test waited for";
-            Stop();
-        } else if (!steps.empty() && steps.front().ready()) {
-            std::function<void()> act = std::move(steps.front().act);
-            steps.erase(steps.begin());
-            act();
-        }
-    }
-
-    struct Step {
-        std::function<bool()> ready;
-        std::function<void()> act;
-    };
-
-    static constexpr int kFrameLimit = 2000;
-    int frame = 0;
-    std::vector<Step> steps;
-};
-
-std::intptr_t WindowPoint(const IPoint& p)
-{
-    return Platform::MakePointParam(p.x, 767 - p.y);
-}
-
-void Click(const IPoint& p)
-{
-    Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, WindowPoint(p)});
-    Platform::PostMessage({Platform::WM_LBUTTONDOWN, 1, WindowPoint(p)});
-    Platform::PostMessage({Platform::WM_LBUTTONUP, 0, WindowPoint(p)});
-}
 
 GUI::Widget* SampleWidget(const char* name)
 {
@@ -99,7 +59,7 @@ TEST(WidgetSample, OpensFromTheStartScreenAndReportsAClickTypedTextAndADraggedSl
         environment.Set("XDG_DATA_HOME", copy.File("home"));
         Core::htmlLog.Open(copy.File("log.htm"), true);
 
-        DrivenApplication app;
+        DrivenGameApplication app;
         int mark = 0;
         auto later = [&](int frames) { return [&app, &mark, frames] { return app.frame >= mark + frames; }; };
         auto onScreen = [](const char* name) {

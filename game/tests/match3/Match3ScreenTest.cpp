@@ -1,10 +1,10 @@
 // End-to-end check of the match-3 screen: the game's application runs on a
 // copy of data/ in a test process of its own; the main menu's Play opens the
 // field's layer, and its picture is read back.
-#include "app/GameApplication.h"
 #include "app/UserDataFolder.h"
 #include "core/Log.h"
 #include "core/script/LuaRuntime.h"
+#include "fixtures/DrivenGameApplication.h"
 #include "fixtures/RenderTestSupport.h"
 #include "gui/GUIManager.h"
 #include "gui/Layer.h"
@@ -29,48 +29,6 @@
 namespace {
 
 using ::testing::HasSubstr;
-
-// The application with a hand on its frames: each step waits for its
-// condition, and a picture is read back right after the screen is drawn.
-class DrivenApplication : public GameApplication {
-public:
-    DrivenApplication() : GameApplication(1, false) { maxFps = 0; }
-
-    void Update(float dt) override
-    {
-        GameApplication::Update(dt);
-        ++frame;
-        if (frame > kFrameLimit) {
-            ADD_FAILURE() << "the screen did not get where the test waited for";
-            Stop();
-        } else if (!steps.empty() && steps.front().ready()) {
-            std::function<void()> act = std::move(steps.front().act);
-            steps.erase(steps.begin());
-            act();
-        }
-    }
-
-    void DrawLoadScreen() override
-    {
-        GameApplication::DrawLoadScreen();
-        if (!capture)
-            return;
-        auto& device = static_cast<Render::RenderDeviceImpl&>(*Render::device);
-        captured = RenderTest::ReadBackBuffer(device, device.GetBackBufferWidth(), device.GetBackBufferHeight());
-        capture = false;
-    }
-
-    struct Step {
-        std::function<bool()> ready;
-        std::function<void()> act;
-    };
-
-    static constexpr int kFrameLimit = 2000;
-    int frame = 0;
-    std::vector<Step> steps;
-    bool capture = false;
-    std::vector<std::uint32_t> captured;
-};
 
 int Channel(std::uint32_t rgb, int shift)
 {
@@ -99,7 +57,7 @@ TEST(Match3Screen, PlayOpensTheFieldWithTheFirstLevelOverItsBackground)
         environment.Set("XDG_DATA_HOME", copy.File("home"));
         Core::htmlLog.Open(copy.File("log.htm"), true);
 
-        DrivenApplication app;
+        DrivenGameApplication app;
         int openedAt = 0;
         std::string levelId;
         std::string background;
@@ -136,12 +94,13 @@ TEST(Match3Screen, PlayOpensTheFieldWithTheFirstLevelOverItsBackground)
         EXPECT_EQ(levelId, "st001");
         EXPECT_EQ(width, 8);
         EXPECT_EQ(background, "ForgottenLegend");  // the level's own "1.xml"
-        ASSERT_EQ(app.captured.size(), std::size_t(1024 * 768));
+        ASSERT_EQ(app.captured.size(), 1u);
+        ASSERT_EQ(app.captured[0].size(), std::size_t(1024 * 768));
         // The aquarium behind the board: water where the start screen's fish
         // swam, sand at the bottom.
-        const std::uint32_t water = PixelAt(app.captured, 505, 384);
+        const std::uint32_t water = PixelAt(app.captured[0], 505, 384);
         EXPECT_GT(Channel(water, 0), Channel(water, 16) + 60) << std::hex << water;
-        const std::uint32_t sand = PixelAt(app.captured, 20, 20);
+        const std::uint32_t sand = PixelAt(app.captured[0], 20, 20);
         EXPECT_GT(Channel(sand, 16), Channel(sand, 0) + 40) << std::hex << sand;
 
         const std::string log = TestSupport::ReadWholeFile(copy.File("log.htm"));
