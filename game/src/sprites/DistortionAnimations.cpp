@@ -3,6 +3,7 @@
 #include "core/math/Random.h"
 #include "core/xml/XmlReaders.h"
 #include "render/Distortion.h"
+#include "sprites/SpriteAngles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,20 +68,11 @@ std::uint32_t Grey(int level, int alpha = 255)
     return std::uint32_t(alpha) << 24 | g << 16 | g << 8 | g;
 }
 
-float InOneTurn(float angle)
-{
-    while (angle < 0.0f)
-        angle += kTwoPi;
-    while (angle >= kTwoPi)
-        angle -= kTwoPi;
-    return angle;
-}
-
 // The angle at a corner between the rays to two points, folded into
 // [0, pi] and capped at a right angle.
 float CornerAngle(const FPoint& corner, const FPoint& along, const FPoint& across)
 {
-    float angle = InOneTurn((across - corner).GetAngle() - (along - corner).GetAngle());
+    float angle = SpriteAngles::InOneTurn((across - corner).GetAngle() - (along - corner).GetAngle());
     if (std::sin(angle) < 0.0f)
         angle = kTwoPi - angle;
     return std::min(angle, kHalfPi);

@@ -3,6 +3,7 @@
 #include "core/math/MathFunctions.h"
 #include "core/xml/XmlReaders.h"
 #include "render/Distortion.h"
+#include "sprites/SpriteAngles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,21 +12,11 @@ namespace {
 
 using Element = rapidxml::xml_node<char>;
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 2.0f * kPi;
+using SpriteAngles::InOneTurn;
 
 float Degrees(int degrees)
 {
-    return kPi / 180.0f * float(degrees);
-}
-
-float InOneTurn(float angle)
-{
-    while (angle < 0.0f)
-        angle += kTwoPi;
-    while (angle >= kTwoPi)
-        angle -= kTwoPi;
-    return angle;
+    return SpriteAngles::kRadiansPerDegree * float(degrees);
 }
 
 }  // namespace
