@@ -99,6 +99,23 @@ double SecondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// Runs the game with these arguments until the layer is settled on screen,
+// then stops it; fullScreen receives the application's window mode. Returns
+// RunGame's exit code; outcome holds what the application left behind.
+int RunGameUntilSettled(const std::vector<std::string>& arguments, const char* layer, Outcome& outcome,
+                        bool* fullScreenSeen = nullptr)
+{
+    auto make = [&](int show, bool fullScreen, const std::string& key) {
+        auto made = std::make_unique<DrivenApplication>(show, fullScreen, key, outcome);
+        DrivenApplication* app = made.get();
+        if (fullScreenSeen)
+            *fullScreenSeen = fullScreen;
+        app->steps.push_back({[layer] { return Settled(layer); }, [app] { app->Stop(); }});
+        return std::unique_ptr<GameApplication>(std::move(made));
+    };
+    return RunGame(arguments, make);
+}
+
 TEST(GameStart, SplashesLoadScreenMainMenuAndAClickToTheWidgetSample)
 {
     TestSupport::TempDir copy;
@@ -166,16 +183,9 @@ TEST(GameStart, HiddenObjectModeStartsItsScriptsInItsOwnFolder)
     TestSupport::InFreshProcess(copy.Path(), [&] {
         TestSupport::ScopedEnvironment environment;
         environment.Set("XDG_DATA_HOME", copy.File("home"));
-        DrivenApplication* app = nullptr;
         Outcome outcome;
-        auto make = [&](int show, bool fullScreen, const std::string& key) {
-            auto made = std::make_unique<DrivenApplication>(show, fullScreen, key, outcome);
-            app = made.get();
-            app->steps.push_back({[] { return Settled("MainMenu"); }, [&] { app->Stop(); }});
-            return std::unique_ptr<GameApplication>(std::move(made));
-        };
-        EXPECT_EQ(RunGame({"quillar3", "-ISpyMode"}, make), 0);
-        ASSERT_NE(app, nullptr);
+        EXPECT_EQ(RunGameUntilSettled({"quillar3", "-ISpyMode"}, "MainMenu", outcome), 0);
+        ASSERT_FALSE(outcome.applicationName.empty()) << "the application was made";
         EXPECT_EQ(outcome.applicationName, "Velmorrand");
         EXPECT_EQ(outcome.registryKey, "Software\\Tolmane\\Velmorrand");
         const std::string folder = copy.File("home/Tolmane/Velmorrand/");
@@ -199,15 +209,8 @@ TEST(GameStart, AnOlderGameStateIsReplacedByTheInstallCopyAndKeptBesideIt)
     TestSupport::InFreshProcess(copy.Path(), [&] {
         TestSupport::ScopedEnvironment environment;
         environment.Set("XDG_DATA_HOME", copy.File("home"));
-        DrivenApplication* app = nullptr;
         Outcome outcome;
-        auto make = [&](int show, bool fullScreen, const std::string& key) {
-            auto made = std::make_unique<DrivenApplication>(show, fullScreen, key, outcome);
-            app = made.get();
-            app->steps.push_back({[] { return Settled("MainMenu"); }, [&] { app->Stop(); }});
-            return std::unique_ptr<GameApplication>(std::move(made));
-        };
-        EXPECT_EQ(RunGame({"quillar3"}, make), 0);
+        EXPECT_EQ(RunGameUntilSettled({"quillar3"}, "MainMenu", outcome), 0);
         EXPECT_THAT(TestSupport::ReadWholeFile(folder + "log.htm"), HasSubstr("is replaced by version 1"));
         EXPECT_THAT(TestSupport::ReadWholeFile(folder + "GameInfo.v0.xml.bak"), HasSubstr("name=\"Old\""));
         EXPECT_EQ(TestSupport::ReadWholeFile(folder + "GameInfo.xml").find("\"Old\""), std::string::npos);
@@ -221,17 +224,11 @@ TEST(GameStart, TheScreensaverRunsItsScriptAndLeavesTheGameStateUnwritten)
     TestSupport::InFreshProcess(copy.Path(), [&] {
         TestSupport::ScopedEnvironment environment;
         environment.Set("XDG_DATA_HOME", copy.File("home"));
-        DrivenApplication* app = nullptr;
         Outcome outcome;
-        auto make = [&](int show, bool fullScreen, const std::string& key) {
-            auto made = std::make_unique<DrivenApplication>(show, fullScreen, key, outcome);
-            app = made.get();
-            EXPECT_TRUE(fullScreen) << "a screensaver runs full screen";
-            app->steps.push_back({[] { return Settled("StartScreen"); }, [&] { app->Stop(); }});
-            return std::unique_ptr<GameApplication>(std::move(made));
-        };
-        EXPECT_EQ(RunGame({"quillar3", "-screensaver"}, make), 0);
-        ASSERT_NE(app, nullptr);
+        bool fullScreen = false;
+        EXPECT_EQ(RunGameUntilSettled({"quillar3", "-screensaver"}, "StartScreen", outcome, &fullScreen), 0);
+        EXPECT_TRUE(fullScreen) << "a screensaver runs full screen";
+        ASSERT_FALSE(outcome.applicationName.empty()) << "the application was made";
         const std::string folder = copy.File("home/Tolmane/Quillar 3/");
         const std::string log = TestSupport::ReadWholeFile(folder + "log.htm");
         EXPECT_THAT(log, HasSubstr("Loading StartScreen.xml"));
