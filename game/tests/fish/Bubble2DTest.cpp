@@ -1,5 +1,5 @@
 #include "fish/Bubble2D.h"
-#include "fish/RandomChoice.h"
+#include "core/math/RandomChoice.h"
 
 #include "BubbleTestSupport.h"
 
