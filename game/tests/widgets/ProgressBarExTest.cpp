@@ -125,6 +125,14 @@ TEST_F(BarTest, ASmoothChangeRunsItsDurationWithTheLoopUnderTwiceTheTimeLeft)
     EXPECT_EQ(bar->GetSoundHandle(), -1);
     EXPECT_EQ(bar->GetSoundVolume(), 0.0f);
     EXPECT_FALSE(MM::manager.IsSamplePlaying(handle));
+
+    // A bar that goes while its loop plays takes the loop with it.
+    bar->SetProgress(0.3f, false);
+    bar->Update(0.1f, true);
+    const int playing = bar->GetSoundHandle();
+    ASSERT_TRUE(MM::manager.IsSamplePlaying(playing));
+    bar.reset();
+    EXPECT_FALSE(MM::manager.IsSamplePlaying(playing));
 }
 
 TEST_F(BarTest, AChangeWithoutDurationEndsAtOnce)

@@ -50,9 +50,14 @@ protected:
         WidgetTest::PointerTest::SetUp();
         buttons = WidgetTest::FreshId("StripButtons");
         WidgetTest::DeclareButtonPictures(buttons, 40, 40);
+        track = WidgetTest::FreshId("StripTrack");
+        WidgetTest::DeclareTexture(track, WidgetTest::Plain(420, 20, 0xFF406080));
+        knob = WidgetTest::FreshId("StripKnob");
+        WidgetTest::DeclareButtonPictures(knob, 16, 16);
     }
 
-    std::unique_ptr<SmoothInsertableList> Make(int slots, int visible = 4)
+    // With a slider, its travel of 400 runs from x 110 to 510 at y 60.
+    std::unique_ptr<SmoothInsertableList> Make(int slots, int visible = 4, bool withSlider = false)
     {
         Objects objects;
         for (int i = 0; i < slots; ++i)
@@ -65,7 +70,13 @@ protected:
                                 "<scrollingRightRect x=\"480\" y=\"100\" width=\"20\" height=\"100\"/>"
                                 "<scrollLeftButton x=\"60\" y=\"150\" textureIdBase=\"" +
                                 buttons + "\"/><scrollRightButton x=\"540\" y=\"150\" textureIdBase=\"" + buttons +
-                                "\"/></Strip>";
+                                "\"/>" +
+                                (withSlider ? "<Slider name=\"StripSlider\" bottomTextureId=\"" + track +
+                                                  "\" x=\"100\" y=\"50\" leftShift=\"10\" rightShift=\"10\" value=\"0\" "
+                                                  "easeA=\"0\" easeB=\"0\" easeDuration=\"0.2\" buttonShiftY=\"0\" "
+                                                  "buttonTextureIdBase=\"" + knob + "\"/>"
+                                            : std::string()) +
+                                "</Strip>";
         WidgetTest::XmlDocument document(xml);
         auto list = std::make_unique<SmoothInsertableList>(FPoint(), document.Root(), objects);
         Step(*list, 0.01f);
@@ -107,7 +118,7 @@ protected:
         return kinds;
     }
 
-    std::string buttons;
+    std::string buttons, track, knob;
 };
 
 TEST_F(InsertableTest, TakingAnOnlyObjectLeavesAGapThatFollowsTheMouseAndClosesOutside)
@@ -233,6 +244,30 @@ TEST_F(InsertableTest, AHoverRectangleScrollsAfterAFifthThenEveryTenthOnlyDuring
     EXPECT_NEAR(scrolls[1], 0.3f, 0.011f);
     EXPECT_FALSE(list->CanScrollForward());
     ButtonUp();
+}
+
+TEST_F(InsertableTest, TheSliderMovesTheStripAndItsReleaseSettlesOnTheNearerWholeSlot)
+{
+    auto list = Make(8, 4, true);
+    std::shared_ptr<VisualObject> taken;
+    Move(*list, IPoint(110, 60));  // the knob
+    Step(*list, 0.01f);
+    ButtonDown();
+    ASSERT_TRUE(list->MouseDown(IPoint(110, 60), taken));
+    EXPECT_FALSE(taken);
+    Move(*list, IPoint(290, 60));  // 0.45 of the travel: 1.8 slots
+    Step(*list, 0.01f);
+    EXPECT_FLOAT_EQ(list->GetItemScreenPosition(0).x, 150.0f - 180.0f);
+    EXPECT_FLOAT_EQ(list->GetItems()[0].target.x, 150.0f);  // the targets wait
+    ButtonUp();
+    list->MouseUp(IPoint(290, 60), nullptr);
+    Step(*list, 0.001f);
+    // No jump: the slots go on from where the slider showed them.
+    EXPECT_NEAR(list->GetItemScreenPosition(0).x, -30.0f, 1.0f);
+    EXPECT_FLOAT_EQ(list->GetItems()[0].target.x, -50.0f);
+    Run(*list, 0.4f);
+    EXPECT_FLOAT_EQ(list->GetItemScreenPosition(0).x, -50.0f);
+    EXPECT_FLOAT_EQ(list->GetSlider()->GetValue(), 0.5f);
 }
 
 TEST_F(InsertableTest, HalfASlotOutsideTheWindowStillCountsAsVisible)
