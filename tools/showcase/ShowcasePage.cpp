@@ -1,5 +1,6 @@
 #include "ShowcasePage.h"
 
+#include "ListsPage.h"
 #include "PanelsPage.h"
 #include "PopupsPage.h"
 #include "SpritePage.h"
@@ -28,6 +29,7 @@ const PageType kPageTypes[] = {
     {"Sprites", Make<SpritePage>},
     {"Panels", Make<PanelsPage>},
     {"Popups", Make<PopupsPage>},
+    {"Lists", Make<ListsPage>},
 };
 
 }  // namespace

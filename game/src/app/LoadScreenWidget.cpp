@@ -18,6 +18,7 @@
 #include "render/Texture.h"
 #include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
+#include "widgets/ProgressBarEx.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,46 +68,8 @@ int LoadedResources()
 
 }  // namespace
 
-LoadScreenBar::LoadScreenBar(const Node* element, float progress, float changeTime)
-    : target(progress), shown(progress), start(progress), duration(changeTime)
-{
-    position = ReadPoint(element);
-    const Node* bottomNode = element ? element->first_node("bottom") : nullptr;
-    const Node* fillNode = element ? element->first_node("progress") : nullptr;
-    bottom = ReadTexture(bottomNode);
-    bottomOffset = ReadPoint(bottomNode);
-    fill = ReadTexture(fillNode);
-    fillOffset = ReadPoint(fillNode);
-}
-
-void LoadScreenBar::SetProgress(float value)
-{
-    start = shown;
-    target = value;
-    elapsed = 0.0f;
-}
-
-void LoadScreenBar::Update(float dt)
-{
-    if (elapsed >= duration)
-        return;
-    elapsed = std::min(duration, elapsed + dt);
-    float t = duration > 0.0f ? elapsed / duration : 1.0f;
-    shown = start + (target - start) * ease(t, 0.5f, 0.5f);
-}
-
-void LoadScreenBar::Draw() const
-{
-    if (bottom)
-        bottom->DrawF(FPoint(position.x + bottomOffset.x, position.y + bottomOffset.y));
-    if (fill) {
-        Render::DrawProgressTexture(*fill, FPoint(position.x + fillOffset.x, position.y + fillOffset.y),
-                                    std::clamp(shown, 0.0f, 1.0f), 8.0f);
-    }
-}
-
 LoadScreenWidget::LoadScreenWidget(const std::string& name, const Xml::TiXmlElement& element)
-    : GUI::Widget(name, element), progressBar(std::make_shared<LoadScreenBar>())
+    : GUI::Widget(name, element)
 {
     screenFrameOverlay.currentWidget = this;
     ReadLook();
@@ -155,7 +118,8 @@ void LoadScreenWidget::ReadLook()
     const Node* tankNode = child("tank");
     tank = ReadTexture(tankNode);
     tankPosition = ReadPoint(tankNode);
-    progressBar = std::make_shared<LoadScreenBar>(child("progressBar"), 0.0f, 0.5f);
+    // Eases each new share of the resources over half a second.
+    progressBar = std::make_shared<ProgressBarEx>(child("progressBar"), 0.0f, true, 0.5f, 0.5f, 0.5f);
     ReadText(child("loading"), loadingText);
     loadingPosition = ReadPoint(child("loading"));
     ReadText(child("clickToContinue"), clickText);
@@ -208,13 +172,14 @@ void LoadScreenWidget::AcceptMessage(const Message& message)
         }
     } else if (message.is("NewResourceLoaded")) {
         // A total not measured yet (0) shows the bar full.
-        progressBar->SetProgress(totalResources > 0 ? static_cast<float>(LoadedResources()) / totalResources : 1.0f);
+        progressBar->SetProgress(totalResources > 0 ? static_cast<float>(LoadedResources()) / totalResources : 1.0f,
+                                 false);
     } else if (message.is("Draw")) {
         Draw();
     } else if (message.is("SetStateClickToContinue")) {
         MM::manager.PlaySample("LoadResEnd", false);
         finishing = true;
-        progressBar->SetProgress(1.0f);
+        progressBar->SetProgress(1.0f, false);
         gameInfo.setGlobalBool("first_start_for_ls", false);
     } else if (message.is("SaveTotalResourcesQuantity")) {
         gameInfo.SetResourceTotal(ConfigurationNumber() - 1, LoadedResources());
@@ -266,7 +231,7 @@ void LoadScreenWidget::Update(float dt)
         else
             clickTextAlpha = std::min(1.0f, clickTextAlpha + dt);
     }
-    progressBar->Update(dt);
+    progressBar->Update(dt, true);
 }
 
 bool LoadScreenWidget::MouseDown(const IPoint&)
@@ -320,7 +285,7 @@ void LoadScreenWidget::DrawLoadingBlock()
     device.Translate(math::Vector3(kLoadingBlockCentre.x, kLoadingBlockCentre.y, 0.0f));
     device.ScaleUniform(loadingBlockScale.getGlobalFrame(loadingBlockFade));
     device.Translate(math::Vector3(-kLoadingBlockCentre.x, -kLoadingBlockCentre.y, 0.0f));
-    progressBar->Draw();
+    progressBar->Draw(FPoint(), Color(), 0.0f);
     loadingText.Draw(loadingPosition.x, loadingPosition.y);
     device.PopMatrix();
     Render::PopAlpha();

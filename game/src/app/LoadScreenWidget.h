@@ -13,35 +13,10 @@ namespace rapidxml {
 template <class Ch>
 class xml_node;
 }
+class ProgressBarEx;
 namespace Render {
 class Texture;
 }
-
-// The load screen's progress bar: a background picture and a fill picture
-// uncovered from the left, easing to each new value in its change time.
-// It reads "x", "y" and the children "bottom" and "progress" ("textureId",
-// "x", "y") of its element.
-class LoadScreenBar {
-public:
-    LoadScreenBar() = default;
-    LoadScreenBar(const rapidxml::xml_node<char>* element, float progress, float changeTime);
-
-    // The target; the shown value eases there from where it is.
-    void SetProgress(float target);
-    float GetTargetProgress() const { return target; }
-    float GetProgress() const { return shown; }
-    void Update(float dt);
-    void Draw() const;
-
-private:
-    float target = 0.0f, shown = 0.0f, start = 0.0f;
-    float elapsed = 0.0f, duration = 0.5f;
-    FPoint position;
-    Render::Texture* bottom = nullptr;
-    FPoint bottomOffset;
-    Render::Texture* fill = nullptr;
-    FPoint fillOffset;
-};
 
 // Game widget "LoadScreenWidget" of the layer "LoadScreen": the background and
 // tank pictures, the progress bar under the "loading" text and one tip while
@@ -93,7 +68,7 @@ public:
     FPoint clickPosition;
     float clickPulse = 1.0f;
     float clickPhase = 0.0f;
-    std::shared_ptr<LoadScreenBar> progressBar;
+    std::shared_ptr<ProgressBarEx> progressBar;  // never null
     FPoint introPoint;
     bool active = true;
     bool fading = false;

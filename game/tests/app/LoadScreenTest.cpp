@@ -10,6 +10,7 @@
 #include "resources/ResourceManager.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
+#include "widgets/ProgressBarEx.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +149,8 @@ TEST_F(LoadScreenTest, ProgressIsTheShareOfTheStoredTotal)
         int loaded;
         float target;
     };
-    for (const Case& c : {Case{500, 0.5f}, Case{1200, 1.2f}}) {
+    // Beyond the stored total the bar stays full.
+    for (const Case& c : {Case{500, 0.5f}, Case{1200, 1.0f}}) {
         application->resourcesLoaded = c.loaded;
         widget->AcceptMessage(Message("NewResourceLoaded"));
         EXPECT_FLOAT_EQ(widget->progressBar->GetTargetProgress(), c.target) << c.loaded;
