@@ -5,10 +5,14 @@
 #include "core/messages/Message.h"
 #include "core/messages/MessageManagerImpl.h"
 #include "fixtures/RenderTestSupport.h"
+#include "gui/GUIManager.h"
 #include "gui/InputSystemImpl.h"
+#include "gui/Widget.h"
+#include "gui/WidgetTypeRegistry.h"
 #include "render/Distortion.h"
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +22,44 @@
 namespace {
 
 using RenderTest::ColourNear;
+
+// The tank screen's widget as the store button asks it: its answers to
+// "GetWidgetState" and "StoreOpened" are set by the test.
+struct TankAnswers {
+    std::string widgetState = "WithPanels";
+    int storeOpened = 0;
+};
+TankAnswers tankAnswers;
+
+class AnsweringTankWidget : public GUI::Widget {
+public:
+    explicit AnsweringTankWidget(const std::string& name) : GUI::Widget(name) {}
+    static GUI::Widget* Create(const Xml::TiXmlElement& element)
+    {
+        return new AnsweringTankWidget(element.Attribute("name") ? element.Attribute("name") : "");
+    }
+    Message QueryState(const Message& message) override
+    {
+        if (message.is("GetWidgetState"))
+            return Message("TankWidget", tankAnswers.widgetState);
+        if (message.is("StoreOpened"))
+            return Message("TankWidget", tankAnswers.storeOpened);
+        return Message();
+    }
+};
+
+// Loads the layer "TankLayer" with the answering "TankWidget" once per run.
+void LoadAnsweringTankLayer()
+{
+    if (Core::guiManager.isLayerLoaded("TankLayer"))
+        return;
+    static TestSupport::TempDir folder;
+    Core::RegisterWidgetType("AnsweringTankWidget", &AnsweringTankWidget::Create);
+    const std::string file = folder.File("TankLayer.xml");
+    TestSupport::WriteWholeFile(file, "<Layers><Layer name='TankLayer'><Controls>"
+                                      "<AnsweringTankWidget name='TankWidget'/></Controls></Layer></Layers>");
+    Core::guiManager.LoadLayers(file);
+}
 
 class TankInterfaceButtonTest : public RenderTest::DeviceTest {
 protected:
@@ -52,6 +94,29 @@ protected:
         for (float t = 0.0f; t < seconds; t += 0.05f)
             button.Update(0.05f);
     }
+    // A player of its own for the test, active while it runs; the one
+    // active before (or none) afterwards.
+    class ScopedPlayer {
+    public:
+        explicit ScopedPlayer(const std::string& name_) : name(name_), previous(gameInfo.getName())
+        {
+            gameInfo.AddNewPlayer(name);
+            gameInfo.setActivePlayer(name);
+        }
+        ~ScopedPlayer()
+        {
+            gameInfo.DeletePlayer(name);
+            if (gameInfo.isPlayerExist(previous))
+                gameInfo.setActivePlayer(previous);
+            else
+                gameInfo.ActivatePlayerByName();
+        }
+        PlayerInfo& Info() { return *gameInfo.GetActivePlayerInfo(); }
+
+    private:
+        std::string name, previous;
+    };
+
     std::string base;
 };
 
@@ -110,16 +175,15 @@ TEST_F(TankInterfaceButtonTest, AReleaseOverTheButtonPostsTheClickEvenWithMessag
 // and a second one restarts the blink.
 TEST_F(TankInterfaceButtonTest, TheStoreButtonBlinksOnBlinkStoreOnly)
 {
-    gameInfo.AddNewPlayer("StoreBlinkPlayer");
-    gameInfo.setActivePlayer("StoreBlinkPlayer");
-    gameInfo.GetActivePlayerInfo()->setInt("Rank", 5);
+    ScopedPlayer player("StoreBlinkPlayer");
+    player.Info().setInt("Rank", 5);
     StoreTankInterfaceButton button("Store", IPoint(300, 300), base + "Plate", base + "Main", base + "Shadow",
                                     base + "Light", "StorePanel");
     EXPECT_FALSE(StoreTankInterfaceButton::CountdownRuns());
     Run(button, 40.0f);
     EXPECT_FALSE(button.IsBlinking());
     EXPECT_FLOAT_EQ(button.GetBlinkTimer(), 30.0f);
-    gameInfo.GetActivePlayerInfo()->setInt("Rank", 1);
+    player.Info().setInt("Rank", 1);
     EXPECT_FALSE(StoreTankInterfaceButton::CountdownRuns());  // no "TankWidget" on "TankLayer"
 
     button.AcceptMessage(Message("BlinkStore"));
@@ -142,7 +206,37 @@ TEST_F(TankInterfaceButtonTest, TheStoreButtonBlinksOnBlinkStoreOnly)
     Run(button, 3.0f);  // angle and light fade out
     EXPECT_FLOAT_EQ(button.GetAngle(), 0.0f);
     EXPECT_FLOAT_EQ(button.GetLightAlpha(), 0.0f);
-    gameInfo.DeletePlayer("StoreBlinkPlayer");
+}
+
+// With the tank screen showing its panels, the store not yet opened and a
+// rank below 5, the button blinks every 30 s while it rests; any other
+// answer stops the countdown.
+TEST_F(TankInterfaceButtonTest, TheStoreButtonCountsDownWhileTheTankScreenAllowsIt)
+{
+    LoadAnsweringTankLayer();
+    ASSERT_TRUE(Core::guiManager.isLayerLoaded("TankLayer"));
+    ScopedPlayer player("StoreCountdownPlayer");
+    player.Info().setInt("Rank", 2);
+    tankAnswers = TankAnswers();
+    StoreTankInterfaceButton button("Store", IPoint(300, 300), base + "Plate", base + "Main", base + "Shadow",
+                                    base + "Light", "StorePanel");
+    EXPECT_TRUE(StoreTankInterfaceButton::CountdownRuns());
+    Run(button, 29.0f);
+    EXPECT_FALSE(button.IsBlinking());
+    Run(button, 1.5f);
+    EXPECT_TRUE(button.IsBlinking());
+
+    const struct {
+        const char* state;
+        int opened, rank;
+    } kStops[] = {{"WithoutPanels", 0, 2}, {"WithPanels", 1, 2}, {"WithPanels", 0, 5}};
+    for (const auto& stop : kStops) {
+        tankAnswers.widgetState = stop.state;
+        tankAnswers.storeOpened = stop.opened;
+        player.Info().setInt("Rank", stop.rank);
+        EXPECT_FALSE(StoreTankInterfaceButton::CountdownRuns()) << stop.state << stop.opened << stop.rank;
+    }
+    tankAnswers = TankAnswers();
 }
 
 }  // namespace
