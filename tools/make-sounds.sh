@@ -40,3 +40,19 @@ sox -R "${parts[@]}" "$work/arpeggio.wav"
 sox -R -n -r 44100 -c 2 -b 16 "$work/pad.wav" synth 8 sine C3 sine G3 tremolo 0.25 40 fade q 0.3 8 0.3 vol 0.15
 sox -R -m "$work/arpeggio.wav" "$work/pad.wav" "$work/music_loop.wav"
 encode music_loop
+
+# Three small bubble blops (rising sweeps) for the bubble buttons and a
+# three-note chime for the store button's blink.
+sox -R -n -r 44100 -c 1 -b 16 "$work/bubble1.wav" synth 0.06 sine 500-1400 fade q 0.004 0.06 0.04 vol 0.5
+sox -R -n -r 44100 -c 1 -b 16 "$work/bubble2.wav" synth 0.05 sine 650-1700 fade q 0.004 0.05 0.035 vol 0.5
+sox -R -n -r 44100 -c 1 -b 16 "$work/bubble3.wav" synth 0.07 sine 420-1200 fade q 0.004 0.07 0.05 vol 0.5
+encode bubble1
+encode bubble2
+encode bubble3
+chime=()
+for note in E5 G5 C6; do
+  sox -R -n -r 44100 -c 1 -b 16 "$work/chime$note.wav" synth 0.18 pluck "$note" fade 0 0.18 0.1 vol 0.5
+  chime+=("$work/chime$note.wav")
+done
+sox -R "${chime[@]}" "$work/store_blink.wav"
+encode store_blink

@@ -2,9 +2,11 @@
 
 #include "FrameCapture.h"
 
+#include "app/GameBindings.h"
 #include "app/XmlFile.h"
 #include "core/Log.h"
 #include "core/messages/MessageHandlers.h"
+#include "core/script/LuaRuntime.h"
 #include "core/xml/XmlReaders.h"
 #include "gui/InputSystemImpl.h"
 #include "gui/Layer.h"
@@ -71,6 +73,11 @@ void ShowcaseApplication::RegisterTypes()
 {
     RegisterWidgetKitTypes();
     Core::Application::RegisterTypes();
+}
+
+void ShowcaseApplication::RegisterScriptBindings()
+{
+    RegisterGameBindings(Core::GetMainLuaState());
 }
 
 void ShowcaseApplication::Preload()

@@ -35,6 +35,9 @@ public:
 
     // The game widget kit's layer types, then the engine's.
     void RegisterTypes() override;
+    // The game's script binding (which holds the engine's), for the pages'
+    // layer scripts.
+    void RegisterScriptBindings() override;
     void Preload() override;
     void Update(float dt) override;
     // A script runs on fixed steps of 1/30 s, so that what it shows does not

@@ -1,5 +1,6 @@
 #include "ShowcasePage.h"
 
+#include "ButtonsPage.h"
 #include "ListsPage.h"
 #include "PanelsPage.h"
 #include "PopupsPage.h"
@@ -30,6 +31,7 @@ const PageType kPageTypes[] = {
     {"Panels", Make<PanelsPage>},
     {"Popups", Make<PopupsPage>},
     {"Lists", Make<ListsPage>},
+    {"Buttons", Make<ButtonsPage>},
 };
 
 }  // namespace

@@ -83,6 +83,9 @@ protected:
     void Post(const std::string& event) const;
     // Plays a sound id once (MM::Manager::PlaySample); an empty id plays nothing.
     virtual void PlaySound(const std::string& id);
+    // Forgets a press (pressed and held cleared), for subclasses that judge
+    // the release themselves.
+    void ForgetPress() { pressed = held = false; }
 
     std::string name;
     int x, y;  // centre or corner, as the subclass says
