@@ -1,7 +1,11 @@
 #include "PlayRulesFixture.h"
 
+#include "scene/particles/EffectLibrary.h"
+#include "support/TempDir.h"
+
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -205,4 +209,24 @@ TEST_F(PlayRulesTest, AReshuffleAtTheLevelStartPlaysNothingAndLeavesAMove)
         EXPECT_TRUE(field->flights.empty());
         EXPECT_FALSE(Moving(*field, 2, 2));
     }
+}
+
+TEST_F(PlayRulesTest, TheSampleDataCarriesThePlaySoundsAndTheNoMovesEffect)
+{
+    const std::string resources = TestSupport::ReadWholeFile(SampleData() + "/Match3PlayResources.xml");
+    for (const char* id : {"match", "item_move", "item_wrong", "item_fall", "item_click", "lock_click", "ice_click",
+                           "box_click", "ground_click", "granit_click", "create_bonus", "no_more_moves", "resuffle",
+                           "ice_destroy", "lock_destroy", "clear_gold", "last_gold2"}) {
+        EXPECT_NE(resources.find("id=\"" + std::string(id) + "\" path=\"sounds/" + id + ".ogg\""), std::string::npos)
+            << id;
+        EXPECT_TRUE(std::filesystem::exists(SampleData() + "/sounds/" + id + ".ogg")) << id;
+    }
+
+    ASSERT_TRUE(Core::EffectLibrary::LoadEffects(SampleData() + "/effects/Match3Play.xml", "Common"));
+    EXPECT_NE(Core::EffectLibrary::FindEffect("NoMovesReshuffle"), nullptr);
+    auto field = StartMap(NoMoves(4, 4));
+    field->NoMovesReshuffle();
+    EXPECT_EQ(field->effects.Count(), 1u);
+    field.reset();
+    Core::EffectLibrary::Clear();
 }
