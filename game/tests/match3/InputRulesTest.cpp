@@ -156,3 +156,19 @@ TEST_F(PlayRulesTest, APressDuringTheAppearanceEndsEvenWhenTheFieldIsNeverShown)
     EXPECT_TRUE(field->appearTimer->fired);
     EXPECT_FALSE(field->fieldShown);
 }
+
+TEST_F(PlayRulesTest, TheWrongMoveTutorialComesOnTheFirstTwoLevelsEveryThirdWrongMove)
+{
+    auto field = StartMap(Filler(4, 4));
+    player->setInt("LevelNumber", 2);
+    std::vector<int> after;
+    for (int i = 0; i < 4; ++i) {
+        field->hintCooldown = 0.0f;
+        field->SwapBack(1, 1, 2, 1);
+        after.push_back(player->getInt("wrong_match", 99));
+    }
+    // Due at once (1 - 1 = 0), then after two more wrong moves.
+    EXPECT_EQ(after, (std::vector<int>{3, 2, 1, 3}));
+    EXPECT_FLOAT_EQ(field->hintCooldown, field->settings.HINT_PAUSE);
+    EXPECT_FALSE(player->NeedShowHint("first_wrong_match"));
+}
