@@ -128,6 +128,12 @@ TEST_F(PlayRulesTest, CellAtPointMapsScreenPointsToRowsFromTheTop)
     EXPECT_EQ(XY(field->CellAtPoint(o + IPoint(239, 1), false)), XY(IPoint(3, 2)));
     EXPECT_EQ(XY(field->CellAtPoint(o + IPoint(-1, 200), false)), XY(IPoint(-1, -1)));
     EXPECT_FALSE(field->IsCellOnField(4, 0));
+    // A change distance of 0 and a drag that has not moved stays on the cell.
+    field->settings.CHANGE_CELL_D = 0.0f;
+    field->selection = {IPoint(1, 1)};
+    field->pressed = true;
+    field->pressPoint = Centre(*field, 1, 1);
+    EXPECT_EQ(XY(field->CellAtPoint(Centre(*field, 1, 1), true)), XY(IPoint(1, 1)));
     EXPECT_FLOAT_EQ(field->CellPan(0), (float(o.x + 30) / 1024.0f) * 2.0f - 1.0f);
 }
 
