@@ -4,6 +4,8 @@
 
 function OpenMatch3Field(message)
     if not GUI:isLayerLoaded("RifGameFieldLayer") then
+        LoadResource("Match3PlayResources.xml")
+        LoadEffects("effects/Match3Play.xml")
         GUI:LoadLayers("RifGameFieldLayer.xml")
     end
     Screen:fadeToLayer("RifGameFieldLayer", "", 128)

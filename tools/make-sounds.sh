@@ -56,3 +56,29 @@ for note in E5 G5 C6; do
 done
 sox -R "${chime[@]}" "$work/store_blink.wav"
 encode store_blink
+
+# The match-3 play sounds: matches, swaps, falls, the clicks on what a cell
+# holds, bonus chips, breaking layers and paints, and the reshuffle.
+play() {  # play NAME SOX-SYNTH-ARGUMENTS...
+  local name=$1
+  shift
+  sox -R -n -r 44100 -c 1 -b 16 "$work/$name.wav" "$@"
+  encode "$name"
+}
+play match synth 0.25 sine 660-1320 fade q 0.005 0.25 0.12 vol 0.6
+play item_move synth 0.12 sine 500-700 fade q 0.005 0.12 0.06 vol 0.5
+play item_wrong synth 0.3 square 220-160 fade q 0.01 0.3 0.15 vol 0.3
+play item_fall synth 0.08 sine 300-180 fade q 0.002 0.08 0.05 vol 0.5
+play item_click synth 0.05 sine 1200 fade q 0.002 0.05 0.04 vol 0.5
+play lock_click synth 0.08 square 900 sine 1350 fade q 0.001 0.08 0.06 vol 0.3
+play ice_click synth 0.08 sine 2400 sine 3100 fade q 0.001 0.08 0.07 vol 0.4
+play box_click synth 0.08 brownnoise fade q 0.001 0.08 0.06 vol 0.6
+play ground_click synth 0.1 brownnoise lowpass 600 fade q 0.002 0.1 0.08 vol 0.8
+play granit_click synth 0.06 pinknoise highpass 1500 fade q 0.001 0.06 0.05 vol 0.5
+play create_bonus synth 0.5 sine 400-1600 sine 600-2400 fade q 0.01 0.5 0.2 vol 0.5
+play no_more_moves synth 0.9 sine 520-260 tremolo 6 60 fade q 0.02 0.9 0.3 vol 0.5
+play resuffle synth 0.8 pinknoise bandpass 1500 800 tremolo 12 80 fade q 0.05 0.8 0.3 vol 0.5
+play ice_destroy synth 0.25 whitenoise highpass 3000 fade q 0.001 0.25 0.2 vol 0.5
+play lock_destroy synth 0.2 square 700-300 fade q 0.001 0.2 0.15 vol 0.3
+play clear_gold synth 0.35 sine 1500 sine 2250 fade q 0.002 0.35 0.3 vol 0.4
+play last_gold2 synth 0.7 sine 1000-2000 sine 1500-3000 fade q 0.01 0.7 0.4 vol 0.4

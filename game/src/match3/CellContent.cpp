@@ -14,6 +14,7 @@ std::function<std::shared_ptr<PieceEffect>()> CellContent::makeGroundCracking;
 std::function<std::shared_ptr<PieceEffect>(rapidxml::xml_node<char>*, const std::string&, bool)>
     CellContent::makeTreasureSparkle;
 float CellContent::chipRotationDuration = 0.0f;
+float CellContent::holdDownDelay = 0.0f;
 std::function<void()> CellContent::onGroundCrackingEnded;
 
 namespace {
@@ -103,6 +104,49 @@ void CellContent::ResetMotion()
     animating = false;
     move.reset();
     extraMove.reset();
+}
+
+void CellContent::MoveTo(const PieceMove& motion)
+{
+    move = MakePieceMotion(motion);
+}
+
+void CellContent::StartAction(int frameFrom, int frameTo, int kind, float hopSpeed, float frameRate)
+{
+    if (kind == 2) {
+        PieceMove hop;
+        hop.from = FPoint(0.0f, -0.001f);
+        hop.to = FPoint(0.0f, 0.0f);
+        hop.kind = 1;
+        hop.startSpeed = -hopSpeed;
+        extraMove = MakePieceMotion(hop);
+        return;
+    }
+    int mode = kind;
+    if (kind == 7) {
+        PieceMove tremble;
+        tremble.kind = 7;
+        tremble.startSpeed = 0.5f;
+        extraMove = MakePieceMotion(tremble);
+        mode = 0;
+    }
+    if (!animation)
+        return;
+    animation->SetFirstFrame(frameFrom);
+    animation->SetLastFrame(frameTo);
+    animation->SetPlayMode(mode);
+    animation->SetFps(frameRate);
+    animation->Play(true);
+    animating = true;
+}
+
+void CellContent::Touch()
+{
+    if (touchTime < holdDownDelay)
+        return;
+    if (ice > 0 && iceSteam && iceSteam->IsRunning())
+        return;
+    touchTime = 0.0f;
 }
 
 bool CellContent::StartGroundCracking()

@@ -3,6 +3,7 @@
 #include "core/math/FPoint.h"
 #include "core/math/IPoint.h"
 #include "match3/Match3Types.h"
+#include "match3/PieceMove.h"
 
 #include <functional>
 #include <memory>
@@ -60,6 +61,8 @@ public:
         makeTreasureSparkle;
     // Seconds of the chip's wiggle (the chip-rotation data of the visuals).
     static float chipRotationDuration;
+    // Seconds a touch waits before the wiggle may start again.
+    static float holdDownDelay;
     // Called when a piece's ground cracking has ended (the field sends
     // itself "AddGroundRemovingEffect").
     static std::function<void()> onGroundCrackingEnded;
@@ -68,6 +71,16 @@ public:
     void SetGroundType(int kind);
     void SetAnimation(const std::string& animationId);
     void ResetMotion();
+    // Replaces the motion by a new one (field-local pixels).
+    void MoveTo(const PieceMove& motion);
+    // Kind 7: a trembling extra motion, then the frames played once; kind 2:
+    // a small hop (an extra motion from just below the place with the
+    // upward speed hopSpeed), no frames; any other kind plays the frames in
+    // that play mode of the frame animation.
+    void StartAction(int frameFrom, int frameTo, int kind, float hopSpeed, float frameRate);
+    // Restarts the chip's wiggle once the hold-down delay has passed; an
+    // iced piece waits while its ice steam runs.
+    void Touch();
     bool StartGroundCracking();
     void BreakIce();
     void SetOffset(const IPoint& point) { offset = point; }
@@ -134,6 +147,9 @@ public:
     // The ground cracking has ended and the field's removal sweep has not
     // hit the ground yet.
     bool groundRemovalPending = false;
+    // The ice steam of an iced piece while it plays; none until the
+    // match-3 effects provide it.
+    std::shared_ptr<PieceEffect> iceSteam;
     bool showIce = true, showStones = true, showBox = true, showGranite = true, showGround = true;
     bool changed = false;
 };

@@ -171,7 +171,7 @@ bool RifGameFieldWidget::StartLevelFromDocument(bool restart, const Xml::TiXmlEl
     // 20, 21.
     hintMoveFound = FindHintMove();
     if (!hintMoveFound && !IsBoardBusy())
-        Reshuffle();
+        Reshuffle(false);
     hintTimer = levelIndex == 1 ? settings.TIME_BEFORE_HELP : 0.0f;
 
     // 22, 23.

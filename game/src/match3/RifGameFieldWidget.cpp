@@ -316,6 +316,10 @@ void RifGameFieldWidget::AcceptMessage(const Message& message)
         CenterField();
     else if (message.is("ResetBornPoints"))
         ResetBornPoints();
+    else if (message.is("Reshuffle")) {
+        Reshuffle(true);
+        noMovesShown = false;
+    }
     else if (message.is("AddGroundRemovingEffect")) {
         // The ground-removal sweep: the ground whose cracking has ended goes.
         for (int x = 0; x < fieldWidth; ++x)

@@ -39,6 +39,9 @@ public:
     void Draw() override;
     void Update(float dt) override;
     void AcceptMessage(const Message& message) override;
+    bool MouseDown(const IPoint& point) override;
+    bool MouseDoubleClick(const IPoint& point) override;
+    void MouseMove(const IPoint& point) override;
 
     // Construction and placement.
     void LoadPanels();
@@ -62,6 +65,43 @@ public:
     void CreatePiece(int x, int y, int locks, int paints, bool avoidLines, int colorIndex, int ice, int box,
                      bool fallingDown, bool reshufflable);
     bool UpdateReachable(int x, int y, bool levelData);
+
+    // Match search: taken flags of one scan, [x][y].
+    using TakenFlags = std::array<std::array<bool, kMaxFieldHeight>, kMaxFieldWidth>;
+    bool CollectColumnLine(int x, int y, int color, TakenFlags& taken, std::vector<IPoint>& group) const;
+    bool CollectRowLine(int x, int y, int color, TakenFlags& taken, std::vector<IPoint>& group) const;
+    bool CollectMatchGroup(int x, int y, int color, TakenFlags& taken, std::vector<IPoint>& group) const;
+
+    // Matches and clearing.
+    bool ProcessMatches();
+    void ClearCell(int x, int y, const std::string& reason, int noHold, const Explosion& cause, float delay);
+    // Asks for a sound of this field step: the first request of a name sets
+    // factor and pan, each further one counts, adds step and averages the pan.
+    void AddToSoundBatch(const std::string& name, float factor, float step, float pan);
+
+    // Input and swapping.
+    IPoint CellAtPoint(const IPoint& point, bool drag) const;
+    bool IsCellOnField(int x, int y) const { return IsOnField(x, y); }
+    float CellPan(int x) const;
+    void TrySwap(int x, int y);
+    void SwapCells(int x1, int y1, int x2, int y2);
+    void AnimatePiece(int x, int y, int kind);
+    void SwapBack(int x1, int y1, int x2, int y2);
+    void ReleaseHeldClock();
+    void UpdateCursor(const IPoint& point);
+    // Screen anchors of the first-match and wrong-move tutorials.
+    IPoint FirstMatchTutorialPoint(const IPoint& a, const IPoint& b, float& angle) const;
+    IPoint WrongMoveTutorialPoint(const IPoint& a) const;
+
+    // Falling and refill.
+    int CellFallState(int x, int y) const;
+    bool FallAndRefill();
+    bool IsBoardBusy() const;
+
+    // Move finder and reshuffle.
+    bool FindHintMove();
+    void NoMovesReshuffle();
+    void Reshuffle(bool animated);
 
     // Messages to be given later.
     void PostPendingMessage(const PendingMessage& message) { pendingMessages.push_back(message); }
@@ -153,6 +193,34 @@ public:
     // Full messages the field sends itself later ("AppearMatch3Panels").
     DelayedMessageList delayedMessages;
 
+    // Play rules. The press point and the pressed flag are the widget's
+    // own: pressed means a chip was pressed and not yet dragged into a swap.
+    struct BatchedSound {
+        std::int32_t count = 0;
+        float factor = 0.0f;
+        float pan = 0.0f;
+    };
+    std::map<std::string, BatchedSound> soundBatch;
+    std::vector<IPoint> selection;
+    IPoint lastClickedCell{-1, -1};
+    std::int32_t selectedColor = -1;
+    bool moveMatched = false;
+    IPoint hintPoint;
+    std::vector<IPoint> hintMove;
+
+protected:
+    // Plays a sample of the field, panned when pan is given (-1..1).
+    virtual void PlayFieldSample(const std::string& name, const float* pan = nullptr);
+    // Later rules of the field; they do nothing until those land: setting
+    // off a bonus chip, the hits of a match on its neighbours, and the
+    // money of broken paints on the money panel.
+    virtual void FireBonus(int, int, int, bool, int, const IPoint&) {}
+    virtual void HitNeighbours(int, int, const std::string&) {}
+    virtual void AddPanelMoney(int) {}
+    // One picture of the animated reshuffle: the old picture of from flies
+    // to (and turns into the new chip of) to; fadeOnly: it only fades out.
+    virtual void ShowReplacePiece(const IPoint&, const IPoint&, bool) {}
+
 private:
     // What the cells of a level hold, for the hints and the resource groups.
     struct LevelContents {
@@ -175,10 +243,34 @@ private:
     bool LevelFileExists(const std::string& id) const;
 
     // Operations of the field's later rules; they do nothing until those land.
-    bool FindHintMove() { return false; }
-    bool IsBoardBusy() const { return false; }
-    void Reshuffle() {}
     void RestoreSavedField() {}
+    void HitBox(int, int, const Explosion&) {}
+    void HitGround(int, int, const std::string&, const Explosion&) {}
+    bool CheckGameState() { return true; }
+    bool TutorialTakesPress(const IPoint&) { return false; }
+    bool IsTutorialShowing() const { return false; }
+    void ShowTutorial(const std::string&, const IPoint&, float) {}
+    // Board effects of the match-3 effects; nothing is shown until they land.
+    void ShowBreakingEffect(const char*, int, int, int, float) {}
+    void ShowHidePiece(int, int, float) {}
+    void ShowClearPaint(int, int, bool) {}
+    void ShowCellMoney(int, int, int) {}
+    void ShowCreateBomb(int, int) {}
+
+    // Play rules: match clearing, swapping, falling and reshuffling helpers.
+    IPoint DrawBonusCell(const std::vector<IPoint>& group, const IPoint& mean) const;
+    void MakeBonusChip(const IPoint& cell, int kind, const std::string& reason);
+    void ClickSound(const IPoint& cell);
+    void ClickVisual(const IPoint& cell);
+    void SelectCell(const IPoint& cell);
+    void PutAtRest(const IPoint& cell);
+    void StartExchange(const IPoint& a, const IPoint& b);
+    void FastForwardAppearance();
+    void FallInto(int x, int t, int u, int startRow, float& delay);
+    bool SlideDiagonally(const std::array<std::array<bool, kMaxFieldHeight>, kMaxFieldWidth>& reserved);
+    bool IsPlainChip(int x, int y) const;
+    bool IsFreeNeighbour(int x, int y) const;
+    int RunThrough(int x, int y, int color, int dx, int dy) const;
 
     int colourTriesLogged = 0;
 };

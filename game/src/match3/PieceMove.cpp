@@ -1,0 +1,129 @@
+#include "match3/PieceMove.h"
+
+#include "match3/CellContent.h"
+#include "match3/Match3Tuning.h"
+
+#include <algorithm>
+#include <cmath>
+
+std::function<std::shared_ptr<PieceMotion>(const PieceMove&)> PieceMove::factory;
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// The board's plain motion of a piece, following the kinds of PieceMove.
+class BoardMotion : public PieceMotion {
+public:
+    explicit BoardMotion(const PieceMove& move) : move(move), position(move.from), speed(move.startSpeed) {}
+
+    bool Update(float dt) override
+    {
+        if (finished)
+            return true;
+        time += dt;
+        const float t = time - move.delay;
+        if (t < 0.0f)
+            return false;
+        switch (move.kind) {
+        case 1:
+        case 3:
+            return Fall(t);
+        case 4:
+        case 5:
+            return Ease(t);
+        case 7:
+            return Tremble(t);
+        default:
+            return Linear(t);
+        }
+    }
+    float GetSpeed() const override { return speed; }
+    FPoint GetPosition() const override { return position; }
+    int GetStage() const override { return move.kind == 4 ? 4 : 0; }
+
+private:
+    bool Finish()
+    {
+        finished = true;
+        return true;
+    }
+
+    bool Linear(float t)
+    {
+        const float share = move.duration > 0.0f ? std::min(t / move.duration, 1.0f) : 1.0f;
+        if (move.kind == 0)
+            position = FPoint(move.from.x + (move.to.x - move.from.x) * share,
+                              move.from.y + (move.to.y - move.from.y) * share);
+        return share >= 1.0f ? Finish() : false;
+    }
+
+    bool Ease(float t)
+    {
+        const float share = move.duration > 0.0f ? std::min(t / move.duration, 1.0f) : 1.0f;
+        const float eased = (1.0f - std::cos(share * kPi)) / 2.0f;
+        position = FPoint(move.from.x + (move.to.x - move.from.x) * eased,
+                          move.from.y + (move.to.y - move.from.y) * eased);
+        return share >= 1.0f ? Finish() : false;
+    }
+
+    bool Tremble(float t)
+    {
+        position = FPoint(std::sin(t * 60.0f) * move.startSpeed, 0.0f);
+        if (t < std::max(move.duration, 0.5f))
+            return false;
+        position = FPoint(0.0f, 0.0f);
+        return Finish();
+    }
+
+    // Accelerates towards the end point's y; a negative start speed first
+    // moves away from it. Ends on the end point.
+    bool Fall(float t)
+    {
+        const float distance = std::fabs(move.to.y - move.from.y);
+        const float gravity = move.kind == 3 ? Match3Gravity / std::sqrt(2.0f) : Match3Gravity;
+        speed = move.startSpeed + gravity * t;
+        const float travelled = move.startSpeed * t + gravity * t * t / 2.0f;
+        // Without gravity or speed the fall would never end: it ends with
+        // its duration.
+        const bool stalled = gravity <= 0.0f && move.startSpeed <= 0.0f;
+        if (travelled >= distance || (stalled && t >= move.duration)) {
+            position = move.to;
+            return Finish();
+        }
+        const float share = distance > 0.0f ? travelled / distance : 1.0f;
+        const float direction = move.to.y >= move.from.y ? 1.0f : -1.0f;
+        const float x = move.kind == 3 ? move.from.x + (move.to.x - move.from.x) * std::max(share, 0.0f)
+                                       : move.from.x + move.sideSpeed * t;
+        position = FPoint(x, move.from.y + direction * travelled);
+        return false;
+    }
+
+    PieceMove move;
+    FPoint position;
+    float speed;
+    float time = 0.0f;
+    bool finished = false;
+};
+
+}  // namespace
+
+PieceMove PieceMove::Stay(const FPoint& at, float startScale, float endScale, float duration, float delay)
+{
+    PieceMove move;
+    move.from = move.to = at;
+    move.startScale = startScale;
+    move.endScale = endScale;
+    move.duration = duration;
+    move.kind = 6;
+    move.delay = delay;
+    return move;
+}
+
+std::shared_ptr<PieceMotion> MakePieceMotion(const PieceMove& move)
+{
+    if (PieceMove::factory)
+        if (auto motion = PieceMove::factory(move))
+            return motion;
+    return std::make_shared<BoardMotion>(move);
+}

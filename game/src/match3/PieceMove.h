@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/math/FPoint.h"
+
+#include <functional>
+#include <memory>
+
+class PieceMotion;
+
+// The arguments of one motion of a piece, in field-local pixels (the field
+// draws moving pieces at its origin): start and end point, start and end
+// scale over the duration, the kind, the sideways and start speeds and a
+// delay before it starts.
+//
+// Kinds: 0 linear; 1 vertical fall accelerated by gravity, ending on end.y;
+// 3 diagonal fall (gravity / sqrt 2 along each axis), ending on end.y; 4 and
+// 5 a cosine-eased move with a scale pulse through 1.2 (4) or 0.8 (5); 6 no
+// movement; 7 a trembling in place of the given strength (startSpeed).
+struct PieceMove {
+    FPoint from, to;
+    float startScale = 1.0f, endScale = 1.0f;
+    float duration = 0.0f;
+    int kind = 0;
+    float sideSpeed = 0.0f;
+    float startSpeed = 0.0f;
+    float delay = 0.0f;
+
+    static PieceMove Stay(const FPoint& at, float startScale, float endScale, float duration, float delay = 0.0f);
+
+    // Builds the motion of a move. The match-3 effects install their own
+    // motions here; until then (and in tests) the board's plain motion is
+    // used.
+    static std::function<std::shared_ptr<PieceMotion>(const PieceMove&)> factory;
+};
+
+// The motion of a move: the installed factory's, else the board's own.
+std::shared_ptr<PieceMotion> MakePieceMotion(const PieceMove& move);
