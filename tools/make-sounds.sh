@@ -40,3 +40,9 @@ sox -R "${parts[@]}" "$work/arpeggio.wav"
 sox -R -n -r 44100 -c 2 -b 16 "$work/pad.wav" synth 8 sine C3 sine G3 tremolo 0.25 40 fade q 0.3 8 0.3 vol 0.15
 sox -R -m "$work/arpeggio.wav" "$work/pad.wav" "$work/music_loop.wav"
 encode music_loop
+
+# The match-3 money counter's loop: quick soft coin ticks, a quarter second
+# that repeats seamlessly.
+sox -R -n -r 44100 -c 1 -b 16 "$work/tick.wav" synth 0.0625 sine 2400 sine 3600 fade q 0.001 0.0625 0.05 vol 0.35
+sox -R "$work/tick.wav" "$work/tick.wav" "$work/tick.wav" "$work/tick.wav" "$work/match3_counter.wav"
+encode match3_counter
