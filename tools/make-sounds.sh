@@ -82,3 +82,9 @@ play ice_destroy synth 0.25 whitenoise highpass 3000 fade q 0.001 0.25 0.2 vol 0
 play lock_destroy synth 0.2 square 700-300 fade q 0.001 0.2 0.15 vol 0.3
 play clear_gold synth 0.35 sine 1500 sine 2250 fade q 0.002 0.35 0.3 vol 0.4
 play last_gold2 synth 0.7 sine 1000-2000 sine 1500-3000 fade q 0.01 0.7 0.4 vol 0.4
+
+# The match-3 money counter's loop: quick soft coin ticks, a quarter second
+# that repeats seamlessly.
+sox -R -n -r 44100 -c 1 -b 16 "$work/tick.wav" synth 0.0625 sine 2400 sine 3600 fade q 0.001 0.0625 0.05 vol 0.35
+sox -R "$work/tick.wav" "$work/tick.wav" "$work/tick.wav" "$work/tick.wav" "$work/match3_counter.wav"
+encode match3_counter

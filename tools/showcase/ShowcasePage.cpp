@@ -2,6 +2,7 @@
 
 #include "ButtonsPage.h"
 #include "ListsPage.h"
+#include "Match3EffectsPage.h"
 #include "PanelsPage.h"
 #include "PopupsPage.h"
 #include "SpritePage.h"
@@ -32,6 +33,7 @@ const PageType kPageTypes[] = {
     {"Popups", Make<PopupsPage>},
     {"Lists", Make<ListsPage>},
     {"Buttons", Make<ButtonsPage>},
+    {"Match3Effects", Make<Match3EffectsPage>},
 };
 
 }  // namespace

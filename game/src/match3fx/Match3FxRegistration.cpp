@@ -1,0 +1,43 @@
+#include "match3fx/Match3FxRegistration.h"
+
+#include "core/Log.h"
+#include "match3/Match3Panels.h"
+#include "match3fx/Match3MoneyPanel.h"
+
+#include <map>
+
+namespace {
+
+std::map<std::string, Match3PanelMaker>& Makers()
+{
+    static std::map<std::string, Match3PanelMaker> makers;
+    return makers;
+}
+
+std::shared_ptr<Panel> MakePanel(const std::string& name, rapidxml::xml_node<char>* element)
+{
+    static int nextId = 0;
+    auto found = Makers().find(name);
+    if (found == Makers().end()) {
+        // The field knows names whose panels may not be built yet: a note, not a fault.
+        Core::LogWrite("Match3Panels.xml: no panel of the name \"" + name + "\" is built; skipped");
+        return nullptr;
+    }
+    std::shared_ptr<Panel> panel = found->second(nextId++);
+    if (panel)
+        panel->Load(element);
+    return panel;
+}
+
+}  // namespace
+
+void AddMatch3PanelMaker(const std::string& name, Match3PanelMaker maker)
+{
+    Makers()[name] = std::move(maker);
+}
+
+void RegisterMatch3FxTypes()
+{
+    AddMatch3PanelMaker("Match3MoneyPanel", [](int id) { return std::make_shared<Match3MoneyPanel>(id); });
+    SetMatch3PanelFactory(MakePanel);
+}

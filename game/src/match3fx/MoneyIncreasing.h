@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/curves/KeyFrameSpline.h"
+#include "core/math/FPoint.h"
+#include "match3fx/EffectBase.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TextPrinter;
+namespace Render {
+class Texture;
+}
+
+// A coin and an amount (or a free text) rising from where money was earned:
+// every glyph pops up after its own slight delay, overshoots, rises by the
+// given size and fades out with a soft shadow. Lives 1.7 s after the delay.
+class MoneyIncreasing : public EffectBase {
+public:
+    struct Letter {
+        float duration = 1.7f;
+        std::shared_ptr<TextPrinter> printer;  // null for the coin
+        Render::Texture* picture = nullptr;    // the coin; null for a character
+        KeyFrameSpline<FPoint> position;
+        KeyFrameSpline<float> scale;
+        KeyFrameSpline<float> alpha;
+        float elapsed = 0.0f;
+    };
+
+    MoneyIncreasing(const FPoint& position, int amount, float size, float delay);
+    MoneyIncreasing(const FPoint& position, const std::string& text, float size, float delay);
+
+    void Draw() override;
+    void Update(float dt) override;
+    bool IsFinished() override;
+
+    const std::vector<std::shared_ptr<Letter>>& GetLetters() const { return letters; }
+
+private:
+    void Build(const FPoint& position, const std::string& text, float delay, bool freeText);
+
+    std::vector<std::shared_ptr<Letter>> letters;
+    float size;
+};

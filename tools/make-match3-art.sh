@@ -1,0 +1,25 @@
+#!/bin/bash
+# Makes the match-3 board's pictures in data/textures/match3/ with rsvg-convert
+# (Debian's librsvg2-bin): the chip animation sheets that tools/match3art/chips.py
+# writes as SVG (71 frames of 60 pixels each) and every picture whose SVG lies in
+# tools/match3art/pictures/ (paint and glows of the cells, coins, panel
+# pictures). A new picture needs only its SVG there; a new chip a line in
+# chips.py. Run by hand after changing a source; the pictures are committed.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+sources="$here/match3art"
+out="$here/../data/textures/match3"
+
+if ! command -v rsvg-convert >/dev/null; then
+  echo "rsvg-convert is missing: apt-get install librsvg2-bin" >&2
+  exit 1
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$out"
+
+python3 "$sources/chips.py" "$work/chips"
+for svg in "$work"/chips/*.svg "$sources"/pictures/*.svg; do
+  rsvg-convert -o "$out/$(basename "$svg" .svg).png" "$svg"
+done
