@@ -1,72 +1,18 @@
 // End-to-end check of the showcase's match-3 effects page: the program run
 // headless on the game's data folder, its frames read back.
-#include "render/image/ImageData.h"
-#include "render/image/PixelFormats.h"
+#include "ShowcaseRun.h"
+
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-using namespace std::chrono_literals;
-
-int RunShowcase(const TestSupport::TempDir& home, const std::string& script)
-{
-    const std::string scriptFile = home.File("script.txt");
-    TestSupport::WriteWholeFile(scriptFile, script);
-    pid_t pid = fork();
-    if (pid == 0) {
-        setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        execl(SHOWCASE_PROGRAM, SHOWCASE_PROGRAM, "--data", QUILLAR_DATA_DIR, "--script", scriptFile.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    auto deadline = std::chrono::steady_clock::now() + 90s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::this_thread::sleep_for(20ms);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -1;
-}
-
-// A written frame as 0x00RRGGBB pixels, bottom row first (y up).
-class Frame {
-public:
-    explicit Frame(const std::string& file)
-    {
-        Render::ImageData image;
-        if (!image.Load(file) || image.bytesPerPixel != 3)
-            return;
-        width = int(image.width);
-        height = int(image.height);
-        const std::uint8_t* bytes = Render::SharedPixelBuffer();
-        pixels.resize(std::size_t(width) * std::size_t(height));
-        for (std::size_t i = 0; i < pixels.size(); ++i)
-            pixels[i] = std::uint32_t(bytes[i * 3 + 2]) << 16 | std::uint32_t(bytes[i * 3 + 1]) << 8 | bytes[i * 3];
-    }
-    bool IsValid() const { return width == 1024 && height == 768; }
-    std::uint32_t At(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
-
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels;
-};
 
 // The row: 14 chips of 60 pixels centred on x = 512 with their lower edge at
 // y = 384; chip i's centre.
