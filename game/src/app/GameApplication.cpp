@@ -19,6 +19,7 @@
 #include "gui/Widget.h"
 #include "gui/WidgetTypeRegistry.h"
 #include "match3/Match3Registration.h"
+#include "match3fx/Match3ScreenTypes.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/text/Font.h"
 #include "render/text/TText.h"
@@ -108,6 +109,7 @@ void GameApplication::RegisterTypes()
     RegisterAppWidgetTypes();
     RegisterWidgetKitTypes();
     RegisterMatch3Types();
+    RegisterMatch3ScreenTypes();
     Core::Application::RegisterTypes();
     RegisterScreenFadeControllers();
 }
