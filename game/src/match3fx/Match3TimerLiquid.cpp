@@ -7,6 +7,7 @@
 #include "core/math/Easing.h"
 #include "core/math/Interpolation.h"
 #include "core/math/Random.h"
+#include "fish/Bubble2D.h"
 #include "render/Distortion.h"
 #include "render/DrawHelpers.h"
 #include "render/RenderDeviceInterface.h"
@@ -95,11 +96,40 @@ void Match3TimerPanel::UpdateLiquidColour()
 
 void Match3TimerPanel::UpdateBubbles(float dt)
 {
-    const int firings = bubbleTimer->Update(dt);
-    (void)firings;
+    const IPoint size = LiquidSize();
+    for (int firing = bubbleTimer->Update(dt); firing > 0; --firing) {
+        Bubble2D::Record record;
+        record.size = 3;
+        record.swayMode = 1;
+        record.position = FPoint(size.x / 2.0f, 5.0f);
+        record.velocity = FPoint(0.0f, 50.0f + 30.0f * Core::RandUnit());
+        record.repelStrength = 3.0f;
+        record.sizeMultiplier = 1.0f;
+        record.swayRampDuration = 1.0f;
+        record.textureType = 1;
+        record.type = 2;
+        auto bubble = std::make_shared<Bubble2D>(record);
+        const float scale = bubble->GetScale();
+        bubble->SetAcceleration(FPoint(0.0f, 10.0f * scale * scale));
+        bubble->SetSwayAmplitude((Core::RandUnit() - 0.5f) * size.x);
+        bubble->SetAlpha(0.5f + 0.5f * Core::RandUnit());
+        bubble->Update(0.0f);
+        bubbles.push_back(bubble);
+    }
+    for (auto bubble = bubbles.begin(); bubble != bubbles.end();) {
+        (*bubble)->Update(dt);
+        if ((*bubble)->GetBottomPos().y > size.y)
+            bubble = bubbles.erase(bubble);
+        else
+            ++bubble;
+    }
 }
 
-void Match3TimerPanel::RepelBubbles(const IPoint&) {}
+void Match3TimerPanel::RepelBubbles(const IPoint& point)
+{
+    for (const auto& bubble : bubbles)
+        bubble->RepelFrom(point);
+}
 
 void Match3TimerPanel::MakeTargets()
 {
@@ -182,6 +212,8 @@ void Match3TimerPanel::RenderLiquid(float dt)
     device.BeginRenderToTarget(targetB, clear);
     liquid->Bind(0, 0);
     liquidGrid->Draw();
+    for (const auto& bubble : bubbles)
+        bubble->Draw();
     device.EndRenderToTarget();
 }
 

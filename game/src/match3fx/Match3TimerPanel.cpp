@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <limits>
 
 namespace {
@@ -201,7 +200,14 @@ void Match3TimerPanel::Coin::DrawTop()
 
 // Float.
 
-Match3TimerPanel::Float::Float(std::shared_ptr<Timer> timer_) : timer(std::move(timer_)) {}
+Match3TimerPanel::Float::Float(std::shared_ptr<Timer> timer_) : timer(std::move(timer_))
+{
+    splash.addKey(0.0f, FPoint(0.0f, 0.0f));
+    splash.addKey(0.3f, FPoint(0.0f, -5.0f));
+    splash.addKey(0.7f, FPoint(0.0f, 2.0f));
+    splash.addKey(1.0f, FPoint(0.0f, 0.0f));
+    splash.CalculateGradient(false);
+}
 
 Match3TimerPanel::Float::~Float() = default;
 
@@ -237,7 +243,7 @@ FPoint Match3TimerPanel::Float::PlaceFor(float fade, float& drawnAngle)
 {
     const float f = std::clamp(fade, 0.0f, 1.0f);
     FPoint base = timer->SurfacePoint(timer->Share()) + FPoint(0.0f, height) +
-                  Splash(std::clamp(splashTime / kFadeInTime, 0.0f, 1.0f));
+                  splash.getGlobalFrame(std::clamp(splashTime / kFadeInTime, 0.0f, 1.0f));
     base.y = std::max(base.y, surfaceLine);
     if (state == 0 && clock > kFadeInTime)
         state = 1;
@@ -276,16 +282,6 @@ void Match3TimerPanel::Float::Draw(float fade)
         timeText->text = TimeText(timer->timeLeft);
         timeText->Draw();
     }
-}
-
-FPoint Match3TimerPanel::Float::Splash(float progress)
-{
-    static const FPoint keys[] = {{0.0f, 0.0f}, {0.3f, -5.0f}, {0.7f, 2.0f}, {1.0f, 0.0f}};  // (time, y)
-    for (std::size_t i = 1; i < std::size(keys); ++i)
-        if (progress <= keys[i].x)
-            return FPoint(0.0f, LerpFloat(keys[i - 1].y, keys[i].y,
-                                          (progress - keys[i - 1].x) / (keys[i].x - keys[i - 1].x)));
-    return FPoint(0.0f, 0.0f);
 }
 
 std::string Match3TimerPanel::Float::TimeText(float seconds)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/curves/KeyFrameSpline.h"
 #include "core/math/Color.h"
 #include "core/math/FPoint.h"
 #include "core/math/IPoint.h"
@@ -148,9 +149,8 @@ public:
         float surfaceLine = 0.0f;  // lowest y the float may take
 
     private:
-        // The splash at a progress 0..1: (0, 0), (0, -5) at 0.3, (0, 2) at 0.7, (0, 0).
-        static FPoint Splash(float progress);
-
+        // The splash over its progress 0..1: (0, 0), (0, -5) at 0.3, (0, 2) at 0.7, (0, 0).
+        KeyFrameSpline<FPoint> splash;
         std::shared_ptr<Timer> timer;
         std::unique_ptr<TextPrinter> timeText;
     };
