@@ -5,10 +5,19 @@
 function OpenMatch3Field(message)
     if not GUI:isLayerLoaded("RifGameFieldLayer") then
         GUI:LoadLayers("RifGameFieldLayer.xml")
+        GUI:LoadLayers("GameMenuPopupLayer.xml")
+        GUI:LoadLayers("LoseLifePopupLayer.xml")
     end
     Screen:fadeToLayer("RifGameFieldLayer", "", 128)
     GUI:getLayer("RifGameFieldLayer"):getWidget("RifGameFieldWidget"):AcceptMessage(Message("Reload"))
 end
 
+-- The field's panels ask for the game menu, the field for the lose popup,
+-- through the message queue; both go to their layers.
 function RifGameFieldLayerHandler(message)
+    if message:is("GameMenuPopupLayer", "Init") then
+        GameMenuPopupLayerFunc(message)
+    elseif message:is("LoseLifePopupLayer", "Init") then
+        LoseLifePopupLayerFunc(message)
+    end
 end

@@ -1,5 +1,6 @@
 #include "ShowcasePage.h"
 
+#include "Match3PanelsPage.h"
 #include "PanelsPage.h"
 #include "PopupsPage.h"
 #include "SpritePage.h"
@@ -28,6 +29,7 @@ const PageType kPageTypes[] = {
     {"Sprites", Make<SpritePage>},
     {"Panels", Make<PanelsPage>},
     {"Popups", Make<PopupsPage>},
+    {"Match3Panels", Make<Match3PanelsPage>},
 };
 
 }  // namespace
