@@ -1,9 +1,9 @@
 #include "fish/Bubble2D.h"
-#include "fish/RandomChoice.h"
 
 #include "BubbleTestSupport.h"
 
 #include "core/math/Random.h"
+#include "core/math/RandomChoice.h"
 #include "fixtures/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
