@@ -22,7 +22,7 @@ public:
     {
         std::string text = "<panel name='Match3TimerPanel' x='800' y='200'>"
                            "<timer startX='20' startY='0' endX='20' endY='300'/>"
-                           "<goldCoin><coin x='5' y='0'/></goldCoin><silverCoin><coin x='-5' y='0'/></silverCoin>"
+                           "<goldCoin><tooltip id='GoldTip' tooltip_time='0.7' x='0' y='10'/><coin x='5' y='0'/></goldCoin><silverCoin><coin x='-5' y='0'/></silverCoin>"
                            "</panel>";
         std::vector<char> buffer(text.begin(), text.end());
         buffer.push_back('\0');
@@ -232,6 +232,27 @@ TEST(Match3TimerPanel, CoinPositionsAreOnScreenUntilTheCoinIsLost)
     EXPECT_FALSE(panel.IsSilverCoinLost());
     EXPECT_GT(panel.GetSilverCoinPosition().x, 0.0f);
     Match3Gravity = 0.0f;
+}
+
+TEST(Match3TimerPanel, ACoinShowsItsTooltipWhileThePointerRestsOnItUntilItIsLost)
+{
+    ProbeTimerPanel panel;
+    panel.StartLevel(100.0f, 0.66f, 0.33f, true);
+    // Without a coin picture the hit rectangle is the coin point itself,
+    // 21 above its scale point: (20 + 5, 300 x 0.66 + 21) in the panel.
+    const IPoint onCoin = panel.GetGoldCoin().CoinPoint() + IPoint(0, 21);
+    EXPECT_EQ(onCoin.x, 25);
+    EXPECT_EQ(onCoin.y, 219);
+    panel.MouseMove(IPoint(800, 200) + onCoin);
+    EXPECT_FLOAT_EQ(panel.GetGoldCoin().GetTooltipTimer(), 0.7f);
+    EXPECT_FLOAT_EQ(panel.GetSilverCoin().GetTooltipTimer(), -1.0f);
+    panel.Update(0.5f);
+    EXPECT_NEAR(panel.GetGoldCoin().GetTooltipTimer(), 0.2f, 1e-5f);
+    panel.MouseMove(IPoint(800, 200) + onCoin + IPoint(1, 0));
+    EXPECT_FLOAT_EQ(panel.GetGoldCoin().GetTooltipTimer(), -1.0f);
+    panel.GetGoldCoin().SetLost(true);
+    panel.MouseMove(IPoint(800, 200) + onCoin);
+    EXPECT_FLOAT_EQ(panel.GetGoldCoin().GetTooltipTimer(), -1.0f);
 }
 
 TEST(Match3TimerPanel, TheSavedFieldReadsAndWritesTheClockAndTheCoinFlags)

@@ -85,4 +85,25 @@ TEST(ShowcaseMatch3Panels, TheHourglassDrainsAndTurnsFromGreenToOrangeInTheLowTi
     EXPECT_LT(Red(highLate), 60) << std::hex << highLate;
 }
 
+// A row of eight chips from (150, 384), 60 pixels apart: a lightning run
+// sweeps from the first to the last within a second, every three seconds.
+TEST(ShowcaseMatch3Panels, TheLightningRunsAlongTheRowOfChips)
+{
+    TestSupport::TempDir home;
+    const std::string early = home.File("early.png"), later = home.File("later.png");
+    ASSERT_EQ(RunShowcase(home, "page Match3Panels\nwait 0.3\nshot " + early + "\nwait 1.2\nshot " + later + "\nquit\n"),
+              0);
+    // Early the head is between the second and the third chip; the last
+    // chip stands untouched.
+    const std::int64_t lit = PixelOf(early, 180, 384), last = PixelOf(early, 570, 384);
+    ASSERT_GE(lit, 0);
+    EXPECT_GT(Blue(lit), 180) << std::hex << lit;
+    EXPECT_GT(Green(lit), 100) << std::hex << lit;
+    EXPECT_GT(Red(last), 150) << std::hex << last;
+    EXPECT_LT(Blue(last), 160) << std::hex << last;
+    // Later the strip lies over the whole row.
+    const std::int64_t end = PixelOf(later, 540, 384);
+    EXPECT_GT(Blue(end), 180) << std::hex << end;
+}
+
 }  // namespace
