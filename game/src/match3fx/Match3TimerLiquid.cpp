@@ -79,6 +79,7 @@ void Match3TimerPanel::UpdateLiquidColour()
     const float share = timer->Share();
     const FPoint surface = timer->SurfacePoint(share);
     const IPoint size = LiquidSize();
+    // Without the liquid picture (no device) the share stands for the height.
     liquidHeight = size.y > 0 ? std::clamp(surface.y / size.y, 0.0f, 1.0f) : share;
     const float timeLeft = timer->timeLeft;
     if (timeLeft <= 12.0f || (liquidHeight < 0.15f && timeLeft < 35.0f)) {

@@ -2,8 +2,6 @@
 
 #include "MM/Manager.h"
 #include "core/Log.h"
-#include "core/math/Interpolation.h"
-#include "core/math/MathFunctions.h"
 #include "core/math/Random.h"
 #include "core/data/VariableSet.h"
 #include "core/messages/Message.h"

@@ -75,6 +75,7 @@ public:
         void Reset(float threshold);
         // The tooltip, the fall once lost, and the loss itself.
         void Update(float dt, const IPoint& panelPosition);
+        // Nothing: the panel steps its coins with its own position (above).
         void Update(float) override {}
         void Draw() override;
         void DrawTop();
@@ -217,11 +218,12 @@ public:
     Coin& GetGoldCoin() { return *goldCoin; }
     Coin& GetSilverCoin() { return *silverCoin; }
     Float& GetFloat() { return *floatObject; }
-    // The liquid picture's size; (0, 0) without the picture.
-    IPoint LiquidSize() const;
     const Distortion* GetLiquidGrid() const { return liquidGrid.get(); }
     bool HasRenderTargets() const { return targetA && targetB; }
     std::size_t GetBubbleCount() const { return bubbles.size(); }
+
+    // The liquid picture's size; (0, 0) without a device.
+    virtual IPoint LiquidSize() const;
 
 protected:
     // One play of a sample at a volume; tests record it.

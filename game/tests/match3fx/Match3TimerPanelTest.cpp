@@ -15,7 +15,8 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// A timer panel that records the samples it plays.
+// A timer panel that records the samples it plays; its liquid picture is
+// 64 x 300, whatever the resource manager holds.
 class ProbeTimerPanel : public Match3TimerPanel {
 public:
     ProbeTimerPanel()
@@ -31,6 +32,7 @@ public:
         Load(document.first_node());
     }
     void PlaySampleAt(const std::string& id, float volume) override { samples.emplace_back(id, volume); }
+    IPoint LiquidSize() const override { return IPoint(64, 300); }
     int Count(const std::string& id) const
     {
         int n = 0;
