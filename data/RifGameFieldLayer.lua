@@ -7,10 +7,19 @@ function OpenMatch3Field(message)
         LoadResource("Match3PlayResources.xml")
         LoadEffects("effects/Match3Play.xml")
         GUI:LoadLayers("RifGameFieldLayer.xml")
+        GUI:LoadLayers("GameMenuPopupLayer.xml")
+        GUI:LoadLayers("LoseLifePopupLayer.xml")
     end
     Screen:fadeToLayer("RifGameFieldLayer", "", 128)
     GUI:getLayer("RifGameFieldLayer"):getWidget("RifGameFieldWidget"):AcceptMessage(Message("Reload"))
 end
 
+-- The field's panels ask for the game menu, the field for the lose popup,
+-- through the message queue; both go to their layers.
 function RifGameFieldLayerHandler(message)
+    if message:is("GameMenuPopupLayer", "Init") then
+        GameMenuPopupLayerFunc(message)
+    elseif message:is("LoseLifePopupLayer", "Init") then
+        LoseLifePopupLayerFunc(message)
+    end
 end

@@ -3,6 +3,7 @@
 #include "ButtonsPage.h"
 #include "ListsPage.h"
 #include "Match3EffectsPage.h"
+#include "Match3PanelsPage.h"
 #include "PanelsPage.h"
 #include "PopupsPage.h"
 #include "SpritePage.h"
@@ -34,6 +35,7 @@ const PageType kPageTypes[] = {
     {"Lists", Make<ListsPage>},
     {"Buttons", Make<ButtonsPage>},
     {"Match3Effects", Make<Match3EffectsPage>},
+    {"Match3Panels", Make<Match3PanelsPage>},
 };
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "gui/WidgetTypeRegistry.h"
 #include "match3/Match3Registration.h"
 #include "match3fx/Match3FxRegistration.h"
+#include "match3fx/Match3ScreenTypes.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/text/Font.h"
 #include "render/text/TText.h"
@@ -110,6 +111,7 @@ void GameApplication::RegisterTypes()
     RegisterWidgetKitTypes();
     RegisterMatch3Types();
     RegisterMatch3FxTypes();
+    RegisterMatch3ScreenTypes();
     Core::Application::RegisterTypes();
     RegisterScreenFadeControllers();
 }

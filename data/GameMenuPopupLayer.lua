@@ -1,0 +1,48 @@
+-- The stand-in game menu. The match-3 menu panel (its button or Escape)
+-- queues ("GameMenuPopupLayer", "Init") with the variables "name"
+-- ("GameMenuPopup"), "callingLayerName" and "callingWidgetName"; the popup
+-- widget opens on its own request name, so the request is passed on as
+-- ("PopupGroupLayer", "Init") with the same variables. Continue (or Escape)
+-- closes the menu, Restart restarts the level, Exit goes back to the
+-- aquarium; the field's layer handler gets "Restart" and "FromGameToTank".
+
+local function HandToField(message)
+    if Screen:isLayerOnScreen("RifGameFieldLayer") then
+        RifGameFieldLayerHandler(message)
+    end
+end
+
+function GameMenuPopupLayerFunc(message)
+    local widget = GUI:getLayer("GameMenuPopupLayer"):getWidget("GameMenuPopupWidget")
+    if message:is("GameMenuPopupLayer", "Init") then
+        if not Screen:isLayerOnScreen("GameMenuPopupLayer") then
+            Screen:pushLayer("GameMenuPopupLayer")
+        end
+        local request = Message("PopupGroupLayer", "Init")
+        request:getVariables():setString("name", message:getVariables():getString("name"))
+        request:getVariables():setString("callingLayerName", message:getVariables():getString("callingLayerName"))
+        request:getVariables():setString("callingWidgetName", message:getVariables():getString("callingWidgetName"))
+        widget:AcceptMessage(request)
+        return
+    end
+    -- The popup's answer ("Close") takes the layer away.
+    if message:is("Close") then
+        if Screen:isLayerOnScreen("GameMenuPopupLayer") then
+            Screen:RemoveLayer("GameMenuPopupLayer")
+        end
+        return
+    end
+    if message:is("GameMenuPopupContinue", "up") then
+        widget:AcceptMessage(Message("Escape"))
+    elseif message:is("GameMenuPopupRestart", "up") then
+        HandToField(Message("Restart"))
+        widget:AcceptMessage(Message("Escape"))
+    elseif message:is("GameMenuPopupExit", "up") then
+        local exit = Message("FromGameToTank")
+        exit:getVariables():setString("ExitToTankType", "menu")
+        HandToField(exit)
+        widget:AcceptMessage(Message("Escape"))
+    else
+        widget:AcceptMessage(message)
+    end
+end
