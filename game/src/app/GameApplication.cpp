@@ -20,7 +20,6 @@
 #include "gui/WidgetTypeRegistry.h"
 #include "match3/Match3Registration.h"
 #include "match3fx/Match3FxRegistration.h"
-#include "match3fx/Match3ScreenTypes.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/text/Font.h"
 #include "render/text/TText.h"
@@ -111,7 +110,6 @@ void GameApplication::RegisterTypes()
     RegisterWidgetKitTypes();
     RegisterMatch3Types();
     RegisterMatch3FxTypes();
-    RegisterMatch3ScreenTypes();
     Core::Application::RegisterTypes();
     RegisterScreenFadeControllers();
 }

@@ -42,6 +42,7 @@ public:
     void ReloadBackgrounds();
     static bool IsGroundTool(int tool) { return tool >= 15 && tool <= 28; }
     static bool IsBoxTool(int tool) { return tool >= 29 && tool <= 39; }
+    float GetGoldCoinFallingTime() const { return goldCoinFallingTime; }
     float GetSilverCoinFallingTime() const { return silverCoinFallingTime; }
 
     std::string levelId;

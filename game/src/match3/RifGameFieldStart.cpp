@@ -4,6 +4,8 @@
 
 #include "core/Log.h"
 #include "core/xml/XmlReaders.h"
+#include "match3fx/Match3MoneyPanel.h"
+#include "match3fx/Match3TimerPanel.h"
 #include "render/RenderDeviceInterface.h"
 #include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
@@ -89,6 +91,14 @@ bool RifGameFieldWidget::StartLevelFromDocument(bool restart, const Xml::TiXmlEl
     if (!restart)
         ChooseBackground(level);
 
+    // 4. The panels show the level afresh.
+    if (moneyPanel) {
+        moneyPanel->SetStage(viewLevelNumber);
+        moneyPanel->Reset();
+    }
+    if (timerPanel)
+        timerPanel->ShowGoldCoin();
+
     // 5. Leftovers of the previous level.
     pendingMessages.clear();
     delayedMessages.Clear();
@@ -144,6 +154,9 @@ bool RifGameFieldWidget::StartLevelFromDocument(bool restart, const Xml::TiXmlEl
     } else {
         chipColors = chipSet->second;
     }
+    if (timerPanel)
+        timerPanel->StartLevel(float(playerTime), editor->GetGoldCoinFallingTime(),
+                               editor->GetSilverCoinFallingTime(), isBonusLevel);
     pieces.assign(kMaxFieldWidth, std::vector<std::shared_ptr<CellContent>>(kMaxFieldWidth));
     UpdateReachable(0, 0, true);
 

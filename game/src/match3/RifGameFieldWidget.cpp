@@ -8,6 +8,8 @@
 #include "gui/Layer.h"
 #include "gui/WidgetTypeRegistry.h"
 #include "match3/Match3Registration.h"
+#include "match3fx/Match3MoneyPanel.h"
+#include "match3fx/Match3TimerPanel.h"
 #include "render/RenderDeviceInterface.h"
 #include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
@@ -124,28 +126,30 @@ void RifGameFieldWidget::ReadDescription()
 void RifGameFieldWidget::LoadPanels()
 {
     panels.clear();
-    moneyPanel = timerPanel = menuPanel = eyePanel = nullptr;
+    moneyPanel = nullptr;
+    timerPanel = nullptr;
+    menuPanel = eyePanel = nullptr;
     std::shared_ptr<XmlFile> file = XmlFile::Open(kPanelsFile);
     rapidxml::xml_node<char>* root = file ? file->GetRoot() : nullptr;
     const Match3PanelFactory& factory = GetMatch3PanelFactory();
     for (auto* element = root ? root->first_node("panel") : nullptr; element;
          element = element->next_sibling("panel")) {
         const std::string panelName = Xml::ReadStringOr(element, "name", "");
-        std::shared_ptr<Panel>* typed = nullptr;
-        if (panelName == "Match3MenuPanel")
-            typed = &menuPanel;
-        else if (panelName == "Match3TimerPanel")
-            typed = &timerPanel;
-        else if (panelName == "Match3MoneyPanel")
-            typed = &moneyPanel;
-        else if (panelName == "Match3EyePanel")
-            typed = &eyePanel;
-        if (!typed || !factory)
+        const bool known = panelName == "Match3MenuPanel" || panelName == "Match3TimerPanel" ||
+                           panelName == "Match3MoneyPanel" || panelName == "Match3EyePanel";
+        if (!known || !factory)
             continue;
         std::shared_ptr<Panel> panel = factory(panelName, element);
         if (!panel)
             continue;
-        *typed = panel;
+        if (panelName == "Match3MenuPanel")
+            menuPanel = panel;
+        else if (panelName == "Match3EyePanel")
+            eyePanel = panel;
+        else if (panelName == "Match3TimerPanel")
+            timerPanel = std::dynamic_pointer_cast<Match3TimerPanel>(panel);
+        else
+            moneyPanel = std::dynamic_pointer_cast<Match3MoneyPanel>(panel);
         panels.push_back(panel);
     }
 }

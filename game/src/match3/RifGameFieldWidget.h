@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+class Match3MoneyPanel;
+class Match3TimerPanel;
 class XmlFile;
 
 // The match-3 field: the widget "RifGameFieldWidget" of the layer
@@ -120,7 +122,9 @@ public:
     Match3Settings settings;
     std::map<std::string, std::int32_t> prices;
     std::vector<std::shared_ptr<Panel>> panels;
-    std::shared_ptr<Panel> moneyPanel, timerPanel, menuPanel, eyePanel;
+    std::shared_ptr<Match3MoneyPanel> moneyPanel;
+    std::shared_ptr<Match3TimerPanel> timerPanel;
+    std::shared_ptr<Panel> menuPanel, eyePanel;
     std::shared_ptr<Match3Editor> editor;
     // The sparkle timers of treasures and iced pieces; null when
     // "Match3Description.xml" has no element for them.

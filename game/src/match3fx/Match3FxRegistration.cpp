@@ -1,8 +1,13 @@
 #include "match3fx/Match3FxRegistration.h"
 
 #include "core/Log.h"
+#include "gui/WidgetTypeRegistry.h"
 #include "match3/Match3Panels.h"
+#include "match3fx/EyePanel.h"
+#include "match3fx/LoseLifePopupWidget.h"
+#include "match3fx/Match3MenuPanel.h"
 #include "match3fx/Match3MoneyPanel.h"
+#include "match3fx/Match3TimerPanel.h"
 
 #include <map>
 
@@ -38,6 +43,10 @@ void AddMatch3PanelMaker(const std::string& name, Match3PanelMaker maker)
 
 void RegisterMatch3FxTypes()
 {
+    Core::RegisterWidgetType("LoseLifePopupWidget", &LoseLifePopupWidget::Create);
     AddMatch3PanelMaker("Match3MoneyPanel", [](int id) { return std::make_shared<Match3MoneyPanel>(id); });
+    AddMatch3PanelMaker("Match3TimerPanel", [](int) { return std::make_shared<Match3TimerPanel>(); });
+    AddMatch3PanelMaker("Match3MenuPanel", [](int) { return std::make_shared<Match3MenuPanel>(); });
+    AddMatch3PanelMaker("Match3EyePanel", [](int id) { return std::make_shared<EyePanel>(id); });
     SetMatch3PanelFactory(MakePanel);
 }

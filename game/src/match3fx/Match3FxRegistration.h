@@ -13,9 +13,9 @@ using Match3PanelMaker = std::function<std::shared_ptr<Panel>(int id)>;
 // "Match3Panels.xml".
 void AddMatch3PanelMaker(const std::string& name, Match3PanelMaker maker);
 
-// Registers the panels of the match-3 screen by name and installs the field's
-// panel factory, which makes the panel of an element's name and loads it
-// from the element. A name without a maker is noted in the log and gives
-// no panel. Called from the game's type registration; more panels are added
-// beside the money panel in its body.
+// Registers the widget type "LoseLifePopupWidget" and the panels of the
+// match-3 screen by name (money, timer, menu and eye panel), and installs the
+// field's panel factory, which makes the panel of an element's name and loads
+// it from the element. A name without a maker is noted in the log and gives
+// no panel. Called from the game's type registration.
 void RegisterMatch3FxTypes();

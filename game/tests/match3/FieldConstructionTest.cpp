@@ -3,6 +3,9 @@
 #include "core/math/Random.h"
 #include "core/messages/Message.h"
 #include "match3/Match3Panels.h"
+#include "match3fx/Match3FxRegistration.h"
+#include "match3fx/Match3MoneyPanel.h"
+#include "match3fx/Match3TimerPanel.h"
 #include "widgets/Panel.h"
 
 #include <gmock/gmock.h>
@@ -177,8 +180,9 @@ TEST_F(FieldTest, PanelsAreBuiltInFileOrderThroughTheFactoryAndUnknownNamesAreSk
     for (const auto& panel : field->panels)
         names.push_back(panel->GetName());
     EXPECT_EQ(names, (std::vector<std::string>{"Match3TimerPanel", "Match3MoneyPanel", "Match3MenuPanel"}));
-    EXPECT_EQ(field->timerPanel, field->panels[0]);
+    EXPECT_EQ(field->menuPanel, field->panels[2]);
     EXPECT_EQ(field->eyePanel, nullptr);
+    EXPECT_EQ(field->timerPanel, nullptr) << "a panel of another class is no timer";
 
     InstallLevel("st001", Board(2, 2));
     field->levelId = "st001";
@@ -268,4 +272,34 @@ TEST_F(FieldTest, TheGroundRemovalSweepClearsThePendingRequests)
     field->pieces[0][1]->groundRemovalPending = true;
     field->AcceptMessage(Message("AddGroundRemovingEffect"));
     EXPECT_FALSE(field->pieces[0][1]->groundRemovalPending);
+}
+
+TEST_F(FieldTest, TheLevelStartResetsTheMoneyPanelAndStartsTheTimerWithTheLevelsClockAndCoins)
+{
+    Install("Match3Panels.xml", R"(<root><panel name="Match3TimerPanel" x="0" y="0"/>
+        <panel name="Match3MoneyPanel" x="0" y="0"/></root>)");
+    RegisterMatch3FxTypes();
+    auto field = MakeField();
+    SetMatch3PanelFactory(nullptr);
+    ASSERT_TRUE(field->timerPanel && field->moneyPanel);
+    field->moneyPanel->AddMoney(50);
+
+    InstallLevel("st001", Board(2, 2),
+                 "timeLimit=\"90\" chipSetId=\"1\" goldCoinFallingTime=\"0.5\" silverCoinFallingTime=\"0.25\"");
+    field->levelId = "st001";
+    field->StartLevel(false);
+    EXPECT_EQ(field->moneyPanel->GetMoney(), 0);
+    EXPECT_FLOAT_EQ(field->timerPanel->GetTimeLimit(), 90.0f);
+    EXPECT_FLOAT_EQ(field->timerPanel->GetTimeLeft(), 90.0f);
+    // The coins go under at the level's shares: gold once half the time is
+    // gone (45 s), silver at three quarters (67.5 s).
+    auto playSeconds = [&](int seconds) {
+        for (int step = 0; step < seconds * 60; ++step)
+            field->timerPanel->CountDown(1.0f / 60.0f, false);
+    };
+    playSeconds(44);
+    EXPECT_FALSE(field->timerPanel->IsGoldCoinLost());
+    playSeconds(2);
+    EXPECT_TRUE(field->timerPanel->IsGoldCoinLost());
+    EXPECT_FALSE(field->timerPanel->IsSilverCoinLost());
 }

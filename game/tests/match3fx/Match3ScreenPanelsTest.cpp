@@ -10,8 +10,10 @@
 #include "gui/WidgetTypeRegistry.h"
 #include "core/xml/XmlReaders.h"
 #include "match3fx/EyePanel.h"
+#include "match3/Match3Panels.h"
+#include "match3fx/Match3FxRegistration.h"
 #include "match3fx/Match3MenuPanel.h"
-#include "match3fx/Match3ScreenTypes.h"
+#include "match3fx/Match3MoneyPanel.h"
 #include "match3fx/Match3TimerPanel.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -228,24 +230,16 @@ TEST_F(EyePanelTest, AHiddenPanelPutsItsButtonBackToNormal)
     EXPECT_EQ(panel.GetButton()->GetState(), Button::kNormal);
 }
 
-TEST_F(ScreenPanelsTest, TheFieldsFactoryBuildsTheScreenPanelsByNameAndPassesOthersOn)
+TEST_F(ScreenPanelsTest, TheFieldsFactoryBuildsEveryScreenPanelByName)
 {
     XmlDocument document("<panel x='0' y='0'/>");
-    int passedOn = 0;
-    const Match3PanelFactory fallback = [&passedOn](const std::string&, rapidxml::xml_node<char>*) {
-        ++passedOn;
-        return std::shared_ptr<Panel>();
-    };
-    auto timer = MakeMatch3ScreenPanel("Match3TimerPanel", document.Root(), fallback);
-    EXPECT_TRUE(dynamic_cast<Match3TimerPanel*>(timer.get()));
-    auto menu = MakeMatch3ScreenPanel("Match3MenuPanel", document.Root(), fallback);
-    EXPECT_TRUE(dynamic_cast<Match3MenuPanel*>(menu.get()));
-    auto eye = MakeMatch3ScreenPanel("Match3EyePanel", document.Root(), fallback);
-    EXPECT_TRUE(dynamic_cast<EyePanel*>(eye.get()));
-    EXPECT_EQ(passedOn, 0);
-    EXPECT_FALSE(MakeMatch3ScreenPanel("Match3MoneyPanel", document.Root(), fallback));
-    EXPECT_EQ(passedOn, 1);
-    EXPECT_FALSE(MakeMatch3ScreenPanel("Match3MoneyPanel", document.Root(), Match3PanelFactory()));
+    RegisterMatch3FxTypes();
+    const Match3PanelFactory& factory = GetMatch3PanelFactory();
+    EXPECT_TRUE(dynamic_cast<Match3TimerPanel*>(factory("Match3TimerPanel", document.Root()).get()));
+    EXPECT_TRUE(dynamic_cast<Match3MenuPanel*>(factory("Match3MenuPanel", document.Root()).get()));
+    EXPECT_TRUE(dynamic_cast<EyePanel*>(factory("Match3EyePanel", document.Root()).get()));
+    EXPECT_TRUE(dynamic_cast<Match3MoneyPanel*>(factory("Match3MoneyPanel", document.Root()).get()));
+    SetMatch3PanelFactory(nullptr);
 }
 
 }  // namespace

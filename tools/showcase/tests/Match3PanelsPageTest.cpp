@@ -1,60 +1,24 @@
 // End-to-end check of the showcase's match-3 timer page: the program started
 // headless on the game's data folder with a script, its frames read back
 // from the pictures it writes.
-#include "render/image/ImageData.h"
+#include "ShowcaseRun.h"
+
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
-
-using namespace std::chrono_literals;
-
-// The exit code of the showcase run with the script, or -1 when it does not
-// end within a minute.
-int RunShowcase(const TestSupport::TempDir& home, const std::string& script)
-{
-    const std::string scriptFile = home.File("script.txt");
-    TestSupport::WriteWholeFile(scriptFile, script);
-    pid_t pid = fork();
-    if (pid == 0) {
-        setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        execl(SHOWCASE_PROGRAM, SHOWCASE_PROGRAM, "--data", QUILLAR_DATA_DIR, "--script", scriptFile.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::this_thread::sleep_for(20ms);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -1;
-}
 
 // The pixel of a frame the showcase wrote, as 0xRRGGBB; y up from the
 // bottom of the 1024 x 768 screen. -1 when the picture is not such a frame.
 std::int64_t PixelOf(const std::string& file, int x, int y)
 {
-    Render::ImageData image;
-    if (!image.Load(file) || image.bytesPerPixel != 3 || image.width != 1024 || image.height != 768)
-        return -1;
-    const std::uint8_t* p = Render::SharedPixelBuffer() + (std::size_t(y) * 1024 + std::size_t(x)) * 3;
-    return std::int64_t(p[2]) << 16 | std::int64_t(p[1]) << 8 | p[0];
+    const Frame frame(file);
+    return frame.IsValid() ? std::int64_t(frame.At(x, y)) : -1;
 }
 
 int Red(std::int64_t c) { return int(c >> 16 & 0xFF); }
