@@ -88,3 +88,21 @@ play last_gold2 synth 0.7 sine 1000-2000 sine 1500-3000 fade q 0.01 0.7 0.4 vol 
 sox -R -n -r 44100 -c 1 -b 16 "$work/tick.wav" synth 0.0625 sine 2400 sine 3600 fade q 0.001 0.0625 0.05 vol 0.35
 sox -R "$work/tick.wav" "$work/tick.wav" "$work/tick.wav" "$work/tick.wav" "$work/match3_counter.wav"
 encode match3_counter
+
+# The match-3 panels and lightning run: the timer's low-time shine, the float
+# of the statistics drain, a lost coin and the looped crackle of a run.
+# A bright two-tone chime for the low time.
+sox -R -n -r 44100 -c 1 -b 16 "$work/time_shine.wav" synth 0.35 sine 1320 sine 1980 fade q 0.005 0.35 0.3 vol 0.5
+# A falling bubbly glide while the time drains into the bonus.
+sox -R -n -r 44100 -c 1 -b 16 "$work/stat_float.wav" synth 0.6 sine 900-300 tremolo 18 60 fade q 0.01 0.6 0.2 vol 0.5
+# A coin dropping off the scale: two metallic pings.
+sox -R -n -r 44100 -c 1 -b 16 "$work/ping1.wav" synth 0.12 sine 2400 sine 3600 fade q 0.001 0.12 0.1 vol 0.6
+sox -R -n -r 44100 -c 1 -b 16 "$work/ping2.wav" synth 0.2 sine 2000 sine 3000 fade q 0.001 0.2 0.18 vol 0.4
+sox -R "$work/ping1.wav" "$work/ping2.wav" "$work/match3_money.wav"
+# A one-second crackling buzz that loops without a seam.
+sox -R -n -r 44100 -c 1 -b 16 "$work/lighting_run.wav" synth 1.0 whitenoise tremolo 60 80 \
+  lowpass 3000 vol 0.25
+encode time_shine
+encode stat_float
+encode match3_money
+encode lighting_run

@@ -5,6 +5,7 @@
 #include "gui/InputSystemImpl.h"
 #include "render/DrawHelpers.h"
 #include "widgets/PeriodicEvent.h"
+#include "widgets/ScrollListParts.h"
 #include "widgets/UsualButton.h"
 #include "widgets/UsualSlider.h"
 
@@ -14,6 +15,7 @@
 namespace {
 
 using Element = rapidxml::xml_node<char>;
+using namespace ScrollListParts;
 
 const float kRepeatPeriod = 0.2f;   // the repeat timer's own period
 const float kRepeatAfter = 0.1f;    // between repeats of a held button
@@ -23,32 +25,6 @@ const float kStartSpeed = 100.0f;   // counts as a flick until the first sample
 const float kFlickSpeed = 20.0f;    // pixels per sample: one item further
 const float kSlowSpeed = 10.0f;     // pixels per sample: the nearest item
 const float kFadeSpeed = 4.0f;      // controls alpha per second
-
-FPoint ChildPoint(const Element* element, const char* child)
-{
-    const Element* node = element ? element->first_node(child) : nullptr;
-    return node ? FPoint(node) : FPoint();
-}
-
-// The list's scroll buttons: name + suffix at the child's "x", "y" with its
-// pictures "textureIdBase"; they can be inactive.
-std::shared_ptr<UsualButton> ScrollButton(const std::string& name, const Element* element, const char* child)
-{
-    const Element* node = element ? element->first_node(child) : nullptr;
-    const IPoint position = node ? IPoint::FromXmlNode(node) : IPoint();
-    const std::string textures = node ? Xml::ReadString(node, "textureIdBase") : std::string();
-    return std::make_shared<UsualButton>(name, position, 3.0f, textures, true, -1);
-}
-
-bool StartsWith(const std::string& text, const std::string& prefix)
-{
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
-
-IPoint MousePosition()
-{
-    return Core::inputSystem.GetMousePos();
-}
 
 }  // namespace
 

@@ -10,11 +10,13 @@
 #include "gui/Layer.h"
 #include "gui/ScreenImpl.h"
 #include "match3/RifGameFieldWidget.h"
+#include "match3fx/Match3TimerPanel.h"
 #include "render/RenderDeviceImpl.h"
 #include "state/GameInfo.h"
 #include "support/FreshProcess.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
+#include "widgets/Panel.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -46,7 +48,27 @@ RifGameFieldWidget* Field()
     return layer ? dynamic_cast<RifGameFieldWidget*>(layer->getWidget("RifGameFieldWidget")) : nullptr;
 }
 
-TEST(Match3Screen, PlayOpensTheFieldWithTheFirstLevelOverItsBackground)
+// The hourglass has only begun to slide in from the right (140 px out).
+bool HourglassOutside()
+{
+    RifGameFieldWidget* field = Field();
+    return field && field->timerPanel && field->timerPanel->GetState() == Panel::kAppearing &&
+           field->timerPanel->GetCurrentPosition().x > 100.0f;
+}
+
+// Every panel of the field has come in.
+bool PanelsShown()
+{
+    RifGameFieldWidget* field = Field();
+    if (!field || field->panels.empty())
+        return false;
+    for (const auto& panel : field->panels)
+        if (panel->GetState() != Panel::kShown)
+            return false;
+    return true;
+}
+
+TEST(Match3Screen, PlayOpensTheFieldWithTheFirstLevelOverItsBackgroundAndThePanelsArrive)
 {
     const char* source = std::getenv("QUILLAR_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
@@ -58,10 +80,10 @@ TEST(Match3Screen, PlayOpensTheFieldWithTheFirstLevelOverItsBackground)
         Core::htmlLog.Open(copy.File("log.htm"), true);
 
         DrivenGameApplication app;
-        int openedAt = 0;
         std::string levelId;
         std::string background;
         int width = 0;
+        std::size_t panelCount = 0;
         app.steps.push_back({[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "MainMenu"; },
                              [&] {
                                  // What start-up does with the game state: a player and
@@ -73,14 +95,13 @@ TEST(Match3Screen, PlayOpensTheFieldWithTheFirstLevelOverItsBackground)
                                  // The main menu's Play button.
                                  Core::LuaDoString("MainMenuHandler(Message(\"Play\", \"press\"))");
                              }});
-        app.steps.push_back({[&] {
-                                 return !Core::screen.IsLocked() &&
-                                        Core::screen.GetMainLayerName() == "RifGameFieldLayer";
-                             },
-                             [&] { openedAt = app.frame; }});
-        app.steps.push_back({[&] { return app.frame >= openedAt + 5; }, [&] { app.capture = true; }});
+        // The panels arrive: one frame while the hourglass is still outside,
+        // one once every panel is shown.
+        app.steps.push_back({[&] { return HourglassOutside(); }, [&] { app.capture = true; }});
+        app.steps.push_back({[&] { return !app.capture && PanelsShown(); }, [&] { app.capture = true; }});
         app.steps.push_back({[&] { return !app.capture; }, [&] {
                                  if (RifGameFieldWidget* field = Field()) {
+                                     panelCount = field->panels.size();
                                      levelId = field->levelId;
                                      background = field->tank.GetBackgroundName();
                                      width = field->fieldWidth;
@@ -94,8 +115,17 @@ TEST(Match3Screen, PlayOpensTheFieldWithTheFirstLevelOverItsBackground)
         EXPECT_EQ(levelId, "st001");
         EXPECT_EQ(width, 8);
         EXPECT_EQ(background, "ForgottenLegend");  // the level's own "1.xml"
-        ASSERT_EQ(app.captured.size(), 1u);
+        EXPECT_EQ(panelCount, 4u);
+        ASSERT_EQ(app.captured.size(), 2u);
         ASSERT_EQ(app.captured[0].size(), std::size_t(1024 * 768));
+        ASSERT_EQ(app.captured[1].size(), std::size_t(1024 * 768));
+        // The hourglass slides in from the right: no liquid where it will be
+        // at first, the level's full green liquid once it has arrived.
+        const std::uint32_t glassEarly = PixelAt(app.captured[0], 969, 340);
+        const std::uint32_t glassShown = PixelAt(app.captured[1], 969, 340);
+        EXPECT_GT(Channel(glassShown, 8), Channel(glassShown, 16) + 40) << std::hex << glassShown;
+        EXPECT_GT(Channel(glassShown, 8), Channel(glassShown, 0)) << std::hex << glassShown;
+        EXPECT_LT(Channel(glassEarly, 8), Channel(glassShown, 8) - 60) << std::hex << glassEarly;
         // The aquarium behind the board: water where the start screen's fish
         // swam, sand at the bottom.
         const std::uint32_t water = PixelAt(app.captured[0], 505, 384);

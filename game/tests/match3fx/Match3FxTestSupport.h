@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fixtures/RecordingDeviceScope.h"
+#include "fixtures/XmlTestDocument.h"
 #include "render/RecordingRenderDevice.h"
 #include "render/Texture.h"
 #include "render/anim/Animation.h"
@@ -25,44 +27,9 @@ void DeclareSolidTexture(const std::string& id, int width, int height, std::uint
 // An id not used before in this run, beginning with the prefix.
 std::string FreshId(const std::string& prefix);
 
-// A parsed XML text kept alive with its nodes.
-class XmlDocument {
-public:
-    explicit XmlDocument(const std::string& text) : buffer(text.begin(), text.end())
-    {
-        buffer.push_back('\0');
-        document.parse<0>(buffer.data());
-    }
-    rapidxml::xml_node<char>* Root() { return document.first_node(); }
+using XmlDocument = XmlTestDocument;
 
-private:
-    std::vector<char> buffer;
-    rapidxml::xml_document<char> document;
-};
-
-// The recording device installed as the render device for a test.
-class RecordingDeviceScope {
-public:
-    RecordingDeviceScope() : previous(Render::device) { Render::device = &device; }
-    ~RecordingDeviceScope() { Render::device = previous; }
-    Render::RecordingRenderDevice device;
-
-    // The recorded calls whose text starts with one of the prefixes.
-    std::vector<std::string> Calls(std::initializer_list<const char*> prefixes) const
-    {
-        std::vector<std::string> kept;
-        for (const std::string& call : device.calls)
-            for (const char* prefix : prefixes)
-                if (call.rfind(prefix, 0) == 0) {
-                    kept.push_back(call);
-                    break;
-                }
-        return kept;
-    }
-
-private:
-    Render::RenderDeviceInterface* previous;
-};
+using ::RecordingDeviceScope;
 
 // Hands out blank sheets of 600 x 480 by id for chip animations.
 class SheetSource : public Render::TextureSource {

@@ -22,22 +22,6 @@ std::string SolidPicture(int width, int height, std::uint32_t argb)
     return path;
 }
 
-XmlDocument::XmlDocument(const std::string& text) : buffer(text.begin(), text.end())
-{
-    buffer.push_back('\0');
-    document.parse<0>(buffer.data());
-}
-
-RecordingDeviceScope::RecordingDeviceScope() : previous(Render::device)
-{
-    Render::device = &device;
-}
-
-RecordingDeviceScope::~RecordingDeviceScope()
-{
-    Render::device = previous;
-}
-
 std::string Num(float value)
 {
     std::ostringstream out;

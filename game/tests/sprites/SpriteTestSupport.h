@@ -1,6 +1,7 @@
 #pragma once
 
-#include "render/RecordingRenderDevice.h"
+#include "fixtures/RecordingDeviceScope.h"
+#include "fixtures/XmlTestDocument.h"
 
 #include <rapidxml/rapidxml.hpp>
 
@@ -16,30 +17,9 @@ namespace SpriteTest {
 // name for the run, so no two tests share one.
 std::string SolidPicture(int width, int height, std::uint32_t argb);
 
-// A parsed XML text kept alive with its nodes.
-class XmlDocument {
-public:
-    explicit XmlDocument(const std::string& text);
-    rapidxml::xml_node<char>* Root() { return document.first_node(); }
+using XmlDocument = XmlTestDocument;
 
-private:
-    std::vector<char> buffer;
-    rapidxml::xml_document<char> document;
-};
-
-// The recording render device installed as Render::device for its lifetime.
-class RecordingDeviceScope {
-public:
-    RecordingDeviceScope();
-    ~RecordingDeviceScope();
-    RecordingDeviceScope(const RecordingDeviceScope&) = delete;
-    RecordingDeviceScope& operator=(const RecordingDeviceScope&) = delete;
-
-    Render::RecordingRenderDevice device;
-
-private:
-    Render::RenderDeviceInterface* previous;
-};
+using ::RecordingDeviceScope;
 
 // A float as the recording device writes it.
 std::string Num(float value);

@@ -3,6 +3,7 @@
 #include "WidgetTestSupport.h"
 
 #include "core/messages/Message.h"
+#include "fixtures/RecordingDeviceScope.h"
 #include "fixtures/RenderTestSupport.h"
 #include "render/DrawHelpers.h"
 #include "render/RecordingRenderDevice.h"
@@ -35,16 +36,6 @@ public:
     std::function<void()> drawContent;
 };
 
-// The recording device installed as the render device for a test.
-class RecordingDeviceScope {
-public:
-    RecordingDeviceScope() : previous(Render::device) { Render::device = &device; }
-    ~RecordingDeviceScope() { Render::device = previous; }
-    Render::RecordingRenderDevice device;
-
-private:
-    Render::RenderDeviceInterface* previous;
-};
 
 void Load(ProbePanel& panel, const std::string& text)
 {

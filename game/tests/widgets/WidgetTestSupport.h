@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/math/IPoint.h"
+#include "fixtures/XmlTestDocument.h"
 
 #include <gtest/gtest.h>
 #include <rapidxml/rapidxml.hpp>
@@ -11,20 +12,7 @@
 
 namespace WidgetTest {
 
-// A parsed XML text kept alive with its nodes.
-class XmlDocument {
-public:
-    explicit XmlDocument(const std::string& text) : buffer(text.begin(), text.end())
-    {
-        buffer.push_back('\0');
-        document.parse<0>(buffer.data());
-    }
-    rapidxml::xml_node<char>* Root() { return document.first_node(); }
-
-private:
-    std::vector<char> buffer;
-    rapidxml::xml_document<char> document;
-};
+using XmlDocument = XmlTestDocument;
 
 inline ::testing::AssertionResult SamePoint(const IPoint& actual, const IPoint& expected)
 {
