@@ -5,6 +5,7 @@
 #include "render/Material.h"
 #include "render/ShaderProgram.h"
 #include "render/gl/GlDevice.h"
+#include "fixtures/ResourceFixture.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -74,8 +75,7 @@ protected:
     // A sample program of the data folder in the source tree.
     static std::string SampleShader(const std::string& name)
     {
-        const std::string thisFile = __FILE__;
-        return thisFile.substr(0, thisFile.rfind("engine/tests/")) + "data/shaders/" + name;
+        return SourceDataFolder() + "shaders/" + name;
     }
 
     // A quad over (x, y, size, size) in the device's current state.

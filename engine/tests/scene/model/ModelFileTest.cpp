@@ -14,6 +14,7 @@
 #include "scene/model/MeshData.h"
 #include "scene/model/SkinnedMesh.h"
 #include "scene/model/XmlContentProvider.h"
+#include "fixtures/ResourceFixture.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -74,8 +75,7 @@ private:
 // The sample files the model tool made, in the data folder of the source tree.
 std::string SampleModel(const std::string& file)
 {
-    const std::string thisFile = __FILE__;
-    return thisFile.substr(0, thisFile.rfind("engine/tests/")) + "data/models/" + file;
+    return SourceDataFolder() + "models/" + file;
 }
 
 const char* const kTwoBones = R"(<model name="eel">
