@@ -8,6 +8,7 @@
 #include "match3/Match3Panels.h"
 #include "match3/Match3Tuning.h"
 #include "match3/Match3Types.h"
+#include "match3fx/Match3EffectLayers.h"
 #include "tank/Tank.h"
 #include "widgets/DelayedMessageList.h"
 #include "widgets/PeriodicEvent.h"
@@ -125,6 +126,8 @@ public:
     std::shared_ptr<Match3MoneyPanel> moneyPanel;
     std::shared_ptr<Match3TimerPanel> timerPanel;
     std::shared_ptr<Panel> menuPanel, eyePanel;
+    // The board's effects, in the nine layers the drawing interleaves.
+    Match3EffectLayers effectLayers;
     std::shared_ptr<Match3Editor> editor;
     // The sparkle timers of treasures and iced pieces; null when
     // "Match3Description.xml" has no element for them.
@@ -215,12 +218,14 @@ public:
 protected:
     // Plays a sample of the field, panned when pan is given (-1..1).
     virtual void PlayFieldSample(const std::string& name, const float* pan = nullptr);
-    // Later rules of the field; they do nothing until those land: setting
-    // off a bonus chip, the hits of a match on its neighbours, and the
-    // money of broken paints on the money panel.
+    // Later rules of the field; they do nothing until those land.
+    // Setting off a bonus chip and the hits of a match on its neighbours.
     virtual void FireBonus(int, int, int, bool, int, const IPoint&) {}
     virtual void HitNeighbours(int, int, const std::string&) {}
+
+    // The money of broken paints on the money panel.
     virtual void AddPanelMoney(int) {}
+
     // One picture of the animated reshuffle: the old picture of from flies
     // to (and turns into the new chip of) to; fadeOnly: it only fades out.
     virtual void ShowReplacePiece(const IPoint&, const IPoint&, bool) {}
@@ -247,18 +252,26 @@ private:
     bool LevelFileExists(const std::string& id) const;
 
     // Operations of the field's later rules; they do nothing until those land.
+    // The saved field and the tutorial.
     void RestoreSavedField() {}
-    void HitBox(int, int, const Explosion&) {}
-    void HitGround(int, int, const std::string&, const Explosion&) {}
-    bool CheckGameState() { return true; }
     bool TutorialTakesPress(const IPoint&) { return false; }
     bool IsTutorialShowing() const { return false; }
     void ShowTutorial(const std::string&, const IPoint&, float) {}
-    // Board effects of the match-3 effects; nothing is shown until they land.
+
+    // Boxes and ground.
+    void HitBox(int, int, const Explosion&) {}
+    void HitGround(int, int, const std::string&, const Explosion&) {}
+
+    // The level's end.
+    bool CheckGameState() { return true; }
+
+    // Breaking and money effects.
     void ShowBreakingEffect(const char*, int, int, int, float) {}
+    void ShowCellMoney(int, int, int) {}
+
+    // Piece visuals.
     void ShowHidePiece(int, int, float) {}
     void ShowClearPaint(int, int, bool) {}
-    void ShowCellMoney(int, int, int) {}
     void ShowCreateBomb(int, int) {}
 
     // Play rules: match clearing, swapping, falling and reshuffling helpers.
