@@ -1,10 +1,13 @@
 #include "BombFieldFixture.h"
 
+#include "scene/particles/EffectLibrary.h"
+#include "support/TempDir.h"
 #include "widgets/DelayedMessageList.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -248,4 +251,29 @@ TEST_F(BombFieldTest, AMatchOpensABoxBesideItWithItsTreasureOrBonusChip)
     EXPECT_EQ(field->pendingMessages.back().messageName, "bomb_hint dynamit");
     EXPECT_FLOAT_EQ(field->pendingMessages.back().delay, 1.5f);
     EXPECT_NO_THROW(field->HitNeighbours(0, 0, "clearMatch")) << "neighbours off the board are passed over";
+}
+
+TEST_F(BombFieldTest, TheSampleDataCarriesTheBombEffectsAndSounds)
+{
+    const std::string resources = TestSupport::ReadWholeFile(SampleData() + "/Match3PlayResources.xml");
+    for (const char* id : {"field_appear", "bomb1", "bomb2", "bomb3", "bomb4", "lightning", "lighting_end",
+                           "item_lighting", "item_exploid", "box_destroy", "stones_destroy", "granite_destroy",
+                           "ground_destroy", "gold_fly", "diamonds_fly", "artefact_fly"}) {
+        EXPECT_NE(resources.find("id=\"" + std::string(id) + "\" path=\"sounds/" + id + ".ogg\""), std::string::npos)
+            << id;
+        EXPECT_TRUE(std::filesystem::exists(SampleData() + "/sounds/" + id + ".ogg")) << id;
+    }
+    ASSERT_TRUE(Core::EffectLibrary::LoadEffects(SampleData() + "/effects/Match3Bombs.xml", "Common"));
+    for (const char* name : {"FireCrackerEffect", "ChipRemoverBomb", "BlackBombEffect", "DynamitEffect", "NukeEffect",
+                             "TerrificFall", "SpectacularFall"})
+        EXPECT_NE(Core::EffectLibrary::FindEffect(name), nullptr) << name;
+
+    // A dynamite and a nuke in one chain show the falling debris once.
+    auto field = StartBombField(Board(14, 11));
+    field->FireBonus(3, 5, 3, false, -2, IPoint(0, 0));
+    field->FireBonus(10, 5, 4, false, -2, IPoint(0, 0));
+    EXPECT_EQ(field->effects2.Count(), 1u);
+    EXPECT_EQ(field->effects.Count(), 2u);
+    field.reset();
+    Core::EffectLibrary::Clear();
 }
