@@ -4,6 +4,7 @@
 #include "match3/RifGameFieldWidget.h"
 
 #include "core/Log.h"
+#include "core/math/Random.h"
 #include "match3fx/BoomTextEffect.h"
 #include "match3fx/PieceEffects.h"
 #include "match3fx/SplashEffect.h"
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -133,8 +133,7 @@ void RifGameFieldWidget::FireAreaBomb(int x, int y, Explosion& explosion)
 
     const float pan = float(x) / float(std::max(fieldWidth, 1)) * 1.6f - 0.8f;
     PlayFieldSample("bomb" + std::to_string(kind), &pan);
-    const IPoint local = CellPosition(x, y);
-    const FPoint centre(float(position.x + local.x + CELL_SIZE / 2), float(position.y + local.y + CELL_SIZE / 2));
+    const FPoint centre = CellScreenCentre(x, y);
     const BombLook& look = kBombLooks[kind - 1];
     for (const char* name : look.effects)
         if (name)
@@ -164,52 +163,77 @@ void RifGameFieldWidget::ShowChain(int x, int y)
     effectLayers.Add(2, new BoomTextEffect(px, py, settings.BOOM_TIME, bombChain));
 }
 
+FPoint RifGameFieldWidget::CellScreenCentre(int x, int y) const
+{
+    const IPoint local = CellPosition(x, y);
+    return FPoint(float(position.x + local.x + CELL_SIZE / 2), float(position.y + local.y + CELL_SIZE / 2));
+}
+
+IPoint RifGameFieldWidget::CellOfScreenCentre(const FPoint& point) const
+{
+    const int x = int(std::lround((point.x - float(position.x + CELL_SIZE / 2)) / CELL_SIZE));
+    const int rowsAbove = int(std::lround((point.y - float(position.y + CELL_SIZE / 2)) / CELL_SIZE));
+    return IPoint(x, fieldHeight - 1 - rowsAbove);
+}
+
 void RifGameFieldWidget::FireLightning(int x, int y, int lightningColor, const IPoint& offset)
 {
-    const int color = lightningColor >= 0 ? lightningColor : std::rand() % 5;
+    const int color = lightningColor >= 0 ? lightningColor : Core::Rand() % 5;
     firstLightning = true;
     const bool withPartner = offset.x != 0 || offset.y != 0;
-    const IPoint partner(x + offset.x, y + offset.y);
-    auto centreOf = [this](int cx, int cy) {
-        const IPoint local = CellPosition(cx, cy);
-        return FPoint(float(position.x + local.x + CELL_SIZE / 2), float(position.y + local.y + CELL_SIZE / 2));
-    };
-    std::vector<FPoint> targets{centreOf(x, y)};
-    if (withPartner)
-        targets.push_back(centreOf(partner.x, partner.y));
-    for (int i = 0; i < fieldWidth; ++i)
-        for (int j = 0; j < fieldHeight; ++j) {
-            const auto& piece = pieces[std::size_t(i)][std::size_t(j)];
-            if (cells[i][j].color == color && !(piece && piece->IsCovered()) && !(withPartner && i == partner.x && j == partner.y))
-                targets.push_back(centreOf(i, j));
-        }
+    std::vector<FPoint> targets = LightningTargets(x, y, color, offset);
     cells[x][y].bonusKind = 0;
-
+    // Each run reorders the targets into its own order and tells the strike
+    // times; the second one's order is the one struck.
     std::vector<FPoint> schedule;
     effectLayers.Add(2, new SplashEffect(kLightningTime, targets, schedule, withPartner, false));
     effectLayers.Add(8, new SplashEffect(kLightningTime, targets, schedule, withPartner, true));
-    if (targets.empty() || schedule.empty())
-        return;
-    const float end = schedule.back().x;
-    for (std::size_t t = 0; t < targets.size() && t < schedule.size(); ++t) {
-        const int i = int(std::lround((targets[t].x - float(position.x) - CELL_SIZE / 2) / CELL_SIZE));
-        const int j = fieldHeight - 1 - int(std::lround((targets[t].y - float(position.y) - CELL_SIZE / 2) / CELL_SIZE));
-        if (!IsOnField(i, j))
+    if (!targets.empty() && !schedule.empty())
+        ScheduleStrikes(x, y, targets, schedule);
+}
+
+std::vector<FPoint> RifGameFieldWidget::LightningTargets(int x, int y, int color, const IPoint& offset) const
+{
+    const bool withPartner = offset.x != 0 || offset.y != 0;
+    const IPoint partner(x + offset.x, y + offset.y);
+    std::vector<FPoint> targets{CellScreenCentre(x, y)};
+    if (withPartner)
+        targets.push_back(CellScreenCentre(partner.x, partner.y));
+    for (int i = 0; i < fieldWidth; ++i)
+        for (int j = 0; j < fieldHeight; ++j) {
+            const auto& piece = pieces[std::size_t(i)][std::size_t(j)];
+            const bool isPartner = withPartner && i == partner.x && j == partner.y;
+            if (cells[i][j].color == color && !(piece && piece->IsCovered()) && !isPartner)
+                targets.push_back(CellScreenCentre(i, j));
+        }
+    return targets;
+}
+
+void RifGameFieldWidget::ScheduleStrikes(int x, int y, const std::vector<FPoint>& targets,
+                                         const std::vector<FPoint>& schedule)
+{
+    // The chips stay hidden until the last target is struck; the end sound
+    // comes with the schedule's last entry.
+    const std::size_t count = std::min(targets.size(), schedule.size());
+    const float lastStrike = schedule[count - 1].x;
+    for (std::size_t t = 0; t < count; ++t) {
+        const IPoint cell = CellOfScreenCentre(targets[t]);
+        if (!IsOnField(cell.x, cell.y))
             continue;
-        const auto& piece = pieces[std::size_t(i)][std::size_t(j)];
-        const IPoint local = CellPosition(i, j);
-        if (piece && cells[i][j].locks == 0 && piece->ice == 0 && piece->hasAnimation) {
+        const auto& piece = pieces[std::size_t(cell.x)][std::size_t(cell.y)];
+        const IPoint local = CellPosition(cell.x, cell.y);
+        if (piece && cells[cell.x][cell.y].locks == 0 && piece->ice == 0 && piece->hasAnimation) {
             const FPoint at(float(local.x), float(local.y));
-            piece->MoveTo(PieceMove::Stay(at, 0.0f, 0.0f, settings.HIDE_TIME * 0.5f + end));
+            piece->MoveTo(PieceMove::Stay(at, 0.0f, 0.0f, settings.HIDE_TIME * 0.5f + lastStrike));
             effectLayers.Add(0, new SplashRemoverEffect(IPoint(position.x + local.x, position.y + local.y),
                                                         piece->animation, schedule[t].x, schedule[t].y));
         }
         Message strike("Clear cell");
-        strike.getVariables().setPoint("pos", IPoint(i, j));
+        strike.getVariables().setPoint("pos", cell);
         strike.getVariables().setPoint("lastPos", IPoint(x, y));
         delayedMessages.Post(kLayerName, kWidgetName, strike, schedule[t].x, false);
     }
-    delayedMessages.Post(kLayerName, kWidgetName, Message("End lighting"), end, false);
+    delayedMessages.Post(kLayerName, kWidgetName, Message("End lighting"), schedule.back().x, false);
 }
 
 bool RifGameFieldWidget::UpdateExplosions(float dt)
@@ -227,8 +251,7 @@ bool RifGameFieldWidget::UpdateExplosions(float dt)
             ++e;
             continue;
         }
-        const IPoint local = CellPosition(explosion.originX, explosion.originY);
-        const FPoint centre(float(position.x + local.x + CELL_SIZE / 2), float(position.y + local.y + CELL_SIZE / 2));
+        const FPoint centre = CellScreenCentre(explosion.originX, explosion.originY);
         explosion.ringTimer += dt;
         if (explosion.ringTimer > kRingPeriod) {
             explosion.ringTimer = 0.0f;
@@ -238,23 +261,10 @@ bool RifGameFieldWidget::UpdateExplosions(float dt)
         const float w = explosion.WaveRadius();
         std::vector<IPoint> waiting;
         for (const IPoint& c : explosion.cells) {
-            const float dx = float(c.x) - explosion.centreX, dy = float(c.y) - explosion.centreY;
-            const auto& piece = pieces[std::size_t(c.x)][std::size_t(c.y)];
-            if (std::sqrt(dx * dx + dy * dy) >= w + 1.0f || (piece && piece->IsMoving())) {
+            if (ReachBlastCell(c, explosion, w))
+                queued.emplace_back(c, explosion);
+            else
                 waiting.push_back(c);
-                continue;
-            }
-            ShowWaveBreak(c.x, c.y);
-            Match3Cell& cell = cells[c.x][c.y];
-            cell.appearTime = (float(explosion.kind) + 2.0f - w) * settings.ONE_EXPLOID_TIME + settings.HIDE_TIME;
-            queued.emplace_back(c, explosion);
-            const bool plain = cell.locks == 0 && (!piece || (piece->ice == 0 && piece->GroundHardness() == 0 &&
-                                                              !piece->IsCovered()));
-            if (plain && cell.timer < 0.0f) {
-                const IPoint at = CellPosition(c.x, c.y);
-                StartEffect(effects, "ChipRemoverBomb",
-                            FPoint(float(position.x + at.x + CELL_SIZE / 2), float(position.y + at.y + CELL_SIZE / 2)));
-            }
         }
         explosion.cells = std::move(waiting);
         if (explosion.IsFinished())
@@ -267,6 +277,22 @@ bool RifGameFieldWidget::UpdateExplosions(float dt)
         PlayFieldSample("item_exploid");
     }
     return !queued.empty();
+}
+
+bool RifGameFieldWidget::ReachBlastCell(const IPoint& c, const Explosion& explosion, float w)
+{
+    const float dx = float(c.x) - explosion.centreX, dy = float(c.y) - explosion.centreY;
+    const auto& piece = pieces[std::size_t(c.x)][std::size_t(c.y)];
+    if (std::sqrt(dx * dx + dy * dy) >= w + 1.0f || (piece && piece->IsMoving()))
+        return false;
+    ShowWaveBreak(c.x, c.y);
+    Match3Cell& cell = cells[c.x][c.y];
+    cell.appearTime = (float(explosion.kind) + 2.0f - w) * settings.ONE_EXPLOID_TIME + settings.HIDE_TIME;
+    const bool plain =
+        cell.locks == 0 && (!piece || (piece->ice == 0 && piece->GroundHardness() == 0 && !piece->IsCovered()));
+    if (plain && cell.timer < 0.0f)
+        StartEffect(effects, "ChipRemoverBomb", CellScreenCentre(c.x, c.y));
+    return true;
 }
 
 void RifGameFieldWidget::ShowWaveBreak(int x, int y)

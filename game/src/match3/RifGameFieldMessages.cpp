@@ -237,9 +237,8 @@ void RifGameFieldWidget::StrikeCell(const Message& message)
     cause.originX = from.x;
     cause.originY = from.y;
     cause.SetKind(5);
-    const IPoint local = CellPosition(cell.x, cell.y);
     if (ParticleEffect* effect = effects.AddEffect("ChipRemoverBomb")) {
-        effect->SetPos(FPoint(float(position.x + local.x + CELL_SIZE / 2), float(position.y + local.y + CELL_SIZE / 2)));
+        effect->SetPos(CellScreenCentre(cell.x, cell.y));
         effect->Reset();
     }
     cells[cell.x][cell.y].appearTime = settings.HIDE_TIME;

@@ -298,7 +298,15 @@ private:
     void ChangeMatch3Track(const Message& message);
     void FireAreaBomb(int x, int y, Explosion& explosion);
     void FireLightning(int x, int y, int lightningColor, const IPoint& offset);
+    std::vector<FPoint> LightningTargets(int x, int y, int color, const IPoint& offset) const;
+    void ScheduleStrikes(int x, int y, const std::vector<FPoint>& targets, const std::vector<FPoint>& schedule);
+    // The screen point at the centre of a cell, and the cell of such a point.
+    FPoint CellScreenCentre(int x, int y) const;
+    IPoint CellOfScreenCentre(const FPoint& point) const;
     void ShowChain(int x, int y);
+    // The wave of the explosion at radius w reaches the cell unless it is
+    // beyond the front or its piece moves: true when it did.
+    bool ReachBlastCell(const IPoint& cell, const Explosion& explosion, float w);
     void ShowWaveBreak(int x, int y);
     void StartTreasureFlight(int x, int y, int kind, bool inBox);
     void CollectTreasure(int x, int y, int kind, bool inBox, bool fly);

@@ -79,7 +79,9 @@ TEST(Match3LeaveField, AWonLevelGoesOnToTheNextAndALostOneBackToTheMainMenu)
         EXPECT_EQ(layerAfterLoss, "MainMenu");
         const std::string log = TestSupport::ReadWholeFile(copy.File("log.htm"));
         EXPECT_NE(log.find("Load level st002"), std::string::npos);
-        EXPECT_EQ(log.find("LUA"), std::string::npos) << log.substr(log.find("LUA") == std::string::npos ? 0 : log.find("LUA"), 300);
+        const std::size_t scriptError = log.find("LUA");
+        EXPECT_EQ(scriptError, std::string::npos)
+            << log.substr(scriptError == std::string::npos ? 0 : scriptError, 300);
     });
 }
 
