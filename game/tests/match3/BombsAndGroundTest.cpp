@@ -277,3 +277,26 @@ TEST_F(BombFieldTest, TheSampleDataCarriesTheBombEffectsAndSounds)
     field.reset();
     Core::EffectLibrary::Clear();
 }
+
+TEST_F(BombFieldTest, ALightningBreaksStonesHarderThanAMatchAndFreesBonusChipsFromEarth)
+{
+    struct Case {
+        const char* ground;
+        const char* reason;
+        int left;
+    };
+    for (const Case& c : {Case{"GROUND_WITH_DOUBLE_STONES", "lightningClear", GROUND_EMPTY},
+                          Case{"GROUND_WITH_STONES", "lightningClear", 0}, Case{"GROUND_WITH_STONES", "clearMatch", 1},
+                          Case{"GROUND_WITH_GRANITE", "lightningClear", GROUND_WITH_GRANITE},
+                          Case{"GROUND_WITH_NUKE", "lightningClear", 0}}) {
+        LevelRows rows = Board(3, 3);
+        rows[1][1].ground = c.ground;
+        auto field = StartBombField(rows);
+        field->HitNeighbours(1, 0, c.reason);
+        EXPECT_EQ(field->pieces[1][1]->GetGroundType(), c.left) << c.ground << " " << c.reason;
+        if (std::string(c.ground) == "GROUND_WITH_NUKE") {
+            EXPECT_EQ(field->cells[1][1].bonusKind, 4);
+            EXPECT_EQ(field->cells[1][1].color, 35);
+        }
+    }
+}

@@ -269,3 +269,34 @@ TEST_F(BombFieldTest, TheMusicPicksOneMoreTrackFromShownLevelFifty)
         EXPECT_EQ(highest, c.highest) << c.level;
     }
 }
+
+TEST_F(FieldMessagesTest, DeveloperKeysActOnlyInDeveloperMode)
+{
+    gameInfo.setLocalString("Match3:LevelId", "st001");
+    field->moneyCellsLeft = 3;
+    field->AcceptMessage(Message("KeyPress", std::to_string('+')));
+    EXPECT_EQ(field->moneyCellsLeft, 3) << "not without devMode";
+
+    gameInfo.setGlobalBool("devMode", true);
+    field->AcceptMessage(Message("KeyPress", std::to_string('7')));
+    EXPECT_EQ(field->tracks, std::vector<std::string>{"Track7"});
+
+    field->AcceptMessage(Message("KeyPress", "-116"));
+    EXPECT_THAT(Log(), HasSubstr("Can't attaching match3 editor! Check match3_editor option in settings.xml and "
+                                 "check existing file \"ForDelete\\EditorMatch3Res.xml\"."));
+    EXPECT_FALSE(field->editor->IsActive());
+
+    field->statisticsInfo.getVariables().setInt("totalCellsMoney", 5);
+    field->AcceptMessage(Message("KeyPress", std::to_string('t')));
+    EXPECT_EQ(field->moneyCellsLeft, 0);
+    EXPECT_EQ(field->treasuresLeft, 0);
+
+    field->moneyCellsLeft = 2;
+    gameInfo.setLocalInt("Levels lost", 4);
+    field->levelId = "st001";
+    field->AcceptMessage(Message("KeyPress", std::to_string('+')));
+    EXPECT_EQ(gameInfo.getLocalInt("Levels lost", -1), 0);
+    EXPECT_EQ(gameInfo.getLocalString("Match3:LevelId", ""), "st002");
+    EXPECT_EQ(field->levelId, "st002") << "reloaded";
+    EXPECT_EQ(field->fieldWidth, 3);
+}
