@@ -65,7 +65,7 @@ void RifGameFieldWidget::AcceptMessage(const Message& message)
     HandleThirdChain(message);
 }
 
-bool RifGameFieldWidget::HandleFirstChain(const Message& message)
+void RifGameFieldWidget::HandleFirstChain(const Message& message)
 {
     if (message.is("ConnectMatch3Editor"))
         ConnectEditor();
@@ -77,27 +77,20 @@ bool RifGameFieldWidget::HandleFirstChain(const Message& message)
         RestartLevel();
     else if (message.is("ChangeMatch3Track"))
         ChangeMatch3Track(message);
-    else
-        return false;
-    return true;
 }
 
-bool RifGameFieldWidget::HandleSecondChain(const Message& message)
+void RifGameFieldWidget::HandleSecondChain(const Message& message)
 {
-    std::string text;
     if (message.is("LoadLevel")) {
         LoadLevelMessage(message);
     } else if (message.is("OnShangeStateGame")) {
         relaxMode = !isBonusLevel && gameInfo.getLocalBool("OptionsRelax", false);
     } else if (message.is("Close", "CheckRelaxPopup")) {
-        if (ReadMessageVariable(message, "result", text, true))
-            gameInfo.setLocalBool("OptionsRelax", text == "Ok");
+        std::string result;
+        if (ReadMessageVariable(message, "result", result, true))
+            gameInfo.setLocalBool("OptionsRelax", result == "Ok");
     } else if (message.is("RunMatch3LosePanel")) {
-        Message open("LoseLifePopupLayer", "Init");
-        open.getVariables().setString("name", "LoseLifePopup");
-        open.getVariables().setString("callingLayerName", kLayerName);
-        open.getVariables().setString("callingWidgetName", kWidgetName);
-        Core::messageManager.putMessage(open);
+        OpenLosePopup();
     } else if (message.is("ReleaseResource")) {
         tank.Clear();
     } else if (message.is("SetWidgetState", "Eye")) {
@@ -111,27 +104,13 @@ bool RifGameFieldWidget::HandleSecondChain(const Message& message)
             SendToPanels("Set_STATE_APPEARANCE");
         }
     } else if (message.is("ChangeBackground")) {
-        if (!ReadMessageVariable(message, "filename", text, true))
-            return true;
-        if (!IsSafeLevelId(text))
-            Core::LogError("Match3: \"ChangeBackground\" names \"" + text + "\", which is no file name; refused");
-        else
-            tank.LoadFromTankInfoXml(kBackgroundsFolder + text, 0);
+        ChangeBackground(message);
     } else if (message.is("AddGroundRemovingEffect")) {
         SweepRemovedGround();
     } else if (message.is("ResetBornPoints")) {
         ResetBornPoints();
     } else if (message.is("DrawLock")) {
-        int i = 0, j = 0;
-        IPoint point;
-        if (ReadMessageVariable(message, "i", i, true) && ReadMessageVariable(message, "j", j, true) &&
-            ReadMessageVariable(message, "point", point, true)) {
-            if (i >= 0 && i < kMaxFieldWidth && j >= 0 && j < kMaxFieldHeight)
-                cells[i][j].DrawLocks(point);
-            else
-                Core::LogError("Match3: \"DrawLock\" for the cell (" + std::to_string(i) + ", " +
-                               std::to_string(j) + ") outside the board; ignored");
-        }
+        DrawLockMessage(message);
     } else if (message.is("MouseUp")) {
         MouseUp(Core::inputSystem.GetMousePos());
     } else if (message.is("CenterField")) {
@@ -141,10 +120,41 @@ bool RifGameFieldWidget::HandleSecondChain(const Message& message)
     } else if (message.is("Reshuffle")) {
         Reshuffle(true);
         noMovesShown = false;
-    } else {
-        return false;
     }
-    return true;
+}
+
+void RifGameFieldWidget::OpenLosePopup()
+{
+    Message open("LoseLifePopupLayer", "Init");
+    open.getVariables().setString("name", "LoseLifePopup");
+    open.getVariables().setString("callingLayerName", kLayerName);
+    open.getVariables().setString("callingWidgetName", kWidgetName);
+    Core::messageManager.putMessage(open);
+}
+
+void RifGameFieldWidget::ChangeBackground(const Message& message)
+{
+    std::string name;
+    if (!ReadMessageVariable(message, "filename", name, true))
+        return;
+    if (!IsSafeLevelId(name))
+        Core::LogError("Match3: \"ChangeBackground\" names \"" + name + "\", which is no file name; refused");
+    else
+        tank.LoadFromTankInfoXml(kBackgroundsFolder + name, 0);
+}
+
+void RifGameFieldWidget::DrawLockMessage(const Message& message)
+{
+    int i = 0, j = 0;
+    IPoint point;
+    if (!ReadMessageVariable(message, "i", i, true) || !ReadMessageVariable(message, "j", j, true) ||
+        !ReadMessageVariable(message, "point", point, true))
+        return;
+    if (i >= 0 && i < kMaxFieldWidth && j >= 0 && j < kMaxFieldHeight)
+        cells[i][j].DrawLocks(point);
+    else
+        Core::LogError("Match3: \"DrawLock\" for the cell (" + std::to_string(i) + ", " + std::to_string(j) +
+                       ") outside the board; ignored");
 }
 
 void RifGameFieldWidget::HandleThirdChain(const Message& message)

@@ -283,10 +283,13 @@ private:
     void LoadLevelMessage(const Message& message);
     bool LevelFileExists(const std::string& id) const;
     // Messages, level transitions, bombs and explosions.
-    bool HandleFirstChain(const Message& message);
-    bool HandleSecondChain(const Message& message);
+    void HandleFirstChain(const Message& message);
+    void HandleSecondChain(const Message& message);
     void HandleThirdChain(const Message& message);
     void HandleKeyPress(const Message& message);
+    void ChangeBackground(const Message& message);
+    void DrawLockMessage(const Message& message);
+    void OpenLosePopup();
     void MakeDeveloperBonus(const IPoint& cell, int key);
     void ClearForDeveloper();
     void StrikeCell(const Message& message);
