@@ -2,7 +2,6 @@
 
 #include "app/XmlFile.h"
 #include "core/Log.h"
-#include "core/files/Files.h"
 #include "core/xml/XmlReaders.h"
 #include "gui/GUIManager.h"
 #include "gui/Layer.h"
