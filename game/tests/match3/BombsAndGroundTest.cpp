@@ -300,3 +300,26 @@ TEST_F(BombFieldTest, ALightningBreaksStonesHarderThanAMatchAndFreesBonusChipsFr
         }
     }
 }
+
+TEST_F(BombFieldTest, TheWaveFrontMovesACellPerExplosionStepAndTheBlastVanishesTogether)
+{
+    auto field = StartBombField(Board(14, 11));
+    field->settings.ONE_EXPLOID_TIME = 0.1f;
+    field->settings.HIDE_TIME = 0.2f;
+    field->FireBonus(5, 5, 4, false, -2, IPoint(0, 0));
+    EXPECT_FLOAT_EQ(field->cells[5][5].appearTime, 0.1f * 4 + 0.2f) << "the bomb's own chip";
+    auto reached = [&](int x, int y) {
+        return field->explosions.empty() || CellsOf(field->explosions[0]).count({x, y}) == 0;
+    };
+    field->UpdateExplosions(0.01f);
+    EXPECT_TRUE(reached(6, 5) && reached(4, 5) && reached(5, 6) && reached(5, 4)) << "the first frame";
+    EXPECT_FLOAT_EQ(field->cells[6][5].appearTime, (4.0f + 2.0f - 0.1f) * 0.1f + 0.2f);
+    float time = 0.01f;
+    while (!reached(9, 6) && time < 1.0f) {
+        field->UpdateExplosions(0.01f);
+        time += 0.01f;
+    }
+    EXPECT_NEAR(time, 0.312f, 0.011f) << "sqrt 17 is reached once the front passes 3.12 cells";
+    const float gone = time + field->cells[9][6].appearTime;
+    EXPECT_NEAR(gone, (4 + 2) * 0.1f + 0.2f, 0.02f) << "every chip of the blast goes at about the same time";
+}
