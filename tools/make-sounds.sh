@@ -106,3 +106,24 @@ encode time_shine
 encode stat_float
 encode match3_money
 encode lighting_run
+
+# The match-3 bombs, lightning, breaking boxes and ground, treasures and the
+# board's fade-in: a booming thud per bomb, deeper and longer for bigger
+# ones, a crack of lightning, its fading end and strike, an explosion pop,
+# breaking wood, stones, granite and earth, and chimes for flying treasures.
+play field_appear synth 0.6 sine 300-900 sine 450-1350 fade q 0.05 0.6 0.3 vol 0.35
+play bomb1 synth 0.35 brownnoise lowpass 1200 fade q 0.002 0.35 0.3 vol 0.9
+play bomb2 synth 0.6 brownnoise lowpass 800 fade q 0.002 0.6 0.5 vol 0.9
+play bomb3 synth 0.9 brownnoise lowpass 500 fade q 0.002 0.9 0.8 vol 0.95
+play bomb4 synth 1.4 brownnoise lowpass 300 tremolo 8 40 fade q 0.002 1.4 1.2 vol 1.0
+play lightning synth 0.5 whitenoise highpass 2000 tremolo 40 90 fade q 0.001 0.5 0.4 vol 0.5
+play lighting_end synth 0.6 whitenoise lowpass 1500 fade q 0.01 0.6 0.55 vol 0.4
+play item_lighting synth 0.15 square 1800-600 fade q 0.001 0.15 0.12 vol 0.3
+play item_exploid synth 0.15 pinknoise lowpass 2000 fade q 0.001 0.15 0.12 vol 0.5
+play box_destroy synth 0.3 brownnoise bandpass 900 400 fade q 0.001 0.3 0.25 vol 0.8
+play stones_destroy synth 0.3 pinknoise bandpass 1800 900 tremolo 30 70 fade q 0.001 0.3 0.25 vol 0.6
+play granite_destroy synth 0.4 pinknoise highpass 1200 tremolo 25 80 fade q 0.001 0.4 0.35 vol 0.6
+play ground_destroy synth 0.3 brownnoise lowpass 700 fade q 0.002 0.3 0.25 vol 0.8
+play gold_fly synth 0.5 sine 1600-2400 sine 2400-3600 fade q 0.005 0.5 0.3 vol 0.35
+play diamonds_fly synth 0.5 sine 2200-3300 sine 3300-4400 fade q 0.005 0.5 0.3 vol 0.3
+play artefact_fly synth 0.8 sine 800-1600 sine 1200-2400 tremolo 5 30 fade q 0.01 0.8 0.4 vol 0.35

@@ -106,6 +106,19 @@ public:
     void NoMovesReshuffle();
     void Reshuffle(bool animated);
 
+    // Messages, level transitions, bombs and explosions.
+    void MouseUp(const IPoint& point) override;
+    bool MouseWheel(int notches) override;
+    void GoToNextLevel();
+    void GoToPreviousLevel();
+    // Moves the running explosions; true when a cell was cleared.
+    bool UpdateExplosions(float dt);
+    std::vector<Explosion> explosions;
+    std::int32_t bombChain = 0;
+    bool fallEffectShown = false;
+    // The falling debris of big bombs (the widget's own effects take the rest).
+    EffectsContainer effects2;
+
     // Messages to be given later.
     void PostPendingMessage(const PendingMessage& message) { pendingMessages.push_back(message); }
     void UpdatePendingMessages(float dt);
@@ -220,8 +233,27 @@ protected:
     virtual void PlayFieldSample(const std::string& name, const float* pan = nullptr);
     // Later rules of the field; they do nothing until those land.
     // Setting off a bonus chip and the hits of a match on its neighbours.
-    virtual void FireBonus(int, int, int, bool, int, const IPoint&) {}
-    virtual void HitNeighbours(int, int, const std::string&) {}
+    virtual void FireBonus(int x, int y, int kind, bool byPlayer, int lightningColor, const IPoint& offset);
+    virtual void HitNeighbours(int x, int y, const std::string& reason);
+
+    // Messages, level transitions, bombs and explosions: seams to parts of
+    // the field that are built elsewhere, empty until they land. The shock
+    // wave of the post effects; a treasure's flight from the cell to the
+    // money panel (artefact: the caption flight, amount unused); whether the
+    // level-complete screen is shown, and a message handed to it.
+    virtual void AddWave(const FPoint&, float /*amplitude*/, float /*reach*/, float /*speed*/, float /*ramp*/,
+                         float /*hold*/, float /*end*/) {}
+    virtual void ShowTreasureFlight(int /*x*/, int /*y*/, const std::string& /*flight*/,
+                                    const std::string& /*tail*/, int /*amount*/, bool /*artefact*/, int /*layer*/) {}
+    virtual bool IsStatisticsShown() const { return false; }
+    virtual void SendToStatistics(const Message&) {}
+    virtual void StatisticsMouseUp(const IPoint&) {}
+    // The unfinished level into the player's saved field; a tutorial hint
+    // asked for by name.
+    virtual void SaveCurrentLevel() {}
+    virtual void ShowTutorialHint(const std::string&) {}
+    // Cross-fades the music to a track over time seconds.
+    virtual void PlayMatch3Track(const std::string& track, float time);
 
     // The money of broken paints on the money panel.
     virtual void AddPanelMoney(int) {}
@@ -250,6 +282,38 @@ private:
     void Reload();
     void LoadLevelMessage(const Message& message);
     bool LevelFileExists(const std::string& id) const;
+    // Messages, level transitions, bombs and explosions.
+    void HandleFirstChain(const Message& message);
+    void HandleSecondChain(const Message& message);
+    void HandleThirdChain(const Message& message);
+    void HandleKeyPress(const Message& message);
+    void ChangeBackground(const Message& message);
+    void DrawLockMessage(const Message& message);
+    void OpenLosePopup();
+    void MakeDeveloperBonus(const IPoint& cell, int key);
+    void ClearForDeveloper();
+    void StrikeCell(const Message& message);
+    void SweepRemovedGround();
+    void ConnectEditor();
+    void NeedIncLevel();
+    void RestartLevel();
+    void CloseStatistics();
+    void ChangeMatch3Track(const Message& message);
+    void FireAreaBomb(int x, int y, Explosion& explosion);
+    void FireLightning(int x, int y, int lightningColor, const IPoint& offset);
+    std::vector<FPoint> LightningTargets(int x, int y, int color, const IPoint& offset) const;
+    void ScheduleStrikes(int x, int y, const std::vector<FPoint>& targets, const std::vector<FPoint>& schedule);
+    // The screen point at the centre of a cell, and the cell of such a point.
+    FPoint CellScreenCentre(int x, int y) const;
+    IPoint CellOfScreenCentre(const FPoint& point) const;
+    void ShowChain(int x, int y);
+    // The wave of the explosion at radius w reaches the cell unless it is
+    // beyond the front or its piece moves: true when it did.
+    bool ReachBlastCell(const IPoint& cell, const Explosion& explosion, float w);
+    void ShowWaveBreak(int x, int y);
+    void StartTreasureFlight(int x, int y, int kind, bool inBox);
+    void CollectTreasure(int x, int y, int kind, bool inBox, bool fly);
+    void FreeBonusChip(int x, int y, int kind, bool fromBox);
 
     // Operations of the field's later rules; they do nothing until those land.
     // The saved field and the tutorial.
@@ -259,8 +323,8 @@ private:
     void ShowTutorial(const std::string&, const IPoint&, float) {}
 
     // Boxes and ground.
-    void HitBox(int, int, const Explosion&) {}
-    void HitGround(int, int, const std::string&, const Explosion&) {}
+    void HitBox(int x, int y, const Explosion& cause);
+    void HitGround(int x, int y, const std::string& reason, const Explosion& cause);
 
     // The level's end.
     bool CheckGameState() { return true; }
