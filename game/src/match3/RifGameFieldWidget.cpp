@@ -293,6 +293,7 @@ void RifGameFieldWidget::Update(float dt)
         panel->Update(dt);
     UpdatePendingMessages(dt);
     delayedMessages.Update(dt);
+    UpdateTutorial(dt);
 }
 
 void RifGameFieldWidget::Draw()
@@ -300,10 +301,14 @@ void RifGameFieldWidget::Draw()
     tank.Draw();
     for (const auto& panel : panels)
         panel->Draw(IPoint(0, 0), 1.0f);
+    DrawHintArrows();
+    DrawTutorial();
 }
 
 void RifGameFieldWidget::AcceptMessage(const Message& message)
 {
+    if (AcceptSaveAndHintMessage(message))
+        return;
     if (editor->IsActive())
         editor->HandleMessage(message, cells, fieldWidth, fieldHeight);
     if (message.is("Reload"))
