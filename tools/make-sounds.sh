@@ -106,3 +106,8 @@ encode time_shine
 encode stat_float
 encode match3_money
 encode lighting_run
+
+# The match-3 tutorial: a soft two-tone chime when a tutorial panel comes up
+# and a light rising blip when the move-hint arrows appear.
+play hint_show synth 0.4 sine 880 sine 1320 fade q 0.01 0.4 0.3 vol 0.4
+play show_help synth 0.2 sine 700-1100 fade q 0.005 0.2 0.12 vol 0.35

@@ -5,10 +5,12 @@
 #include "render/text/TText.h"
 #include "resources/ResourceManager.h"
 #include "state/PlayerInfo.h"
+#include "support/TempDir.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -298,4 +300,32 @@ TEST_F(TutorialHintsTest, TheDoubleAndThreeHintsShowNothingAndWaitOnlyForTheirCo
     EXPECT_TRUE(field->pendingMessages.empty());
     EXPECT_FALSE(field->tutorial.IsShowing());
     EXPECT_EQ(field->Received("Pause"), 0);
+}
+
+TEST_F(TutorialHintsTest, TheSampleDataCarriesThePanelTheArrowsEveryTutorialTextAndTheSounds)
+{
+    const std::string resources = TestSupport::ReadWholeFile(SampleData() + "/Match3Resources.xml");
+    for (const char* id : {"TutorialPanel", "Match3TutorialArrowLeft", "Match3TutorialArrowUp",
+                           "Match3TutorialArrowRight", "Match3TutorialArrowDown", "right_arrow", "left_arrow",
+                           "up_arrow", "down_arrow"}) {
+        EXPECT_NE(resources.find("id=\"" + std::string(id) + "\" path=\"" + id + ".png\""), std::string::npos) << id;
+        EXPECT_TRUE(std::filesystem::exists(SampleData() + "/textures/match3/" + id + ".png")) << id;
+    }
+    // The frame's corners fit into the panel picture with an edge between them.
+    Render::Texture panel;
+    panel.ReadInfo(SampleData() + "/textures/match3/TutorialPanel.png");
+    EXPECT_GT(panel.imageWidth, 32 + 32);
+    EXPECT_GT(panel.imageHeight, 36 + 36);
+
+    const std::string texts = TestSupport::ReadWholeFile(SampleData() + "/Match3Texts.xml");
+    for (const char* id : {"Timer", "Lock", "Ice", "Granit", "Ground", "GroundWithGold", "Box", "Firecracker", "Bomb",
+                           "Dynamit", "Nuke", "Lighting", "FirstMatch", "WrongMatch", "ToFinish"})
+        EXPECT_NE(texts.find(">Match3Tutorial" + std::string(id) + "<"), std::string::npos) << id;
+
+    const std::string sounds = TestSupport::ReadWholeFile(SampleData() + "/Match3PlayResources.xml");
+    for (const char* id : {"hint_show", "show_help"}) {
+        EXPECT_NE(sounds.find("id=\"" + std::string(id) + "\" path=\"sounds/" + id + ".ogg\""), std::string::npos)
+            << id;
+        EXPECT_TRUE(std::filesystem::exists(SampleData() + "/sounds/" + id + ".ogg")) << id;
+    }
 }
