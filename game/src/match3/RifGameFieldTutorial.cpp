@@ -65,12 +65,9 @@ bool RifGameFieldWidget::AcceptSaveAndHintMessage(const Message& message)
         SaveCurrentLevel();
         return false;
     }
-    const std::string& id = message.getPublisher();
-    if (!IsHintRequest(id))
+    if (!IsHintRequest(message.getPublisher()))
         return false;
-    // Once the goals are met every request is dropped.
-    if (!IsLevelGoalReached())
-        HandleHintRequest(id);
+    ShowTutorialHint(message.getPublisher());
     return true;
 }
 
@@ -84,10 +81,11 @@ void RifGameFieldWidget::RepostHint(const std::string& hintId, float delay)
     PostPendingMessage({kLayerName, kWidgetName, hintId, delay, false});
 }
 
-void RifGameFieldWidget::HandleHintRequest(const std::string& hintId)
+void RifGameFieldWidget::ShowTutorialHint(const std::string& hintId)
 {
     auto player = gameInfo.GetActivePlayerInfo();
-    if (!player)
+    // Once the goals are met every request is dropped.
+    if (!player || IsLevelGoalReached())
         return;
     if (hintId == "timer_hint") {
         // The player's hint option is not asked for this one.

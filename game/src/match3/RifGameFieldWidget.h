@@ -115,6 +115,9 @@ public:
     // handlers); takes the tutorial hint requests (true: nothing else
     // handles them). Called first by AcceptMessage.
     bool AcceptSaveAndHintMessage(const Message& message);
+    // A tutorial hint asked for by name: shown when the board is ready,
+    // asked for again later, or dropped (always once the goals are met).
+    void ShowTutorialHint(const std::string& hintId);
     // The tutorial panel's step, once a frame, paused or not.
     void UpdateTutorial(float dt) { tutorial.Update(dt); }
     // The move-hint arrows over the board when they are due, then (after
@@ -288,7 +291,6 @@ private:
     }
     bool IsHintReady() const;
     void RepostHint(const std::string& hintId, float delay);
-    void HandleHintRequest(const std::string& hintId);
     void HandleCellHint(const std::string& hintId);
     void HandleBonusChipHint(const std::string& hintId);
     void HandleDoubleHint(const std::string& hintId);
