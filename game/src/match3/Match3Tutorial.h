@@ -41,6 +41,12 @@ public:
     // True when the press is swallowed (the panel is still coming in).
     bool MouseDown();
     bool IsShowing() const { return text != nullptr && timer >= 0.0f; }
+    // A hint still coming in turns and goes out the same way.
+    void HideIfAppearing()
+    {
+        if (text && timer > 0.0f)
+            timer = -timer;
+    }
     void Draw();
 
     // The panel frame and the arrows; null pictures draw nothing.

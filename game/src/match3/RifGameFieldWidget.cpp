@@ -302,7 +302,7 @@ void RifGameFieldWidget::Draw()
     for (const auto& panel : panels)
         panel->Draw(IPoint(0, 0), 1.0f);
     DrawHintArrows();
-    DrawTutorial();
+    DrawTutorialPanel();
 }
 
 void RifGameFieldWidget::AcceptMessage(const Message& message)

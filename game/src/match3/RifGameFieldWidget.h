@@ -123,7 +123,11 @@ public:
     // The move-hint arrows over the board when they are due, then (after
     // the statistics screen and the tooltip) the tutorial panel.
     void DrawHintArrows();
-    void DrawTutorial() { tutorial.Draw(); }
+    void DrawTutorialPanel() { tutorial.Draw(); }
+    // The text id of the hint on show ("" when none); a hint still
+    // appearing starts to hide (the time-out).
+    const std::string& CurrentTutorialText() const { return tutorial.textId; }
+    void HideAppearingTutorial() { tutorial.HideIfAppearing(); }
     void DrawHint(int originX, int originY);
     void UpdateFlareWave(float dt);
     bool FindBonusChip(const std::string& hintName, IPoint& point) const;

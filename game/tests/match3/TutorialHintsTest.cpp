@@ -329,3 +329,24 @@ TEST_F(TutorialHintsTest, TheSampleDataCarriesThePanelTheArrowsEveryTutorialText
         EXPECT_TRUE(std::filesystem::exists(SampleData() + "/sounds/" + id + ".ogg")) << id;
     }
 }
+
+TEST_F(TutorialHintsTest, AtTheTimeOutAHintStillComingInGoesOutTheSameWay)
+{
+    auto field = Ready();
+    field->AcceptMessage(Message("timer_hint"));
+    field->UpdateTutorial(0.1f);
+    EXPECT_EQ(field->CurrentTutorialText(), "Match3TutorialTimer");
+    field->HideAppearingTutorial();
+    EXPECT_FLOAT_EQ(field->tutorial.timer, -0.3f);
+    EXPECT_FALSE(field->tutorial.IsShowing());
+    EXPECT_EQ(field->Received("Continue"), 0);
+    field->UpdateTutorial(0.3f);
+    EXPECT_EQ(field->CurrentTutorialText(), "");
+
+    // A panel at rest waits for its click.
+    auto atRest = Ready();
+    atRest->AcceptMessage(Message("timer_hint"));
+    atRest->UpdateTutorial(0.5f);
+    atRest->HideAppearingTutorial();
+    EXPECT_TRUE(atRest->tutorial.IsShowing());
+}
