@@ -127,3 +127,8 @@ play ground_destroy synth 0.3 brownnoise lowpass 700 fade q 0.002 0.3 0.25 vol 0
 play gold_fly synth 0.5 sine 1600-2400 sine 2400-3600 fade q 0.005 0.5 0.3 vol 0.35
 play diamonds_fly synth 0.5 sine 2200-3300 sine 3300-4400 fade q 0.005 0.5 0.3 vol 0.3
 play artefact_fly synth 0.8 sine 800-1600 sine 1200-2400 tremolo 5 30 fade q 0.01 0.8 0.4 vol 0.35
+
+# The match-3 tutorial: a soft two-tone chime when a tutorial panel comes up
+# and a light rising blip when the move-hint arrows appear.
+play hint_show synth 0.4 sine 880 sine 1320 fade q 0.01 0.4 0.3 vol 0.4
+play show_help synth 0.2 sine 700-1100 fade q 0.005 0.2 0.12 vol 0.35

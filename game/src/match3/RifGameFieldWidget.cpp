@@ -292,6 +292,7 @@ void RifGameFieldWidget::Update(float dt)
         panel->Update(dt);
     UpdatePendingMessages(dt);
     delayedMessages.Update(dt);
+    UpdateTutorial(dt);
 }
 
 void RifGameFieldWidget::Draw()
@@ -299,6 +300,8 @@ void RifGameFieldWidget::Draw()
     tank.Draw();
     for (const auto& panel : panels)
         panel->Draw(IPoint(0, 0), 1.0f);
+    DrawHintArrows();
+    DrawTutorialPanel();
 }
 
 void RegisterMatch3Types()

@@ -7,6 +7,7 @@
 #include "match3/Match3Cell.h"
 #include "match3/Match3Panels.h"
 #include "match3/Match3Tuning.h"
+#include "match3/Match3Tutorial.h"
 #include "match3/Match3Types.h"
 #include "match3fx/Match3EffectLayers.h"
 #include "tank/Tank.h"
@@ -22,6 +23,7 @@
 
 class Match3MoneyPanel;
 class Match3TimerPanel;
+struct SavedMatch3Cell;
 class XmlFile;
 
 // The match-3 field: the widget "RifGameFieldWidget" of the layer
@@ -118,6 +120,31 @@ public:
     bool fallEffectShown = false;
     // The falling debris of big bombs (the widget's own effects take the rest).
     EffectsContainer effects2;
+
+    // The saved field, the tutorial hints and their drawing, the flare wave.
+    // Saves the unfinished level into the active player's record.
+    void SaveCurrentLevel();
+    // A tutorial hint asked for by name: shown when the board is ready,
+    // asked for again later, or dropped (always once the goals are met).
+    void ShowTutorialHint(const std::string& hintId);
+    // The tutorial panel's step, once a frame, paused or not.
+    void UpdateTutorial(float dt) { tutorial.Update(dt); }
+    // The move-hint arrows over the board when they are due, then (after
+    // the statistics screen and the tooltip) the tutorial panel.
+    void DrawHintArrows();
+    void DrawTutorialPanel() { tutorial.Draw(); }
+    // The text id of the hint on show ("" when none); a hint still
+    // appearing starts to hide (the time-out).
+    const std::string& CurrentTutorialText() const { return tutorial.textId; }
+    void HideAppearingTutorial() { tutorial.HideIfAppearing(); }
+    void DrawHint(int originX, int originY);
+    void UpdateFlareWave(float dt);
+    bool FindBonusChip(const std::string& hintName, IPoint& point) const;
+    Match3Tutorial tutorial{[this](const Message& message) { AcceptMessage(message); },
+                            [this](const std::string& sample) { PlayFieldSample(sample); }};
+    float idleTime = 0.0f;
+    float hintAnimTime = 0.0f;
+    float flareWaveTime = 0.0f;
 
     // Messages to be given later.
     void PostPendingMessage(const PendingMessage& message) { pendingMessages.push_back(message); }
@@ -248,10 +275,6 @@ protected:
     virtual bool IsStatisticsShown() const { return false; }
     virtual void SendToStatistics(const Message&) {}
     virtual void StatisticsMouseUp(const IPoint&) {}
-    // The unfinished level into the player's saved field; a tutorial hint
-    // asked for by name.
-    virtual void SaveCurrentLevel() {}
-    virtual void ShowTutorialHint(const std::string&) {}
     // Cross-fades the music to a track over time seconds.
     virtual void PlayMatch3Track(const std::string& track, float time);
 
@@ -317,10 +340,24 @@ private:
 
     // Operations of the field's later rules; they do nothing until those land.
     // The saved field and the tutorial.
-    void RestoreSavedField() {}
-    bool TutorialTakesPress(const IPoint&) { return false; }
-    bool IsTutorialShowing() const { return false; }
-    void ShowTutorial(const std::string&, const IPoint&, float) {}
+    void RestoreSavedField();
+    void RestoreSavedCell(const SavedMatch3Cell& saved);
+    bool TutorialTakesPress(const IPoint&) { return tutorial.MouseDown(); }
+    bool IsTutorialShowing() const { return tutorial.IsShowing(); }
+    // A panel without an arrow (the first-match, wrong-move and clear hints).
+    void ShowTutorial(const std::string& textId, const IPoint& point, float angle)
+    {
+        tutorial.Show(textId, point, angle, false);
+    }
+    bool IsHintReady() const;
+    void RepostHint(const std::string& hintId, float delay);
+    void HandleCellHint(const std::string& hintId);
+    void HandleBonusChipHint(const std::string& hintId);
+    void HandleDoubleHint(const std::string& hintId);
+    // The cells a hint may point at, column by column; empty for other ids.
+    std::vector<IPoint> HintTargets(const std::string& hintId) const;
+    IPoint CellCentre(const IPoint& cell) const;
+    void DrawHintPair(float gap, float squash);
 
     // Boxes and ground.
     void HitBox(int x, int y, const Explosion& cause);
