@@ -88,7 +88,7 @@ bool FieldTextAnimation::Letter::Update(float dt)
     }
 }
 
-void FieldTextAnimation::Letter::Draw(const std::string& font) const
+void FieldTextAnimation::Letter::Draw(const Render::FontRef& font) const
 {
     const float p = progress;
     if (p < 0.0f || state >= 3)
@@ -114,7 +114,7 @@ void FieldTextAnimation::Letter::Draw(const std::string& font) const
     Render::device->Translate(position.ToVector3());
     Render::device->Rotate(math::Vector3(0.0f, 0.0f, 1.0f), angle);
     Render::device->ScaleUniform(0.7f * scale);
-    Render::BindFont(font);
+    Render::BindFontRef(font);
     Render::PrintString(0, 0, character, 1.0f, Render::AlignCenter, true);
     if (glow > 0.0f)
         if (Render::Texture* bubble = Core::resourceManager.GetTexture("#BubbleBigAlpha")) {
@@ -129,10 +129,12 @@ void FieldTextAnimation::Letter::Draw(const std::string& font) const
 
 FieldTextAnimation::FieldTextAnimation(const std::string& textId, float flightTime, float rise,
                                        const KeyFrameSpline<FPoint>& path, const std::string& soundName_)
-    : soundName(soundName_), effects(std::make_unique<EffectsContainer>()), clock(-(rise + 0.95f * flightTime))
+    : soundName(soundName_),
+      effects(std::make_unique<EffectsContainer>()),
+      clock(-(rise + 0.95f * flightTime)),
+      font(FieldTextFont)
 {
     const std::string text = TextOf(textId);
-    const Render::FontRef font(FieldTextFont);
     const int width = Render::GetStringWidthRef(text, font);
     const int count = Core::Utf8Length(text);
     letters.reserve(count);
@@ -176,6 +178,6 @@ void FieldTextAnimation::Draw()
     if (clock < 0.0f || !Render::device)
         return;
     for (const Letter& letter : letters)
-        letter.Draw(FieldTextFont);
+        letter.Draw(font);
     effects->Draw();
 }

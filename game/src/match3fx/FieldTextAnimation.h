@@ -3,6 +3,7 @@
 #include "core/curves/KeyFrameSpline.h"
 #include "core/math/FPoint.h"
 #include "match3fx/EffectBase.h"
+#include "render/text/Font.h"
 
 #include <memory>
 #include <string>
@@ -26,7 +27,7 @@ public:
                const KeyFrameSpline<FPoint>& path);
         // True once the letter has drifted away.
         bool Update(float dt);
-        void Draw(const std::string& font) const;
+        void Draw(const Render::FontRef& font) const;
 
         EffectsContainer* effects;
         KeyFrameSpline<FPoint> path;
@@ -61,5 +62,6 @@ private:
     bool finished = false;
     float elapsed = 0.0f;
     float clock;
+    Render::FontRef font;  // FieldTextFont, looked up (and reported missing) once
     std::vector<Letter> letters;
 };
