@@ -4,10 +4,12 @@
 // artefact), updated and drawn (every layer and the second passes) once a
 // 60 Hz frame while the blast's wave sweeps over the debris. Each round is
 // the first second after the blast, then it starts again (set-up not
-// timed). Arg 0: the breaks as the wave makes them (debris only); arg 1:
-// with bursts and spark fans. On the recording device, whose text records
-// of every call (cleared each frame) are counted in: the effects' own work
-// plus that overhead, not the GPU's. Items are fragments and flying pieces per frame:
+// timed). First argument 0: the breaks as the wave makes them (debris
+// only); 1: with bursts and spark fans. Second argument 0: on the recording
+// device, whose text record of every call (cleared each frame) is counted
+// in; 1: on the same device with its drawing calls silenced, which leaves
+// the effects' own work. Neither measures the GPU. Items are fragments and
+// flying pieces as the blast starts (fewer remain as debris falls off):
 // 1 / items_per_second is the cost of one per frame. The target is a
 // quarter of the field's 2 ms frame: 0.5 ms a frame.
 
@@ -57,6 +59,37 @@ public:
     Render::Texture texture;
 };
 
+// The recording device with the calls the effects make silenced: it keeps
+// the current colour and blend mode and records nothing.
+class SilentDevice : public Render::RecordingRenderDevice {
+public:
+    void Bind(Render::Texture*, int, int) override {}
+    void DrawQuadAltUV(const math::Vector3*, const math::Vector3*, const math::Vector3*, const math::Vector3*,
+                       std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, float, float, float,
+                       float) override
+    {
+    }
+    void DrawTriangleStrip(VertexBuffer*) override {}
+    void SetMatrixMode(int) override {}
+    void LoadIdentity() override {}
+    void Translate(const math::Vector3&) override {}
+    void Rotate(const math::Vector3&, float) override {}
+    void Scale(float, float, float) override {}
+    void ScaleUniform(float) override {}
+    void PushMatrix() override {}
+    void PopMatrix() override {}
+    void SetBlendMode(int mode) override { blend = mode; }
+    int GetBlendMode() override { return blend; }
+    void SetCurrentColor(const Color& colour) override { colourArgb = colour.ToARGB(); }
+    Color GetCurrentColor() override { return Color::FromARGB(colourArgb); }
+    void SetCurrentColorArgb(std::uint32_t argb) override { colourArgb = argb; }
+    std::uint32_t GetCurrentColorArgb() override { return colourArgb; }
+
+private:
+    int blend = 0;
+    std::uint32_t colourArgb = 0xFFFFFFFF;
+};
+
 void DeclarePictures()
 {
     static bool declared = false;
@@ -71,22 +104,17 @@ void DeclarePictures()
     Core::EffectLibrary::LoadXmlFile(kData + "/effects/Match3Breaking.xml", "Common");
 }
 
+// The layers own the effects (and delete those that finish); pieces is the
+// count of fragments, sparks and flying pieces when they were made.
 struct Blast {
     std::unique_ptr<Match3EffectLayers> layers = std::make_unique<Match3EffectLayers>();
-    std::vector<BreakingEffect*> breaks;
-    std::vector<NuggetsFlight*> flights;
-
-    int Pieces() const
-    {
-        std::size_t n = 0;
-        for (const BreakingEffect* effect : breaks)
-            n += effect->GetParticles().size() + (effect->GetRightSparks() ? effect->GetRightSparks()->GetParticles().size() : 0) +
-                 (effect->GetLeftSparks() ? effect->GetLeftSparks()->GetParticles().size() : 0);
-        for (const NuggetsFlight* flight : flights)
-            n += flight->GetPieces().size();
-        return int(n);
-    }
+    std::size_t pieces = 0;
 };
+
+std::size_t SparkCount(const std::shared_ptr<Match3SparksManager>& sparks)
+{
+    return sparks ? sparks->GetParticles().size() : 0;
+}
 
 // The blast's 57 cells: a diamond of radius 5 about (4, 5) on the board.
 std::vector<IPoint> BlastCells()
@@ -128,7 +156,8 @@ Blast MakeBlast(Node* root, const std::shared_ptr<Match3MoneyPanel>& panel, bool
     for (int i = 0; i < kBreaks; ++i) {
         const FPoint corner = origin + FPoint(cells[i].x * 60.0f, (10 - cells[i].y) * 60.0f);
         BreakingEffect* effect = MakeBreak(i, corner, root, noExtras);
-        blast.breaks.push_back(effect);
+        blast.pieces += effect->GetParticles().size() + SparkCount(effect->GetRightSparks()) +
+                        SparkCount(effect->GetLeftSparks());
         blast.layers->Add(5, effect);
     }
     for (int i = 0; i < kFlights; ++i) {
@@ -139,7 +168,7 @@ Blast MakeBlast(Node* root, const std::shared_ptr<Match3MoneyPanel>& panel, bool
                                     i % 2 ? "doubleGoldParticle" : "goldParticle", *blast.layers)
                 : new NuggetsFlight(panel, corner, target, Match3FlightArtefact{"ArtefactRing", "BenchArtefact", 200},
                                     root->first_node("ArtefactFlight"), "", *blast.layers, "");
-        blast.flights.push_back(flight);
+        blast.pieces += flight->GetPieces().size();
         blast.layers->Add(6, flight);
     }
     return blast;
@@ -155,7 +184,9 @@ void DrawAll(Match3EffectLayers& layers)
 
 void NukeBlast(benchmark::State& state)
 {
-    Render::RecordingRenderDevice device;
+    Render::RecordingRenderDevice recording;
+    SilentDevice silent;
+    Render::RecordingRenderDevice& device = state.range(1) == 0 ? recording : silent;
     Render::RenderDeviceInterface* previous = Render::device;
     Render::device = &device;
     DotSource dots;
@@ -173,8 +204,6 @@ void NukeBlast(benchmark::State& state)
     const bool noExtras = state.range(0) == 0;
     Blast blast = MakeBlast(root, panel, noExtras);
     int frame = 0;
-    std::int64_t pieces = 0;
-    int startPieces = blast.Pieces();
     for (auto _ : state) {
         if (frame == kFramesPerRound) {
             state.PauseTiming();
@@ -188,15 +217,13 @@ void NukeBlast(benchmark::State& state)
         DrawAll(*blast.layers);
         device.ClearCalls();
         ++frame;
-        pieces += blast.Pieces();
     }
-    state.SetItemsProcessed(pieces);
-    state.counters["pieces_at_start"] = float(startPieces);
-    state.counters["pieces_per_frame"] = float(pieces) / float(state.iterations());
+    state.SetItemsProcessed(state.iterations() * std::int64_t(blast.pieces));
+    state.counters["pieces"] = float(blast.pieces);
     blast = Blast();
     Render::device = previous;
 }
-BENCHMARK(NukeBlast)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(NukeBlast)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
