@@ -18,12 +18,6 @@ namespace {
 
 using Node = rapidxml::xml_node<char>;
 
-float RandomBetween(const Node* element, const char* minName, const char* maxName)
-{
-    const float low = Xml::ReadFloat(element, minName);
-    return low + Core::RandUnit() * (Xml::ReadFloat(element, maxName) - low);
-}
-
 const math::Vector3 kAxisZ(0.0f, 0.0f, 1.0f);
 
 }  // namespace
@@ -36,8 +30,8 @@ Match3MoneyParticle::Match3MoneyParticle(const Node* description)
     }
     const Node* rotation = description ? description->first_node("rotationSpeed") : nullptr;
     if (rotation) {
-        const float multiplier = RandomBetween(rotation, "min", "max");
-        rotationDuration = RandomBetween(rotation, "minDuration", "maxDuration");
+        const float multiplier = RandomMatch3Value(rotation, "min", "max");
+        rotationDuration = RandomMatch3Value(rotation, "minDuration", "maxDuration");
         for (const Node* key = rotation->first_node("key"); key; key = key->next_sibling("key"))
             rotationSpeed.addKey(multiplier * Xml::ReadFloat(key, "value"));
     } else {
@@ -46,9 +40,9 @@ Match3MoneyParticle::Match3MoneyParticle(const Node* description)
     }
     rotationSpeed.CalculateGradient(false);
     if (const Node* element = description ? description->first_node("shadow") : nullptr) {
-        shadowDuration = RandomBetween(element, "minDuration", "maxDuration");
+        shadowDuration = RandomMatch3Value(element, "minDuration", "maxDuration");
         for (const Node* key = element->first_node("key"); key; key = key->next_sibling("key"))
-            shadow.addKey(RandomBetween(key, "min", "max"));
+            shadow.addKey(RandomMatch3Value(key, "min", "max"));
         shadow.CalculateGradient(false);
     }
 }
@@ -57,9 +51,7 @@ Match3MoneyParticle::~Match3MoneyParticle() = default;
 
 float Match3MoneyParticle::CurveTime(float duration) const
 {
-    if (duration <= 0.0f)
-        return 1.0f;
-    return math::Clamp(0.0f, 1.0f, age / duration);
+    return Match3CurveTime(age, duration);
 }
 
 float Match3MoneyParticle::GetAlpha() const

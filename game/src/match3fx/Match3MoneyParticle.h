@@ -47,7 +47,6 @@ public:
     float GetHighlight() const;
 
 protected:
-    // clamp(age / duration, 0, 1); 1 for a duration <= 0.
     float CurveTime(float duration) const;
 
     FPoint position;

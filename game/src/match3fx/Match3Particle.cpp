@@ -19,16 +19,9 @@ using Node = rapidxml::xml_node<char>;
 
 constexpr float kPi = 3.14159265358979f;
 
-// min + r (max - min) of the element's attributes.
-float RandomBetween(const Node* element, const char* minName, const char* maxName)
-{
-    const float low = Xml::ReadFloat(element, minName);
-    return low + Core::RandUnit() * (Xml::ReadFloat(element, maxName) - low);
-}
-
 float RandomDuration(const Node* element)
 {
-    return RandomBetween(element, "minDuration", "maxDuration");
+    return RandomMatch3Value(element, "minDuration", "maxDuration");
 }
 
 // One key per "key" child of value min + r (max - min); none without the element.
@@ -37,7 +30,7 @@ void ReadRandomKeys(const Node* element, SplinePath<float>& curve)
     if (!element)
         return;
     for (const Node* key = element->first_node("key"); key; key = key->next_sibling("key"))
-        curve.addKey(RandomBetween(key, "min", "max"));
+        curve.addKey(RandomMatch3Value(key, "min", "max"));
     curve.CalculateGradient(false);
 }
 
@@ -60,16 +53,29 @@ const Node* RequiredMatch3Child(const Node* description, const char* name)
     return child;
 }
 
+float RandomMatch3Value(const Node* element, const char* minName, const char* maxName)
+{
+    const float low = Xml::ReadFloat(element, minName);
+    return low + Core::RandUnit() * (Xml::ReadFloat(element, maxName) - low);
+}
+
+float Match3CurveTime(float age, float duration)
+{
+    if (duration <= 0.0f)
+        return 1.0f;
+    return math::Clamp(0.0f, 1.0f, age / duration);
+}
+
 Match3Particle::Match3Particle(const FPoint& position_, const Node* description, bool orientAlongVelocity_,
                                bool pushable_)
     : pushable(pushable_), orientAlongVelocity(orientAlongVelocity_), position(position_)
 {
     blendMode = Xml::ReadStringOr(description, "blendMode", "ALPHA") == "ADD" ? Render::kBlendAdd : Render::kBlendAlpha;
-    const float speed = RandomBetween(RequiredMatch3Child(description, "velocityVector"), "min", "max");
+    const float speed = RandomMatch3Value(RequiredMatch3Child(description, "velocityVector"), "min", "max");
     velocity.x = Core::RandUnit() * 2.0f * speed - speed;
     velocity.y = Core::RandUnit() * 30.0f - 10.0f;
     if (!orientAlongVelocity) {
-        angle = RandomBetween(RequiredMatch3Child(description, "angle"), "min", "max");
+        angle = RandomMatch3Value(RequiredMatch3Child(description, "angle"), "min", "max");
         ReadRotation(RequiredMatch3Child(description, "rotationSpeed"));
     }
     if (const Node* element = RequiredMatch3Child(description, "alpha")) {
@@ -95,7 +101,7 @@ Match3Particle::~Match3Particle() = default;
 
 void Match3Particle::ReadRotation(const Node* element)
 {
-    const float multiplier = RandomBetween(element, "min", "max");
+    const float multiplier = RandomMatch3Value(element, "min", "max");
     rotationDuration = RandomDuration(element);
     if (element)
         for (const Node* key = element->first_node("key"); key; key = key->next_sibling("key"))
@@ -114,7 +120,7 @@ void Match3Particle::ReadSize(const Node* element)
     }
     sizeDuration = RandomDuration(element);
     for (const Node* key = element->first_node("key"); key; key = key->next_sibling("key")) {
-        const float value = RandomBetween(key, "min", "max");
+        const float value = RandomMatch3Value(key, "min", "max");
         size.AddKey(Xml::ReadFloat(key, "time"), value);
     }
     if (size.keys.size() >= 2)
@@ -131,13 +137,6 @@ void Match3Particle::SetRotationSign(float sign)
         rotationSpeed.addKey(value);
     }
     rotationSpeed.CalculateGradient(false);
-}
-
-float Match3Particle::CurveTime(float duration) const
-{
-    if (duration <= 0.0f)
-        return 1.0f;
-    return math::Clamp(0.0f, 1.0f, age / duration);
 }
 
 float Match3Particle::GetAlpha() const

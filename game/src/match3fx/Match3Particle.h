@@ -20,6 +20,16 @@ template <class Ch>
 class xml_node;
 }
 
+// Helpers of the match-3 particles' descriptions and curves.
+// A required child of a description; when missing it is logged with the
+// owner's name and null is answered (readers then take their defaults).
+const rapidxml::xml_node<char>* RequiredMatch3Child(const rapidxml::xml_node<char>* description, const char* name);
+// min + r (max - min) of the element's two attributes (0 for a missing one).
+float RandomMatch3Value(const rapidxml::xml_node<char>* element, const char* minName, const char* maxName);
+// The time at which a curve of that duration is read: clamp(age /
+// duration, 0, 1); 1 for a duration <= 0.
+float Match3CurveTime(float age, float duration);
+
 // One fragment flying off a breaking obstacle of the match-3 board: thrown
 // by its manager, it falls under the effects' gravity with horizontal drag,
 // spins, casts a shadow while raised and may flash additively. Screen pixels,
@@ -64,8 +74,7 @@ public:
     bool ApplyBlast(int waveId, bool force, const FPoint& centre, float radius);
 
 protected:
-    // The curve time clamp(age / duration, 0, 1); 1 for a duration <= 0.
-    float CurveTime(float duration) const;
+    float CurveTime(float duration) const { return Match3CurveTime(age, duration); }
 
     bool pushable;
     bool orientAlongVelocity;
@@ -126,7 +135,3 @@ private:
     Render::Texture* texture = nullptr;  // owned by the resource manager
     IPoint halfSize;
 };
-
-// A required child of a description; when missing it is logged with the
-// owner's name and null is answered (readers then take their defaults).
-const rapidxml::xml_node<char>* RequiredMatch3Child(const rapidxml::xml_node<char>* description, const char* name);

@@ -20,12 +20,6 @@ FPoint VelocityAt(float degrees, float speed)
     return FPoint(1.0f, 0.0f).Rotated(degrees * kPi / 180.0f) * speed;
 }
 
-float RandomSpeed(const Node* velocityVector)
-{
-    const float low = Xml::ReadFloat(velocityVector, "min");
-    return low + Core::RandUnit() * (Xml::ReadFloat(velocityVector, "max") - low);
-}
-
 void DrawAll(const ParticleList& particles)
 {
     for (const auto& particle : particles)
@@ -64,7 +58,7 @@ Match3ParticleManager::Match3ParticleManager(const FPoint& anchor, const Node* p
          child = child->next_sibling(childName.c_str()), ++i) {
         auto particle = std::make_shared<Match3TextureParticle>(anchor, child, parent, glowName, false, true);
         particles.push_back(particle);
-        float speed = RandomSpeed(velocityVector);
+        float speed = RandomMatch3Value(velocityVector, "min", "max");
         const float jitter = Core::RandUnit() * 0.2f - 0.1f;
         const float angle = FanAngle(minAngle, maxAngle, i, n, jitter);
         speed *= SpeedFactor(angle);
@@ -144,7 +138,7 @@ Match3SparksManager::Match3SparksManager(const FPoint& anchor, const Node* descr
         auto particle = std::make_shared<Match3TextureParticle>(anchor, pe, description, std::string(),
                                                                 orientAlongVelocity, false);
         particles.push_back(particle);
-        float speed = RandomSpeed(velocityVector);
+        float speed = RandomMatch3Value(velocityVector, "min", "max");
         if ((minAngle > 90.0f && i == 0) || (maxAngle < 90.0f && i == n - 1))
             speed = Xml::ReadFloat(velocityVector, "max") + (Core::RandUnit() * 30.0f - 50.0f);
         // One spark would divide by n - 1 = 0: it takes the range's start.
