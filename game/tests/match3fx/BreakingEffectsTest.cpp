@@ -231,4 +231,42 @@ TEST(GroundCrackingEffect, AnswersTrueOnceWhenItCrossesFourTenths)
     EXPECT_FLOAT_EQ(cracking.GetTime(), -1.0f);
 }
 
+TEST(GroundCrackingEffect, DrawsTheNodeAtOnceAndEachCrackOnlyInsideItsWindow)
+{
+    Match3FxTest::RecordingDeviceScope scope;
+    for (const char* id : {"Match3GroundCleftsNode", "Match3GroundCleft1a", "Match3GroundCleft2a",
+                           "Match3GroundCleft3a", "Match3GroundCleft4a", "Match3GroundCleft5a",
+                           "Match3GroundCleft6a"})
+        Match3FxTest::DeclareSolidTexture(id, 60, 60, 0xff402010);
+    GroundCrackingEffect::LoadTextures();
+    Core::SeedRand(9);
+    GroundCrackingEffect cracking;
+    const IRect cell(120, 60, 60, 60);
+    // The quads drawn at a time: the node and the cracks whose window has
+    // begun, each once more past the middle of its window.
+    auto quadsAt = [&](float time) {
+        int expected = 0;
+        for (int k = 0; k < 7; ++k) {
+            const auto& window = cracking.GetWindows()[k];
+            const float b = (time - window.first) / (window.second - window.first);
+            if (b > 0.0f)
+                expected += (k > 0 && b > 0.5f) ? 2 : 1;
+        }
+        return expected;
+    };
+    float time = 0.0f;
+    for (float step : {0.0f, 0.005f, 0.05f, 0.1f, 0.1f}) {
+        cracking.Update(step);
+        time += step;
+        scope.device.ClearCalls();
+        cracking.Draw(cell);
+        EXPECT_EQ(int(scope.Calls({"DrawQuad"}).size()), quadsAt(time)) << "at " << time;
+    }
+    EXPECT_GE(quadsAt(0.005f), 1);  // the node shows at once
+    cracking.Update(0.2f);
+    scope.device.ClearCalls();
+    cracking.Draw(cell);
+    EXPECT_TRUE(scope.Calls({"DrawQuad"}).empty());  // over
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,35 @@ TEST_F(MoneyFlight, AGoldFlightPaysItsAmountOnceWhenTheFirstPieceLands)
     }
     EXPECT_EQ(layers.Count(6), 0u);
     EXPECT_EQ(panel->GetMoney(), 100);
+}
+
+// Pieces land up to 120 px beside the target on their own side of the
+// cell's middle, within 10 px of its height; one exactly on the middle
+// counts as right of it.
+TEST_F(MoneyFlight, PiecesLandBesideTheTargetOnTheirOwnSide)
+{
+    XmlDocument document(R"(<NuggetsFlight>
+      <motionBlur posSplineDt="0"><key x="1" time="0"/><key x="1" time="1"/></motionBlur>
+      <goldParticle x="5" y="30" textureId="FlightFxPiece"/>
+      <goldParticle x="30" y="30" textureId="FlightFxPiece"/>
+      <goldParticle x="55" y="30" textureId="FlightFxPiece"/></NuggetsFlight>)");
+    const FPoint target(500, 600);
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        Core::SeedRand(seed);
+        Match3EffectLayers layers;
+        NuggetsFlight flight(panel, FPoint(100, 100), target, 10, document.Root(), "goldParticle", layers);
+        ASSERT_EQ(flight.GetPieces().size(), 3u);
+        const float sides[] = {-1.0f, 1.0f, 1.0f};
+        for (int i = 0; i < 3; ++i) {
+            const FPoint landing = flight.GetPieces()[i]->GetPath1().getKeys().back().value;
+            const float dx = (landing.x - target.x) * sides[i];
+            EXPECT_GE(dx, -1e-3f) << "seed " << seed << " piece " << i;
+            EXPECT_LE(dx, 120.0f + 1e-3f) << "seed " << seed << " piece " << i;
+            EXPECT_LE(std::fabs(landing.y - target.y), 10.0f) << "seed " << seed << " piece " << i;
+            // The hop ends 50 px above the landing point.
+            EXPECT_NEAR(flight.GetPieces()[i]->GetPath2().getKeys().back().value.y, landing.y + 50.0f, 1e-3f);
+        }
+    }
 }
 
 TEST_F(MoneyFlight, GiveMoneyPaysAtOnceNothingLaterAndReachesEveryFlight)
