@@ -127,6 +127,8 @@ play ground_destroy synth 0.3 brownnoise lowpass 700 fade q 0.002 0.3 0.25 vol 0
 play gold_fly synth 0.5 sine 1600-2400 sine 2400-3600 fade q 0.005 0.5 0.3 vol 0.35
 play diamonds_fly synth 0.5 sine 2200-3300 sine 3300-4400 fade q 0.005 0.5 0.3 vol 0.3
 play artefact_fly synth 0.8 sine 800-1600 sine 1200-2400 tremolo 5 30 fade q 0.01 0.8 0.4 vol 0.35
+# The chime of an artefact's name spelt out where its flight lands.
+play ArefactSound synth 0.7 sine 990 sine 1480 sine 1980 fade q 0.01 0.7 0.5 vol 0.3
 
 # The match-3 tutorial: a soft two-tone chime when a tutorial panel comes up
 # and a light rising blip when the move-hint arrows appear.

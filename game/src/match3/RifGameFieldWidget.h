@@ -270,8 +270,8 @@ protected:
     // level-complete screen is shown, and a message handed to it.
     virtual void AddWave(const FPoint&, float /*amplitude*/, float /*reach*/, float /*speed*/, float /*ramp*/,
                          float /*hold*/, float /*end*/) {}
-    virtual void ShowTreasureFlight(int /*x*/, int /*y*/, const std::string& /*flight*/,
-                                    const std::string& /*tail*/, int /*amount*/, bool /*artefact*/, int /*layer*/) {}
+    virtual void ShowTreasureFlight(int x, int y, const std::string& flight, const std::string& tail, int amount,
+                                    bool artefact, int layer);
     virtual bool IsStatisticsShown() const { return false; }
     virtual void SendToStatistics(const Message&) {}
     virtual void StatisticsMouseUp(const IPoint&) {}
@@ -279,7 +279,7 @@ protected:
     virtual void PlayMatch3Track(const std::string& track, float time);
 
     // The money of broken paints on the money panel.
-    virtual void AddPanelMoney(int) {}
+    virtual void AddPanelMoney(int amount);
 
     // One picture of the animated reshuffle: the old picture of from flies
     // to (and turns into the new chip of) to; fadeOnly: it only fades out.
@@ -367,8 +367,15 @@ private:
     bool CheckGameState() { return true; }
 
     // Breaking and money effects.
-    void ShowBreakingEffect(const char*, int, int, int, float) {}
-    void ShowCellMoney(int, int, int) {}
+    // The break of an obstacle of the cell: the effect of that class name
+    // ("BreakingBoxEffect", "BreakingIceEffect", ...) with its element of the
+    // description, count being the box kind, ice layers, locks or stones
+    // level; byExplosion leaves out the burst and sparks. Added to effect
+    // layer 5 and answered (for a lightning's origin); null when the name or
+    // its element is unknown (logged).
+    EffectBase* ShowBreakingEffect(const char* name, int x, int y, int count, float delay, bool byExplosion = false);
+    // The price of a broken paint rising over the cell.
+    void ShowCellMoney(int x, int y, int price);
 
     // Piece visuals.
     void ShowHidePiece(int, int, float) {}
