@@ -302,13 +302,13 @@ void RifGameFieldWidget::ShowWaveBreak(int x, int y)
     const float pan = CellPan(x);
     if (piece && piece->IsCovered() && piece->showBox) {
         AddToSoundBatch("box_destroy", 0.8f, 0.3f, pan);
-        ShowBreakingEffect("BreakingBoxEffect", x, y, piece->boxType, 0.0f);
+        ShowBreakingEffect("BreakingBoxEffect", x, y, piece->boxType, 0.0f, true);
         piece->showBox = false;
         return;
     }
     if (cell.locks > 0 && cell.lockShown) {
         AddToSoundBatch("lock_destroy", 1.0f, 0.25f, pan);
-        ShowBreakingEffect("BreakingLockEffect", x, y, cell.locks, 0.0f);
+        ShowBreakingEffect("BreakingLockEffect", x, y, cell.locks, 0.0f, true);
         cell.lockShown = false;
         return;
     }
@@ -316,31 +316,31 @@ void RifGameFieldWidget::ShowWaveBreak(int x, int y)
         return;
     if (piece->ice > 0 && piece->showIce) {
         AddToSoundBatch("ice_destroy", 0.5f, 0.5f, pan);
-        ShowBreakingEffect("BreakingIceEffect", x, y, piece->ice, 0.0f);
+        ShowBreakingEffect("BreakingIceEffect", x, y, piece->ice, 0.0f, true);
         piece->showIce = false;
         return;
     }
     const int ground = piece->groundType;
     if (ground == GROUND_WITH_DOUBLE_STONES && piece->showStones) {
         AddToSoundBatch("stones_destroy", 0.5f, 0.5f, pan);
-        ShowBreakingEffect("BreakingStonesEffect", x, y, 2, 0.0f);
+        ShowBreakingEffect("BreakingStonesEffect", x, y, 2, 0.0f, true);
         piece->showStones = false;
     } else if (ground == GROUND_WITH_STONES && piece->showStones && piece->showGround) {
         AddToSoundBatch("stones_destroy", 0.5f, 0.5f, pan);
-        ShowBreakingEffect("BreakingStonesEffect", x, y, 1, 0.0f);
-        ShowBreakingEffect("BreakingGroundEffect", x, y, 0, 0.0f);
+        ShowBreakingEffect("BreakingStonesEffect", x, y, 1, 0.0f, true);
+        ShowBreakingEffect("BreakingGroundEffect", x, y, 0, 0.0f, true);
         piece->showStones = piece->showGround = false;
     } else if (ground == GROUND_WITH_GRANITE && piece->showGranite) {
         AddToSoundBatch("granite_destroy", 0.5f, 0.5f, pan);
         if (auto achievement = GetPlayerAchievement(10))
             achievement->AddProgress(1);
-        ShowBreakingEffect("BreakingGraniteGroundEffect", x, y, 0, 0.0f);
+        ShowBreakingEffect("BreakingGraniteGroundEffect", x, y, 0, 0.0f, true);
         piece->showGranite = false;
     } else if ((ground == GROUND_EMPTY || (ground >= GROUND_WITH_GOLD && ground <= GROUND_WITH_DOUBLE_DIAMONDS) ||
                 (ground >= GROUND_WITH_ARTEFACT && ground <= GROUND_WITH_LIGHTNING)) &&
                piece->showGround) {
         AddToSoundBatch("ground_destroy", 0.5f, 0.5f, pan);
-        ShowBreakingEffect("BreakingGroundEffect", x, y, 0, 0.0f);
+        ShowBreakingEffect("BreakingGroundEffect", x, y, 0, 0.0f, true);
         if (piece->IsTreasure())
             StartTreasureFlight(x, y, ground, false);
         piece->showGround = false;

@@ -41,6 +41,16 @@ EffectBase* RifGameFieldWidget::ShowBreakingEffect(const char* name, int x, int 
     return effect;
 }
 
+void RifGameFieldWidget::SetLightningOrigin(EffectBase* effect, const Explosion& cause)
+{
+    // A lightning's strike blows the broken pieces away from its origin cell.
+    if (!effect || cause.kind != 5)
+        return;
+    const FPoint origin =
+        FPoint(position + CellPosition(cause.originX, cause.originY)) + FPoint(CELL_SIZE / 2, CELL_SIZE / 2);
+    effect->ApplyBlast(int(cause.id), true, origin, 0.5f);
+}
+
 void RifGameFieldWidget::ShowCellMoney(int x, int y, int price)
 {
     // The money captions of the board share layer 3 with those of the

@@ -72,7 +72,7 @@ void RifGameFieldWidget::HitBox(int x, int y, const Explosion& cause)
         FreeBonusChip(x, y, box - BOX_WITH_ARTEFACT, true);
     }
     if (!cause.IsAreaBomb())
-        ShowBreakingEffect("BreakingBoxEffect", x, y, piece->boxType, 0.0f);
+        SetLightningOrigin(ShowBreakingEffect("BreakingBoxEffect", x, y, piece->boxType, 0.0f), cause);
     piece->showBox = true;
     piece->box = BOX_ABSENCE;
     UpdateReachable(0, 0, false);
@@ -109,9 +109,9 @@ void RifGameFieldWidget::HitGround(int x, int y, const std::string& reason, cons
     case GROUND_WITH_STONES:
         if (match || lightning) {
             AddToSoundBatch("stones_destroy", 0.5f, 0.5f, pan);
-            ShowBreakingEffect("BreakingStonesEffect", x, y, 1, 0.0f);
+            SetLightningOrigin(ShowBreakingEffect("BreakingStonesEffect", x, y, 1, 0.0f), cause);
             if (lightning)
-                ShowBreakingEffect("BreakingGroundEffect", x, y, 0, 0.0f);
+                SetLightningOrigin(ShowBreakingEffect("BreakingGroundEffect", x, y, 0, 0.0f), cause);
         }
         piece->SetGroundType(match ? GROUND_EMPTY : GROUND_ABSENCE);
         if (!match)
@@ -121,14 +121,14 @@ void RifGameFieldWidget::HitGround(int x, int y, const std::string& reason, cons
     case GROUND_WITH_DOUBLE_STONES:
         if (match || lightning) {
             AddToSoundBatch("stones_destroy", 0.5f, 0.5f, pan);
-            ShowBreakingEffect("BreakingStonesEffect", x, y, 2, 0.0f);
+            SetLightningOrigin(ShowBreakingEffect("BreakingStonesEffect", x, y, 2, 0.0f), cause);
         }
         piece->SetGroundType(match ? GROUND_WITH_STONES : GROUND_EMPTY);
         piece->showStones = true;
         break;
     case GROUND_WITH_GRANITE:
         if (cause.kind == 5)
-            ShowBreakingEffect("BreakingGraniteGroundEffect", x, y, 0, 0.0f);
+            SetLightningOrigin(ShowBreakingEffect("BreakingGraniteGroundEffect", x, y, 0, 0.0f), cause);
         if (cause.IsAreaBomb() || cause.kind == 5) {
             piece->showGranite = true;
             piece->SetGroundType(GROUND_ABSENCE);
@@ -156,7 +156,7 @@ void RifGameFieldWidget::HitGround(int x, int y, const std::string& reason, cons
     }
     if (remove) {
         if (match || lightning)
-            ShowBreakingEffect("BreakingGroundEffect", x, y, 0, 0.0f);
+            SetLightningOrigin(ShowBreakingEffect("BreakingGroundEffect", x, y, 0, 0.0f), cause);
         piece->showGround = true;
         piece->SetGroundType(GROUND_ABSENCE);
     }

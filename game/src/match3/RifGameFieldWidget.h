@@ -256,6 +256,17 @@ public:
     std::vector<IPoint> hintMove;
 
 protected:
+    // The break of an obstacle of the cell: the effect of that class name
+    // ("BreakingBoxEffect", "BreakingIceEffect", ...) with its element of the
+    // description, count being the box kind, ice layers, locks or stones
+    // level; byExplosion leaves out the burst and sparks. Added to effect
+    // layer 5 and answered (for a lightning's origin); null when the name or
+    // its element is unknown (logged).
+    EffectBase* ShowBreakingEffect(const char* name, int x, int y, int count, float delay, bool byExplosion = false);
+    // Hands a lightning's origin cell to a break it caused (blast id, forced,
+    // factor 0.5); other causes and a null effect are ignored.
+    void SetLightningOrigin(EffectBase* effect, const Explosion& cause);
+
     // Plays a sample of the field, panned when pan is given (-1..1).
     virtual void PlayFieldSample(const std::string& name, const float* pan = nullptr);
     // Later rules of the field; they do nothing until those land.
@@ -367,13 +378,6 @@ private:
     bool CheckGameState() { return true; }
 
     // Breaking and money effects.
-    // The break of an obstacle of the cell: the effect of that class name
-    // ("BreakingBoxEffect", "BreakingIceEffect", ...) with its element of the
-    // description, count being the box kind, ice layers, locks or stones
-    // level; byExplosion leaves out the burst and sparks. Added to effect
-    // layer 5 and answered (for a lightning's origin); null when the name or
-    // its element is unknown (logged).
-    EffectBase* ShowBreakingEffect(const char* name, int x, int y, int count, float delay, bool byExplosion = false);
     // The price of a broken paint rising over the cell.
     void ShowCellMoney(int x, int y, int price);
 

@@ -1,6 +1,7 @@
 #include "PlayRulesFixture.h"
 
 #include "match3fx/BreakingEffects.h"
+#include "match3fx/Match3Particle.h"
 #include "match3fx/Match3MoneyPanel.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@ namespace {
 class PayingField : public RifGameFieldWidget {
 public:
     using RifGameFieldWidget::RifGameFieldWidget;
+    using RifGameFieldWidget::SetLightningOrigin;
+    using RifGameFieldWidget::ShowBreakingEffect;
     using RifGameFieldWidget::ShowTreasureFlight;
 };
 
@@ -106,6 +109,29 @@ TEST_F(FieldEffectsTest, ATreasureFliesToTheMoneyPanelAndPaysOnceOrPaysAtOnceWit
     field->ShowTreasureFlight(1, 1, "DiamondsFlight", "diamondParticle", 30, false, 7);
     EXPECT_EQ(field->effectLayers.Count(7), 0u);
     EXPECT_EQ(field->moneyPanel->GetMoney(), 130);
+}
+
+TEST_F(FieldEffectsTest, OnlyALightningBlowsTheDebrisOfItsBreakFromItsOriginOnce)
+{
+    InstallDescription(kIceBreak);
+    auto field = PayingFieldOnPlainLevel();
+    struct Case {
+        int kind;
+        std::size_t blasts;
+    } cases[] = {{5, 1}, {1, 0}, {0, 0}};
+    for (const Case& c : cases) {
+        auto* effect = dynamic_cast<BreakingIceEffect*>(field->ShowBreakingEffect("BreakingIceEffect", 1, 1, 1, 0.0f));
+        ASSERT_NE(effect, nullptr);
+        Explosion cause;
+        cause.kind = c.kind;
+        cause.originX = 2;
+        field->SetLightningOrigin(effect, cause);
+        field->SetLightningOrigin(effect, cause);  // the same blast again
+        ASSERT_FALSE(effect->GetParticles().empty());
+        for (const auto& particle : effect->GetParticles())
+            EXPECT_EQ(particle->GetBlastCount(), c.blasts) << "cause kind " << c.kind;
+    }
+    field->SetLightningOrigin(nullptr, Explosion());
 }
 
 }  // namespace
