@@ -31,10 +31,24 @@ Render::ShaderProgram* FindShader(const char* id)
     return nullptr;
 }
 
+// A constant the program does not declare is not set: the device would take
+// its name for register 0 and overwrite what lies there.
+void SetVertexConstant(Render::ShaderProgram& shader, const char* name, const float* values, int count)
+{
+    if (shader.HasVertexConstant(name))
+        shader.SetVertexConstant(name, values, count);
+}
+
+void SetPixelConstant(Render::ShaderProgram& shader, const char* name, const float* values, int count)
+{
+    if (shader.HasPixelConstant(name))
+        shader.SetPixelConstant(name, values, count);
+}
+
 void SetModelViewProj(Render::ShaderProgram& shader)
 {
     const math::Matrix4 m = Render::device->GetWorldViewProjectionMatrix();
-    shader.SetVertexConstant("mModelViewProj", m.m, 16);
+    SetVertexConstant(shader, "mModelViewProj", m.m, 16);
 }
 
 // Alpha blending and the alpha test are off while a pass copies a picture
@@ -165,8 +179,8 @@ void RifGameFieldWidget::ApplyWaves()
         device.BeginRenderToTarget(destination, Color::FromRGBA(0, 0, 0, 0));
         SetModelViewProj(*wavesShader);
         const float constant[8] = {wave.x, wave.y, wave.strength, wave.reach, wave.radius, 0.0f, 0.0f, 0.0f};
-        wavesShader->SetPixelConstant("wave", constant, 8);
-        wavesShader->SetVertexConstant("globalTransform", globalTransform, 4);
+        SetPixelConstant(*wavesShader, "wave", constant, 8);
+        SetVertexConstant(*wavesShader, "globalTransform", globalTransform, 4);
         wavesShader->Bind();
         {
             const OpaqueCopy opaque;
@@ -203,7 +217,7 @@ void RifGameFieldWidget::ApplyDistortion()
     SetModelViewProj(*distortionShader);
     const float offset[4] = {1.0f / static_cast<float>(map->surfaceWidth), 1.0f / static_cast<float>(map->surfaceHeight),
                              0.0f, 0.0f};
-    distortionShader->SetPixelConstant("offset", offset, 4);
+    SetPixelConstant(*distortionShader, "offset", offset, 4);
     distortionShader->Bind();
     {
         const OpaqueCopy opaque;
