@@ -5,6 +5,7 @@
 #include "FieldFixture.h"
 
 #include "fixtures/PictureWriters.h"
+#include "match3fx/EffectBase.h"
 #include "fixtures/RenderTestSupport.h"
 #include "platform/NativeWindow.h"
 #include "render/RenderDeviceImpl.h"
@@ -63,6 +64,27 @@ private:
         Render::device->DrawQuadAltUV(&corners[0], &corners[1], &corners[2], &corners[3], argb, argb, argb, argb, 0.0f,
                                       1.0f, 0.0f, 1.0f);
     }
+};
+
+// A painter of the distortion map: a white band across the picture.
+class BandPainter : public EffectBase {
+public:
+    BandPainter(RenderTest::MemoryTexture* picture, int bottom, int top) : white(picture), bottom(bottom), top(top) {}
+    void Draw() override
+    {
+        white->Bind(0, 0);
+        const float b = float(bottom), t = float(top);
+        const math::Vector3 corners[4] = {{0, b, 0}, {1024, b, 0}, {0, t, 0}, {1024, t, 0}};
+        const std::uint32_t colour = 0xFFFFFFFF;
+        Render::device->DrawQuadAltUV(&corners[0], &corners[1], &corners[2], &corners[3], colour, colour, colour,
+                                      colour, 0.0f, 1.0f, 0.0f, 1.0f);
+    }
+    void Update(float) override {}
+    bool IsFinished() override { return false; }
+
+private:
+    RenderTest::MemoryTexture* white;
+    int bottom, top;
 };
 
 class PostEffectPassesDrawTest : public FieldTest {
@@ -166,10 +188,11 @@ TEST_F(PostEffectPassesDrawTest, WithoutWavesThePictureComesBackUprightAndUnchan
     const std::vector<std::uint32_t> picture = Frame(0.02f);  // the targets' roles have changed
     EXPECT_TRUE(RenderTest::ColourNear(At(picture, 130, 630), kMarker & 0xFFFFFF, 2)) << "the marker stays upper left";
     EXPECT_TRUE(RenderTest::ColourNear(At(picture, 130, 130), 0x000000, 2));
-    for (const IPoint& p : {IPoint(336, 208), IPoint(512, 384), IPoint(608, 496), IPoint(688, 560)})
-        EXPECT_TRUE(RenderTest::ColourNear(At(picture, p.x + 8, p.y + 8),
-                                           CheckerField::CheckerColour(p.x, p.y) & 0xFFFFFF, 2))
-            << p.x << ", " << p.y;
+    int wrong = 0;
+    for (int y = kBlast.y - 192; y < kBlast.y + 192; ++y)
+        for (int x = kBlast.x - 192; x < kBlast.x + 192; ++x)
+            wrong += !RenderTest::ColourNear(At(picture, x, y), CheckerField::CheckerColour(x, y) & 0xFFFFFF, 2);
+    EXPECT_EQ(wrong, 0) << "every pixel of the board where it was drawn";
 }
 
 TEST_F(PostEffectPassesDrawTest, ABombsShockWaveRipplesThePictureAroundItsRing)
@@ -216,6 +239,23 @@ TEST_F(PostEffectPassesDrawTest, AnEmptyDistortionLayerPaintsAnOpaqueBlackMap)
     const std::vector<std::uint32_t> picture = RenderTest::ReadBackBuffer(device, kWidth, kHeight);
     for (const IPoint& p : {IPoint(0, 0), IPoint(512, 384), IPoint(1023, 767), IPoint(130, 630)})
         EXPECT_TRUE(RenderTest::ColourNear(At(picture, p.x, p.y), 0x000000, 0)) << p.x << ", " << p.y;
+}
+
+TEST_F(PostEffectPassesDrawTest, WhatLayerEightPaintsBendsThePictureAtTheEdgesOfThePaint)
+{
+    ASSERT_NE(device.GetGlDevice(), nullptr);
+    const std::vector<std::uint32_t> still = Frame(0.0f);
+    field->effectLayers.Add(8, new BandPainter(white.get(), 372, 404));
+    const std::vector<std::uint32_t> bent = Frame(0.0f);
+    int edgeChanged = 0, elsewhereChanged = 0;
+    for (int y = 200; y < 570; ++y)
+        for (int x = 330; x < 690; ++x) {
+            const bool changed = !RenderTest::ColourNear(At(bent, x, y), At(still, x, y), 8);
+            const bool nearEdge = std::abs(y - 372) <= 2 || std::abs(y - 404) <= 2;
+            (nearEdge ? edgeChanged : elsewhereChanged) += changed;
+        }
+    EXPECT_GT(edgeChanged, 100) << "the band's edges bend the squares";
+    EXPECT_EQ(elsewhereChanged, 0) << "flat paint and flat black leave the picture alone";
 }
 
 }  // namespace
