@@ -16,6 +16,7 @@
 #include "state/PlayerInfo.h"
 #include "widgets/GameUtilities.h"
 #include "widgets/Panel.h"
+#include "widgets/Tooltip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -310,6 +311,8 @@ void RifGameFieldWidget::Draw()
         return;
     for (const auto& panel : panels)
         panel->Draw(IPoint(0, 0), 1.0f);
+    if (Tooltip* tooltip = Tooltip::Global())
+        tooltip->Draw();
 }
 
 void RifGameFieldWidget::AcceptMessage(const Message& message)
