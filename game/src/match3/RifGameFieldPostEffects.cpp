@@ -82,9 +82,11 @@ void RifGameFieldWidget::Wave::UpdateWave(float dt)
         envelope = age / riseEnd;
     } else if (age < holdEnd) {
         envelope = 1.0f;
-    } else {
+    } else if (endTime > holdEnd) {
         const float fall = std::clamp((endTime - age) / (endTime - holdEnd), 0.0f, 1.0f);
         envelope = fall * fall;
+    } else {
+        envelope = 0.0f;  // no fall time: the wave is over at its hold's end
     }
     strength = envelope * amplitude;
     radius = age <= riseEnd ? 0.0f : (age - riseEnd) * speed;

@@ -92,6 +92,12 @@ TEST_F(PostEffectWavesTest, AWaveRisesHoldsAndFadesWithItsRadiusGrowing)
     rising.UpdateWave(0.1f);
     EXPECT_FLOAT_EQ(rising.strength, 0.25f);
     EXPECT_FLOAT_EQ(rising.radius, 0.0f) << "the ring only spreads once the rise is over";
+
+    RifGameFieldWidget::Wave abrupt;  // a wave without fall time
+    abrupt.amplitude = 0.03f;
+    abrupt.holdEnd = abrupt.endTime = 0.2f;
+    abrupt.UpdateWave(0.2f);
+    EXPECT_EQ(abrupt.strength, 0.0f);
 }
 
 TEST_F(PostEffectWavesTest, AWaveIsRemovedInTheFirstUpdatePastItsEndWithoutSkippingTheNext)
