@@ -102,6 +102,8 @@ void RifGameFieldWidget::UpdateTooltip(float dt)
 
 void RifGameFieldWidget::UpdateSparkles(float dt)
 {
+    if (editor->IsActive())
+        return;
     CellList iced, icedReady, treasures, treasuresReady, treasuresIdle;
     for (int x = 0; x < fieldWidth; ++x)
         for (int y = 0; y < fieldHeight; ++y) {
