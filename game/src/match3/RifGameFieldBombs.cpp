@@ -142,7 +142,7 @@ void RifGameFieldWidget::FireAreaBomb(int x, int y, Explosion& explosion)
         StartEffect(effects2, look.debris, centre);
         fallEffectShown = true;
     }
-    AddWave(centre, kWaveAmplitude, look.reach, look.speed, 0.0f, look.hold, look.end);
+    AddWave(IPoint(int(centre.x), int(centre.y)), kWaveAmplitude, look.reach, look.speed, 0.0f, look.hold, look.end);
 
     ++bombsSinceLightning;
     cells[x][y].bonusKind = 0;

@@ -15,6 +15,7 @@
 #include "state/PlayerInfo.h"
 #include "widgets/GameUtilities.h"
 #include "widgets/Panel.h"
+#include "widgets/Tooltip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,11 +89,13 @@ RifGameFieldWidget::RifGameFieldWidget(const std::string& name, const Xml::TiXml
     firstLightning = gameInfo.getLocalBool("firstLigthning", false);
     flareCell = -1;
     CellContent::onGroundCrackingEnded = [] { SendToField("AddGroundRemovingEffect"); };
+    InitPostEffects();
 }
 
 RifGameFieldWidget::~RifGameFieldWidget()
 {
     CellContent::onGroundCrackingEnded = nullptr;
+    EnsureRenderTargets(true);
     panels.clear();
     pendingMessages.clear();
     delayedMessages.Clear();
@@ -287,20 +290,30 @@ void RifGameFieldWidget::Update(float dt)
     if (restartTimer)
         restartTimer->Update(dt);
     controls.Update(dt);
+    UpdateFieldBookkeeping(dt);
     tank.Update(dt);
     for (const auto& panel : panels)
         panel->Update(dt);
     UpdatePendingMessages(dt);
     delayedMessages.Update(dt);
     UpdateTutorial(dt);
+    UpdateSparkles(dt);
+    RenderPostEffectSnapshot(dt);
 }
 
 void RifGameFieldWidget::Draw()
 {
-    tank.Draw();
+    if (postEffectsEnabled && !drawingSnapshot)
+        DrawPostEffectResult();
+    else
+        tank.Draw();
+    if (drawingSnapshot)
+        return;
     for (const auto& panel : panels)
         panel->Draw(IPoint(0, 0), 1.0f);
     DrawHintArrows();
+    if (Tooltip* tooltip = Tooltip::Global())
+        tooltip->Draw();
     DrawTutorialPanel();
 }
 

@@ -25,6 +25,10 @@ class Match3MoneyPanel;
 class Match3TimerPanel;
 struct SavedMatch3Cell;
 class XmlFile;
+namespace Render {
+class ShaderProgram;
+class Target;
+}  // namespace Render
 
 // The match-3 field: the widget "RifGameFieldWidget" of the layer
 // "RifGameFieldLayer". It holds the board (cells and pieces), the tuning of
@@ -255,6 +259,71 @@ public:
     IPoint hintPoint;
     std::vector<IPoint> hintMove;
 
+    // Per-frame work of the field step that leaves the board alone.
+    // UpdateFieldBookkeeping runs, in this order, the music dip with the
+    // field clock, the cell tooltip, the play-time statistics and the
+    // developer's reload key.
+    void UpdateFieldBookkeeping(float dt);
+    void UpdateMusicDip(float dt);
+    void UpdateTooltip(float dt);
+    void UpdatePlayStatistics(float dt);
+    void UpdateReloadKey();
+    // The name of what lies in a cell ("Lock", "Ice", ...; "" for nothing)
+    // and the tooltip's show delay for it.
+    std::string CellTooltipName(int x, int y, float& delay) const;
+    // The sparkles that run over iced pieces and treasures.
+    void UpdateSparkles(float dt);
+    // The statistics of a successful move: chips destroyed, matches, chip
+    // types and the moves of the last 10 seconds of field time.
+    void RecordMoveStatistics();
+
+    float musicDuckPhase = 1.0f;
+    float musicDuckSpeed = 1.0f;
+    float musicDuckDepth = 0.0f;
+    float fieldTime = 0.0f;
+    std::vector<float> matchTimes;
+    // Held once for the whole program: the play seconds not yet counted and
+    // the latch that makes a held reload key reload once.
+    static float playSeconds;
+    static bool reloadKeyLatch;
+
+    // Post effects: explosions send shock waves through the picture of the
+    // field, which is drawn into a render target every frame ("ShowPostEffect").
+    struct Wave {
+        float x = 0.0f, y = 0.0f;  // centre in target coordinates, y from the top
+        float strength = 0.0f;
+        float reach = 0.0f;
+        float radius = 0.0f;
+        float reserved[3] = {0.0f, 0.0f, 0.0f};
+        float amplitude = 0.0f;
+        float riseEnd = 0.0f, holdEnd = 0.0f, endTime = 0.0f;
+        float age = 0.0f;
+        float speed = 0.0f;  // growth of the radius in pixels per second
+
+        void UpdateWave(float dt);
+    };
+    void InitPostEffects();
+    // false: makes sure the three targets exist at 1024 x 768; true: deletes them.
+    void EnsureRenderTargets(bool release);
+    // A shock wave of the post effects at a screen point; none while they are off.
+    virtual void AddWave(const IPoint& point, float amplitude, float reach, float speed, float riseEnd,
+                         float holdEnd, float endTime);
+    void UpdateWaves(float dt);
+    // Draws the field into the first target and runs the passes over it.
+    void RenderPostEffectSnapshot(float dt);
+    void ApplyWaves();
+    void ApplyDistortion();
+    // Puts the finished picture on the whole screen.
+    void DrawPostEffectResult();
+
+    bool postEffectsEnabled = false;
+    Render::ShaderProgram* wavesShader = nullptr;
+    Render::ShaderProgram* distortionShader = nullptr;
+    // A (the field's picture), B (the passes' other side), M (distortion map).
+    std::array<Render::Target*, 3> renderTargets{};
+    bool drawingSnapshot = false;
+    std::vector<Wave> waves;
+
 protected:
     // The break of an obstacle of the cell: the effect of that class name
     // ("BreakingBoxEffect", "BreakingIceEffect", ...) with its element of the
@@ -267,6 +336,11 @@ protected:
     // factor 0.5); other causes and a null effect are ignored.
     void SetLightningOrigin(EffectBase* effect, const Explosion& cause);
 
+    // A piece's sparkle (the ice sparkle or the treasure's) and a treasure's
+    // second glint; the piece visuals start them.
+    virtual void StartPieceShine(int, int) {}
+    virtual void StartPieceSecondShine(int, int) {}
+
     // Plays a sample of the field, panned when pan is given (-1..1).
     virtual void PlayFieldSample(const std::string& name, const float* pan = nullptr);
     // Later rules of the field; they do nothing until those land.
@@ -274,13 +348,10 @@ protected:
     virtual void FireBonus(int x, int y, int kind, bool byPlayer, int lightningColor, const IPoint& offset);
     virtual void HitNeighbours(int x, int y, const std::string& reason);
 
-    // Messages, level transitions, bombs and explosions: seams to parts of
-    // the field that are built elsewhere, empty until they land. The shock
-    // wave of the post effects; a treasure's flight from the cell to the
-    // money panel (artefact: the caption flight, amount unused); whether the
-    // level-complete screen is shown, and a message handed to it.
-    virtual void AddWave(const FPoint&, float /*amplitude*/, float /*reach*/, float /*speed*/, float /*ramp*/,
-                         float /*hold*/, float /*end*/) {}
+    // Messages, level transitions, bombs and explosions: a treasure's flight
+    // from the cell to the money panel (artefact: the caption flight, amount
+    // unused); whether the level-complete screen is shown, and a message
+    // handed to it.
     virtual void ShowTreasureFlight(int x, int y, const std::string& flight, const std::string& tail, int amount,
                                     bool artefact, int layer);
     virtual bool IsStatisticsShown() const { return false; }

@@ -33,7 +33,7 @@ public:
     bool statisticsShown = false;
     std::vector<std::string> samples, tracks, statisticsMessages;
     std::vector<float> trackTimes;
-    std::vector<FPoint> waves;
+    std::vector<IPoint> waves;
     std::vector<TreasureFlight> treasureFlights;
 
 protected:
@@ -43,7 +43,7 @@ protected:
         tracks.push_back(track);
         trackTimes.push_back(time);
     }
-    void AddWave(const FPoint& centre, float, float, float, float, float, float) override { waves.push_back(centre); }
+    void AddWave(const IPoint& centre, float, float, float, float, float, float) override { waves.push_back(centre); }
     void ShowTreasureFlight(int x, int y, const std::string& flight, const std::string& tail, int amount,
                             bool artefact, int layer) override
     {
