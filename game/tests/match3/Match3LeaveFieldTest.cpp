@@ -2,33 +2,20 @@
 // data/ in a test process of its own; "FromGameToTank" on the message queue
 // goes on to the next level after a win and back to the main menu after a
 // loss.
-#include "app/UserDataFolder.h"
-#include "core/Log.h"
 #include "core/messages/MessageManagerImpl.h"
-#include "core/script/LuaRuntime.h"
 #include "fixtures/DrivenGameApplication.h"
-#include "gui/GUIManager.h"
+#include "fixtures/Match3ScreenRun.h"
 #include "gui/Layer.h"
 #include "gui/ScreenImpl.h"
 #include "match3/RifGameFieldWidget.h"
 #include "state/GameInfo.h"
-#include "support/FreshProcess.h"
-#include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
-
-RifGameFieldWidget* Field()
-{
-    Layer* layer = Core::guiManager.getLayer("RifGameFieldLayer");
-    return layer ? dynamic_cast<RifGameFieldWidget*>(layer->getWidget("RifGameFieldWidget")) : nullptr;
-}
 
 void PostLeave(const std::string& exitType)
 {
@@ -39,29 +26,14 @@ void PostLeave(const std::string& exitType)
 
 TEST(Match3LeaveField, AWonLevelGoesOnToTheNextAndALostOneBackToTheMainMenu)
 {
-    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    TestSupport::TempDir copy;
-    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
-    TestSupport::InFreshProcess(copy.Path(), [&] {
-        TestSupport::ScopedEnvironment environment;
-        environment.Set("XDG_DATA_HOME", copy.File("home"));
-        Core::htmlLog.Open(copy.File("log.htm"), true);
-
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
         DrivenGameApplication app;
         std::string afterWin, recordAfterWin, layerAfterLoss;
-        app.steps.push_back({[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "MainMenu"; },
-                             [&] {
-                                 UserDataFolder = copy.File("home") + "/";
-                                 std::filesystem::create_directories(UserDataFolder);
-                                 InstallUserGameInfo("GameInfo.xml", UserDataFolder, GameInfo::MODE_MATCH3);
-                                 gameInfo.Load();
-                                 Core::LuaDoString("MainMenuHandler(Message(\"Play\", \"press\"))");
-                             }});
-        app.steps.push_back({[] { return !Core::screen.IsLocked() && Field() && Field()->levelId == "st001"; },
+        PlayFromMainMenu(app, copy);
+        app.steps.push_back({[] { return !Core::screen.IsLocked() && ScreenField() && ScreenField()->levelId == "st001"; },
                              [] { PostLeave("statistics"); }});
-        app.steps.push_back({[] { return Field() && Field()->levelId != "st001"; }, [&] {
-                                 afterWin = Field()->levelId;
+        app.steps.push_back({[] { return ScreenField() && ScreenField()->levelId != "st001"; }, [&] {
+                                 afterWin = ScreenField()->levelId;
                                  recordAfterWin = gameInfo.getLocalString("Match3:LevelId", "");
                                  PostLeave("loseLife");
                              }});

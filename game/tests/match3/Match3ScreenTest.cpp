@@ -1,20 +1,14 @@
 // End-to-end check of the match-3 screen: the game's application runs on a
 // copy of data/ in a test process of its own; the main menu's Play opens the
 // field's layer, and its picture is read back.
-#include "app/UserDataFolder.h"
-#include "core/Log.h"
-#include "core/script/LuaRuntime.h"
 #include "fixtures/DrivenGameApplication.h"
+#include "fixtures/Match3ScreenRun.h"
 #include "fixtures/RenderTestSupport.h"
-#include "gui/GUIManager.h"
-#include "gui/Layer.h"
 #include "gui/ScreenImpl.h"
 #include "match3/RifGameFieldWidget.h"
 #include "match3fx/Match3TimerPanel.h"
 #include "render/RenderDeviceImpl.h"
 #include "state/GameInfo.h"
-#include "support/FreshProcess.h"
-#include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 #include "widgets/Panel.h"
 
@@ -22,8 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,16 +34,10 @@ std::uint32_t PixelAt(const std::vector<std::uint32_t>& picture, int x, int y)
     return picture.at(static_cast<std::size_t>(y) * 1024 + static_cast<std::size_t>(x)) & 0xFFFFFF;
 }
 
-RifGameFieldWidget* Field()
-{
-    Layer* layer = Core::guiManager.getLayer("RifGameFieldLayer");
-    return layer ? dynamic_cast<RifGameFieldWidget*>(layer->getWidget("RifGameFieldWidget")) : nullptr;
-}
-
 // The hourglass has only begun to slide in from the right (140 px out).
 bool HourglassOutside()
 {
-    RifGameFieldWidget* field = Field();
+    RifGameFieldWidget* field = ScreenField();
     return field && field->timerPanel && field->timerPanel->GetState() == Panel::kAppearing &&
            field->timerPanel->GetCurrentPosition().x > 100.0f;
 }
@@ -59,7 +45,7 @@ bool HourglassOutside()
 // Every panel of the field has come in.
 bool PanelsShown()
 {
-    RifGameFieldWidget* field = Field();
+    RifGameFieldWidget* field = ScreenField();
     if (!field || field->panels.empty())
         return false;
     for (const auto& panel : field->panels)
@@ -70,37 +56,19 @@ bool PanelsShown()
 
 TEST(Match3Screen, PlayOpensTheFieldWithTheFirstLevelOverItsBackgroundAndThePanelsArrive)
 {
-    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    TestSupport::TempDir copy;
-    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
-    TestSupport::InFreshProcess(copy.Path(), [&] {
-        TestSupport::ScopedEnvironment environment;
-        environment.Set("XDG_DATA_HOME", copy.File("home"));
-        Core::htmlLog.Open(copy.File("log.htm"), true);
-
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
         DrivenGameApplication app;
         std::string levelId;
         std::string background;
         int width = 0;
         std::size_t panelCount = 0;
-        app.steps.push_back({[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "MainMenu"; },
-                             [&] {
-                                 // What start-up does with the game state: a player and
-                                 // the match-3 tables.
-                                 UserDataFolder = copy.File("home") + "/";
-                                 std::filesystem::create_directories(UserDataFolder);
-                                 InstallUserGameInfo("GameInfo.xml", UserDataFolder, GameInfo::MODE_MATCH3);
-                                 gameInfo.Load();
-                                 // The main menu's Play button.
-                                 Core::LuaDoString("MainMenuHandler(Message(\"Play\", \"press\"))");
-                             }});
+        PlayFromMainMenu(app, copy);
         // The panels arrive: one frame while the hourglass is still outside,
         // one once every panel is shown.
         app.steps.push_back({[&] { return HourglassOutside(); }, [&] { app.capture = true; }});
         app.steps.push_back({[&] { return !app.capture && PanelsShown(); }, [&] { app.capture = true; }});
         app.steps.push_back({[&] { return !app.capture; }, [&] {
-                                 if (RifGameFieldWidget* field = Field()) {
+                                 if (RifGameFieldWidget* field = ScreenField()) {
                                      panelCount = field->panels.size();
                                      levelId = field->levelId;
                                      background = field->tank.GetBackgroundName();
@@ -136,12 +104,7 @@ TEST(Match3Screen, PlayOpensTheFieldWithTheFirstLevelOverItsBackgroundAndThePane
         const std::string log = TestSupport::ReadWholeFile(copy.File("log.htm"));
         EXPECT_THAT(log, HasSubstr("Load level st001"));
         // Faults and script errors of the run, for the failure report.
-        std::string faults;
-        for (std::size_t at = log.find("ERROR"); at != std::string::npos; at = log.find("ERROR", at + 1))
-            faults += log.substr(at, 200) + "\n";
-        for (std::size_t at = log.find("LUA"); at != std::string::npos; at = log.find("LUA", at + 1))
-            faults += log.substr(at, 200) + "\n";
-        EXPECT_TRUE(faults.empty()) << faults;
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
     });
 }
 

@@ -1,18 +1,12 @@
 // End-to-end check of the tutorial panel on the match-3 screen: the game's
 // application runs on a copy of data/ in a test process of its own; a lock
 // hint comes up over the board with the sample panel, text and arrow.
-#include "app/UserDataFolder.h"
-#include "core/Log.h"
-#include "core/script/LuaRuntime.h"
 #include "fixtures/DrivenGameApplication.h"
+#include "fixtures/Match3ScreenRun.h"
 #include "fixtures/PictureWriters.h"
-#include "gui/GUIManager.h"
-#include "gui/Layer.h"
 #include "gui/ScreenImpl.h"
 #include "match3/RifGameFieldWidget.h"
 #include "state/GameInfo.h"
-#include "support/FreshProcess.h"
-#include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -20,17 +14,10 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
-
-RifGameFieldWidget* Field()
-{
-    Layer* layer = Core::guiManager.getLayer("RifGameFieldLayer");
-    return layer ? dynamic_cast<RifGameFieldWidget*>(layer->getWidget("RifGameFieldWidget")) : nullptr;
-}
 
 // Writes a read-back picture (rows from the bottom) where QUILLAR_PICTURES
 // names a folder, to look at.
@@ -50,30 +37,15 @@ void Keep(const std::vector<std::uint32_t>& picture, const std::string& name)
 
 TEST(TutorialScreen, ALockHintShowsItsPanelWithAnArrowOverTheBoard)
 {
-    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    TestSupport::TempDir copy;
-    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
-    TestSupport::InFreshProcess(copy.Path(), [&] {
-        TestSupport::ScopedEnvironment environment;
-        environment.Set("XDG_DATA_HOME", copy.File("home"));
-        Core::htmlLog.Open(copy.File("log.htm"), true);
-
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
         DrivenGameApplication app;
         IPoint textPosition, target;
         std::string textId;
         int frames = 0;
-        app.steps.push_back({[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "MainMenu"; },
-                             [&] {
-                                 UserDataFolder = copy.File("home") + "/";
-                                 std::filesystem::create_directories(UserDataFolder);
-                                 InstallUserGameInfo("GameInfo.xml", UserDataFolder, GameInfo::MODE_MATCH3);
-                                 gameInfo.Load();
-                                 Core::LuaDoString("MainMenuHandler(Message(\"Play\", \"press\"))");
-                             }});
-        app.steps.push_back({[] { return Field() && Field()->fieldWidth > 0; }, [&] {
+        PlayFromMainMenu(app, copy);
+        app.steps.push_back({[] { return ScreenField() && ScreenField()->fieldWidth > 0; }, [&] {
                                  // The board is shown and still; a chip is locked.
-                                 RifGameFieldWidget* field = Field();
+                                 RifGameFieldWidget* field = ScreenField();
                                  field->fieldShown = true;
                                  field->idleTime = 1.0f;
                                  field->hintCooldown = 0.0f;
@@ -103,11 +75,7 @@ TEST(TutorialScreen, ALockHintShowsItsPanelWithAnArrowOverTheBoard)
         EXPECT_GT(int(shaft >> 16 & 0xFF), 200) << std::hex << shaft;
         EXPECT_LT(int(shaft & 0xFF), 120) << std::hex << shaft;
 
-        const std::string log = TestSupport::ReadWholeFile(copy.File("log.htm"));
-        std::string faults;
-        for (std::size_t at = log.find("ERROR"); at != std::string::npos; at = log.find("ERROR", at + 1))
-            faults += log.substr(at, 200) + "\n";
-        EXPECT_TRUE(faults.empty()) << faults;
+        EXPECT_EQ(LoggedLines(copy, {"ERROR"}), "");
     });
 }
 
