@@ -53,12 +53,7 @@ void RifGameFieldWidget::DrawHint(int originX, int originY)
     auto player = gameInfo.GetActivePlayerInfo();
     if (!isBonusLevel && player && player->NeedShowHint("first_hint") && hintTimer != settings.TIME_BEFORE_HELP &&
         hintTimer != 0.0f && !IsTutorialShowing() && fieldShown) {
-        float angle = 0.0f;
-        const IPoint anchor = FirstMatchTutorialPoint(hintMove[0], hintMove[1], angle);
-        player->SetHintShown("first_hint", true);
-        ShowTutorial("Match3TutorialFirstMatch", anchor, angle);
-        hintPaused = false;
-        hintCooldown = settings.HINT_PAUSE;
+        ShowFirstMatchTutorial(*player);
     }
     if (!hintShown) {
         hintShown = true;

@@ -376,6 +376,16 @@ IPoint RifGameFieldWidget::WrongMoveTutorialPoint(const IPoint& a) const
     return IPoint(position.x + cell.x, position.y + cell.y);
 }
 
+void RifGameFieldWidget::ShowFirstMatchTutorial(PlayerInfo& player)
+{
+    float angle = 0.0f;
+    const IPoint anchor = FirstMatchTutorialPoint(hintMove[0], hintMove[1], angle);
+    player.SetHintShown("first_hint", true);
+    ShowTutorial("Match3TutorialFirstMatch", anchor, angle);
+    hintPaused = false;
+    hintCooldown = settings.HINT_PAUSE;
+}
+
 IPoint RifGameFieldWidget::FirstMatchTutorialPoint(const IPoint& a, const IPoint& b, float& angle) const
 {
     const IPoint origin = position;
@@ -401,12 +411,7 @@ void RifGameFieldWidget::ReleaseHeldClock()
                      hintTimer != 0.0f && hintTimer != settings.TIME_BEFORE_HELP && !IsTutorialShowing() &&
                      hintMove.size() == 2;
     if (due) {
-        float angle = 0.0f;
-        const IPoint point = FirstMatchTutorialPoint(hintMove[0], hintMove[1], angle);
-        player->SetHintShown("first_hint", true);
-        ShowTutorial("Match3TutorialFirstMatch", point, angle);
-        hintPaused = false;
-        hintCooldown = settings.HINT_PAUSE;
+        ShowFirstMatchTutorial(*player);
         hintTimer = settings.TIME_BEFORE_HELP;
     } else if (levelIndex != 1 && player) {
         player->SetHintShown("first_hint", true);

@@ -24,6 +24,7 @@
 class Match3MoneyPanel;
 class Match3TimerPanel;
 struct SavedMatch3Cell;
+class PlayerInfo;
 class XmlFile;
 namespace Render {
 class ShaderProgram;
@@ -100,6 +101,8 @@ public:
     void UpdateCursor(const IPoint& point);
     // Screen anchors of the first-match and wrong-move tutorials.
     IPoint FirstMatchTutorialPoint(const IPoint& a, const IPoint& b, float& angle) const;
+    // The first-match panel over the hint move, marked shown for the player.
+    void ShowFirstMatchTutorial(PlayerInfo& player);
     IPoint WrongMoveTutorialPoint(const IPoint& a) const;
 
     // Falling and refill.
