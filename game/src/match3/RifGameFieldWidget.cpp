@@ -79,6 +79,7 @@ RifGameFieldWidget::RifGameFieldWidget(const std::string& name, const Xml::TiXml
     if (gameInfo.getGlobalBool("match3_editor", false))
         editor->Attach(cells, fieldWidth, fieldHeight);
     ReadDescription();
+    LoadFieldPictures();
     LoadPanels();
     gameInfo.LoadArtefacts();
     nextFlareTime = RandomFloat(settings.MIN_TIME_FLARE, settings.MAX_TIME_FLARE);
@@ -276,30 +277,6 @@ void RifGameFieldWidget::SendToPanels(const std::string& messageName)
     const Message message(messageName);
     for (const auto& panel : panels)
         panel->AcceptMessage(message);
-}
-
-void RifGameFieldWidget::Update(float dt)
-{
-    for (int x = 0; x < fieldWidth; ++x)
-        for (int y = 0; y < fieldHeight; ++y)
-            cells[x][y].Update(dt);
-    if (appearTimer)
-        appearTimer->Update(dt);
-    if (restartTimer)
-        restartTimer->Update(dt);
-    controls.Update(dt);
-    tank.Update(dt);
-    for (const auto& panel : panels)
-        panel->Update(dt);
-    UpdatePendingMessages(dt);
-    delayedMessages.Update(dt);
-}
-
-void RifGameFieldWidget::Draw()
-{
-    tank.Draw();
-    for (const auto& panel : panels)
-        panel->Draw(IPoint(0, 0), 1.0f);
 }
 
 void RifGameFieldWidget::AcceptMessage(const Message& message)

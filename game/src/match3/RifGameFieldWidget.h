@@ -22,6 +22,12 @@
 
 class Match3MoneyPanel;
 class Match3TimerPanel;
+class FieldBorder;
+class Statistics;
+namespace Render {
+class Animation;
+class Texture;
+}
 class XmlFile;
 
 // The match-3 field: the widget "RifGameFieldWidget" of the layer
@@ -215,9 +221,58 @@ public:
     IPoint hintPoint;
     std::vector<IPoint> hintMove;
 
+    // The field step, the play states and the level's end.
+    void FieldStep(float dt, bool isTop);
+    // Plays every sound asked for in this step once and empties the batch.
+    void PlaySoundBatch();
+    // Explosions under way; they advance with the bombs' rules.
+    virtual bool UpdateExplosions(float) { return false; }
+    // The flare wave over the money cells.
+    virtual void UpdateFlareWave(float) {}
+    // The post-effect picture of this frame.
+    virtual void RenderPostEffectSnapshot(float) {}
+    // Whether "RifGameFieldLayer" is the screen's top layer.
+    virtual bool IsOnTopLayer() const;
+    // The text of the tutorial hint on show; a hint still appearing starts
+    // to hide. They come with the tutorial.
+    virtual std::string CurrentTutorialText() const { return std::string(); }
+    virtual void HideAppearingTutorial() {}
+    // The hint arrows and the tutorial panel over the board.
+    virtual void DrawHintArrows() {}
+    virtual void DrawTutorialPanel() {}
+    float loseDelay = -1.0f;
+    std::int32_t levelStartSample = -1;
+    float idleTime = 0.0f;
+    float hintAnimTime = 0.0f;
+    float fieldTime = 0.0f;
+    std::vector<float> matchTimes;
+    std::int32_t allTimeBonus = 0;
+    std::int32_t levelBonus = 0;
+    std::shared_ptr<Statistics> statistics;
+
+    // Field drawing and the pictures of cells and pieces.
+    void DrawBoard();
+    void DrawCellBackgrounds();
+    void DrawFewCellsGlow();
+    void DrawBorder();
+    void DrawIdlePieces(int mode);
+    void DrawMovingPieces(int mode);
+    void DrawGroundCorners(const IPoint& origin);
+    void DrawPieceAt(int x, int y, const IPoint& point, bool noEdges);
+    void DrawOverlays();
+    // Loads the pictures of cells, pieces, the border and the money-cell flares.
+    void LoadFieldPictures();
+    std::shared_ptr<FieldBorder> border;
+    std::array<Render::Texture*, 3> cellTextures{};  // "blue", "silver", "golden" by paints
+    std::shared_ptr<Render::Animation> silverFlare, goldenFlare;
+
 protected:
     // Plays a sample of the field, panned when pan is given (-1..1).
     virtual void PlayFieldSample(const std::string& name, const float* pan = nullptr);
+    // A sample whose handle the field keeps; -1 when none plays.
+    virtual int PlayFieldSampleHandle(const std::string& name);
+    // One entry of the step's sound batch.
+    virtual void PlayBatchedSample(const std::string& name, float volume, float factor, float pan);
     // Later rules of the field; they do nothing until those land.
     // Setting off a bonus chip and the hits of a match on its neighbours.
     virtual void FireBonus(int, int, int, bool, int, const IPoint&) {}
@@ -228,7 +283,7 @@ protected:
 
     // One picture of the animated reshuffle: the old picture of from flies
     // to (and turns into the new chip of) to; fadeOnly: it only fades out.
-    virtual void ShowReplacePiece(const IPoint&, const IPoint&, bool) {}
+    virtual void ShowReplacePiece(const IPoint& from, const IPoint& to, bool fadeOnly);
 
 private:
     // What the cells of a level hold, for the hints and the resource groups.
@@ -263,16 +318,16 @@ private:
     void HitGround(int, int, const std::string&, const Explosion&) {}
 
     // The level's end.
-    bool CheckGameState() { return true; }
+    bool CheckGameState();
 
     // Breaking and money effects.
     void ShowBreakingEffect(const char*, int, int, int, float) {}
     void ShowCellMoney(int, int, int) {}
 
     // Piece visuals.
-    void ShowHidePiece(int, int, float) {}
-    void ShowClearPaint(int, int, bool) {}
-    void ShowCreateBomb(int, int) {}
+    void ShowHidePiece(int x, int y, float hideTime);
+    void ShowClearPaint(int x, int y, bool golden);
+    void ShowCreateBomb(int x, int y);
 
     // Play rules: match clearing, swapping, falling and reshuffling helpers.
     IPoint DrawBonusCell(const std::vector<IPoint>& group, const IPoint& mean) const;
@@ -290,4 +345,28 @@ private:
     int RunThrough(int x, int y, int color, int dx, int dy) const;
 
     int colourTriesLogged = 0;
+
+    // Parts of the field step.
+    void StepFinishGlow(float dt);
+    void StepHintMove(float dt);
+    void StepStatisticsAndRestart(float dt);
+    void StepReadyGo(float dt);
+    bool StepPieces(float dt, bool& anyMoving, bool& anyExtraMove, bool& groundChanged);
+    bool StepSwapResolution(bool& bonusFired, bool& swappedBack);
+    void StepLightningBonus();
+    void StepSettledBoard(bool swappedBack, bool bonusFired);
+    void StepLandings();
+    void StepFewCells(float dt);
+    void StepTimeOut();
+    void RunLoseSequence();
+    bool StepAppearance(float dt);
+    void ClearHintStep();
+    // The level's end.
+    void StepLevelEnd(float dt);
+    void ComputeWinBonuses();
+    void WriteWonStatistics(bool goldWin, bool silverWin);
+    void RunWonPhase();
+    void StartDisappearance();
+    bool wasMoving[kMaxFieldWidth][kMaxFieldHeight] = {};
+    bool busy = false;
 };

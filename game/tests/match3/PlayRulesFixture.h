@@ -27,7 +27,11 @@ public:
     std::vector<Flight> flights;
     std::vector<IPoint> hitNeighbours;
 
+    // Whether the field's layer counts as the screen's top layer.
+    bool onTop = true;
+
 protected:
+    bool IsOnTopLayer() const override { return onTop; }
     void PlayFieldSample(const std::string& name, const float*) override { samples.push_back(name); }
     void FireBonus(int x, int y, int, bool, int, const IPoint&) override { firedBonuses.push_back(IPoint(x, y)); }
     void HitNeighbours(int x, int y, const std::string&) override { hitNeighbours.push_back(IPoint(x, y)); }
