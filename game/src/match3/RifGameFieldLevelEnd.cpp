@@ -1,7 +1,6 @@
 #include "match3/RifGameFieldWidget.h"
 
 #include "app/XmlFile.h"
-#include "core/messages/LuaCalls.h"
 #include "match3fx/Match3TimerPanel.h"
 #include "state/Achievement.h"
 #include "state/GameInfo.h"
@@ -147,10 +146,23 @@ void RifGameFieldWidget::RunWonPhase()
         change = 2;
     else if (timerPanel && timerPanel->GetSilverCoinPosition().x >= 0.0f)
         change = 1;
-    CallLuaFunctionWithInt(isBonusLevel ? "ChangeBonusDifficult" : "ChangeDifficult", change);
+    CallDifficultyScript(change);
     for (const auto& panel : {menuPanel, eyePanel})
         if (panel)
             panel->AcceptMessage(Message("Set_STATE_DISAPPEARANCE"));
     endPhase = 2;
     endPhaseTime = 0.0f;
+}
+
+void RifGameFieldWidget::ResetPlayState(bool restart)
+{
+    if (statistics && restart)
+        statistics->AcceptMessage(Message("CloseStat"));
+    else
+        statistics.reset();
+    loseDelay = -1.0f;
+    idleTime = 0.0f;
+    hintAnimTime = 0.0f;
+    allTimeBonus = levelBonus = 0;
+    soundBatch.clear();
 }

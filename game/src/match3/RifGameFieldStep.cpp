@@ -517,7 +517,7 @@ void RifGameFieldWidget::StartDisappearance()
 
 void RifGameFieldWidget::RunLoseSequence()
 {
-    CallLuaFunctionWithInt(isBonusLevel ? "ChangeBonusDifficult" : "ChangeDifficult", -1);
+    CallDifficultyScript(-1);
     saveAllowed = false;
     if (gameInfo.NeedStat())
         playerStatistics.GetLevel(viewLevelNumber).SetFloat("game_time", -1.0f);
@@ -536,4 +536,9 @@ void RifGameFieldWidget::RunLoseSequence()
     }
     loseDelay = -1.0f;
     gameInfo.setLocalInt("lose_count_m3", count);
+}
+
+void RifGameFieldWidget::CallDifficultyScript(int change)
+{
+    CallLuaFunctionWithInt(isBonusLevel ? "ChangeBonusDifficult" : "ChangeDifficult", change);
 }

@@ -273,6 +273,9 @@ protected:
     virtual int PlayFieldSampleHandle(const std::string& name);
     // One entry of the step's sound batch.
     virtual void PlayBatchedSample(const std::string& name, float volume, float factor, float pan);
+    // Tells the difficulty script ("ChangeDifficult", or "ChangeBonusDifficult"
+    // on a bonus level) how the level went: -1 lost, 0 to 2 won.
+    virtual void CallDifficultyScript(int change);
     // Later rules of the field; they do nothing until those land.
     // Setting off a bonus chip and the hits of a match on its neighbours.
     virtual void FireBonus(int, int, int, bool, int, const IPoint&) {}
@@ -367,6 +370,9 @@ private:
     void WriteWonStatistics(bool goldWin, bool silverWin);
     void RunWonPhase();
     void StartDisappearance();
+    // The level start's part of the step and the end: counters back to idle,
+    // the statistics panel closed (restart) or dropped.
+    void ResetPlayState(bool restart);
     bool wasMoving[kMaxFieldWidth][kMaxFieldHeight] = {};
     bool busy = false;
 };
