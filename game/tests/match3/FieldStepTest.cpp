@@ -291,3 +291,31 @@ TEST_F(FieldStepTest, ALightningBonusOnABoardWithoutACandidateIsSkipped)
     EXPECT_FALSE(field->lightningEarned);
     EXPECT_EQ(field->lightningCount, 0);
 }
+
+TEST_F(FieldStepTest, TheSampleFirstLevelIsWonByPlayingTheHintMoveWithTheMouse)
+{
+    for (const char* name : {"Match3Description.xml", "ChipSets.xml", "Match3Levels/st001.xml"})
+        Install(name, TestSupport::ReadWholeFile(SampleData() + "/" + name));
+    gameInfo.LoadChipSets();
+    Xml::TiXmlElement element("RifGameFieldWidget");
+    auto field = std::make_unique<RecordingField>("RifGameFieldWidget", element);
+    field->levelId = "st001";
+    field->StartLevel(false);
+    ASSERT_GT(field->moneyCellsLeft, 0);
+    int moves = 0;
+    for (int step = 0; step < 60 * 600 && field->endPhase == 0; ++step) {
+        field->Update(1.0f / 60.0f);
+        const bool ready = field->fieldShown && field->boardIdle && field->hintMoveFound &&
+                           field->hintMove.size() == 2 && field->selection.empty() && field->idleTime > 0.2f;
+        if (!ready)
+            continue;
+        const IPoint a = field->hintMove[0], b = field->hintMove[1];
+        field->MouseDown(Centre(*field, a.x, a.y));
+        field->MouseDown(Centre(*field, b.x, b.y));
+        ++moves;
+    }
+    EXPECT_GT(moves, 0);
+    EXPECT_NE(field->endPhase, 0) << moves << " moves; money cells left " << field->moneyCellsLeft;
+    EXPECT_EQ(field->moneyCellsLeft, 0);
+    EXPECT_EQ(field->Played("time_out"), 0);
+}
