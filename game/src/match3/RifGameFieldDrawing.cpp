@@ -97,7 +97,6 @@ void RifGameFieldWidget::DrawOverlays()
             if ((hintTimer >= settings.TIME_BEFORE_HELP || hintTimer < 0.0f) && !IsLevelGoalReached() &&
                 playerTime != 0)
                 DrawHintArrows();
-            effects.Draw();
             effectLayers.DrawLayer(1);
             effectLayers.DrawLayer(2);
         }

@@ -40,10 +40,12 @@ int DrawCoordinate(int n)
     return int(float(Core::Rand()) / 32768.0f * float(n));
 }
 
-void AddScreenEffect(EffectsContainer& effects, const char* name, float x, float y)
+// The widget draws its effects in its own space, after its drawing: the
+// screen point is placed relative to the field's origin.
+void AddScreenEffect(EffectsContainer& effects, const IPoint& origin, const char* name, float x, float y)
 {
     if (ParticleEffect* effect = effects.AddEffect(name)) {
-        effect->SetPos(FPoint(x, y));
+        effect->SetPos(FPoint(x - float(origin.x), y - float(origin.y)));
         effect->Reset();
     }
 }
@@ -259,7 +261,7 @@ void RifGameFieldWidget::StepReadyGo(float dt)
         return;
     if (readyGoLetters)
         for (const LetterEffect& letter : kReadyGoLetters)
-            AddScreenEffect(effects, letter.name, letter.x, 384.0f);
+            AddScreenEffect(effects, position, letter.name, letter.x, 384.0f);
     levelStartSample = PlayFieldSampleHandle("level_start");
 }
 
@@ -492,7 +494,7 @@ void RifGameFieldWidget::StepTimeOut()
         return;
     if (timerPanel->IsLowTime() && !hurryUpShown) {
         PlayFieldSample("time_is_out");
-        AddScreenEffect(effects, "HurryUp", 512.0f, 654.0f);
+        AddScreenEffect(effects, position, "HurryUp", 512.0f, 654.0f);
         hurryUpShown = true;
     }
     if (!timerPanel->IsTimeOut() || playerTime <= 0)
@@ -504,7 +506,7 @@ void RifGameFieldWidget::StepTimeOut()
     playerTime = 0;
     StartDisappearance();
     SendToPanels("Set_STATE_DISAPPEARANCE");
-    AddScreenEffect(effects, "TimeIsUp", 512.0f, 384.0f);
+    AddScreenEffect(effects, position, "TimeIsUp", 512.0f, 384.0f);
     loseDelay = settings.LOSE_LIFE_DELAY;
     HideAppearingTutorial();
 }
