@@ -319,3 +319,19 @@ TEST_F(FieldStepTest, TheSampleFirstLevelIsWonByPlayingTheHintMoveWithTheMouse)
     EXPECT_EQ(field->moneyCellsLeft, 0);
     EXPECT_EQ(field->Played("time_out"), 0);
 }
+
+TEST_F(FieldStepTest, TheStatisticsPanelTakesTheMouseOnceTheBoardHasGone)
+{
+    auto field = StartWithTimer(5, 5);
+    RunUntilShown(*field);
+    MeetGoals(*field);
+    Run(*field, 4.0f);
+    ASSERT_EQ(field->endPhase, 5);
+    ASSERT_TRUE(field->statistics);
+    // A press skips the panel's show; the board no longer takes it.
+    const auto before = Colours(*field);
+    EXPECT_FALSE(field->MouseDown(Centre(*field, 1, 1)));
+    EXPECT_TRUE(field->selection.empty());
+    EXPECT_EQ(Colours(*field), before);
+    EXPECT_EQ(field->statistics->GetButtonsState(IPoint(-100, -100)), 0);
+}
