@@ -163,6 +163,23 @@ def flare_sheet(name, base, light):
 flare_sheet("SilverPieceFlare", "#b8c0c8", "#ffffff")
 flare_sheet("GoldenPieceFlare", "#e0b33c", "#fff6c8")
 
+# Locks: a padlock (static), the same padlock shaken open while its chain
+# swings (main), and the chain's ring; the second lock is iron, the first brass.
+def padlock(name, body, shackle, open_shackle):
+    lift = -6 if open_shackle else 0
+    write(name, 60, 60,
+          f'<path d="M20 {30 + lift} V{20 + lift} A10 10 0 0 1 40 {20 + lift} V{30 + lift}" stroke="{shackle}" '
+          f'stroke-width="5" fill="none"/><rect x="14" y="28" width="32" height="24" rx="4" fill="{body}" '
+          f'stroke="#2a1d0a" stroke-width="2"/><circle cx="30" cy="38" r="3.5" fill="#2a1d0a"/>'
+          f'<rect x="28.5" y="39" width="3" height="7" fill="#2a1d0a"/>')
+
+
+for index, (body, shackle) in enumerate([("#d8a531", "#8c8c8c"), ("#7b7f86", "#505459")], start=1):
+    padlock(f"Match3LockStatic{index}", body, shackle, False)
+    padlock(f"Match3LockMain{index}", body, shackle, True)
+write("Match3ChainRing", 14, 24,
+      '<ellipse cx="7" cy="12" rx="5" ry="10" fill="none" stroke="#6d6a63" stroke-width="3"/>')
+
 # The statistics panel and its two buttons (up, over, down).
 write("Match3StatisticsBackground", 550, 420,
       '<defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#1f4f7a"/>'

@@ -2,6 +2,7 @@
 
 #include "app/XmlFile.h"
 #include "core/Log.h"
+#include "match3/LockVisuals.h"
 #include "match3/PieceVisuals.h"
 #include "match3fx/PieceEffects.h"
 #include "resources/ResourceManager.h"
@@ -22,6 +23,7 @@ void RifGameFieldWidget::LoadFieldPictures()
 {
     rapidxml::xml_node<char>* root = description ? description->GetRoot() : nullptr;
     LoadCellPictures(root);
+    LoadLockPictures(root);
     if (!CellContent::findAnimation)
         CellContent::findAnimation = FindBoardAnimation;
     std::string missing;

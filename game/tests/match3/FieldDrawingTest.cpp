@@ -2,6 +2,8 @@
 
 #include "fixtures/PictureWriters.h"
 #include "fixtures/RecordingDeviceScope.h"
+#include "fixtures/XmlTestDocument.h"
+#include "match3/LockVisuals.h"
 #include "match3/PieceVisuals.h"
 #include "resources/ResourceManager.h"
 #include "support/TempDir.h"
@@ -148,4 +150,41 @@ TEST_F(FieldDrawingTest, DoubleIceWithItsIceHiddenShowsTheSingleIce)
     // The second ice is 56 pixels wide and centred, the first 60.
     EXPECT_THAT(doubleIce, ::testing::HasSubstr("[2 2 0]"));
     EXPECT_THAT(singleIce, ::testing::HasSubstr("[0 0 0]"));
+}
+
+TEST_F(FieldDrawingTest, AClickedLockSwingsItsChainForItsDurationThenShowsItsStaticPicture)
+{
+    DeclareTexture("TestLockStatic", 60, 60);
+    DeclareTexture("TestLockMain", 40, 40);
+    DeclareTexture("TestChainRing", 10, 20);
+    XmlTestDocument description(R"(<root>
+        <firstLockClickEffect staticTextureId="TestLockStatic" mainTextureId="TestLockMain" duration="1">
+          <chainRing textureId="TestChainRing"><shift x="10" y="50"/><rotationPointShift x="5" y="18"/>
+            <nextChainFixingPointShift x="5" y="2"/><angle><key time="0" value="0"/><key time="1" value="30"/></angle>
+          </chainRing>
+          <chainRing textureId="TestChainRing"><rotationPointShift x="5" y="18"/>
+            <nextChainFixingPointShift x="5" y="2"/></chainRing>
+        </firstLockClickEffect>
+        <secondLockClickEffect staticTextureId="TestLockStatic" mainTextureId="TestLockMain"/></root>)");
+    LoadLockPictures(description.Root());
+    ASSERT_EQ(lockPictures[0].rings.size(), 2u);
+    EXPECT_EQ(lockPictures[0].rings[1]->parent, lockPictures[0].rings[0]);
+    EXPECT_FLOAT_EQ(lockPictures[1].duration, 1.0f);
+    EXPECT_TRUE(lockPictures[1].rings.empty());
+
+    Lock lock(true);
+    lock.Click();
+    EXPECT_FLOAT_EQ(lock.clickTime, 0.0f);
+    auto quads = [&](float time) {
+        lock.clickTime = time;
+        RecordingDeviceScope scope;
+        lock.DrawAt(IPoint(0, 0));
+        return scope.Calls({"DrawQuadAltUV("});
+    };
+    const auto swinging = quads(0.99f);
+    ASSERT_EQ(swinging.size(), 3u);  // two rings, then the main picture
+    EXPECT_THAT(swinging[2], ::testing::HasSubstr("[40 0 0]"));
+    const auto still = quads(1.0f);
+    ASSERT_EQ(still.size(), 1u);
+    EXPECT_THAT(still[0], ::testing::HasSubstr("[60 0 0]"));
 }
