@@ -165,4 +165,5 @@ void RifGameFieldWidget::ResetPlayState(bool restart)
     hintAnimTime = 0.0f;
     allTimeBonus = levelBonus = 0;
     soundBatch.clear();
+    refillPending = true;
 }

@@ -19,6 +19,7 @@
 #include "widgets/Panel.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace {
@@ -143,7 +144,9 @@ void RifGameFieldWidget::FieldStep(float dt, bool)
         return;
     // 23 to 28.
     bool bonusFired = false, swappedBack = false;
-    if (pieceArrived) {
+    // The first step that gets here after a level start fills the cells the
+    // level leaves empty: no piece has arrived yet to set the refill going.
+    if (pieceArrived || std::exchange(refillPending, false)) {
         const bool matched = StepSwapResolution(bonusFired, swappedBack);
         StepLightningBonus();
         for (int x = 0; x < fieldWidth; ++x)

@@ -375,4 +375,5 @@ private:
     void ResetPlayState(bool restart);
     bool wasMoving[kMaxFieldWidth][kMaxFieldHeight] = {};
     bool busy = false;
+    bool refillPending = false;
 };

@@ -335,3 +335,13 @@ TEST_F(FieldStepTest, TheStatisticsPanelTakesTheMouseOnceTheBoardHasGone)
     EXPECT_EQ(Colours(*field), before);
     EXPECT_EQ(field->statistics->GetButtonsState(IPoint(-100, -100)), 0);
 }
+
+TEST_F(FieldStepTest, ALevelWhoseCellsStartEmptyFillsFromItsBornPoints)
+{
+    auto field = StartRows(Structure({"*****", "-----", "-----", "-----"}));
+    for (int step = 0; step < 300; ++step)
+        field->Update(1.0f / 60.0f);
+    for (const std::string& line : Colours(*field))
+        EXPECT_EQ(line.find('-'), std::string::npos) << line;
+    EXPECT_TRUE(field->boardIdle);
+}
