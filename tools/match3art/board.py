@@ -163,6 +163,15 @@ def flare_sheet(name, base, light):
 flare_sheet("SilverPieceFlare", "#b8c0c8", "#ffffff")
 flare_sheet("GoldenPieceFlare", "#e0b33c", "#fff6c8")
 
+# Wooden boxes over a cell, four grains chosen at random per box.
+for index, (wood, dark) in enumerate([("#b07a3c", "#6b4318"), ("#a5702f", "#5f3a12"), ("#bb8446", "#714a1d"),
+                                      ("#9c6a33", "#573510")], start=1):
+    planks = "".join(f'<path d="M4 {y} H56" stroke="{dark}" stroke-width="1.5" opacity="0.7"/>'
+                     for y in (18, 30, 42))
+    write(f"Match3Box{index}", 60, 60,
+          f'<rect x="3" y="3" width="54" height="54" rx="3" fill="{wood}" stroke="{dark}" stroke-width="3"/>'
+          + planks + f'<path d="M6 6 L54 54 M54 6 L6 54" stroke="{dark}" stroke-width="4" opacity="0.8"/>')
+
 # Locks: a padlock (static), the same padlock shaken open while its chain
 # swings (main), and the chain's ring; the second lock is iron, the first brass.
 def padlock(name, body, shackle, open_shackle):
