@@ -147,7 +147,7 @@ void FieldFrame(benchmark::State& state)
         std::int64_t moves = 0;
         for (auto _ : state) {
             const double start = ThreadCpuSeconds();
-            const std::int32_t destroyed = field.chipsDestroyed;
+            const std::int32_t destroyed = field.levelChipsDestroyed;
             Play(field);
             device.ResetViewport();
             device.BeginScene();
@@ -158,7 +158,7 @@ void FieldFrame(benchmark::State& state)
             device.EndScreenSpace();
             device.EndScene();
             mainCpu += ThreadCpuSeconds() - start;
-            moves += field.chipsDestroyed > destroyed ? 1 : 0;
+            moves += field.levelChipsDestroyed > destroyed ? 1 : 0;
         }
         glFinish();
         state.counters["main_cpu_ms"] = benchmark::Counter(mainCpu * 1000.0 / double(state.iterations()));

@@ -3,8 +3,9 @@
 -- ("GameMenuPopup"), "callingLayerName" and "callingWidgetName"; the popup
 -- widget opens on its own request name, so the request is passed on as
 -- ("PopupGroupLayer", "Init") with the same variables. Continue (or Escape)
--- closes the menu, Restart restarts the level, Exit goes back to the
--- aquarium; the field's layer handler gets "Restart" and "FromGameToTank".
+-- closes the menu, Restart restarts the level, Exit saves the unfinished
+-- level and goes back to the aquarium; the field's layer handler gets
+-- "Restart" and "FromGameToTank".
 
 local function HandToField(message)
     if Screen:isLayerOnScreen("RifGameFieldLayer") then
@@ -38,6 +39,8 @@ function GameMenuPopupLayerFunc(message)
         HandToField(Message("Restart"))
         widget:AcceptMessage(Message("Escape"))
     elseif message:is("GameMenuPopupExit", "up") then
+        -- The unfinished level is kept for the next visit.
+        gameInfo:SaveTankInfo()
         local exit = Message("FromGameToTank")
         exit:getVariables():setString("ExitToTankType", "menu")
         HandToField(exit)

@@ -6,6 +6,7 @@ function OpenMatch3Field(message)
     if not GUI:isLayerLoaded("RifGameFieldLayer") then
         LoadResource("Match3PlayResources.xml")
         LoadEffects("effects/Match3Play.xml")
+        LoadEffects("effects/Match3Bombs.xml")
         GUI:LoadLayers("RifGameFieldLayer.xml")
         GUI:LoadLayers("GameMenuPopupLayer.xml")
         GUI:LoadLayers("LoseLifePopupLayer.xml")
@@ -14,13 +15,35 @@ function OpenMatch3Field(message)
     GUI:getLayer("RifGameFieldLayer"):getWidget("RifGameFieldWidget"):AcceptMessage(Message("Reload"))
 end
 
+-- Leaving the field for the aquarium. Until the tank screen exists, a won
+-- level (left from its statistics) goes on to the next level at once, as
+-- the tank would ask on its return; a lost level or the menu's exit goes
+-- back to the main menu.
+local function LeaveField(message)
+    local variables = message:getVariables()
+    local exitType = ""
+    if variables:findName("ExitToTankType") then
+        exitType = variables:getString("ExitToTankType")
+    end
+    if exitType == "statistics" then
+        local field = GUI:getLayer("RifGameFieldLayer"):getWidget("RifGameFieldWidget")
+        field:AcceptMessage(Message("NeedIncLevel"))
+        field:AcceptMessage(Message("Reload"))
+    else
+        ShowMainMenu()
+    end
+end
+
 -- The field's panels ask for the game menu, the field for the lose popup,
--- through the message queue; both go to their layers.
+-- through the message queue; both go to their layers. The field, the game
+-- menu and the lose popup leave through "FromGameToTank".
 function RifGameFieldLayerHandler(message)
     if message:is("GameMenuPopupLayer", "Init") then
         GameMenuPopupLayerFunc(message)
     elseif message:is("LoseLifePopupLayer", "Init") then
         LoseLifePopupLayerFunc(message)
+    elseif message:is("FromGameToTank") then
+        LeaveField(message)
     elseif message:is("StatOk", "up") then
         SendToMatch3Field("CloseStat")
     elseif message:is("StatReplay", "up") then

@@ -27,3 +27,5 @@ mkdir -p "$out"
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 30 fnt "$out/Big"
 # the tooltips' font
 "$work/FontTool" "$dejavu/DejaVuSans.ttf" 14 txt "$out/a_RoundSans14"
+# the letters of the match-3 field's animated texts
+"$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 32 txt "$out/LetterFont32"

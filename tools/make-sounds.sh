@@ -106,3 +106,69 @@ encode time_shine
 encode stat_float
 encode match3_money
 encode lighting_run
+
+# The match-3 bombs, lightning, breaking boxes and ground, treasures and the
+# board's fade-in: a booming thud per bomb, deeper and longer for bigger
+# ones, a crack of lightning, its fading end and strike, an explosion pop,
+# breaking wood, stones, granite and earth, and chimes for flying treasures.
+play field_appear synth 0.6 sine 300-900 sine 450-1350 fade q 0.05 0.6 0.3 vol 0.35
+play bomb1 synth 0.35 brownnoise lowpass 1200 fade q 0.002 0.35 0.3 vol 0.9
+play bomb2 synth 0.6 brownnoise lowpass 800 fade q 0.002 0.6 0.5 vol 0.9
+play bomb3 synth 0.9 brownnoise lowpass 500 fade q 0.002 0.9 0.8 vol 0.95
+play bomb4 synth 1.4 brownnoise lowpass 300 tremolo 8 40 fade q 0.002 1.4 1.2 vol 1.0
+play lightning synth 0.5 whitenoise highpass 2000 tremolo 40 90 fade q 0.001 0.5 0.4 vol 0.5
+play lighting_end synth 0.6 whitenoise lowpass 1500 fade q 0.01 0.6 0.55 vol 0.4
+play item_lighting synth 0.15 square 1800-600 fade q 0.001 0.15 0.12 vol 0.3
+play item_exploid synth 0.15 pinknoise lowpass 2000 fade q 0.001 0.15 0.12 vol 0.5
+play box_destroy synth 0.3 brownnoise bandpass 900 400 fade q 0.001 0.3 0.25 vol 0.8
+play stones_destroy synth 0.3 pinknoise bandpass 1800 900 tremolo 30 70 fade q 0.001 0.3 0.25 vol 0.6
+play granite_destroy synth 0.4 pinknoise highpass 1200 tremolo 25 80 fade q 0.001 0.4 0.35 vol 0.6
+play ground_destroy synth 0.3 brownnoise lowpass 700 fade q 0.002 0.3 0.25 vol 0.8
+play gold_fly synth 0.5 sine 1600-2400 sine 2400-3600 fade q 0.005 0.5 0.3 vol 0.35
+play diamonds_fly synth 0.5 sine 2200-3300 sine 3300-4400 fade q 0.005 0.5 0.3 vol 0.3
+play artefact_fly synth 0.8 sine 800-1600 sine 1200-2400 tremolo 5 30 fade q 0.01 0.8 0.4 vol 0.35
+# The chime of an artefact's name spelt out where its flight lands.
+play ArefactSound synth 0.7 sine 990 sine 1480 sine 1980 fade q 0.01 0.7 0.5 vol 0.3
+
+# The match-3 tutorial: a soft two-tone chime when a tutorial panel comes up
+# and a light rising blip when the move-hint arrows appear.
+play hint_show synth 0.4 sine 880 sine 1320 fade q 0.01 0.4 0.3 vol 0.4
+play show_help synth 0.2 sine 700-1100 fade q 0.005 0.2 0.12 vol 0.35
+
+# The rest of the match-3 field's sounds: the level's flow and the
+# statistics; then the eight music tracks "Track1".."Track8" the field changes
+# between, each an eight-second loop of its own key and tempo.
+play time_out synth 0.8 square 440-220 tremolo 8 50 fade q 0.01 0.8 0.3 vol 0.3
+play time_is_out synth 1.2 sine 330-110 sine 495-165 fade q 0.02 1.2 0.5 vol 0.5
+play level_start synth 0.6 sine 523-1046 sine 784-1568 fade q 0.01 0.6 0.3 vol 0.4
+play level_complete synth 1.5 pluck C5 pluck E5 pluck G5 tremolo 5 30 fade q 0.01 1.5 0.8 vol 0.6
+play field_hide synth 0.5 pinknoise lowpass 1200 fade q 0.1 0.5 0.3 vol 0.4
+play item_success synth 0.2 sine 880-1760 fade q 0.005 0.2 0.1 vol 0.5
+play StatHide synth 0.4 sine 1200-400 fade q 0.01 0.4 0.2 vol 0.3
+
+# track N NOTE...: sixteen plucked notes (the note length sets the tempo)
+# over a quiet pad on the first note's root, stereo, eight seconds.
+track() {
+  local n=$1 length=$2 pad=$3
+  shift 3
+  local notes=("$@") parts=()
+  for i in "${!notes[@]}"; do
+    sox -R -n -r 44100 -c 2 -b 16 "$work/track${n}_$i.wav" synth "$length" pluck "${notes[$i]}" \
+      fade 0 "$length" 0.15 vol 0.5
+    parts+=("$work/track${n}_$i.wav")
+  done
+  sox -R "${parts[@]}" "$work/track${n}_notes.wav"
+  sox -R "$work/track${n}_notes.wav" "$work/track${n}_loop.wav" repeat - trim 0 8
+  sox -R -n -r 44100 -c 2 -b 16 "$work/track${n}_pad.wav" synth 8 sine "$pad" tremolo 0.25 40 \
+    fade q 0.3 8 0.3 vol 0.12
+  sox -R -m "$work/track${n}_loop.wav" "$work/track${n}_pad.wav" "$work/Track$n.wav"
+  encode "Track$n"
+}
+track 1 0.5 C3 C4 E4 G4 C5 G4 E4 C4 G3 F4 A4 C5 F5 C5 A4 F4 E4
+track 2 0.5 D3 D4 F4 A4 D5 A4 F4 D4 A3 G4 B4 D5 G5 D5 B4 G4 E4
+track 3 0.25 E3 E4 G4 B4 E5 B4 G4 E4 B3 A4 C5 E5 A5 E5 C5 A4 B4
+track 4 0.5 F3 F4 A4 C5 F5 C5 A4 F4 C4 B4 D5 F5 B5 F5 D5 B4 G4
+track 5 0.25 G3 G4 B4 D5 G5 D5 B4 G4 D4 C5 E5 G5 C6 G5 E5 C5 A4
+track 6 0.5 A2 A3 C4 E4 A4 E4 C4 A3 E3 D4 F4 A4 D5 A4 F4 D4 E4
+track 7 0.25 B2 B3 D4 F4 B4 F4 D4 B3 F3 E4 G4 B4 E5 B4 G4 E4 C4
+track 8 0.5 C3 G3 C4 E4 G4 E4 C4 G3 A3 E4 A4 C5 E5 C5 A4 E4 G4

@@ -2,6 +2,7 @@
 
 #include "ButtonsPage.h"
 #include "ListsPage.h"
+#include "Match3BreaksPage.h"
 #include "Match3EffectsPage.h"
 #include "Match3PanelsPage.h"
 #include "PanelsPage.h"
@@ -36,6 +37,7 @@ const PageType kPageTypes[] = {
     {"Buttons", Make<ButtonsPage>},
     {"Match3Effects", Make<Match3EffectsPage>},
     {"Match3Panels", Make<Match3PanelsPage>},
+    {"Match3Breaks", Make<Match3BreaksPage>},
 };
 
 }  // namespace

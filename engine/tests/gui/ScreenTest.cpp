@@ -266,8 +266,9 @@ TEST_F(ScreenTest, AFadingLayerIsDrawnOverTheStackWithItsAlphaScaleAndSlide)
             << std::hex << c.flags;
         EXPECT_THAT(device.CallsOf({"ScaleUniform"}), ElementsAre("ScaleUniform(1)", scale.str()))
             << std::hex << c.flags;
-        if (c.slide)
+        if (c.slide) {
             EXPECT_THAT(device.CallsOf({"Translate"}), ::testing::Contains(c.slide)) << std::hex << c.flags;
+        }
         screen.Update(1.0f);
         screen.Clear();
     }

@@ -14,6 +14,7 @@
 #include "state/AchievementPopups.h"
 #include "statistics/Statistics.h"
 #include "widgets/Panel.h"
+#include "widgets/Tooltip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,8 +66,16 @@ void RifGameFieldWidget::Draw()
 {
     if (!Render::device)
         return;
+    // With post effects the board reaches the screen as the finished
+    // picture; the second call draws it and the overlays.
+    if (postEffectsEnabled && !drawingSnapshot) {
+        DrawPostEffectResult();
+        DrawOverlays();
+        return;
+    }
     Render::device->PushMatrix();
     tank.Draw();
+    // The targets are of the logical screen's size: the board needs no scale.
     Render::PushAlpha(fieldAlpha);
     {
         const bool restartFade = restartTimer && restartTimer->IsRunning();
@@ -75,7 +84,8 @@ void RifGameFieldWidget::Draw()
     }
     Render::device->PopMatrix();
     Render::PopAlpha();
-    DrawOverlays();
+    if (!drawingSnapshot)
+        DrawOverlays();
 }
 
 void RifGameFieldWidget::DrawOverlays()
@@ -94,9 +104,7 @@ void RifGameFieldWidget::DrawOverlays()
         const float fadeAlpha = restartFade ? 1.0f - restartTimer->RemainingShare() : 1.0f;
         {
             OptionalAlpha fade(restartFade, fadeAlpha);
-            if ((hintTimer >= settings.TIME_BEFORE_HELP || hintTimer < 0.0f) && !IsLevelGoalReached() &&
-                playerTime != 0)
-                DrawHintArrows();
+            DrawHintArrows();
             effectLayers.DrawLayer(1);
             effectLayers.DrawLayer(2);
         }
@@ -119,6 +127,8 @@ void RifGameFieldWidget::DrawOverlays()
         PlayFieldSample("show_help");
     if (statistics)
         statistics->Draw();
+    if (Tooltip* tooltip = Tooltip::Global())
+        tooltip->Draw();
     DrawTutorialPanel();
     achievementPopups.Draw();
     Render::PopAlpha();

@@ -167,3 +167,20 @@ void RifGameFieldWidget::ResetPlayState(bool restart)
     soundBatch.clear();
     refillPending = true;
 }
+
+bool RifGameFieldWidget::IsStatisticsShown() const
+{
+    return statistics != nullptr;
+}
+
+void RifGameFieldWidget::SendToStatistics(const Message& message)
+{
+    if (statistics)
+        statistics->AcceptMessage(message);
+}
+
+void RifGameFieldWidget::StatisticsMouseUp(const IPoint& point)
+{
+    if (statistics)
+        statistics->MouseUp(point);
+}

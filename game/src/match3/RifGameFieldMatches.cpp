@@ -286,8 +286,9 @@ void RifGameFieldWidget::ClearCell(int x, int y, const std::string& reason, int 
         if (!cause.IsAreaBomb()) {
             if (delay > 0.0f)
                 piece->MoveTo(PieceMove::Stay(local, 1.0f, 1.0f, 0.3f, delay));
-            ShowBreakingEffect(ice ? "BreakingIceEffect" : "BreakingLockEffect", x, y, ice ? piece->ice : cell.locks,
-                               delay);
+            SetLightningOrigin(ShowBreakingEffect(ice ? "BreakingIceEffect" : "BreakingLockEffect", x, y,
+                                                  ice ? piece->ice : cell.locks, delay),
+                               cause);
         }
         piece->SetPulse(delay + 0.4f, 0.4f);
         bool layersLeft;

@@ -73,6 +73,7 @@ void RifGameFieldWidget::Update(float dt)
 {
     FieldStep(dt, IsOnTopLayer());
     tank.Update(dt);
+    UpdateTutorial(dt);
     if (!editor->IsActive())
         for (const auto& panel : panels)
             panel->Update(dt);
@@ -101,9 +102,8 @@ void RifGameFieldWidget::FieldStep(float dt, bool)
     StepHintMove(dt);
     if (pauseRequested)
         return;
-    // 9: the field's clock; tooltips and play statistics come with their rules.
-    fieldTime += dt;
-    // 10, 11, 12.
+    // 9 to 12.
+    UpdateFieldBookkeeping(dt);
     StepStatisticsAndRestart(dt);
     if (editor->IsActive())
         return;
@@ -231,6 +231,7 @@ void RifGameFieldWidget::StepStatisticsAndRestart(float dt)
     if (statistics && !statistics->Update(dt))
         statistics.reset();
     delayedMessages.Update(dt);
+    UpdateSparkles(dt);
     if (!restartTimer)
         return;
     restartTimer->Update(dt);
@@ -371,7 +372,7 @@ bool RifGameFieldWidget::StepSwapResolution(bool& bonusFired, bool& swappedBack)
             ++clearHintMatchCounter;
         auto player = gameInfo.GetActivePlayerInfo();
         gameInfo.setLocalInt("wrong_match", player && player->NeedShowHint("first_wrong_match") ? 1 : 3);
-        matchTimes.push_back(fieldTime);
+        RecordMoveStatistics();
         hintTimer = hintShown ? -settings.HIDE_HELP : 0.0f;
         PlayFieldSample("item_success");
         boardIdle = !FallAndRefill() && boardIdle;

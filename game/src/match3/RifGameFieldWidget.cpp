@@ -2,7 +2,6 @@
 
 #include "app/XmlFile.h"
 #include "core/Log.h"
-#include "core/files/Files.h"
 #include "core/xml/XmlReaders.h"
 #include "gui/GUIManager.h"
 #include "gui/Layer.h"
@@ -16,6 +15,7 @@
 #include "state/PlayerInfo.h"
 #include "widgets/GameUtilities.h"
 #include "widgets/Panel.h"
+#include "widgets/Tooltip.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,11 +90,13 @@ RifGameFieldWidget::RifGameFieldWidget(const std::string& name, const Xml::TiXml
     firstLightning = gameInfo.getLocalBool("firstLigthning", false);
     flareCell = -1;
     CellContent::onGroundCrackingEnded = [] { SendToField("AddGroundRemovingEffect"); };
+    InitPostEffects();
 }
 
 RifGameFieldWidget::~RifGameFieldWidget()
 {
     CellContent::onGroundCrackingEnded = nullptr;
+    EnsureRenderTargets(true);
     panels.clear();
     pendingMessages.clear();
     delayedMessages.Clear();
@@ -277,89 +279,6 @@ void RifGameFieldWidget::SendToPanels(const std::string& messageName)
     const Message message(messageName);
     for (const auto& panel : panels)
         panel->AcceptMessage(message);
-}
-
-void RifGameFieldWidget::AcceptMessage(const Message& message)
-{
-    if (editor->IsActive())
-        editor->HandleMessage(message, cells, fieldWidth, fieldHeight);
-    if (message.is("Reload"))
-        Reload();
-    else if (message.is("LoadLevel"))
-        LoadLevelMessage(message);
-    else if (message.is("AppearMatch3Panels"))
-        SendToPanels("Set_STATE_APPEARANCE");
-    else if (message.is("ReleaseResource"))
-        tank.Clear();
-    else if (message.is("RunAnimations"))
-        tank.AcceptMessage(message);
-    else if (message.is("CenterField"))
-        CenterField();
-    else if (message.is("ResetBornPoints"))
-        ResetBornPoints();
-    else if (message.is("Reshuffle")) {
-        Reshuffle(true);
-        noMovesShown = false;
-    }
-    else if (message.is("AddGroundRemovingEffect")) {
-        // The ground-removal sweep: the ground whose cracking has ended goes.
-        for (int x = 0; x < fieldWidth; ++x)
-            for (int y = 0; y < fieldHeight; ++y) {
-                const auto& piece = pieces[std::size_t(x)][std::size_t(y)];
-                if (cells[x][y].color != kNoCell && piece && piece->groundRemovalPending)
-                    piece->groundRemovalPending = false;
-            }
-    }
-}
-
-bool RifGameFieldWidget::LevelFileExists(const std::string& id) const
-{
-    return IsSafeLevelId(id) && Core::FileExists(LevelFilePath(id));
-}
-
-void RifGameFieldWidget::Reload()
-{
-    gameInfo.setLocalInt("AchievmentsInMatch3", 0);
-    if (!gameInfo.getGlobalBool("IsBonusLevel", false)) {
-        const auto& table = gameInfo.GetMatch3LevelNumbers();
-        levelId = gameInfo.getLocalString("Match3:LevelId", "");
-        auto entry = table.find(levelId);
-        if (entry == table.end())
-            entry = table.begin();
-        while (entry != table.end() && !LevelFileExists(entry->first))
-            ++entry;
-        if (entry == table.end() && !table.empty()) {
-            Core::LogError("Match3: no level file from \"" + levelId +
-                           "\" to the end of the level table; the first level with a file is loaded");
-            entry = std::find_if(table.begin(), table.end(),
-                                 [this](const auto& level) { return LevelFileExists(level.first); });
-        }
-        if (entry != table.end())
-            levelId = entry->first;
-        else
-            Core::LogError("Match3: no level of the level table has a file");
-        levelNumber = gameInfo.GetCurrentLevelId(levelId);
-    } else {
-        levelNumber = gameInfo.getLocalInt("BonusLevel", 1);
-        int n = levelNumber;
-        levelId = gameInfo.getLocalString("BonusLevelId", gameInfo.GetBonusLevelFileName(n));
-    }
-    levelIndex = levelNumber;
-    levelIdCopy = levelId;
-    StartLevel(false);
-    AcceptMessage(Message("ChangeMatch3Track"));
-    restartTimer = std::make_shared<RandomTimer>(0.25f, true, 0.0f, 0.0f, 0.0f);
-    mouseMoved = false;
-    delayedMessages.Post(kLayerName, kWidgetName, Message("AppearMatch3Panels"), 0.3f, false);
-}
-
-void RifGameFieldWidget::LoadLevelMessage(const Message& message)
-{
-    VariableSet variables = message.getVariables();
-    levelId = variables.findName("levelId") ? variables.getString("levelId") : std::string();
-    levelNumber = levelIndex = gameInfo.GetCurrentLevelId(levelId);
-    levelIdCopy = levelId;
-    StartLevel(variables.findName("restart") && variables.getBool("restart"));
 }
 
 void RegisterMatch3Types()

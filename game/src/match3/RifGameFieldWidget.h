@@ -7,6 +7,7 @@
 #include "match3/Match3Cell.h"
 #include "match3/Match3Panels.h"
 #include "match3/Match3Tuning.h"
+#include "match3/Match3Tutorial.h"
 #include "match3/Match3Types.h"
 #include "match3fx/Match3EffectLayers.h"
 #include "tank/Tank.h"
@@ -24,11 +25,14 @@ class Match3MoneyPanel;
 class Match3TimerPanel;
 class FieldBorder;
 class Statistics;
+struct SavedMatch3Cell;
+class XmlFile;
 namespace Render {
 class Animation;
+class ShaderProgram;
+class Target;
 class Texture;
-}
-class XmlFile;
+}  // namespace Render
 
 // The match-3 field: the widget "RifGameFieldWidget" of the layer
 // "RifGameFieldLayer". It holds the board (cells and pieces), the tuning of
@@ -111,6 +115,44 @@ public:
     bool FindHintMove();
     void NoMovesReshuffle();
     void Reshuffle(bool animated);
+
+    // Messages, level transitions, bombs and explosions.
+    void MouseUp(const IPoint& point) override;
+    bool MouseWheel(int notches) override;
+    void GoToNextLevel();
+    void GoToPreviousLevel();
+    // Moves the running explosions; true when a cell was cleared.
+    bool UpdateExplosions(float dt);
+    std::vector<Explosion> explosions;
+    std::int32_t bombChain = 0;
+    bool fallEffectShown = false;
+    // The falling debris of big bombs (the widget's own effects take the rest).
+    EffectsContainer effects2;
+
+    // The saved field, the tutorial hints and their drawing, the flare wave.
+    // Saves the unfinished level into the active player's record.
+    void SaveCurrentLevel();
+    // A tutorial hint asked for by name: shown when the board is ready,
+    // asked for again later, or dropped (always once the goals are met).
+    void ShowTutorialHint(const std::string& hintId);
+    // The tutorial panel's step, once a frame, paused or not.
+    void UpdateTutorial(float dt) { tutorial.Update(dt); }
+    // The move-hint arrows over the board when they are due, then (after
+    // the statistics screen and the tooltip) the tutorial panel.
+    void DrawHintArrows();
+    void DrawTutorialPanel() { tutorial.Draw(); }
+    // The text id of the hint on show ("" when none); a hint still
+    // appearing starts to hide (the time-out).
+    const std::string& CurrentTutorialText() const { return tutorial.textId; }
+    void HideAppearingTutorial() { tutorial.HideIfAppearing(); }
+    void DrawHint(int originX, int originY);
+    void UpdateFlareWave(float dt);
+    bool FindBonusChip(const std::string& hintName, IPoint& point) const;
+    Match3Tutorial tutorial{[this](const Message& message) { AcceptMessage(message); },
+                            [this](const std::string& sample) { PlayFieldSample(sample); }};
+    float idleTime = 0.0f;
+    float hintAnimTime = 0.0f;
+    float flareWaveTime = 0.0f;
 
     // Messages to be given later.
     void PostPendingMessage(const PendingMessage& message) { pendingMessages.push_back(message); }
@@ -225,27 +267,10 @@ public:
     void FieldStep(float dt, bool isTop);
     // Plays every sound asked for in this step once and empties the batch.
     void PlaySoundBatch();
-    // Explosions under way; they advance with the bombs' rules.
-    virtual bool UpdateExplosions(float) { return false; }
-    // The flare wave over the money cells.
-    virtual void UpdateFlareWave(float) {}
-    // The post-effect picture of this frame.
-    virtual void RenderPostEffectSnapshot(float) {}
     // Whether "RifGameFieldLayer" is the screen's top layer.
     virtual bool IsOnTopLayer() const;
-    // The text of the tutorial hint on show; a hint still appearing starts
-    // to hide. They come with the tutorial.
-    virtual std::string CurrentTutorialText() const { return std::string(); }
-    virtual void HideAppearingTutorial() {}
-    // The hint arrows and the tutorial panel over the board.
-    virtual void DrawHintArrows() {}
-    virtual void DrawTutorialPanel() {}
     float loseDelay = -1.0f;
     std::int32_t levelStartSample = -1;
-    float idleTime = 0.0f;
-    float hintAnimTime = 0.0f;
-    float fieldTime = 0.0f;
-    std::vector<float> matchTimes;
     std::int32_t allTimeBonus = 0;
     std::int32_t levelBonus = 0;
     std::shared_ptr<Statistics> statistics;
@@ -266,7 +291,88 @@ public:
     std::array<Render::Texture*, 3> cellTextures{};  // "blue", "silver", "golden" by paints
     std::shared_ptr<Render::Animation> silverFlare, goldenFlare;
 
+    // Per-frame work of the field step that leaves the board alone.
+    // UpdateFieldBookkeeping runs, in this order, the music dip with the
+    // field clock, the cell tooltip, the play-time statistics and the
+    // developer's reload key.
+    void UpdateFieldBookkeeping(float dt);
+    void UpdateMusicDip(float dt);
+    void UpdateTooltip(float dt);
+    void UpdatePlayStatistics(float dt);
+    void UpdateReloadKey();
+    // The name of what lies in a cell ("Lock", "Ice", ...; "" for nothing)
+    // and the tooltip's show delay for it.
+    std::string CellTooltipName(int x, int y, float& delay) const;
+    // The sparkles that run over iced pieces and treasures.
+    void UpdateSparkles(float dt);
+    // The statistics of a successful move: chips destroyed, matches, chip
+    // types and the moves of the last 10 seconds of field time.
+    void RecordMoveStatistics();
+
+    float musicDuckPhase = 1.0f;
+    float musicDuckSpeed = 1.0f;
+    float musicDuckDepth = 0.0f;
+    float fieldTime = 0.0f;
+    std::vector<float> matchTimes;
+    // Held once for the whole program: the play seconds not yet counted and
+    // the latch that makes a held reload key reload once.
+    static float playSeconds;
+    static bool reloadKeyLatch;
+
+    // Post effects: explosions send shock waves through the picture of the
+    // field, which is drawn into a render target every frame ("ShowPostEffect").
+    struct Wave {
+        float x = 0.0f, y = 0.0f;  // centre in target coordinates, y from the top
+        float strength = 0.0f;
+        float reach = 0.0f;
+        float radius = 0.0f;
+        float reserved[3] = {0.0f, 0.0f, 0.0f};
+        float amplitude = 0.0f;
+        float riseEnd = 0.0f, holdEnd = 0.0f, endTime = 0.0f;
+        float age = 0.0f;
+        float speed = 0.0f;  // growth of the radius in pixels per second
+
+        void UpdateWave(float dt);
+    };
+    void InitPostEffects();
+    // false: makes sure the three targets exist at 1024 x 768; true: deletes them.
+    void EnsureRenderTargets(bool release);
+    // A shock wave of the post effects at a screen point; none while they are off.
+    virtual void AddWave(const IPoint& point, float amplitude, float reach, float speed, float riseEnd,
+                         float holdEnd, float endTime);
+    void UpdateWaves(float dt);
+    // Draws the field into the first target and runs the passes over it.
+    void RenderPostEffectSnapshot(float dt);
+    void ApplyWaves();
+    void ApplyDistortion();
+    // Puts the finished picture on the whole screen.
+    void DrawPostEffectResult();
+
+    bool postEffectsEnabled = false;
+    Render::ShaderProgram* wavesShader = nullptr;
+    Render::ShaderProgram* distortionShader = nullptr;
+    // A (the field's picture), B (the passes' other side), M (distortion map).
+    std::array<Render::Target*, 3> renderTargets{};
+    bool drawingSnapshot = false;
+    std::vector<Wave> waves;
+
 protected:
+    // The break of an obstacle of the cell: the effect of that class name
+    // ("BreakingBoxEffect", "BreakingIceEffect", ...) with its element of the
+    // description, count being the box kind, ice layers, locks or stones
+    // level; byExplosion leaves out the burst and sparks. Added to effect
+    // layer 5 and answered (for a lightning's origin); null when the name or
+    // its element is unknown (logged).
+    EffectBase* ShowBreakingEffect(const char* name, int x, int y, int count, float delay, bool byExplosion = false);
+    // Hands a lightning's origin cell to a break it caused (blast id, forced,
+    // factor 0.5); other causes and a null effect are ignored.
+    void SetLightningOrigin(EffectBase* effect, const Explosion& cause);
+
+    // A piece's sparkle (the ice sparkle or the treasure's) and a treasure's
+    // second glint; the piece visuals start them.
+    virtual void StartPieceShine(int, int) {}
+    virtual void StartPieceSecondShine(int, int) {}
+
     // Plays a sample of the field, panned when pan is given (-1..1).
     virtual void PlayFieldSample(const std::string& name, const float* pan = nullptr);
     // A sample whose handle the field keeps; -1 when none plays.
@@ -278,11 +384,23 @@ protected:
     virtual void CallDifficultyScript(int change);
     // Later rules of the field; they do nothing until those land.
     // Setting off a bonus chip and the hits of a match on its neighbours.
-    virtual void FireBonus(int, int, int, bool, int, const IPoint&) {}
-    virtual void HitNeighbours(int, int, const std::string&) {}
+    virtual void FireBonus(int x, int y, int kind, bool byPlayer, int lightningColor, const IPoint& offset);
+    virtual void HitNeighbours(int x, int y, const std::string& reason);
+
+    // Messages, level transitions, bombs and explosions: a treasure's flight
+    // from the cell to the money panel (artefact: the caption flight, amount
+    // unused); whether the level-complete screen is shown, and a message
+    // handed to it.
+    virtual void ShowTreasureFlight(int x, int y, const std::string& flight, const std::string& tail, int amount,
+                                    bool artefact, int layer);
+    virtual bool IsStatisticsShown() const;
+    virtual void SendToStatistics(const Message& message);
+    virtual void StatisticsMouseUp(const IPoint& point);
+    // Cross-fades the music to a track over time seconds.
+    virtual void PlayMatch3Track(const std::string& track, float time);
 
     // The money of broken paints on the money panel.
-    virtual void AddPanelMoney(int) {}
+    virtual void AddPanelMoney(int amount);
 
     // One picture of the animated reshuffle: the old picture of from flies
     // to (and turns into the new chip of) to; fadeOnly: it only fades out.
@@ -308,24 +426,70 @@ private:
     void Reload();
     void LoadLevelMessage(const Message& message);
     bool LevelFileExists(const std::string& id) const;
+    // Messages, level transitions, bombs and explosions.
+    void HandleFirstChain(const Message& message);
+    void HandleSecondChain(const Message& message);
+    void HandleThirdChain(const Message& message);
+    void HandleKeyPress(const Message& message);
+    void ChangeBackground(const Message& message);
+    void DrawLockMessage(const Message& message);
+    void OpenLosePopup();
+    void MakeDeveloperBonus(const IPoint& cell, int key);
+    void ClearForDeveloper();
+    void StrikeCell(const Message& message);
+    void SweepRemovedGround();
+    void ConnectEditor();
+    void NeedIncLevel();
+    void RestartLevel();
+    void CloseStatistics();
+    void ChangeMatch3Track(const Message& message);
+    void FireAreaBomb(int x, int y, Explosion& explosion);
+    void FireLightning(int x, int y, int lightningColor, const IPoint& offset);
+    std::vector<FPoint> LightningTargets(int x, int y, int color, const IPoint& offset) const;
+    void ScheduleStrikes(int x, int y, const std::vector<FPoint>& targets, const std::vector<FPoint>& schedule);
+    // The screen point at the centre of a cell, and the cell of such a point.
+    FPoint CellScreenCentre(int x, int y) const;
+    IPoint CellOfScreenCentre(const FPoint& point) const;
+    void ShowChain(int x, int y);
+    // The wave of the explosion at radius w reaches the cell unless it is
+    // beyond the front or its piece moves: true when it did.
+    bool ReachBlastCell(const IPoint& cell, const Explosion& explosion, float w);
+    void ShowWaveBreak(int x, int y);
+    void StartTreasureFlight(int x, int y, int kind, bool inBox);
+    void CollectTreasure(int x, int y, int kind, bool inBox, bool fly);
+    void FreeBonusChip(int x, int y, int kind, bool fromBox);
 
     // Operations of the field's later rules; they do nothing until those land.
     // The saved field and the tutorial.
-    void RestoreSavedField() {}
-    bool TutorialTakesPress(const IPoint&) { return false; }
-    bool IsTutorialShowing() const { return false; }
-    void ShowTutorial(const std::string&, const IPoint&, float) {}
+    void RestoreSavedField();
+    void RestoreSavedCell(const SavedMatch3Cell& saved);
+    bool TutorialTakesPress(const IPoint&) { return tutorial.MouseDown(); }
+    bool IsTutorialShowing() const { return tutorial.IsShowing(); }
+    // A panel without an arrow (the first-match, wrong-move and clear hints).
+    void ShowTutorial(const std::string& textId, const IPoint& point, float angle)
+    {
+        tutorial.Show(textId, point, angle, false);
+    }
+    bool IsHintReady() const;
+    void RepostHint(const std::string& hintId, float delay);
+    void HandleCellHint(const std::string& hintId);
+    void HandleBonusChipHint(const std::string& hintId);
+    void HandleDoubleHint(const std::string& hintId);
+    // The cells a hint may point at, column by column; empty for other ids.
+    std::vector<IPoint> HintTargets(const std::string& hintId) const;
+    IPoint CellCentre(const IPoint& cell) const;
+    void DrawHintPair(float gap, float squash);
 
     // Boxes and ground.
-    void HitBox(int, int, const Explosion&) {}
-    void HitGround(int, int, const std::string&, const Explosion&) {}
+    void HitBox(int x, int y, const Explosion& cause);
+    void HitGround(int x, int y, const std::string& reason, const Explosion& cause);
 
     // The level's end.
     bool CheckGameState();
 
     // Breaking and money effects.
-    void ShowBreakingEffect(const char*, int, int, int, float) {}
-    void ShowCellMoney(int, int, int) {}
+    // The price of a broken paint rising over the cell.
+    void ShowCellMoney(int x, int y, int price);
 
     // Piece visuals.
     void ShowHidePiece(int x, int y, float hideTime);

@@ -2,7 +2,9 @@
 
 #include "core/Log.h"
 #include "gui/WidgetTypeRegistry.h"
+#include "match3/CellContent.h"
 #include "match3/Match3Panels.h"
+#include "match3fx/GroundCrackingEffect.h"
 #include "match3fx/EyePanel.h"
 #include "match3fx/LoseLifePopupWidget.h"
 #include "match3fx/Match3MenuPanel.h"
@@ -49,4 +51,12 @@ void RegisterMatch3FxTypes()
     AddMatch3PanelMaker("Match3MenuPanel", [](int) { return std::make_shared<Match3MenuPanel>(); });
     AddMatch3PanelMaker("Match3EyePanel", [](int id) { return std::make_shared<EyePanel>(id); });
     SetMatch3PanelFactory(MakePanel);
+    CellContent::makeGroundCracking = []() -> std::shared_ptr<PieceEffect> {
+        static bool texturesLoaded = false;
+        if (!texturesLoaded) {
+            GroundCrackingEffect::LoadTextures();
+            texturesLoaded = true;
+        }
+        return std::make_shared<GroundCrackingEffect>();
+    };
 }

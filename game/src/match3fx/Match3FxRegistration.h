@@ -17,5 +17,6 @@ void AddMatch3PanelMaker(const std::string& name, Match3PanelMaker maker);
 // match-3 screen by name (money, timer, menu and eye panel), and installs the
 // field's panel factory, which makes the panel of an element's name and loads
 // it from the element. A name without a maker is noted in the log and gives
-// no panel. Called from the game's type registration.
+// no panel. Pieces crack their ground with a GroundCrackingEffect. Called
+// from the game's type registration.
 void RegisterMatch3FxTypes();

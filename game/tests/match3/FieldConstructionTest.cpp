@@ -190,7 +190,9 @@ TEST_F(FieldTest, PanelsAreBuiltInFileOrderThroughTheFactoryAndUnknownNamesAreSk
     EXPECT_EQ(static_cast<RecordingPanel&>(*field->panels[1]).messages,
               std::vector<std::string>{"Set_STATE_APPEARANCE"});
     field->AcceptMessage(Message("AppearMatch3Panels"));
-    EXPECT_EQ(static_cast<RecordingPanel&>(*field->panels[1]).messages.size(), 2u);
+    // Every panel gets the field's messages too, before the field acts.
+    EXPECT_EQ(static_cast<RecordingPanel&>(*field->panels[1]).messages,
+              (std::vector<std::string>{"Set_STATE_APPEARANCE", "AppearMatch3Panels", "Set_STATE_APPEARANCE"}));
 }
 
 TEST_F(FieldTest, SharedOperationsOfTheBoard)

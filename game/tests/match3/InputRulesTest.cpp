@@ -175,6 +175,10 @@ TEST_F(PlayRulesTest, TheWrongMoveTutorialComesOnTheFirstTwoLevelsEveryThirdWron
         field->hintCooldown = 0.0f;
         field->SwapBack(1, 1, 2, 1);
         after.push_back(player->getInt("wrong_match", 99));
+        // The player clicks the panel away once it is at rest.
+        field->tutorial.Update(0.5f);
+        field->tutorial.MouseDown();
+        field->tutorial.Update(0.5f);
     }
     // Due at once (1 - 1 = 0), then after two more wrong moves.
     EXPECT_EQ(after, (std::vector<int>{3, 2, 1, 3}));

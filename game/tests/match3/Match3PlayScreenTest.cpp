@@ -71,6 +71,8 @@ TEST(Match3PlayScreen, ClickingTheHintMoveClearsChipsThatTheBoardShowsFallingInt
                                  std::filesystem::create_directories(UserDataFolder);
                                  InstallUserGameInfo("GameInfo.xml", UserDataFolder, GameInfo::MODE_MATCH3);
                                  gameInfo.Load();
+                                 // No tutorial panel stops the board at the first move.
+                                 gameInfo.setLocalBool("OptionsShowHints", false);
                                  Core::LuaDoString("MainMenuHandler(Message(\"Play\", \"press\"))");
                              }});
         // The board has appeared and stands still: a picture, then the move.
@@ -86,15 +88,15 @@ TEST(Match3PlayScreen, ClickingTheHintMoveClearsChipsThatTheBoardShowsFallingInt
                                      for (int y = 0; y < field->fieldHeight; ++y)
                                          if (field->IsOnField(x, y))
                                              centres.push_back(CellCentre(*field, IPoint(x, y)));
-                                 destroyedBefore = field->chipsDestroyed;
+                                 destroyedBefore = field->levelChipsDestroyed;
                                  moneyBefore = field->moneyCellsLeft;
                                  Click(CellCentre(*field, field->hintMove[0]));
                                  Click(CellCentre(*field, field->hintMove[1]));
                              }});
         // The chips have gone and new ones have fallen into place.
-        app.steps.push_back({[&] { return Field()->chipsDestroyed > destroyedBefore && settled(); },
+        app.steps.push_back({[&] { return Field()->levelChipsDestroyed > destroyedBefore && settled(); },
                              [&] {
-                                 destroyedAfter = Field()->chipsDestroyed;
+                                 destroyedAfter = Field()->levelChipsDestroyed;
                                  app.capture = true;
                              }});
         app.steps.push_back({[&] { return !app.capture; }, [&] { app.Stop(); }});

@@ -140,14 +140,16 @@ TEST_F(PlayRulesTest, BonusChipsFollowTheGroupSizeTheSwapTheLevelAndTheGoals)
                     kind = field->cells[x][y].bonusKind;
                     ++bonusCells;
                     EXPECT_EQ(c.map[y][x], '0') << c.name;  // on the group
-                    if (c.swap)
+                    if (c.swap) {
                         EXPECT_EQ(XY(IPoint(x, y)), XY(IPoint(2, 2))) << c.name;
+                    }
                 }
         EXPECT_EQ(kind, c.kind) << c.name;
         EXPECT_EQ(bonusCells, c.kind ? 1 : 0) << c.name;
         // Without a chip the neighbours of the would-be bonus cell are still hit.
-        if (!c.goalsOpen)
+        if (!c.goalsOpen) {
             EXPECT_THAT(Cells(field->hitNeighbours), ::testing::Contains(Pair(2, 2))) << c.name;
+        }
     }
 
     // A falling five puts its firecracker on a cell of the line drawn at random.

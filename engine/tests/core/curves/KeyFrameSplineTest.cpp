@@ -108,8 +108,9 @@ TEST(KeyFrameSpline, SortKeepsTheOrderOfKeysWithEqualTimes)
     const auto& keys = curve.getKeys();
     for (std::size_t i = 1; i < keys.size(); ++i) {
         ASSERT_LE(keys[i - 1].time, keys[i].time);
-        if (keys[i - 1].time == keys[i].time)
+        if (keys[i - 1].time == keys[i].time) {
             EXPECT_LT(keys[i - 1].value, keys[i].value) << i;
+        }
     }
     for (const auto& key : keys) {
         EXPECT_FALSE(std::isnan(key.inGradient));

@@ -62,8 +62,9 @@ TEST(XmlShape, RefusesOnlyWhatIsTooDeepOrTooWide)
     for (const ShapeCase& c : cases) {
         LogCapture log;
         EXPECT_EQ(Core::CheckXmlShape(c.text, "shape.xml"), c.accepted) << c.what;
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_NE(log.Text().find("XML file shape.xml holds "), std::string::npos) << c.what;
+        }
     }
 }
 

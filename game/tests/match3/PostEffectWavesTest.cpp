@@ -1,0 +1,210 @@
+// The field's post-effect waves (their envelope, ageing and removal) and the
+// order of the passes over the render targets, on the recording device.
+#include "FieldFixture.h"
+
+#include "fixtures/RecordingDeviceScope.h"
+#include "render/ShaderProgram.h"
+#include "render/Target.h"
+#include "state/GameInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A shader program that keeps the constants set on it.
+class FakeShader : public Render::ShaderProgram {
+public:
+    bool Load(const std::string&, const std::string&) override { return true; }
+    void Create() override {}
+    void Release() override {}
+    void Bind() override { ++binds; }
+    void Unbind() override {}
+    void SetVertexConstant(const std::string& name, const float* values, int count) override
+    {
+        vertex.push_back({name, std::vector<float>(values, values + count)});
+    }
+    bool HasVertexConstant(const std::string&) override { return true; }
+    void SetPixelConstant(const std::string& name, const float* values, int count) override
+    {
+        pixel.push_back({name, std::vector<float>(values, values + count)});
+    }
+    bool HasPixelConstant(const std::string&) override { return true; }
+    int GetPixelConstantRegister(const std::string&) override { return 0; }
+
+    struct Constant {
+        std::string name;
+        std::vector<float> values;
+    };
+    std::vector<Constant> vertex, pixel;
+    int binds = 0;
+};
+
+class PostEffectWavesTest : public FieldTest {
+protected:
+    // A field with post effects on and the two fake shaders.
+    std::unique_ptr<RifGameFieldWidget> Field()
+    {
+        gameInfo.setGlobalBool("ShowPostEffect", true);
+        auto field = MakeField();
+        field->wavesShader = &waves;
+        field->distortionShader = &distortion;
+        return field;
+    }
+
+    // The bomb's wave of a firecracker.
+    static void AddFirecrackerWave(RifGameFieldWidget& field, int x)
+    {
+        field.AddWave(IPoint(x, 300), 0.03f, 500.0f, 250.0f, 0.0f, 0.1f, 0.3f);
+    }
+
+    int Count(const char* call) const { return static_cast<int>(device.Calls({call}).size()); }
+
+    RecordingDeviceScope device;
+    FakeShader waves, distortion;
+};
+
+TEST_F(PostEffectWavesTest, AWaveRisesHoldsAndFadesWithItsRadiusGrowing)
+{
+    RifGameFieldWidget::Wave wave;
+    wave.amplitude = 0.03f;
+    wave.riseEnd = 0.0f;
+    wave.holdEnd = 0.1f;
+    wave.endTime = 0.3f;
+    wave.speed = 250.0f;
+    wave.UpdateWave(0.1f);
+    EXPECT_FLOAT_EQ(wave.strength, 0.03f);
+    EXPECT_FLOAT_EQ(wave.radius, 25.0f);
+    wave.UpdateWave(0.1f);
+    EXPECT_NEAR(wave.strength, 0.0075f, 1e-6f);
+    EXPECT_FLOAT_EQ(wave.radius, 50.0f);
+
+    RifGameFieldWidget::Wave rising;
+    rising.amplitude = 0.5f;
+    rising.riseEnd = 0.2f;
+    rising.holdEnd = 0.4f;
+    rising.endTime = 1.0f;
+    rising.speed = 100.0f;
+    rising.UpdateWave(0.1f);
+    EXPECT_FLOAT_EQ(rising.strength, 0.25f);
+    EXPECT_FLOAT_EQ(rising.radius, 0.0f) << "the ring only spreads once the rise is over";
+
+    RifGameFieldWidget::Wave abrupt;  // a wave without fall time
+    abrupt.amplitude = 0.03f;
+    abrupt.holdEnd = abrupt.endTime = 0.2f;
+    abrupt.UpdateWave(0.2f);
+    EXPECT_EQ(abrupt.strength, 0.0f);
+}
+
+TEST_F(PostEffectWavesTest, AWaveIsRemovedInTheFirstUpdatePastItsEndWithoutSkippingTheNext)
+{
+    auto field = Field();
+    AddFirecrackerWave(*field, 100);
+    field->AddWave(IPoint(200, 300), 0.03f, 1000.0f, 300.0f, 0.0f, 0.2f, 0.5f);
+    ASSERT_EQ(field->waves.size(), 2u);
+    EXPECT_FLOAT_EQ(field->waves[0].x, 100.0f);
+    EXPECT_FLOAT_EQ(field->waves[0].y, 468.0f) << "target coordinates count y from the top";
+    field->UpdateWaves(0.15f);
+    field->UpdateWaves(0.15f);
+    ASSERT_EQ(field->waves.size(), 2u) << "at its end time the wave is still there";
+    field->UpdateWaves(0.01f);
+    ASSERT_EQ(field->waves.size(), 1u);
+    EXPECT_FLOAT_EQ(field->waves[0].x, 200.0f);
+    EXPECT_NEAR(field->waves[0].age, 0.31f, 1e-5f) << "the second wave aged in the same update";
+}
+
+TEST_F(PostEffectWavesTest, WithPostEffectsOffNoWaveIsKept)
+{
+    auto field = MakeField();
+    ASSERT_FALSE(field->postEffectsEnabled);
+    for (int i = 0; i < 100; ++i)
+        AddFirecrackerWave(*field, i);
+    EXPECT_TRUE(field->waves.empty()) << "nothing would ever age them";
+    field->RenderPostEffectSnapshot(0.1f);
+    EXPECT_EQ(Count("CreateRenderTarget"), 0);
+    EXPECT_EQ(Count("BeginRenderToTarget"), 0);
+}
+
+TEST_F(PostEffectWavesTest, TheOptionIsReadAtConstructionAndMissingShadersAreLeftNull)
+{
+    gameInfo.setGlobalBool("ShowPostEffect", true);
+    auto field = MakeField();
+    EXPECT_TRUE(field->postEffectsEnabled);
+    EXPECT_EQ(field->wavesShader, nullptr);
+    EXPECT_EQ(field->distortionShader, nullptr);
+    AddFirecrackerWave(*field, 100);
+    field->RenderPostEffectSnapshot(0.1f);
+    EXPECT_EQ(Count("BeginRenderToTarget"), 1) << "only the field's own picture is drawn";
+}
+
+TEST_F(PostEffectWavesTest, TheTargetsAreMadeOnceAtTheirSizeAndRemadeAtAnother)
+{
+    auto field = Field();
+    field->EnsureRenderTargets(false);
+    EXPECT_EQ(device.Calls({"CreateRenderTarget"}),
+              (std::vector<std::string>{"CreateRenderTarget(1024, 768, false, true, true)",
+                                        "CreateRenderTarget(1024, 768, false, true, false)",
+                                        "CreateRenderTarget(1024, 768, false, true, false)"}));
+    field->EnsureRenderTargets(false);
+    EXPECT_EQ(Count("CreateRenderTarget"), 3);
+    Render::Target*& second = field->renderTargets[1];
+    Render::device->DeleteRenderTarget(second);
+    second = Render::device->CreateRenderTarget(800, 600, false, true, false);
+    field->RenderPostEffectSnapshot(0.0f);
+    EXPECT_EQ(field->renderTargets[1]->width, 1024);
+    EXPECT_EQ(field->renderTargets[1]->height, 768);
+    field->EnsureRenderTargets(true);
+    EXPECT_EQ(field->renderTargets, (std::array<Render::Target*, 3>{}));
+}
+
+TEST_F(PostEffectWavesTest, EachWaveIsAPassAndThreeLeaveTheNewestPictureInTheOldSecondTarget)
+{
+    auto field = Field();
+    field->EnsureRenderTargets(false);
+    const std::array<Render::Target*, 3> before = field->renderTargets;
+    field->ApplyWaves();
+    EXPECT_EQ(field->renderTargets, before) << "no waves, no pass";
+    EXPECT_EQ(Count("BeginRenderToTarget"), 0);
+    EXPECT_TRUE(waves.pixel.empty());
+
+    for (int x : {100, 200, 300})
+        AddFirecrackerWave(*field, x);
+    field->UpdateWaves(0.1f);
+    field->ApplyWaves();
+    EXPECT_EQ(Count("BeginRenderToTarget"), 3);
+    EXPECT_EQ(field->renderTargets[0], before[1]);
+    EXPECT_EQ(field->renderTargets[1], before[0]);
+    EXPECT_EQ(field->renderTargets[2], before[2]);
+    ASSERT_EQ(waves.pixel.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(waves.pixel[i].name, "wave");
+        EXPECT_EQ(waves.pixel[i].values,
+                  (std::vector<float>{100.0f * (i + 1), 468.0f, 0.03f, 500.0f, 25.0f, 0.0f, 0.0f, 0.0f}));
+    }
+    EXPECT_EQ(waves.vertex[1].name, "globalTransform");
+    EXPECT_EQ(waves.vertex[1].values, (std::vector<float>{1024.0f, 768.0f, 0.0f, 0.0f}));
+}
+
+TEST_F(PostEffectWavesTest, TheDistortionPassPaintsTheMapAndSwapsTheFirstTwoTargets)
+{
+    auto field = Field();
+    field->EnsureRenderTargets(false);
+    const std::array<Render::Target*, 3> before = field->renderTargets;
+    field->ApplyDistortion();
+    EXPECT_EQ(Count("BeginRenderToTarget"), 2);
+    EXPECT_EQ(field->renderTargets[0], before[1]);
+    EXPECT_EQ(field->renderTargets[1], before[0]);
+    ASSERT_EQ(distortion.pixel.size(), 1u);
+    EXPECT_EQ(distortion.pixel[0].name, "offset");
+    EXPECT_EQ(distortion.pixel[0].values, (std::vector<float>{1.0f / 1024.0f, 1.0f / 768.0f, 0.0f, 0.0f}));
+
+    field->distortionShader = nullptr;
+    field->ApplyDistortion();
+    EXPECT_EQ(Count("BeginRenderToTarget"), 2) << "a missing shader skips its pass";
+}
+
+}  // namespace
