@@ -53,6 +53,9 @@ void RifGameFieldWidget::StepLevelEnd(float dt)
         statistics = std::make_shared<Statistics>(root, timerPanel, statisticsInfo);
         effectLayers.AcceptMessage(Message("GiveMoney"));
         PlayFieldSample("level_complete");
+        musicDuckPhase = 0.0f;
+        musicDuckSpeed = 0.15f;
+        musicDuckDepth = 3.0f;
         if (eyePanel)
             eyePanel->AcceptMessage(Message("Set_STATE_DISAPPEARANCE"));
     } else if (endPhase == 3) {
