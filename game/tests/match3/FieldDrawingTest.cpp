@@ -14,7 +14,7 @@
 #include <png.h>
 
 #include <cmath>
-#include <regex>
+#include <cstdio>
 
 namespace {
 
@@ -29,19 +29,18 @@ void DeclareTexture(const std::string& id, int width, int height)
     Core::resourceManager.AddTexture(path, id, "Match3DrawingTests", true, true);
 }
 
-// The texture rectangle (u from, u to, v from, v to) of every quad drawn.
+// The texture rectangle (u from, u to, v from, v to) of every quad drawn:
+// the four numbers after the last colour of each call.
 std::vector<std::array<float, 4>> DrawnUV(const RecordingDeviceScope& scope)
 {
     std::vector<std::array<float, 4>> rects;
-    const std::regex number(R"(-?[0-9]+(\.[0-9]+)?(e-?[0-9]+)?)");
     for (const std::string& call : scope.Calls({"DrawQuadAltUV("})) {
-        std::vector<float> values;
-        const std::string args = call.substr(call.rfind("0x"));
-        for (auto it = std::sregex_iterator(args.begin(), args.end(), number); it != std::sregex_iterator(); ++it)
-            values.push_back(std::stof(it->str()));
-        if (values.size() >= 4)
-            rects.push_back({values[values.size() - 4], values[values.size() - 3], values[values.size() - 2],
-                             values[values.size() - 1]});
+        const std::size_t colour = call.rfind("0x");
+        const std::size_t after = colour == std::string::npos ? colour : call.find(", ", colour);
+        std::array<float, 4> uv{};
+        if (after != std::string::npos &&
+            std::sscanf(call.c_str() + after, ", %f, %f, %f, %f", &uv[0], &uv[1], &uv[2], &uv[3]) == 4)
+            rects.push_back(uv);
     }
     return rects;
 }
