@@ -44,5 +44,31 @@ function RifGameFieldLayerHandler(message)
         LoseLifePopupLayerFunc(message)
     elseif message:is("FromGameToTank") then
         LeaveField(message)
+    elseif message:is("StatOk", "up") then
+        SendToMatch3Field("CloseStat")
+    elseif message:is("StatReplay", "up") then
+        SendToMatch3Field("Restart")
     end
+end
+
+function SendToMatch3Field(name)
+    GUI:getLayer("RifGameFieldLayer"):getWidget("RifGameFieldWidget"):AcceptMessage(Message(name))
+end
+
+-- The field tells how a level went: -1 lost, 0 won after both coins fell,
+-- 1 won with the silver coin, 2 with the gold coin. The next level's time is
+-- scaled by the player's coefficient, kept between 0.8 and 1.4.
+local difficultySteps = { [-1] = 1.08, [0] = 1.03, [1] = 1.0, [2] = 0.97 }
+
+local function ChangeCoefficient(key, change)
+    local c = gameInfo:getLocalFloat(key, 1.0) * (difficultySteps[change] or 1.0)
+    gameInfo:setLocalFloat(key, math.max(0.8, math.min(1.4, c)))
+end
+
+function ChangeDifficult(change)
+    ChangeCoefficient("M3_Difficult", change)
+end
+
+function ChangeBonusDifficult(change)
+    ChangeCoefficient("M3_Difficult_bonus", change)
 end

@@ -3,8 +3,9 @@
 # (Debian's librsvg2-bin): the chip animation sheets that tools/match3art/chips.py
 # writes as SVG (71 frames of 60 pixels each) and every picture whose SVG lies in
 # tools/match3art/pictures/ (paint and glows of the cells, coins, panel
-# pictures). A new picture needs only its SVG there; a new chip a line in
-# chips.py. Run by hand after changing a source; the pictures are committed.
+# pictures), and the board's own pictures that tools/match3art/board.py writes
+# (cell background, border tiles, ground, ice, flares, statistics panel). A new
+# picture needs only its SVG there; a new chip a line in chips.py. Run by hand after changing a source; the pictures are committed.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,6 +21,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
 
 python3 "$sources/chips.py" "$work/chips"
-for svg in "$work"/chips/*.svg "$sources"/pictures/*.svg; do
+python3 "$sources/board.py" "$work/board"
+for svg in "$work"/chips/*.svg "$work"/board/*.svg "$sources"/pictures/*.svg; do
   rsvg-convert -o "$out/$(basename "$svg" .svg).png" "$svg"
 done

@@ -104,6 +104,7 @@ public:
     // A new copy of the declared prototype; an undeclared id shows the
     // "Resource not found" box and gives an empty pointer.
     std::shared_ptr<Render::Animation> GetAnimation(const std::string& id);
+    bool HasAnimation(const std::string& id) { return animations.Find(id) != nullptr; }
     std::shared_ptr<Render::ModelAnimation> GetModelAnimation(const std::string& id);
     Render::ShaderProgram* GetShader(const std::string& id) override;
     bool HasShader(const std::string& id) override;

@@ -26,7 +26,9 @@ public:
     // Restarts the click animation, unless it is still playing.
     void Click();
     // Draws the lock at a point; nothing until the lock pictures exist.
-    void DrawAt(const IPoint&) {}
+    // The static picture, or while the click animation runs its chain rings
+    // and main picture (the lock pictures of the field's description).
+    void DrawAt(const IPoint& position);
 
     bool first;
     float clickTime;

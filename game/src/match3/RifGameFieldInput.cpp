@@ -8,6 +8,7 @@
 #include "state/AchievementPopups.h"
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
+#include "statistics/Statistics.h"
 #include "widgets/Panel.h"
 
 #include <algorithm>
@@ -76,6 +77,8 @@ bool RifGameFieldWidget::MouseDown(const IPoint& point)
     if (achievementPopups.MouseDown(point) || TutorialTakesPress(point))
         return true;
     CheckGameState();
+    if (statistics && endPhase == 5)
+        return statistics->MouseDown(point);
     auto player = gameInfo.GetActivePlayerInfo();
     const bool restartPending = restartTimer && !restartTimer->fired;
     if (!editor->IsActive() && !restartPending && player && !player->NeedShowHint("first_hint"))
@@ -146,6 +149,11 @@ void RifGameFieldWidget::FastForwardAppearance()
 void RifGameFieldWidget::MouseMove(const IPoint& point)
 {
     mouseMoved = true;
+    if (statistics) {
+        statistics->MouseMove(point);
+        UpdateCursor(point);
+        return;
+    }
     auto player = gameInfo.GetActivePlayerInfo();
     const bool restartPending = restartTimer && !restartTimer->fired;
     if (!editor->IsActive() && !restartPending && player && !player->NeedShowHint("first_hint"))
@@ -176,6 +184,8 @@ void RifGameFieldWidget::MouseMove(const IPoint& point)
 
 bool RifGameFieldWidget::MouseDoubleClick(const IPoint& point)
 {
+    if (statistics)
+        return statistics->MouseDown(point);
     AcceptMessage(Message("CheckEyeState"));
     const IPoint c = CellAtPoint(point, false);
     if (editor->IsActive() || !IsCellOnField(c.x, c.y) || IsLevelGoalReached())
@@ -427,6 +437,8 @@ void RifGameFieldWidget::UpdateCursor(const IPoint& point)
     int state = 0;
     for (const auto& panel : panels)
         state = std::max(state, panel->GetCursorState(point));
+    if (statistics)
+        state = std::max(state, statistics->GetButtonsState(point));
     if (!Core::cursor)
         return;
     if (state == 1)

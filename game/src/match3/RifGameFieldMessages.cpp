@@ -248,7 +248,9 @@ void RifGameFieldWidget::StrikeCell(const Message& message)
     cause.originY = from.y;
     cause.SetKind(5);
     if (ParticleEffect* effect = effects.AddEffect("ChipRemoverBomb")) {
-        effect->SetPos(CellScreenCentre(cell.x, cell.y));
+        // The widget draws its effects in its own space.
+        const FPoint centre = CellScreenCentre(cell.x, cell.y);
+        effect->SetPos(FPoint(centre.x - float(position.x), centre.y - float(position.y)));
         effect->Reset();
     }
     cells[cell.x][cell.y].appearTime = settings.HIDE_TIME;

@@ -113,7 +113,8 @@ void RifGameFieldWidget::NoMovesReshuffle()
     noMovesShown = true;
     delayedMessages.Post(kLayerName, kWidgetName, Message("Reshuffle"), kReshuffleDelay, false);
     if (ParticleEffect* effect = effects.AddEffect("NoMovesReshuffle")) {
-        effect->SetPos(FPoint(512.0f, 512.0f));
+        // The widget draws its effects in its own space.
+        effect->SetPos(FPoint(512.0f - float(position.x), 512.0f - float(position.y)));
         effect->Reset();
     }
     PlayFieldSample("no_more_moves");

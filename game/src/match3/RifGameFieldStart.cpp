@@ -99,7 +99,8 @@ bool RifGameFieldWidget::StartLevelFromDocument(bool restart, const Xml::TiXmlEl
     if (timerPanel)
         timerPanel->ShowGoldCoin();
 
-    // 5. Leftovers of the previous level.
+    // 5, 6. Leftovers of the previous level; the statistics panel.
+    ResetPlayState(restart);
     pendingMessages.clear();
     delayedMessages.Clear();
 

@@ -79,6 +79,7 @@ RifGameFieldWidget::RifGameFieldWidget(const std::string& name, const Xml::TiXml
     if (gameInfo.getGlobalBool("match3_editor", false))
         editor->Attach(cells, fieldWidth, fieldHeight);
     ReadDescription();
+    LoadFieldPictures();
     LoadPanels();
     gameInfo.LoadArtefacts();
     nextFlareTime = RandomFloat(settings.MIN_TIME_FLARE, settings.MAX_TIME_FLARE);
@@ -278,43 +279,6 @@ void RifGameFieldWidget::SendToPanels(const std::string& messageName)
     const Message message(messageName);
     for (const auto& panel : panels)
         panel->AcceptMessage(message);
-}
-
-void RifGameFieldWidget::Update(float dt)
-{
-    for (int x = 0; x < fieldWidth; ++x)
-        for (int y = 0; y < fieldHeight; ++y)
-            cells[x][y].Update(dt);
-    if (appearTimer)
-        appearTimer->Update(dt);
-    if (restartTimer)
-        restartTimer->Update(dt);
-    controls.Update(dt);
-    UpdateFieldBookkeeping(dt);
-    tank.Update(dt);
-    for (const auto& panel : panels)
-        panel->Update(dt);
-    UpdatePendingMessages(dt);
-    delayedMessages.Update(dt);
-    UpdateTutorial(dt);
-    UpdateSparkles(dt);
-    RenderPostEffectSnapshot(dt);
-}
-
-void RifGameFieldWidget::Draw()
-{
-    if (postEffectsEnabled && !drawingSnapshot)
-        DrawPostEffectResult();
-    else
-        tank.Draw();
-    if (drawingSnapshot)
-        return;
-    for (const auto& panel : panels)
-        panel->Draw(IPoint(0, 0), 1.0f);
-    DrawHintArrows();
-    if (Tooltip* tooltip = Tooltip::Global())
-        tooltip->Draw();
-    DrawTutorialPanel();
 }
 
 void RegisterMatch3Types()

@@ -23,12 +23,16 @@
 
 class Match3MoneyPanel;
 class Match3TimerPanel;
+class FieldBorder;
+class Statistics;
 struct SavedMatch3Cell;
 class PlayerInfo;
 class XmlFile;
 namespace Render {
+class Animation;
 class ShaderProgram;
 class Target;
+class Texture;
 }  // namespace Render
 
 // The match-3 field: the widget "RifGameFieldWidget" of the layer
@@ -262,6 +266,34 @@ public:
     IPoint hintPoint;
     std::vector<IPoint> hintMove;
 
+    // The field step, the play states and the level's end.
+    void FieldStep(float dt, bool isTop);
+    // Plays every sound asked for in this step once and empties the batch.
+    void PlaySoundBatch();
+    // Whether "RifGameFieldLayer" is the screen's top layer.
+    virtual bool IsOnTopLayer() const;
+    float loseDelay = -1.0f;
+    std::int32_t levelStartSample = -1;
+    std::int32_t allTimeBonus = 0;
+    std::int32_t levelBonus = 0;
+    std::shared_ptr<Statistics> statistics;
+
+    // Field drawing and the pictures of cells and pieces.
+    void DrawBoard();
+    void DrawCellBackgrounds();
+    void DrawFewCellsGlow();
+    void DrawBorder();
+    void DrawIdlePieces(int mode);
+    void DrawMovingPieces(int mode);
+    void DrawGroundCorners(const IPoint& origin);
+    void DrawPieceAt(int x, int y, const IPoint& point, bool noEdges);
+    void DrawOverlays();
+    // Loads the pictures of cells, pieces, the border and the money-cell flares.
+    void LoadFieldPictures();
+    std::shared_ptr<FieldBorder> border;
+    std::array<Render::Texture*, 3> cellTextures{};  // "blue", "silver", "golden" by paints
+    std::shared_ptr<Render::Animation> silverFlare, goldenFlare;
+
     // Per-frame work of the field step that leaves the board alone.
     // UpdateFieldBookkeeping runs, in this order, the music dip with the
     // field clock, the cell tooltip, the play-time statistics and the
@@ -346,6 +378,13 @@ protected:
 
     // Plays a sample of the field, panned when pan is given (-1..1).
     virtual void PlayFieldSample(const std::string& name, const float* pan = nullptr);
+    // A sample whose handle the field keeps; -1 when none plays.
+    virtual int PlayFieldSampleHandle(const std::string& name);
+    // One entry of the step's sound batch.
+    virtual void PlayBatchedSample(const std::string& name, float volume, float factor, float pan);
+    // Tells the difficulty script ("ChangeDifficult", or "ChangeBonusDifficult"
+    // on a bonus level) how the level went: -1 lost, 0 to 2 won.
+    virtual void CallDifficultyScript(int change);
     // Later rules of the field; they do nothing until those land.
     // Setting off a bonus chip and the hits of a match on its neighbours.
     virtual void FireBonus(int x, int y, int kind, bool byPlayer, int lightningColor, const IPoint& offset);
@@ -357,9 +396,9 @@ protected:
     // handed to it.
     virtual void ShowTreasureFlight(int x, int y, const std::string& flight, const std::string& tail, int amount,
                                     bool artefact, int layer);
-    virtual bool IsStatisticsShown() const { return false; }
-    virtual void SendToStatistics(const Message&) {}
-    virtual void StatisticsMouseUp(const IPoint&) {}
+    virtual bool IsStatisticsShown() const;
+    virtual void SendToStatistics(const Message& message);
+    virtual void StatisticsMouseUp(const IPoint& point);
     // Cross-fades the music to a track over time seconds.
     virtual void PlayMatch3Track(const std::string& track, float time);
 
@@ -368,7 +407,7 @@ protected:
 
     // One picture of the animated reshuffle: the old picture of from flies
     // to (and turns into the new chip of) to; fadeOnly: it only fades out.
-    virtual void ShowReplacePiece(const IPoint&, const IPoint&, bool) {}
+    virtual void ShowReplacePiece(const IPoint& from, const IPoint& to, bool fadeOnly);
 
 private:
     // What the cells of a level hold, for the hints and the resource groups.
@@ -449,16 +488,16 @@ private:
     void HitGround(int x, int y, const std::string& reason, const Explosion& cause);
 
     // The level's end.
-    bool CheckGameState() { return true; }
+    bool CheckGameState();
 
     // Breaking and money effects.
     // The price of a broken paint rising over the cell.
     void ShowCellMoney(int x, int y, int price);
 
     // Piece visuals.
-    void ShowHidePiece(int, int, float) {}
-    void ShowClearPaint(int, int, bool) {}
-    void ShowCreateBomb(int, int) {}
+    void ShowHidePiece(int x, int y, float hideTime);
+    void ShowClearPaint(int x, int y, bool golden);
+    void ShowCreateBomb(int x, int y);
 
     // Play rules: match clearing, swapping, falling and reshuffling helpers.
     IPoint DrawBonusCell(const std::vector<IPoint>& group, const IPoint& mean) const;
@@ -476,4 +515,32 @@ private:
     int RunThrough(int x, int y, int color, int dx, int dy) const;
 
     int colourTriesLogged = 0;
+
+    // Parts of the field step.
+    void StepFinishGlow(float dt);
+    void StepHintMove(float dt);
+    void StepStatisticsAndRestart(float dt);
+    void StepReadyGo(float dt);
+    bool StepPieces(float dt, bool& anyMoving, bool& anyExtraMove, bool& groundChanged);
+    bool StepSwapResolution(bool& bonusFired, bool& swappedBack);
+    void StepLightningBonus();
+    void StepSettledBoard(bool swappedBack, bool bonusFired);
+    void StepLandings();
+    void StepFewCells(float dt);
+    void StepTimeOut();
+    void RunLoseSequence();
+    bool StepAppearance(float dt);
+    void ClearHintStep();
+    // The level's end.
+    void StepLevelEnd(float dt);
+    void ComputeWinBonuses();
+    void WriteWonStatistics(bool goldWin, bool silverWin);
+    void RunWonPhase();
+    void StartDisappearance();
+    // The level start's part of the step and the end: counters back to idle,
+    // the statistics panel closed (restart) or dropped.
+    void ResetPlayState(bool restart);
+    bool wasMoving[kMaxFieldWidth][kMaxFieldHeight] = {};
+    bool busy = false;
+    bool refillPending = false;
 };

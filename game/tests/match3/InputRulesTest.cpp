@@ -155,7 +155,10 @@ TEST_F(PlayRulesTest, TutorialAnchorsAreScreenPointsAndVerticalPairsPointFromThe
 TEST_F(PlayRulesTest, APressDuringTheAppearanceEndsEvenWhenTheFieldIsNeverShown)
 {
     InstallLevel("st002", Structure(Filler(4, 4)), "timeLimit=\"0\" chipSetId=\"1\"");
-    auto field = Start("st002");
+    Xml::TiXmlElement element("RifGameFieldWidget");
+    auto field = std::make_unique<RecordingField>("RifGameFieldWidget", element);
+    field->levelId = "st002";
+    field->StartLevel(false);
     ASSERT_FALSE(field->fieldShown);
     ASSERT_TRUE(field->appearTimer && !field->appearTimer->fired);
     field->MouseDown(Centre(*field, 1, 1));

@@ -27,7 +27,27 @@ public:
     std::vector<Flight> flights;
     std::vector<IPoint> hitNeighbours;
 
+    // Whether the field's layer counts as the screen's top layer.
+    bool onTop = true;
+    struct BatchedPlay {
+        std::string name;
+        float volume, factor;
+    };
+    std::vector<BatchedPlay> batched;
+    std::vector<int> difficultyChanges;
+
 protected:
+    bool IsOnTopLayer() const override { return onTop; }
+    int PlayFieldSampleHandle(const std::string& name) override
+    {
+        samples.push_back(name);
+        return -1;
+    }
+    void PlayBatchedSample(const std::string& name, float volume, float factor, float) override
+    {
+        batched.push_back({name, volume, factor});
+    }
+    void CallDifficultyScript(int change) override { difficultyChanges.push_back(change); }
     void PlayFieldSample(const std::string& name, const float*) override { samples.push_back(name); }
     void FireBonus(int x, int y, int, bool, int, const IPoint&) override { firedBonuses.push_back(IPoint(x, y)); }
     void HitNeighbours(int x, int y, const std::string&) override { hitNeighbours.push_back(IPoint(x, y)); }

@@ -1,0 +1,233 @@
+#include "match3/PieceVisuals.h"
+
+#include "core/Log.h"
+#include "core/math/Vector3.h"
+#include "core/xml/XmlReaders.h"
+#include "match3/CellContent.h"
+#include "render/DrawHelpers.h"
+#include "render/RenderDeviceInterface.h"
+#include "render/Texture.h"
+#include "render/anim/Animation.h"
+#include "resources/ResourceManager.h"
+#include "widgets/TileSheet.h"
+
+#include <algorithm>
+
+CellPictures cellPictures;
+
+const char* const CellPictures::kEdgeNames[kEdgeCount] = {
+    "Match3GroundBorderLeft",           "Match3GroundBorderRight",          "Match3GroundBorderUp",
+    "Match3GroundBorderDown",           "Match3GroundBorderGrass",          "Match3GroundBorderCornerGrassRight",
+    "Match3GroundBorderCornerGrassLeft", "Match3GroundBorderCornerOutsideLU", "Match3GroundBorderCornerOutsideLD",
+    "Match3GroundBorderCornerOutsideRU", "Match3GroundBorderCornerOutsideRD", "Match3GroundBorderCornerInsideLU",
+    "Match3GroundBorderCornerInsideLD",  "Match3GroundBorderCornerInsideRU",  "Match3GroundBorderCornerInsideRD"};
+
+namespace {
+
+constexpr const char* kDescription = "Match3Description.xml";
+constexpr float kStripWidth = 182.0f, kStripHeight = 62.0f;
+
+// Ground kinds 2 to 8 and 10 to 14, in this order.
+constexpr std::pair<int, const char*> kGroundKindPictures[] = {
+    {2, "Match3GroundWithStones"},     {3, "Match3GroundWithDoubleStones"}, {4, "Match3GroundWithGold"},
+    {5, "Match3GroundWithDoubleGold"}, {6, "Match3GroundWithDiamods"},      {7, "Match3GroundWithDoubleDiamods"},
+    {8, "Match3GroundWithGranite"},    {10, "Match3GroundWithFirecracker"}, {11, "Match3GroundWithBomb"},
+    {12, "Match3GroundWithDynamite"},  {13, "Match3GroundWithNuke"},        {14, "Match3GroundWithLightning"}};
+
+Render::Texture* FindTexture(const std::string& id, std::string* missing = nullptr)
+{
+    return FindBoardTexture(id, missing);
+}
+
+void DrawOver(Render::Texture* texture, const IPoint& position)
+{
+    if (texture)
+        texture->Draw(position);
+}
+
+// A spline of "key" children with "time" and "value".
+KeyFrameSpline<float> ReadSpline(rapidxml::xml_node<char>* element)
+{
+    KeyFrameSpline<float> spline;
+    for (auto* key = element ? element->first_node("key") : nullptr; key; key = key->next_sibling("key"))
+        spline.addKey(Xml::ReadFloatOr(key, "time", 0.0f), Xml::ReadFloatOr(key, "value", 0.0f));
+    if (spline.getKeys().size() >= 2)
+        spline.CalculateGradient(false);
+    return spline;
+}
+
+float SplineAt(const KeyFrameSpline<float>& spline, float t, float fallback)
+{
+    return spline.getKeys().empty() ? fallback : spline.getGlobalFrame(t);
+}
+
+void DrawGround(const CellContent& piece, const IPoint& at, const GroundEdges& edges)
+{
+    const CellPictures& p = cellPictures;
+    if (p.emptyGround) {
+        const int t = std::clamp(piece.emptyGroundType, 1, 3);
+        p.emptyGround->Bind(0, 0);
+        Render::DrawRectUV(IRect(at.x, at.y, CELL_SIZE, CELL_SIZE), (float(t - 1) * 60.0f + 1.0f) / kStripWidth,
+                           (float(t) * 60.0f + 1.0f) / kStripWidth, 1.0f / kStripHeight, 61.0f / kStripHeight);
+    }
+    if (edges.left)
+        p.DrawEdge(CellPictures::kLeft, at);
+    if (edges.right)
+        p.DrawEdge(CellPictures::kRight, at);
+    if (edges.up)
+        p.DrawEdge(piece.GetTopGround() ? CellPictures::kGrass : CellPictures::kUp, at);
+    if (edges.down)
+        p.DrawEdge(CellPictures::kDown, at);
+    const int kind = piece.GetGroundType();
+    if (kind == 1 && piece.emptyGroundDecorationType >= 1 && piece.emptyGroundDecorationType <= 3)
+        DrawOver(p.decorations[std::size_t(piece.emptyGroundDecorationType - 1)], at);
+    const bool hidden = ((kind == 2 || kind == 3) && !piece.showStones) || (kind == 8 && !piece.showGranite);
+    if (hidden)
+        return;
+    if (kind == 9)
+        DrawOver(piece.artefact.groundTexture, at);
+    else if (kind >= 2 && kind <= 14)
+        DrawOver(p.groundKinds[std::size_t(kind)], at);
+}
+
+void DrawChip(const CellContent& piece, const IPoint& at)
+{
+    const CellPictures& p = cellPictures;
+    const float w = std::clamp(piece.touchTime / p.wiggleDuration, 0.0f, 1.0f);
+    const bool wiggling = w > 0.0f && w < 1.0f;
+    const float angle = wiggling ? SplineAt(p.wiggleAngle, w, 0.0f) : 0.0f;
+    const float size = wiggling ? SplineAt(p.wiggleSize, w, 1.0f) : 1.0f;
+    const float pt = piece.pulseDuration > 0.0f ? std::clamp(piece.pulseTime / piece.pulseDuration, 0.0f, 1.0f) : 0.0f;
+    const float pulse = pt > 0.0f && pt < 1.0f ? SplineAt(p.pulse, pt, 1.0f) : 1.0f;
+    const float v = size * pulse;
+    if (Render::Animation* chip = piece.animation.get()) {
+        Render::device->PushMatrix();
+        Render::device->Translate(math::Vector3(float(at.x + CELL_SIZE / 2), float(at.y + CELL_SIZE / 2), 0.0f));
+        Render::device->ScaleUniform(piece.animScale * v);
+        if (angle != 0.0f)
+            Render::device->Rotate(math::Vector3(0.0f, 0.0f, 1.0f), angle);
+        const IPoint half(-chip->frameWidth / 2, -chip->frameHeight / 2);
+        chip->DrawAt(half);
+        if (v > 1.0f) {
+            Render::device->SetBlendMode(Render::kBlendAdd);
+            Render::PushAlpha(std::min(1.0f, 2.0f * (v - 1.0f)));
+            chip->DrawAt(half);
+            Render::PopAlpha();
+            Render::device->SetBlendMode(Render::kBlendAlpha);
+        }
+        Render::device->PopMatrix();
+    }
+    const int ice = piece.GetIce();
+    if (ice <= 0)
+        return;
+    const std::string& iceId = ice >= 2 && piece.showIce ? piece.secondIceTexture : piece.firstIceTexture;
+    if (ice == 1 && !piece.showIce)
+        return;
+    if (Render::Texture* texture = FindTexture(iceId)) {
+        const IRect r = texture->GetImageRect();
+        texture->Draw(IPoint(at.x + (CELL_SIZE - r.width) / 2, at.y + (CELL_SIZE - r.height) / 2));
+    }
+}
+
+}  // namespace
+
+Render::Texture* FindBoardTexture(const std::string& id, std::string* missing)
+{
+    if (id.empty())
+        return nullptr;
+    if (Core::resourceManager.HasTexture(id))
+        return Core::resourceManager.GetTexture(id);
+    if (missing)
+        *missing += (missing->empty() ? "" : ", ") + id;
+    return nullptr;
+}
+
+void CellPictures::DrawEdge(Edge edge, const IPoint& position) const
+{
+    DrawOver(edges[std::size_t(edge)], position + edgeShifts[std::size_t(edge)]);
+}
+
+void LoadCellPictures(rapidxml::xml_node<char>* root)
+{
+    CellPictures& p = cellPictures;
+    p = CellPictures();
+    std::string missing;
+    p.emptyGround = FindTexture("Match3GroundEmpty", &missing);
+    for (int i = 0; i < 3; ++i)
+        p.decorations[std::size_t(i)] = FindTexture("Match3GroundDecoration" + std::to_string(i + 1), &missing);
+    for (const auto& [kind, id] : kGroundKindPictures)
+        p.groundKinds[std::size_t(kind)] = FindTexture(id, &missing);
+    rapidxml::xml_node<char>* shifts = root ? root->first_node("groundBorderShifts") : nullptr;
+    for (int e = 0; e < CellPictures::kEdgeCount; ++e) {
+        p.edges[std::size_t(e)] = FindTexture(CellPictures::kEdgeNames[e], &missing);
+        auto* shift = shifts ? shifts->first_node(CellPictures::kEdgeNames[e]) : nullptr;
+        if (shift)
+            p.edgeShifts[std::size_t(e)] = IPoint(Xml::ReadIntOr(shift, "x", 0), Xml::ReadIntOr(shift, "y", 0));
+    }
+    if (!missing.empty())
+        Core::LogWrite("Match3: no resource declares the board pictures " + missing + "; they are not drawn");
+    rapidxml::xml_node<char>* rotation = root ? root->first_node("chipRotation") : nullptr;
+    if (!rotation) {
+        Core::LogError(std::string(kDescription) + ": no \"chipRotation\" element; chips do not wiggle");
+    } else {
+        p.wiggleDuration = std::max(Xml::ReadFloatOr(rotation, "duration", 1.0f), 0.001f);
+        CellContent::chipRotationDuration = p.wiggleDuration;
+        CellContent::holdDownDelay = Xml::ReadFloatOr(rotation, "holdDownDelay", 0.0f);
+        p.wiggleAngle = ReadSpline(rotation->first_node("angle"));
+        p.wiggleSize = ReadSpline(rotation->first_node("size"));
+    }
+    p.pulse.addKey(0.0f, 1.0f);
+    p.pulse.addKey(0.5f, 1.25f);
+    p.pulse.addKey(1.0f, 1.0f);
+    p.pulse.CalculateGradient(false);
+}
+
+void DrawCellContent(const CellContent& piece, const IPoint& position, bool treasureOnly, const GroundEdges& edges)
+{
+    if (treasureOnly || !Render::device)
+        return;  // the treasure sparkle draws itself with the board's effects
+    const FPoint moved = piece.GetMovePosition();
+    const IPoint at = position + piece.offset + IPoint(int(moved.x), int(moved.y));
+    const int kind = piece.GetGroundType();
+    if (piece.IsCovered() && piece.showBox) {
+        if (Render::Texture* box = FindTexture(piece.boxTexture))
+            box->Draw(at);
+    } else if (kind >= 1 && kind <= 14 && piece.showGround) {
+        DrawGround(piece, at, edges);
+    } else if (!piece.IsCovered() && kind == 0 && piece.hasAnimation) {
+        DrawChip(piece, at);
+    }
+}
+
+FieldBorder::FieldBorder(Render::Texture* texture) : sheet(std::make_unique<TileSheet>(texture, 5, 3)) {}
+
+FieldBorder::~FieldBorder() = default;
+
+int FieldBorder::CornerTiles(bool ul, bool ur, bool ll, bool lr, IPoint tiles[2])
+{
+    // (row, column) by the flags UL UR LL LR read as a binary number.
+    static const IPoint kFirst[16] = {{-1, -1}, {2, 2}, {2, 4}, {2, 3}, {0, 2}, {1, 2}, {0, 1}, {0, 1},
+                                      {0, 4},   {0, 0}, {1, 4}, {0, 0}, {0, 3}, {1, 1}, {1, 0}, {-1, -1}};
+    const int index = (ul ? 8 : 0) | (ur ? 4 : 0) | (ll ? 2 : 0) | (lr ? 1 : 0);
+    if (kFirst[index].x < 0)
+        return 0;
+    tiles[0] = kFirst[index];
+    if (index == 6) {
+        tiles[1] = IPoint(1, 0);
+        return 2;
+    }
+    if (index == 9) {
+        tiles[1] = IPoint(1, 1);
+        return 2;
+    }
+    return 1;
+}
+
+void FieldBorder::DrawCorner(const IPoint& corner, bool ul, bool ur, bool ll, bool lr) const
+{
+    IPoint tiles[2];
+    const int count = CornerTiles(ul, ur, ll, lr, tiles);
+    const IRect square(corner.x - CELL_SIZE / 2, corner.y - CELL_SIZE / 2, CELL_SIZE, CELL_SIZE);
+    for (int i = 0; i < count; ++i)
+        sheet->DrawTile(square, tiles[i].y, tiles[i].x);
+}

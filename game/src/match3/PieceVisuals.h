@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/curves/KeyFrameSpline.h"
+#include "core/math/IPoint.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+class CellContent;
+class TileSheet;
+namespace Render {
+class Texture;
+}
+namespace rapidxml {
+template <class Ch>
+class xml_node;
+}
+
+// The sides of a ground cell that border a cell without ground.
+struct GroundEdges {
+    bool left = false, right = false, up = false, down = false;
+};
+
+// The pictures of cells and pieces, loaded once from the root of
+// "Match3Description.xml" by every field construction and shared by all
+// pieces.
+struct CellPictures {
+    enum Edge {
+        kLeft, kRight, kUp, kDown, kGrass, kCornerGrassRight, kCornerGrassLeft, kCornerOutsideLU, kCornerOutsideLD,
+        kCornerOutsideRU, kCornerOutsideRD, kCornerInsideLU, kCornerInsideLD, kCornerInsideRU, kCornerInsideRD,
+        kEdgeCount
+    };
+    static const char* const kEdgeNames[kEdgeCount];
+
+    Render::Texture* emptyGround = nullptr;  // three 60 x 60 pictures in a 182 x 62 strip
+    std::array<Render::Texture*, 3> decorations{};
+    std::array<Render::Texture*, 15> groundKinds{};  // by ground kind; 0, 1 and 9 unused
+    std::array<Render::Texture*, kEdgeCount> edges{};
+    std::array<IPoint, kEdgeCount> edgeShifts{};
+    float wiggleDuration = 1.0f;
+    KeyFrameSpline<float> wiggleAngle, wiggleSize, pulse;
+
+    // Draws an edge picture at the position plus its shift.
+    void DrawEdge(Edge edge, const IPoint& position) const;
+};
+
+extern CellPictures cellPictures;
+
+// Loads the ground pictures, the ground edges with their shifts and the
+// chip wiggle; a missing element is logged and leaves its default.
+void LoadCellPictures(rapidxml::xml_node<char>* root);
+
+// The declared texture of the id; null, with the id added to missing, when
+// no resource declares it.
+Render::Texture* FindBoardTexture(const std::string& id, std::string* missing = nullptr);
+
+// Draws a piece at a cell position (its offset and motion added): the box,
+// else the ground with the edges asked for, else the chip with its ice.
+// treasureOnly draws only a treasure's sparkle.
+void DrawCellContent(const CellContent& piece, const IPoint& position, bool treasureOnly, const GroundEdges& edges);
+
+// The board's outline: "#Match3Border" cut into 5 columns x 3 rows of tiles.
+class FieldBorder {
+public:
+    explicit FieldBorder(Render::Texture* texture);
+    ~FieldBorder();
+
+    // The tiles, as (row, column), of the corner whose four cells (upper
+    // left, upper right, lower left, lower right) exist as flagged; up to two.
+    static int CornerTiles(bool ul, bool ur, bool ll, bool lr, IPoint tiles[2]);
+    // Draws the corner's tiles in a 60 x 60 square centred on the point.
+    void DrawCorner(const IPoint& corner, bool ul, bool ur, bool ll, bool lr) const;
+
+private:
+    std::unique_ptr<TileSheet> sheet;
+};

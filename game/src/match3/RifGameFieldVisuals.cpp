@@ -1,0 +1,70 @@
+#include "match3/RifGameFieldWidget.h"
+
+#include "app/XmlFile.h"
+#include "core/Log.h"
+#include "match3/LockVisuals.h"
+#include "match3/PieceVisuals.h"
+#include "match3fx/PieceEffects.h"
+#include "resources/ResourceManager.h"
+
+namespace {
+
+// The declared animation of the id; null when none is declared.
+std::shared_ptr<Render::Animation> FindBoardAnimation(const std::string& id)
+{
+    return Core::resourceManager.HasAnimation(id) ? Core::resourceManager.GetAnimation(id) : nullptr;
+}
+
+constexpr float kReplaceTime = 1.1f;
+
+}  // namespace
+
+void RifGameFieldWidget::LoadFieldPictures()
+{
+    rapidxml::xml_node<char>* root = description ? description->GetRoot() : nullptr;
+    LoadCellPictures(root);
+    LoadLockPictures(root);
+    if (!CellContent::findAnimation)
+        CellContent::findAnimation = FindBoardAnimation;
+    std::string missing;
+    border = std::make_shared<FieldBorder>(FindBoardTexture("#Match3Border", &missing));
+    const char* cellIds[] = {"blue", "silver", "golden"};
+    for (std::size_t i = 0; i < cellTextures.size(); ++i)
+        cellTextures[i] = FindBoardTexture(cellIds[i], &missing);
+    if (!missing.empty())
+        Core::LogWrite("Match3: no resource declares the board pictures " + missing + "; they are not drawn");
+    silverFlare = FindBoardAnimation("SilverPieceFlare");
+    goldenFlare = FindBoardAnimation("GoldenPieceFlare");
+}
+
+void RifGameFieldWidget::ShowHidePiece(int x, int y, float hideTime)
+{
+    const auto& piece = pieces[std::size_t(x)][std::size_t(y)];
+    if (piece && piece->animation)
+        effectLayers.Add(0, new HidePieceEffect(position + CellPosition(x, y), piece->animation, hideTime));
+}
+
+void RifGameFieldWidget::ShowClearPaint(int x, int y, bool golden)
+{
+    const IPoint centre = position + CellPosition(x, y) + IPoint(CELL_SIZE / 2, CELL_SIZE / 2);
+    Render::Texture* paint = FindBoardTexture(golden ? "golden" : "silver");
+    Render::Texture* glow = FindBoardTexture(golden ? "golden_glow" : "silver_glow");
+    effectLayers.Add(0, new ClearPieceEffect(centre.x, centre.y, paint, glow, settings.HIDE_TIME));
+}
+
+void RifGameFieldWidget::ShowCreateBomb(int x, int y)
+{
+    const IPoint centre = position + CellPosition(x, y) + IPoint(CELL_SIZE / 2, CELL_SIZE / 2);
+    effectLayers.Add(1, new CreateBombEffect(centre.x, centre.y));
+}
+
+void RifGameFieldWidget::ShowReplacePiece(const IPoint& from, const IPoint& to, bool fadeOnly)
+{
+    const auto& target = pieces[std::size_t(to.x)][std::size_t(to.y)];
+    const auto& source = pieces[std::size_t(from.x)][std::size_t(from.y)];
+    Render::Animation* oldChip = source ? source->animation.get() : nullptr;
+    Render::Animation* newChip = fadeOnly || !target ? nullptr : target->animation.get();
+    effectLayers.Add(0, new ReplacePieceEffect(position + CellPosition(from.x, from.y),
+                                               position + CellPosition(to.x, to.y), oldChip, newChip, kReplaceTime,
+                                               0.0f));
+}

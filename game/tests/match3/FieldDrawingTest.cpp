@@ -1,0 +1,189 @@
+#include "PlayRulesFixture.h"
+
+#include "fixtures/PictureWriters.h"
+#include "fixtures/RecordingDeviceScope.h"
+#include "fixtures/XmlTestDocument.h"
+#include "match3/LockVisuals.h"
+#include "match3/PieceVisuals.h"
+#include "resources/ResourceManager.h"
+#include "support/TempDir.h"
+#include "widgets/TileSheet.h"
+
+#include <gmock/gmock.h>
+
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// A texture of one colour declared to the resource manager under the id.
+void DeclareTexture(const std::string& id, int width, int height)
+{
+    static TestSupport::TempDir folder;
+    static int made = 0;
+    const std::string path = folder.File("picture" + std::to_string(++made) + ".png");
+    std::vector<std::uint8_t> pixels(std::size_t(width * height * 4), 255);
+    PictureWriters::WritePng(path, width, height, PNG_COLOR_TYPE_RGBA, 8, pixels);
+    Core::resourceManager.AddTexture(path, id, "Match3DrawingTests", true, true);
+}
+
+// The texture rectangle (u from, u to, v from, v to) of every quad drawn:
+// the four numbers after the last colour of each call.
+std::vector<std::array<float, 4>> DrawnUV(const RecordingDeviceScope& scope)
+{
+    std::vector<std::array<float, 4>> rects;
+    for (const std::string& call : scope.Calls({"DrawQuadAltUV("})) {
+        const std::size_t colour = call.rfind("0x");
+        const std::size_t after = colour == std::string::npos ? colour : call.find(", ", colour);
+        std::array<float, 4> uv{};
+        if (after != std::string::npos &&
+            std::sscanf(call.c_str() + after, ", %f, %f, %f, %f", &uv[0], &uv[1], &uv[2], &uv[3]) == 4)
+            rects.push_back(uv);
+    }
+    return rects;
+}
+
+// The (row, column) of the border tile whose texture rectangle this is.
+std::pair<int, int> TileOf(const std::array<float, 4>& uv)
+{
+    TileSheet sheet(nullptr, 5, 3);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 5; ++column) {
+            const FRect tile = sheet.GetTileUV(column, row);
+            if (std::fabs(tile.xStart - uv[0]) < 1e-3f && std::fabs(tile.yStart - uv[2]) < 1e-3f)
+                return {row, column};
+        }
+    return {-1, -1};
+}
+
+}  // namespace
+
+class FieldDrawingTest : public PlayRulesTest {
+protected:
+    FieldDrawingTest()
+    {
+        DeclareTexture("Match3Border", 300, 180);
+        DeclareTexture("Match3GroundEmpty", 182, 62);
+        DeclareTexture("Match3FirstIce", 60, 60);
+        DeclareTexture("Match3SecondIce", 56, 56);
+    }
+};
+
+TEST_F(FieldDrawingTest, BorderCornersFollowTheTableOfTheirFourCells)
+{
+    struct Row {
+        bool ul, ur, ll, lr;
+        std::vector<std::pair<int, int>> tiles;
+    };
+    const Row rows[] = {{0, 0, 0, 0, {}},         {0, 0, 0, 1, {{2, 2}}}, {0, 0, 1, 0, {{2, 4}}},
+                        {0, 0, 1, 1, {{2, 3}}},   {0, 1, 0, 0, {{0, 2}}}, {0, 1, 0, 1, {{1, 2}}},
+                        {0, 1, 1, 0, {{0, 1}, {1, 0}}}, {0, 1, 1, 1, {{0, 1}}}, {1, 0, 0, 0, {{0, 4}}},
+                        {1, 0, 0, 1, {{0, 0}, {1, 1}}}, {1, 0, 1, 0, {{1, 4}}}, {1, 0, 1, 1, {{0, 0}}},
+                        {1, 1, 0, 0, {{0, 3}}},   {1, 1, 0, 1, {{1, 1}}}, {1, 1, 1, 0, {{1, 0}}},
+                        {1, 1, 1, 1, {}}};
+    for (const Row& row : rows) {
+        IPoint tiles[2];
+        const int count = FieldBorder::CornerTiles(row.ul, row.ur, row.ll, row.lr, tiles);
+        std::vector<std::pair<int, int>> got;
+        for (int i = 0; i < count; ++i)
+            got.push_back({tiles[i].x, tiles[i].y});
+        EXPECT_EQ(got, row.tiles) << row.ul << row.ur << row.ll << row.lr;
+    }
+}
+
+TEST_F(FieldDrawingTest, AOneCellFieldDrawsFourBorderCorners)
+{
+    auto field = StartMap({"0"});
+    field->fieldShown = true;
+    field->appearTimer = std::make_shared<RandomTimer>(0.0f, true, 0.0f, 0.0f, 0.0f);
+    field->appearTimer->Update(0.1f);
+    RecordingDeviceScope scope;
+    field->DrawBorder();
+    std::vector<std::pair<int, int>> tiles;
+    for (const auto& uv : DrawnUV(scope))
+        tiles.push_back(TileOf(uv));
+    // Corners by column, then row: (0,0) top left, (0,1) bottom left, ...
+    EXPECT_THAT(tiles, ::testing::UnorderedElementsAre(std::pair(2, 2), std::pair(2, 4), std::pair(0, 2),
+                                                       std::pair(0, 4)));
+}
+
+TEST_F(FieldDrawingTest, EmptyGroundSamplesTheThirdOfTheStripItsTypeChooses)
+{
+    auto field = StartMap({"0"});
+    auto& piece = field->pieces[0][0];
+    ASSERT_TRUE(piece);
+    piece->SetGroundType(1);
+    LoadCellPictures(nullptr);
+    piece->emptyGroundType = 2;
+    piece->emptyGroundDecorationType = 0;
+    RecordingDeviceScope scope;
+    DrawCellContent(*piece, IPoint(100, 100), false, GroundEdges());
+    const auto uv = DrawnUV(scope);
+    ASSERT_FALSE(uv.empty());
+    EXPECT_NEAR(uv[0][0], 61.0f / 182.0f, 1e-5f);
+    EXPECT_NEAR(uv[0][1], 121.0f / 182.0f, 1e-5f);
+    EXPECT_NEAR(uv[0][2], 1.0f / 62.0f, 1e-5f);
+    EXPECT_NEAR(uv[0][3], 61.0f / 62.0f, 1e-5f);
+}
+
+TEST_F(FieldDrawingTest, DoubleIceWithItsIceHiddenShowsTheSingleIce)
+{
+    auto field = StartMap({"0"});
+    auto& piece = field->pieces[0][0];
+    ASSERT_TRUE(piece);
+    LoadCellPictures(nullptr);
+    piece->ice = 2;
+    auto drawnSides = [&] {
+        RecordingDeviceScope scope;
+        DrawCellContent(*piece, IPoint(0, 0), false, GroundEdges());
+        std::vector<std::string> quads = scope.Calls({"DrawQuadAltUV("});
+        return quads.empty() ? std::string() : quads.back();
+    };
+    piece->hasAnimation = true;  // a chip without frames still shows its ice
+    piece->showIce = true;
+    const std::string doubleIce = drawnSides();
+    piece->showIce = false;
+    const std::string singleIce = drawnSides();
+    // The second ice is 56 pixels wide and centred, the first 60.
+    EXPECT_THAT(doubleIce, ::testing::HasSubstr("[2 2 0]"));
+    EXPECT_THAT(singleIce, ::testing::HasSubstr("[0 0 0]"));
+}
+
+TEST_F(FieldDrawingTest, AClickedLockSwingsItsChainForItsDurationThenShowsItsStaticPicture)
+{
+    DeclareTexture("TestLockStatic", 60, 60);
+    DeclareTexture("TestLockMain", 40, 40);
+    DeclareTexture("TestChainRing", 10, 20);
+    XmlTestDocument description(R"(<root>
+        <firstLockClickEffect staticTextureId="TestLockStatic" mainTextureId="TestLockMain" duration="1">
+          <chainRing textureId="TestChainRing"><shift x="10" y="50"/><rotationPointShift x="5" y="18"/>
+            <nextChainFixingPointShift x="5" y="2"/><angle><key time="0" value="0"/><key time="1" value="30"/></angle>
+          </chainRing>
+          <chainRing textureId="TestChainRing"><rotationPointShift x="5" y="18"/>
+            <nextChainFixingPointShift x="5" y="2"/></chainRing>
+        </firstLockClickEffect>
+        <secondLockClickEffect staticTextureId="TestLockStatic" mainTextureId="TestLockMain"/></root>)");
+    LoadLockPictures(description.Root());
+    ASSERT_EQ(lockPictures[0].rings.size(), 2u);
+    EXPECT_EQ(lockPictures[0].rings[1]->parent, lockPictures[0].rings[0]);
+    EXPECT_FLOAT_EQ(lockPictures[1].duration, 1.0f);
+    EXPECT_TRUE(lockPictures[1].rings.empty());
+
+    Lock lock(true);
+    lock.Click();
+    EXPECT_FLOAT_EQ(lock.clickTime, 0.0f);
+    auto quads = [&](float time) {
+        lock.clickTime = time;
+        RecordingDeviceScope scope;
+        lock.DrawAt(IPoint(0, 0));
+        return scope.Calls({"DrawQuadAltUV("});
+    };
+    const auto swinging = quads(0.99f);
+    ASSERT_EQ(swinging.size(), 3u);  // two rings, then the main picture
+    EXPECT_THAT(swinging[2], ::testing::HasSubstr("[40 0 0]"));
+    const auto still = quads(1.0f);
+    ASSERT_EQ(still.size(), 1u);
+    EXPECT_THAT(still[0], ::testing::HasSubstr("[60 0 0]"));
+}
