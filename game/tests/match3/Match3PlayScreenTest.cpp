@@ -2,17 +2,11 @@
 // runs on a copy of data/ in a test process of its own, the player clicks the
 // hint move's two chips, and the board's picture is read back.
 
-#include "app/UserDataFolder.h"
-#include "core/Log.h"
-#include "core/script/LuaRuntime.h"
 #include "fixtures/DrivenGameApplication.h"
-#include "gui/GUIManager.h"
-#include "gui/Layer.h"
+#include "fixtures/Match3ScreenRun.h"
 #include "gui/ScreenImpl.h"
 #include "match3/RifGameFieldWidget.h"
 #include "state/GameInfo.h"
-#include "support/FreshProcess.h"
-#include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -20,17 +14,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
-
-RifGameFieldWidget* Field()
-{
-    Layer* layer = Core::guiManager.getLayer("RifGameFieldLayer");
-    return layer ? dynamic_cast<RifGameFieldWidget*>(layer->getWidget("RifGameFieldWidget")) : nullptr;
-}
 
 IPoint CellCentre(const RifGameFieldWidget& field, const IPoint& cell)
 {
@@ -52,38 +39,22 @@ int Difference(std::uint32_t a, std::uint32_t b)
 
 TEST(Match3PlayScreen, ClickingTheHintMoveClearsChipsThatTheBoardShowsFallingIntoPlace)
 {
-    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    TestSupport::TempDir copy;
-    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
-    TestSupport::InFreshProcess(copy.Path(), [&] {
-        TestSupport::ScopedEnvironment environment;
-        environment.Set("XDG_DATA_HOME", copy.File("home"));
-        Core::htmlLog.Open(copy.File("log.htm"), true);
-
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
         DrivenGameApplication app(3000);
         std::vector<IPoint> centres;
         int destroyedBefore = -1, destroyedAfter = -1;
         int moneyBefore = -1;
-        app.steps.push_back({[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "MainMenu"; },
-                             [&] {
-                                 UserDataFolder = copy.File("home") + "/";
-                                 std::filesystem::create_directories(UserDataFolder);
-                                 InstallUserGameInfo("GameInfo.xml", UserDataFolder, GameInfo::MODE_MATCH3);
-                                 gameInfo.Load();
-                                 // No tutorial panel stops the board at the first move.
-                                 gameInfo.setLocalBool("OptionsShowHints", false);
-                                 Core::LuaDoString("MainMenuHandler(Message(\"Play\", \"press\"))");
-                             }});
+        // No tutorial panel stops the board at the first move.
+        PlayFromMainMenu(app, copy, [] { gameInfo.setLocalBool("OptionsShowHints", false); });
         // The board has appeared and stands still: a picture, then the move.
         auto settled = [] {
-            RifGameFieldWidget* field = Field();
+            RifGameFieldWidget* field = ScreenField();
             return field && field->fieldShown && field->boardIdle && field->hintMoveFound &&
                    field->hintMove.size() == 2 && field->idleTime > 0.5f && field->selection.empty();
         };
         app.steps.push_back({settled, [&] { app.capture = true; }});
         app.steps.push_back({[&] { return !app.capture; }, [&] {
-                                 RifGameFieldWidget* field = Field();
+                                 RifGameFieldWidget* field = ScreenField();
                                  for (int x = 0; x < field->fieldWidth; ++x)
                                      for (int y = 0; y < field->fieldHeight; ++y)
                                          if (field->IsOnField(x, y))
@@ -94,9 +65,9 @@ TEST(Match3PlayScreen, ClickingTheHintMoveClearsChipsThatTheBoardShowsFallingInt
                                  Click(CellCentre(*field, field->hintMove[1]));
                              }});
         // The chips have gone and new ones have fallen into place.
-        app.steps.push_back({[&] { return Field()->levelChipsDestroyed > destroyedBefore && settled(); },
+        app.steps.push_back({[&] { return ScreenField()->levelChipsDestroyed > destroyedBefore && settled(); },
                              [&] {
-                                 destroyedAfter = Field()->levelChipsDestroyed;
+                                 destroyedAfter = ScreenField()->levelChipsDestroyed;
                                  app.capture = true;
                              }});
         app.steps.push_back({[&] { return !app.capture; }, [&] { app.Stop(); }});
@@ -105,6 +76,8 @@ TEST(Match3PlayScreen, ClickingTheHintMoveClearsChipsThatTheBoardShowsFallingInt
         app.Shutdown();
 
         ASSERT_EQ(app.captured.size(), 2u);
+        KeepPicture(app.captured[0], "match3-board-before.png");
+        KeepPicture(app.captured[1], "match3-board-after.png");
         EXPECT_GE(destroyedAfter - destroyedBefore, 3);
         EXPECT_GE(moneyBefore, 0);
         // Chips stand on every cell of the board before and after, and the

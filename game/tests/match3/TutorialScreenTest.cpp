@@ -3,37 +3,18 @@
 // hint comes up over the board with the sample panel, text and arrow.
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3ScreenRun.h"
-#include "fixtures/PictureWriters.h"
 #include "gui/ScreenImpl.h"
 #include "match3/RifGameFieldWidget.h"
 #include "state/GameInfo.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
-
-// Writes a read-back picture (rows from the bottom) where QUILLAR_PICTURES
-// names a folder, to look at.
-void Keep(const std::vector<std::uint32_t>& picture, const std::string& name)
-{
-    const char* folder = std::getenv("QUILLAR_PICTURES");
-    if (!folder)
-        return;
-    std::vector<std::uint8_t> rows;
-    for (int y = 767; y >= 0; --y)
-        for (int x = 0; x < 1024; ++x) {
-            const std::uint32_t p = picture[std::size_t(y) * 1024 + std::size_t(x)];
-            rows.insert(rows.end(), {std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p)});
-        }
-    PictureWriters::WritePng(std::string(folder) + "/" + name, 1024, 768, PNG_COLOR_TYPE_RGB, 8, rows);
-}
 
 TEST(TutorialScreen, ALockHintShowsItsPanelWithAnArrowOverTheBoard)
 {
@@ -64,7 +45,7 @@ TEST(TutorialScreen, ALockHintShowsItsPanelWithAnArrowOverTheBoard)
 
         EXPECT_EQ(textId, "Match3TutorialLock");
         ASSERT_EQ(app.captured.size(), 1u);
-        Keep(app.captured[0], "tutorial-screen.png");
+        KeepPicture(app.captured[0], "tutorial-screen.png");
         auto pixel = [&](int x, int y) { return app.captured[0][std::size_t(y) * 1024 + std::size_t(x)] & 0xFFFFFF; };
         // The frame's gold border left of the text; the arrow's yellow shaft
         // right of the lock's cell edge.
