@@ -9,23 +9,6 @@
 
 #include <gmock/gmock.h>
 
-namespace {
-
-// A board of w x h chips of colours 3..6 without a line of three.
-std::vector<std::string> Filler(int w, int h)
-{
-    std::vector<std::string> map;
-    for (int y = 0; y < h; ++y) {
-        std::string line;
-        for (int x = 0; x < w; ++x)
-            line += char('3' + (x + 2 * y) % 4);
-        map.push_back(line);
-    }
-    return map;
-}
-
-}  // namespace
-
 class FieldStepTest : public PlayRulesTest {
 protected:
     // A field with a timer panel whose coins stand right of the screen's

@@ -2,22 +2,6 @@
 
 #include <gmock/gmock.h>
 
-namespace {
-
-std::vector<std::string> Filler(int w, int h)
-{
-    std::vector<std::string> map;
-    for (int y = 0; y < h; ++y) {
-        std::string line;
-        for (int x = 0; x < w; ++x)
-            line += char('3' + (x + 2 * y) % 4);
-        map.push_back(line);
-    }
-    return map;
-}
-
-}  // namespace
-
 TEST_F(PlayRulesTest, ADragOfAtLeastTheChangeDistanceSwapsWithExactlyTheNextCell)
 {
     auto field = StartMap(Filler(5, 5));

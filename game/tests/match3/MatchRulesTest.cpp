@@ -9,20 +9,6 @@ using ::testing::Pair;
 
 namespace {
 
-// A board of w x h chips of colours 3..6 without a line of three; the
-// tests paint their chips over it.
-std::vector<std::string> Filler(int w, int h)
-{
-    std::vector<std::string> map;
-    for (int y = 0; y < h; ++y) {
-        std::string line;
-        for (int x = 0; x < w; ++x)
-            line += char('3' + (x + 2 * y) % 4);
-        map.push_back(line);
-    }
-    return map;
-}
-
 std::vector<std::pair<int, int>> Cells(const std::vector<IPoint>& group)
 {
     std::vector<std::pair<int, int>> cells;

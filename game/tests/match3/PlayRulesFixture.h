@@ -58,6 +58,20 @@ protected:
     }
 };
 
+// A board of w x h chips of colours 3..6 without a line of three; the tests
+// paint their chips over it.
+inline std::vector<std::string> Filler(int w, int h)
+{
+    std::vector<std::string> map;
+    for (int y = 0; y < h; ++y) {
+        std::string line;
+        for (int x = 0; x < w; ++x)
+            line += char('3' + (x + 2 * y) % 4);
+        map.push_back(line);
+    }
+    return map;
+}
+
 // Boards drawn as text: the level file gives the board's structure, a map
 // of characters then paints the chips, one string per row from the top.
 //   '0'..'6' a chip of that colour   '-' a cell without a chip
