@@ -9,12 +9,11 @@
 // includes its drawing threads) and "main_cpu_ms", the CPU time of the
 // thread that updates and draws.
 
+#include "OffscreenDevice.h"
 #include "core/math/Random.h"
 #include "match3/RifGameFieldWidget.h"
 #include "match3fx/Match3FxRegistration.h"
 #include "match3fx/Match3TimerPanel.h"
-#include "platform/NativeWindow.h"
-#include "render/RenderDeviceImpl.h"
 #include "resources/ResourceManager.h"
 #include "scene/particles/EffectLibrary.h"
 #include "state/GameInfo.h"
@@ -34,7 +33,6 @@
 
 namespace {
 
-constexpr int kWidth = 1024, kHeight = 768;
 constexpr float kFrame = 1.0f / 60.0f;
 
 double ThreadCpuSeconds()
@@ -113,17 +111,11 @@ private:
 
 void FieldFrame(benchmark::State& state)
 {
-    std::string error;
-    auto window = Platform::NativeWindow::Create("bench", kWidth, kHeight, error);
-    if (!window) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
     DataFolderWithLevel data;
-    Render::RenderDeviceImpl device;
-    Render::RenderDeviceInterface* previous = Render::device;
-    Render::device = &device;
-    device.Init(*window, true, kWidth, kHeight, IPoint(kWidth, kHeight));
+    OffscreenDevice offscreen(state);
+    if (!offscreen.IsOpen())
+        return;
+    Render::RenderDeviceImpl& device = offscreen.device;
     Core::resourceManager.LoadResourceFile("Match3Resources.xml");
     Core::resourceManager.LoadResourceFile("Match3PanelsResources.xml");
     for (int chip = 0; chip <= 8; ++chip)
@@ -149,10 +141,7 @@ void FieldFrame(benchmark::State& state)
             const double start = ThreadCpuSeconds();
             const std::int32_t destroyed = field.levelChipsDestroyed;
             Play(field);
-            device.ResetViewport();
-            device.BeginScene();
-            device.SetFullViewport();
-            device.BeginScreenSpace();
+            offscreen.BeginFrame();
             field.Update(kFrame);
             field.Draw();
             device.EndScreenSpace();
@@ -164,8 +153,6 @@ void FieldFrame(benchmark::State& state)
         state.counters["main_cpu_ms"] = benchmark::Counter(mainCpu * 1000.0 / double(state.iterations()));
         state.counters["clearing_frames"] = benchmark::Counter(double(moves));
     }
-    device.Shutdown();
-    Render::device = previous;
 }
 
 }  // namespace

@@ -4,10 +4,9 @@
 // particles each, so an effect is 34 systems: 33 of 300 and one of 100.
 // Items are particles: items_per_second gives the cost per particle.
 
+#include "OffscreenDevice.h"
 #include "core/Xml.h"
 #include "core/math/Random.h"
-#include "platform/NativeWindow.h"
-#include "render/RenderDeviceImpl.h"
 #include "render/Texture.h"
 #include "scene/particles/EffectLibrary.h"
 #include "scene/particles/ParticleEffect.h"
@@ -25,7 +24,6 @@ namespace {
 
 constexpr int kParticles = 10000;
 constexpr int kPerSystem = 300;
-constexpr int kWidth = 1024, kHeight = 768;
 
 // One soft 32 x 32 dot for every system.
 class DotSource : public ParticleTextureSource {
@@ -99,16 +97,9 @@ void Update(benchmark::State& state, int version)
 
 void UpdateAndDraw(benchmark::State& state, int version)
 {
-    std::string error;
-    auto window = Platform::NativeWindow::Create("bench", kWidth, kHeight, error);
-    if (!window) {
-        state.SkipWithError(error.c_str());
+    OffscreenDevice offscreen(state);
+    if (!offscreen.IsOpen())
         return;
-    }
-    Render::RenderDeviceImpl device;
-    Render::RenderDeviceInterface* previous = Render::device;
-    Render::device = &device;
-    device.Init(*window, true, kWidth, kHeight, IPoint(1024, 768));
     {
         DotSource dots;
         std::vector<std::uint8_t> pixels(32 * 32 * 4, 255);
@@ -116,20 +107,13 @@ void UpdateAndDraw(benchmark::State& state, int version)
         dots.texture.Upload(false);
         std::unique_ptr<ParticleEffect> effect = MakeEffect(version);
         for (auto _ : state) {
-            device.ResetViewport();
-            device.BeginScene();
-            device.SetFullViewport();
-            device.BeginScreenSpace();
+            offscreen.BeginFrame();
             effect->Update(1.0f / 60);
             effect->Draw();
-            device.EndScreenSpace();
-            device.EndScene();
-            glFinish();
+            offscreen.EndFrame();
         }
         dots.texture.Release();
     }
-    device.Shutdown();
-    Render::device = previous;
     state.SetItemsProcessed(state.iterations() * kParticles);
 }
 

@@ -6,9 +6,8 @@
 // every frame. The argument is the number of live waves; -1 runs the same
 // frame with post effects off (the quad drawn straight to the screen).
 
+#include "OffscreenDevice.h"
 #include "match3/RifGameFieldWidget.h"
-#include "platform/NativeWindow.h"
-#include "render/RenderDeviceImpl.h"
 #include "render/ShaderProgram.h"
 #include "render/Texture.h"
 #include "state/GameInfo.h"
@@ -71,16 +70,9 @@ std::unique_ptr<Render::ShaderProgramDX9> Shader(const std::string& name)
 
 void Snapshot(benchmark::State& state)
 {
-    std::string error;
-    auto window = Platform::NativeWindow::Create("bench", kWidth, kHeight, error);
-    if (!window) {
-        state.SkipWithError(error.c_str());
+    OffscreenDevice offscreen(state);
+    if (!offscreen.IsOpen())
         return;
-    }
-    Render::RenderDeviceImpl device;
-    Render::RenderDeviceInterface* previous = Render::device;
-    Render::device = &device;
-    device.Init(*window, true, kWidth, kHeight, IPoint(kWidth, kHeight));
     {
         WhiteTexture white;
         white.Upload(true);
@@ -100,19 +92,12 @@ void Snapshot(benchmark::State& state)
                 field.AddWave(IPoint(200 + 300 * static_cast<int>(field.waves.size() % 3), 384), 0.03f, 1000.0f,
                               300.0f, 0.0f, 1e6f, 2e6f);
             field.RenderPostEffectSnapshot(1.0f / 60.0f);
-            device.ResetViewport();
-            device.BeginScene();
-            device.SetFullViewport();
-            device.BeginScreenSpace();
+            offscreen.BeginFrame();
             field.Draw();
-            device.EndScreenSpace();
-            device.EndScene();
-            glFinish();
+            offscreen.EndFrame();
         }
         white.Release();
     }
-    device.Shutdown();
-    Render::device = previous;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // with one buffer and one draw call. Both draw into an offscreen 1024 x 768
 // surface, clear it first and wait for the drawing to finish.
 
+#include "OffscreenDevice.h"
 #include "platform/GlContext.h"
 #include "platform/NativeWindow.h"
 #include "render/RenderDeviceImpl.h"
@@ -67,16 +68,9 @@ private:
 
 void DevicePath(benchmark::State& state)
 {
-    std::string error;
-    auto window = Platform::NativeWindow::Create("bench", kWidth, kHeight, error);
-    if (!window) {
-        state.SkipWithError(error.c_str());
+    OffscreenDevice offscreen(state);
+    if (!offscreen.IsOpen())
         return;
-    }
-    Render::RenderDeviceImpl device;
-    Render::RenderDeviceInterface* previous = Render::device;
-    Render::device = &device;
-    device.Init(*window, true, kWidth, kHeight, IPoint(1024, 768));
     {
         PictureTexture texture;
         texture.Upload(true);
@@ -85,10 +79,7 @@ void DevicePath(benchmark::State& state)
         const Color colour = Color::FromRGBA(255, 255, 255, 220);
         int frame = 0;
         for (auto _ : state) {
-            device.ResetViewport();
-            device.BeginScene();
-            device.SetFullViewport();
-            device.BeginScreenSpace();
+            offscreen.BeginFrame();
             texture.Bind(0, 0);
             for (int i = 0; i < kQuads; ++i) {
                 float x, y;
@@ -97,15 +88,11 @@ void DevicePath(benchmark::State& state)
             }
             buffer.Upload(0);
             buffer.Draw(0);
-            device.EndScreenSpace();
-            device.EndScene();
-            glFinish();
+            offscreen.EndFrame();
             ++frame;
         }
         texture.Release();
     }
-    device.Shutdown();
-    Render::device = previous;
     state.SetItemsProcessed(state.iterations() * kQuads);
 }
 

@@ -4,8 +4,7 @@
 // the texture bound once. Both draw into an offscreen 1024 x 768 window and
 // wait for the drawing to finish.
 
-#include "platform/NativeWindow.h"
-#include "render/RenderDeviceImpl.h"
+#include "OffscreenDevice.h"
 #include "render/Texture.h"
 #include "resources/ResourceManager.h"
 #include "sprites/Sprite2D.h"
@@ -44,49 +43,6 @@ std::string TreeText()
     }
     return text + "</Sprite>";
 }
-
-// The device on an offscreen window, made the global device.
-class OffscreenDevice {
-public:
-    explicit OffscreenDevice(benchmark::State& state)
-    {
-        std::string error;
-        window = Platform::NativeWindow::Create("bench", kWidth, kHeight, error);
-        if (!window) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        previous = Render::device;
-        Render::device = &device;
-        device.Init(*window, true, kWidth, kHeight, IPoint(kWidth, kHeight));
-    }
-    ~OffscreenDevice()
-    {
-        if (!window)
-            return;
-        device.Shutdown();
-        Render::device = previous;
-    }
-    bool IsOpen() const { return window != nullptr; }
-
-    void BeginFrame()
-    {
-        device.ResetViewport();
-        device.BeginScene();
-        device.SetFullViewport();
-        device.BeginScreenSpace();
-    }
-    void EndFrame()
-    {
-        device.EndScreenSpace();
-        device.EndScene();
-        glFinish();
-    }
-
-    std::unique_ptr<Platform::NativeWindow> window;
-    Render::RenderDeviceImpl device;
-    Render::RenderDeviceInterface* previous = nullptr;
-};
 
 void LoadedTree(benchmark::State& state)
 {

@@ -5,11 +5,10 @@
 // A third case draws the laid-out text again, with its glyph quads cached,
 // and a fourth draws an empty text: the cost of the frame itself.
 
+#include "OffscreenDevice.h"
 #include "core/files/Files.h"
-#include "platform/NativeWindow.h"
 #include "render/text/Font.h"
 #include "render/text/FontDescription.h"
-#include "render/RenderDeviceImpl.h"
 #include "render/text/TText.h"
 #include "render/Texture.h"
 
@@ -23,7 +22,6 @@
 
 namespace {
 
-constexpr int kWidth = 1024, kHeight = 768;
 constexpr std::size_t kCharacters = 2000;
 
 // Sentences with punctuation, a coloured span and a scaled span, repeated
@@ -43,20 +41,12 @@ std::string Paragraph()
 // sample data, for the lifetime of the object.
 class TextScene {
 public:
-    explicit TextScene(benchmark::State& state)
+    explicit TextScene(benchmark::State& state) : offscreen(state)
     {
-        std::string error;
-        window = Platform::NativeWindow::Create("bench", kWidth, kHeight, error);
-        if (!window) {
-            state.SkipWithError(error.c_str());
+        if (!offscreen.IsOpen())
             return;
-        }
-        previous = Render::device;
-        Render::device = &device;
-        device.Init(*window, true, kWidth, kHeight, IPoint(1024, 768));
-        const std::string source = __FILE__;
         const std::string previousFolder = Core::GetCurrentDirectoryPath();
-        Core::SetCurrentFolder(source.substr(0, source.rfind('/')) + "/../data");
+        Core::SetCurrentFolder(QUILLAR_DATA_DIR);
         Render::FontDescription font("default");
         font.LoadTxt("font/default", true);
         Render::RegisterFont(font);
@@ -66,32 +56,22 @@ public:
     }
     ~TextScene()
     {
-        if (!window)
-            return;
-        Render::GetFont("default")->texture->Release();
-        device.Shutdown();
-        Render::device = previous;
+        if (Render::IsFontLoaded("default"))
+            Render::GetFont("default")->texture->Release();
     }
 
     // One frame: cleared, the text drawn at the top left, finished.
     void Frame(TText& text)
     {
-        device.ResetViewport();
-        device.BeginScene();
-        device.SetFullViewport();
-        device.BeginScreenSpace();
+        offscreen.BeginFrame();
         text.Draw(50, 740);
-        device.EndScreenSpace();
-        device.EndScene();
-        glFinish();
+        offscreen.EndFrame();
     }
 
-    bool Ready() const { return window && Render::IsFontLoaded("default"); }
+    bool Ready() const { return offscreen.IsOpen() && Render::IsFontLoaded("default"); }
 
 private:
-    std::unique_ptr<Platform::NativeWindow> window;
-    Render::RenderDeviceImpl device;
-    Render::RenderDeviceInterface* previous = nullptr;
+    OffscreenDevice offscreen;
 };
 
 const char* kAttributes = "width=900 align=width";
