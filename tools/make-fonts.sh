@@ -22,10 +22,12 @@ g++ -std=c++17 -O2 -Wall -Wextra -o "$work/FontTool" "$here/fonts/FontTool.cpp" 
   $(pkg-config --cflags --libs freetype2 libpng)
 mkdir -p "$out"
 
-# name, TrueType file, pixel size, metrics format
+# TrueType file, pixel size, metrics format, name[, margin, glyph colour]
 "$work/FontTool" "$dejavu/DejaVuSans.ttf" 18 txt "$out/default"
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 30 fnt "$out/Big"
 # the tooltips' font
 "$work/FontTool" "$dejavu/DejaVuSans.ttf" 14 txt "$out/a_RoundSans14"
 # the letters of the match-3 field's animated texts
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 32 txt "$out/LetterFont32"
+# the caption of the achievement popups
+"$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 22 txt "$out/Floraless22_yellow" 1 FFD840

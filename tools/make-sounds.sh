@@ -135,15 +135,16 @@ play ArefactSound synth 0.7 sine 990 sine 1480 sine 1980 fade q 0.01 0.7 0.5 vol
 play hint_show synth 0.4 sine 880 sine 1320 fade q 0.01 0.4 0.3 vol 0.4
 play show_help synth 0.2 sine 700-1100 fade q 0.005 0.2 0.12 vol 0.35
 
-# The rest of the match-3 field's sounds: the level's flow and the
-# statistics; then the eight music tracks "Track1".."Track8" the field changes
-# between, each an eight-second loop of its own key and tempo.
+# The rest of the match-3 field's sounds: the level's flow, the statistics
+# panel coming and going; then the eight music tracks "Track1".."Track8" the
+# field changes between, each an eight-second loop of its own key and tempo.
 play time_out synth 0.8 square 440-220 tremolo 8 50 fade q 0.01 0.8 0.3 vol 0.3
 play time_is_out synth 1.2 sine 330-110 sine 495-165 fade q 0.02 1.2 0.5 vol 0.5
 play level_start synth 0.6 sine 523-1046 sine 784-1568 fade q 0.01 0.6 0.3 vol 0.4
 play level_complete synth 1.5 pluck C5 pluck E5 pluck G5 tremolo 5 30 fade q 0.01 1.5 0.8 vol 0.6
 play field_hide synth 0.5 pinknoise lowpass 1200 fade q 0.1 0.5 0.3 vol 0.4
 play item_success synth 0.2 sine 880-1760 fade q 0.005 0.2 0.1 vol 0.5
+play StatShow synth 0.5 sine 400-1200 sine 600-1800 fade q 0.01 0.5 0.25 vol 0.3
 play StatHide synth 0.4 sine 1200-400 fade q 0.01 0.4 0.2 vol 0.3
 
 # track N NOTE...: sixteen plucked notes (the note length sets the tempo)
@@ -172,3 +173,6 @@ track 5 0.25 G3 G4 B4 D5 G5 D5 B4 G4 D4 C5 E5 G5 C6 G5 E5 C5 A4
 track 6 0.5 A2 A3 C4 E4 A4 E4 C4 A3 E3 D4 F4 A4 D5 A4 F4 D4 E4
 track 7 0.25 B2 B3 D4 F4 B4 F4 D4 B3 F3 E4 G4 B4 E5 B4 G4 E4 C4
 track 8 0.5 C3 G3 C4 E4 G4 E4 C4 G3 A3 E4 A4 C5 E5 C5 A4 E4 G4
+
+# The achievement popup sliding in: a quick rising three-note chime.
+play AchieveIn synth 0.45 pluck G5 pluck B5 pluck D6 fade q 0.005 0.45 0.3 vol 0.5

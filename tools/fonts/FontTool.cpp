@@ -1,8 +1,9 @@
 // Renders a bitmap font for the engine from a TrueType font with FreeType:
-// one RGBA picture (white glyphs, coverage in alpha) and its metrics file,
-// either the engine's own ".txt" format or the text form of ".fnt".
+// one RGBA picture (glyphs of one colour, white unless given, coverage in
+// alpha) and its metrics file, either the engine's own ".txt" format or the
+// text form of ".fnt".
 //
-//   FontTool FONT.ttf PIXELS txt|fnt OUT_BASE [MARGIN]
+//   FontTool FONT.ttf PIXELS txt|fnt OUT_BASE [MARGIN [RRGGBB]]
 //
 // writes OUT_BASE.png and OUT_BASE.txt (or OUT_BASE.fnt). The output depends
 // only on the arguments, the font file and the FreeType version.
@@ -121,7 +122,7 @@ int Pack(std::vector<Glyph>& glyphs, CellSize cellSize)
     return y + rowHeight + kGap;
 }
 
-void WritePng(const Picture& picture, const std::string& fileName)
+void WritePng(const Picture& picture, const std::string& fileName, unsigned colour)
 {
     FILE* file = std::fopen(fileName.c_str(), "wb");
     if (!file)
@@ -139,7 +140,9 @@ void WritePng(const Picture& picture, const std::string& fileName)
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
             unsigned char* p = &row[std::size_t(x) * 4];
-            p[0] = p[1] = p[2] = 255;
+            p[0] = (colour >> 16) & 0xFF;
+            p[1] = (colour >> 8) & 0xFF;
+            p[2] = colour & 0xFF;
             p[3] = picture.alpha[std::size_t(y) * picture.width + x];
         }
         png_write_row(png, row.data());
@@ -168,7 +171,8 @@ LineMetrics MetricsOf(FT_Face face)
 // rest of the advance; y is the cell's top row (counted from the top of the
 // picture) plus lineHeight - descent - 1, which the engine turns back into
 // the cell's bottom edge counted from the bottom of the picture.
-void WriteTxtFont(std::vector<Glyph>& glyphs, const LineMetrics& line, int margin, const std::string& base)
+void WriteTxtFont(std::vector<Glyph>& glyphs, const LineMetrics& line, int margin, const std::string& base,
+                  unsigned colour)
 {
     const int cellHeight = line.LineHeight() + 2 * margin;
     int used = Pack(glyphs, [&](const Glyph& g) { return std::pair(g.width + 2 * margin, cellHeight); });
@@ -197,7 +201,7 @@ void WriteTxtFont(std::vector<Glyph>& glyphs, const LineMetrics& line, int margi
     }
     if (clipped)
         std::fprintf(stderr, "FontTool: %d glyphs reach outside the line and are cut\n", clipped);
-    WritePng(picture, base + ".png");
+    WritePng(picture, base + ".png", colour);
 }
 
 std::string LetterOf(unsigned code)
@@ -222,7 +226,7 @@ std::string LetterOf(unsigned code)
 // each). The engine advances by xoffset + xadvance, so xadvance is written as
 // the pen advance less xoffset.
 void WriteFntFont(std::vector<Glyph>& glyphs, const LineMetrics& line, const std::string& face,
-                  const std::string& base, int pixels)
+                  const std::string& base, int pixels, unsigned colour)
 {
     int used = Pack(glyphs, [](const Glyph& g) { return std::pair(g.width + 2, g.rows + 2); });
     Picture picture;
@@ -245,18 +249,19 @@ void WriteFntFont(std::vector<Glyph>& glyphs, const LineMetrics& line, const std
             << " xoffset=" << g.left << " yoffset=" << yoffset << " xadvance=" << g.advance - g.left
             << " page=0 chnl=15 letter=\"" << LetterOf(g.code) << "\"\n";
     }
-    WritePng(picture, base + ".png");
+    WritePng(picture, base + ".png", colour);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 5 || argc > 6)
-        Fail("usage: FontTool FONT.ttf PIXELS txt|fnt OUT_BASE [MARGIN]");
+    if (argc < 5 || argc > 7)
+        Fail("usage: FontTool FONT.ttf PIXELS txt|fnt OUT_BASE [MARGIN [RRGGBB]]");
     const std::string fontFile = argv[1], format = argv[3], base = argv[4];
     const int pixels = std::atoi(argv[2]);
-    const int margin = argc == 6 ? std::atoi(argv[5]) : 1;
+    const int margin = argc >= 6 ? std::atoi(argv[5]) : 1;
+    const unsigned colour = argc == 7 ? unsigned(std::strtoul(argv[6], nullptr, 16)) : 0xFFFFFFu;
     if (pixels <= 0 || margin < 0 || (format != "txt" && format != "fnt"))
         Fail("bad arguments");
 
@@ -269,9 +274,9 @@ int main(int argc, char** argv)
     std::vector<Glyph> glyphs = RenderGlyphs(face);
     LineMetrics line = MetricsOf(face);
     if (format == "txt")
-        WriteTxtFont(glyphs, line, margin, base);
+        WriteTxtFont(glyphs, line, margin, base, colour);
     else
-        WriteFntFont(glyphs, line, std::string(face->family_name) + " " + face->style_name, base, pixels);
+        WriteFntFont(glyphs, line, std::string(face->family_name) + " " + face->style_name, base, pixels, colour);
     FT_Done_Face(face);
     FT_Done_FreeType(library);
     return 0;

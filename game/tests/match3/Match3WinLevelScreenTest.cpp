@@ -1,0 +1,181 @@
+// End-to-end check of a sample level played to its end: the game's
+// application runs on a copy of data/ in a test process of its own, with a
+// new player and fixed frame steps. Only mouse input fed through the window's
+// messages plays: the main menu's Play button, a drag of the hint move's chip
+// onto its partner each turn, a press on every tutorial panel at rest, and
+// the statistics panel's OK, which goes on to the next level.
+
+#include "app/UserDataFolder.h"
+#include "core/Log.h"
+#include "fixtures/DrivenGameApplication.h"
+#include "gui/GUIManager.h"
+#include "gui/Layer.h"
+#include "gui/ScreenImpl.h"
+#include "gui/Widget.h"
+#include "match3/RifGameFieldWidget.h"
+#include "platform/EventPump.h"
+#include "platform/WindowMessages.h"
+#include "state/GameInfo.h"
+#include "statistics/Statistics.h"
+#include "support/FreshProcess.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <rapidxml/rapidxml.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The game advanced by a fixed step a frame, whatever the clock says.
+class SteppedGameApplication : public DrivenGameApplication {
+public:
+    using DrivenGameApplication::DrivenGameApplication;
+    float FrameTimeStep(float) override { return 1.0f / 30.0f; }
+};
+
+RifGameFieldWidget* Field()
+{
+    Layer* layer = Core::guiManager.getLayer("RifGameFieldLayer");
+    return layer ? dynamic_cast<RifGameFieldWidget*>(layer->getWidget("RifGameFieldWidget")) : nullptr;
+}
+
+IPoint CellCentre(const RifGameFieldWidget& field, const IPoint& cell)
+{
+    return field.position + field.CellPosition(cell.x, cell.y) + IPoint(CELL_SIZE / 2, CELL_SIZE / 2);
+}
+
+IPoint RectCentre(const IRect& rect)
+{
+    return IPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
+}
+
+// A press at `from`, a move to `to` with the button held, the release there.
+void Drag(const IPoint& from, const IPoint& to)
+{
+    Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, WindowPoint(from)});
+    Platform::PostMessage({Platform::WM_LBUTTONDOWN, 1, WindowPoint(from)});
+    Platform::PostMessage({Platform::WM_MOUSEMOVE, 1, WindowPoint(to)});
+    Platform::PostMessage({Platform::WM_LBUTTONUP, 0, WindowPoint(to)});
+}
+
+// The centre of the statistics panel's OK button: the button's place in
+// "Match3Description.xml", shifted as the panel draws it.
+IPoint StatisticsOkCentre(const std::string& description, const Statistics& statistics)
+{
+    std::vector<char> text(description.begin(), description.end());
+    text.push_back('\0');
+    rapidxml::xml_document<char> document;
+    document.parse<0>(text.data());
+    const rapidxml::xml_node<char>* button = document.first_node()->first_node("buttonOk");
+    const int x = std::atoi(button->first_attribute("x")->value());
+    const int y = std::atoi(button->first_attribute("y")->value());
+    const float panelBottom = 384.0f - statistics.GetHeight() / 2.0f;
+    return IPoint(x, y + int(panelBottom - 40.0f));
+}
+
+// The player's hand on the board, one decision a frame: a tutorial panel at
+// rest is pressed away; a still board with a hint move gets the move dragged.
+// A press or drag waits for the frames that take it in before the next one.
+struct BoardPlayer {
+    IPoint quietPoint;  // a point off the board and its panels
+    int waitFrames = 0;
+    int moves = 0;
+    int panelsClosed = 0;
+
+    void Play(RifGameFieldWidget& field)
+    {
+        if (waitFrames > 0) {
+            --waitFrames;
+            return;
+        }
+        if (field.tutorial.IsShowing()) {
+            const IPoint under = field.CellAtPoint(quietPoint, false);
+            ASSERT_FALSE(field.IsCellOnField(under.x, under.y)) << "the press on a tutorial panel would reach a chip";
+            if (field.tutorial.timer == 0.0f) {
+                Click(quietPoint);
+                ++panelsClosed;
+                waitFrames = 5;
+            }
+            return;
+        }
+        const bool still = field.fieldShown && field.boardIdle && field.hintMoveFound && field.hintMove.size() == 2 &&
+                           field.selection.empty() && field.idleTime > 0.2f && field.endPhase == 0 &&
+                           !field.IsLevelGoalReached();
+        if (!still)
+            return;
+        Drag(CellCentre(field, field.hintMove[0]), CellCentre(field, field.hintMove[1]));
+        ++moves;
+        waitFrames = 5;
+    }
+};
+
+TEST(Match3WinLevelScreen, MouseInputAloneWinsTheFirstLevelAndItsStatisticsGoOnToTheNext)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    TestSupport::TempDir copy;
+    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
+    TestSupport::InFreshProcess(copy.Path(), [&] {
+        TestSupport::ScopedEnvironment environment;
+        environment.Set("XDG_DATA_HOME", copy.File("home"));
+        Core::htmlLog.Open(copy.File("log.htm"), true);
+
+        // The level's three minutes and the panels around them.
+        SteppedGameApplication app(30 * 240);
+        BoardPlayer player;
+        bool statisticsSeen = false;
+        app.steps.push_back({[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "MainMenu"; },
+                             [&] {
+                                 UserDataFolder = copy.File("home") + "/";
+                                 std::filesystem::create_directories(UserDataFolder);
+                                 InstallUserGameInfo("GameInfo.xml", UserDataFolder, GameInfo::MODE_MATCH3);
+                                 gameInfo.Load();
+                                 GUI::Widget* play = Core::guiManager.getLayer("MainMenu")->getWidget("Play");
+                                 Click(RectCentre(play->clientRect));
+                             }});
+        // The level is played until its statistics panel takes the mouse.
+        IPoint ok;
+        app.steps.push_back({[&] {
+                                 RifGameFieldWidget* field = Field();
+                                 if (!field || Core::screen.GetMainLayerName() != "RifGameFieldLayer")
+                                     return false;
+                                 if (field->statistics) {
+                                     statisticsSeen = true;
+                                     return field->statistics->ButtonsLive();
+                                 }
+                                 player.Play(*field);
+                                 return false;
+                             },
+                             [&] {
+                                 const std::string description =
+                                     TestSupport::ReadWholeFile(copy.File("Match3Description.xml"));
+                                 ok = StatisticsOkCentre(description, *Field()->statistics);
+                                 Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, WindowPoint(ok)});
+                             }});
+        // The hand comes to rest over OK, then clicks it a frame later.
+        app.steps.push_back({[] { return true; }, [&] { Click(ok); }});
+        app.steps.push_back({[] { return Field()->levelId == "st002" && !Field()->statistics; }, [&] { app.Stop(); }});
+        // Open water right of the board, left of the timer.
+        player.quietPoint = IPoint(830, 560);
+        app.Start(false);
+        app.MainLoop();
+        app.Shutdown();
+
+        EXPECT_GT(player.moves, 0);
+        EXPECT_TRUE(statisticsSeen) << player.moves << " moves; " << player.panelsClosed << " tutorial panels";
+        const std::string log = TestSupport::ReadWholeFile(copy.File("log.htm"));
+        EXPECT_NE(log.find("Load level st001"), std::string::npos);
+        EXPECT_NE(log.find("Load level st002"), std::string::npos);
+        std::string faults;
+        for (std::size_t at = log.find("ERROR"); at != std::string::npos; at = log.find("ERROR", at + 1))
+            faults += log.substr(at, 200) + "\n";
+        EXPECT_TRUE(faults.empty()) << faults;
+    });
+}
+
+}  // namespace
