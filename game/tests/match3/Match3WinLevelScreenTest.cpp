@@ -6,8 +6,9 @@
 // the statistics panel's OK, which goes on to the next level.
 
 #include "app/UserDataFolder.h"
-#include "core/Log.h"
+#include "core/math/Random.h"
 #include "fixtures/DrivenGameApplication.h"
+#include "fixtures/Match3ScreenRun.h"
 #include "gui/GUIManager.h"
 #include "gui/Layer.h"
 #include "gui/ScreenImpl.h"
@@ -17,8 +18,6 @@
 #include "platform/WindowMessages.h"
 #include "state/GameInfo.h"
 #include "statistics/Statistics.h"
-#include "support/FreshProcess.h"
-#include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -31,18 +30,14 @@
 
 namespace {
 
+constexpr unsigned kSeed = 6;
+
 // The game advanced by a fixed step a frame, whatever the clock says.
 class SteppedGameApplication : public DrivenGameApplication {
 public:
     using DrivenGameApplication::DrivenGameApplication;
     float FrameTimeStep(float) override { return 1.0f / 30.0f; }
 };
-
-RifGameFieldWidget* Field()
-{
-    Layer* layer = Core::guiManager.getLayer("RifGameFieldLayer");
-    return layer ? dynamic_cast<RifGameFieldWidget*>(layer->getWidget("RifGameFieldWidget")) : nullptr;
-}
 
 IPoint CellCentre(const RifGameFieldWidget& field, const IPoint& cell)
 {
@@ -116,15 +111,7 @@ struct BoardPlayer {
 
 TEST(Match3WinLevelScreen, MouseInputAloneWinsTheFirstLevelAndItsStatisticsGoOnToTheNext)
 {
-    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    TestSupport::TempDir copy;
-    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
-    TestSupport::InFreshProcess(copy.Path(), [&] {
-        TestSupport::ScopedEnvironment environment;
-        environment.Set("XDG_DATA_HOME", copy.File("home"));
-        Core::htmlLog.Open(copy.File("log.htm"), true);
-
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
         // The level's three minutes and the panels around them.
         SteppedGameApplication app(30 * 240);
         BoardPlayer player;
@@ -135,13 +122,16 @@ TEST(Match3WinLevelScreen, MouseInputAloneWinsTheFirstLevelAndItsStatisticsGoOnT
                                  std::filesystem::create_directories(UserDataFolder);
                                  InstallUserGameInfo("GameInfo.xml", UserDataFolder, GameInfo::MODE_MATCH3);
                                  gameInfo.Load();
+                                 // The same board and the same draws every run: with this
+                                 // seed the hint moves win the level in six moves.
+                                 Core::SeedRand(kSeed);
                                  GUI::Widget* play = Core::guiManager.getLayer("MainMenu")->getWidget("Play");
                                  Click(RectCentre(play->clientRect));
                              }});
         // The level is played until its statistics panel takes the mouse.
         IPoint ok;
         app.steps.push_back({[&] {
-                                 RifGameFieldWidget* field = Field();
+                                 RifGameFieldWidget* field = ScreenField();
                                  if (!field || Core::screen.GetMainLayerName() != "RifGameFieldLayer")
                                      return false;
                                  if (field->statistics) {
@@ -154,12 +144,12 @@ TEST(Match3WinLevelScreen, MouseInputAloneWinsTheFirstLevelAndItsStatisticsGoOnT
                              [&] {
                                  const std::string description =
                                      TestSupport::ReadWholeFile(copy.File("Match3Description.xml"));
-                                 ok = StatisticsOkCentre(description, *Field()->statistics);
+                                 ok = StatisticsOkCentre(description, *ScreenField()->statistics);
                                  Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, WindowPoint(ok)});
                              }});
         // The hand comes to rest over OK, then clicks it a frame later.
         app.steps.push_back({[] { return true; }, [&] { Click(ok); }});
-        app.steps.push_back({[] { return Field()->levelId == "st002" && !Field()->statistics; }, [&] { app.Stop(); }});
+        app.steps.push_back({[] { return ScreenField()->levelId == "st002" && !ScreenField()->statistics; }, [&] { app.Stop(); }});
         // Open water right of the board, left of the timer.
         player.quietPoint = IPoint(830, 560);
         app.Start(false);
@@ -168,13 +158,9 @@ TEST(Match3WinLevelScreen, MouseInputAloneWinsTheFirstLevelAndItsStatisticsGoOnT
 
         EXPECT_GT(player.moves, 0);
         EXPECT_TRUE(statisticsSeen) << player.moves << " moves; " << player.panelsClosed << " tutorial panels";
-        const std::string log = TestSupport::ReadWholeFile(copy.File("log.htm"));
-        EXPECT_NE(log.find("Load level st001"), std::string::npos);
-        EXPECT_NE(log.find("Load level st002"), std::string::npos);
-        std::string faults;
-        for (std::size_t at = log.find("ERROR"); at != std::string::npos; at = log.find("ERROR", at + 1))
-            faults += log.substr(at, 200) + "\n";
-        EXPECT_TRUE(faults.empty()) << faults;
+        EXPECT_NE(LoggedLines(copy, {"Load level st001"}), "");
+        EXPECT_NE(LoggedLines(copy, {"Load level st002"}), "");
+        EXPECT_EQ(LoggedLines(copy, {"ERROR"}), "");
     });
 }
 
