@@ -2,6 +2,7 @@
 // runs on a copy of data/ in a test process of its own, the player clicks the
 // hint move's two chips, and the board's picture is read back.
 
+#include "core/math/Random.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3ScreenRun.h"
 #include "gui/ScreenImpl.h"
@@ -41,11 +42,16 @@ TEST(Match3PlayScreen, ClickingTheHintMoveClearsChipsThatTheBoardShowsFallingInt
 {
     RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
         DrivenGameApplication app(3000);
+        app.fixedStep = 1.0f / 30.0f;
         std::vector<IPoint> centres;
         int destroyedBefore = -1, destroyedAfter = -1;
         int moneyBefore = -1;
-        // No tutorial panel stops the board at the first move.
-        PlayFromMainMenu(app, copy, [] { gameInfo.setLocalBool("OptionsShowHints", false); });
+        // No tutorial panel stops the board at the first move; the same board
+        // and refill every run (a random refill may repeat a cleared colour).
+        PlayFromMainMenu(app, copy, [] {
+            gameInfo.setLocalBool("OptionsShowHints", false);
+            Core::SeedRand(6);
+        });
         // The board has appeared and stands still: a picture, then the move.
         auto settled = [] {
             RifGameFieldWidget* field = ScreenField();

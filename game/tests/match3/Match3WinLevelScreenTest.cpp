@@ -32,13 +32,6 @@ namespace {
 
 constexpr unsigned kSeed = 6;
 
-// The game advanced by a fixed step a frame, whatever the clock says.
-class SteppedGameApplication : public DrivenGameApplication {
-public:
-    using DrivenGameApplication::DrivenGameApplication;
-    float FrameTimeStep(float) override { return 1.0f / 30.0f; }
-};
-
 IPoint CellCentre(const RifGameFieldWidget& field, const IPoint& cell)
 {
     return field.position + field.CellPosition(cell.x, cell.y) + IPoint(CELL_SIZE / 2, CELL_SIZE / 2);
@@ -113,7 +106,8 @@ TEST(Match3WinLevelScreen, MouseInputAloneWinsTheFirstLevelAndItsStatisticsGoOnT
 {
     RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
         // The level's three minutes and the panels around them.
-        SteppedGameApplication app(30 * 240);
+        DrivenGameApplication app(30 * 240);
+        app.fixedStep = 1.0f / 30.0f;
         BoardPlayer player;
         bool statisticsSeen = false;
         app.steps.push_back({[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "MainMenu"; },
