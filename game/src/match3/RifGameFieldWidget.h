@@ -385,8 +385,8 @@ protected:
     // Tells the difficulty script ("ChangeDifficult", or "ChangeBonusDifficult"
     // on a bonus level) how the level went: -1 lost, 0 to 2 won.
     virtual void CallDifficultyScript(int change);
-    // Later rules of the field; they do nothing until those land.
-    // Setting off a bonus chip and the hits of a match on its neighbours.
+    // Setting off a bonus chip and the hits of a match on its neighbours
+    // (virtual: the rule tests record them).
     virtual void FireBonus(int x, int y, int kind, bool byPlayer, int lightningColor, const IPoint& offset);
     virtual void HitNeighbours(int x, int y, const std::string& reason);
 
@@ -462,7 +462,6 @@ private:
     void CollectTreasure(int x, int y, int kind, bool inBox, bool fly);
     void FreeBonusChip(int x, int y, int kind, bool fromBox);
 
-    // Operations of the field's later rules; they do nothing until those land.
     // The saved field and the tutorial.
     void RestoreSavedField();
     void RestoreSavedCell(const SavedMatch3Cell& saved);
