@@ -160,8 +160,8 @@ def flare_sheet(name, base, light):
     write(name, 720, 60, body)
 
 
-flare_sheet("SilverPieceFlare", "#b8c0c8", "#ffffff")
-flare_sheet("GoldenPieceFlare", "#e0b33c", "#fff6c8")
+flare_sheet("SilverFlareSheet", "#b8c0c8", "#ffffff")
+flare_sheet("GoldenFlareSheet", "#e0b33c", "#fff6c8")
 
 # Wooden boxes over a cell, four grains chosen at random per box.
 for index, (wood, dark) in enumerate([("#b07a3c", "#6b4318"), ("#a5702f", "#5f3a12"), ("#bb8446", "#714a1d"),

@@ -106,28 +106,28 @@ void CellContent::ResetMotion()
     extraMove.reset();
 }
 
-void CellContent::MoveTo(const PieceMove& motion)
+void CellContent::MoveTo(const BoardMove& motion)
 {
-    move = MakePieceMotion(motion);
+    move = MakeBoardMotion(motion);
 }
 
 void CellContent::StartAction(int frameFrom, int frameTo, int kind, float hopSpeed, float frameRate)
 {
     if (kind == 2) {
-        PieceMove hop;
+        BoardMove hop;
         hop.from = FPoint(0.0f, -0.001f);
         hop.to = FPoint(0.0f, 0.0f);
         hop.kind = 1;
         hop.startSpeed = -hopSpeed;
-        extraMove = MakePieceMotion(hop);
+        extraMove = MakeBoardMotion(hop);
         return;
     }
     int mode = kind;
     if (kind == 7) {
-        PieceMove tremble;
+        BoardMove tremble;
         tremble.kind = 7;
         tremble.startSpeed = 0.5f;
-        extraMove = MakePieceMotion(tremble);
+        extraMove = MakeBoardMotion(tremble);
         mode = 0;
     }
     if (!animation)

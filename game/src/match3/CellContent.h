@@ -3,7 +3,7 @@
 #include "core/math/FPoint.h"
 #include "core/math/IPoint.h"
 #include "match3/Match3Types.h"
-#include "match3/PieceMove.h"
+#include "match3/BoardMotion.h"
 
 #include <functional>
 #include <memory>
@@ -20,9 +20,9 @@ class xml_node;
 
 // What the board needs of a running motion of a piece (a fall, a swap, a
 // hop); the match-3 effects provide the motions themselves.
-class PieceMotion {
+class BoardMotion {
 public:
-    virtual ~PieceMotion() = default;
+    virtual ~BoardMotion() = default;
     virtual bool Update(float dt) = 0;  // true when finished
     virtual float GetSpeed() const = 0;
     virtual FPoint GetPosition() const = 0;
@@ -72,7 +72,7 @@ public:
     void SetAnimation(const std::string& animationId);
     void ResetMotion();
     // Replaces the motion by a new one (field-local pixels).
-    void MoveTo(const PieceMove& motion);
+    void MoveTo(const BoardMove& motion);
     // Kind 7: a trembling extra motion, then the frames played once; kind 2:
     // a small hop (an extra motion from just below the place with the
     // upward speed hopSpeed), no frames; any other kind plays the frames in
@@ -113,8 +113,8 @@ public:
     std::shared_ptr<PieceEffect> shining;
     float animScale = 1.0f;
     float touchTime;
-    std::shared_ptr<PieceMotion> move;
-    std::shared_ptr<PieceMotion> extraMove;
+    std::shared_ptr<BoardMotion> move;
+    std::shared_ptr<BoardMotion> extraMove;
     std::shared_ptr<Render::Animation> animation;
     bool animating = false;
     std::shared_ptr<PieceEffect> groundCracking;

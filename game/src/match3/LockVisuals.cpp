@@ -4,7 +4,7 @@
 #include "core/math/Vector3.h"
 #include "core/xml/XmlReaders.h"
 #include "match3/Match3Cell.h"
-#include "match3/PieceVisuals.h"
+#include "match3/CellPictures.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/Texture.h"
 

@@ -224,7 +224,7 @@ void RifGameFieldWidget::ScheduleStrikes(int x, int y, const std::vector<FPoint>
         const IPoint local = CellPosition(cell.x, cell.y);
         if (piece && cells[cell.x][cell.y].locks == 0 && piece->ice == 0 && piece->hasAnimation) {
             const FPoint at(float(local.x), float(local.y));
-            piece->MoveTo(PieceMove::Stay(at, 0.0f, 0.0f, settings.HIDE_TIME * 0.5f + lastStrike));
+            piece->MoveTo(BoardMove::Stay(at, 0.0f, 0.0f, settings.HIDE_TIME * 0.5f + lastStrike));
             effectLayers.Add(0, new SplashRemoverEffect(IPoint(position.x + local.x, position.y + local.y),
                                                         piece->animation, schedule[t].x, schedule[t].y));
         }

@@ -4,7 +4,7 @@
 #include "core/math/Interpolation.h"
 #include "core/math/MathFunctions.h"
 #include "core/math/Vector3.h"
-#include "match3/PieceVisuals.h"
+#include "match3/CellPictures.h"
 #include "match3fx/Match3MoneyPanel.h"
 #include "match3fx/Match3TimerPanel.h"
 #include "render/DrawHelpers.h"

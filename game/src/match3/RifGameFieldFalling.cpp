@@ -80,7 +80,7 @@ void RifGameFieldWidget::FallInto(int x, int t, int u, int startRow, float& dela
     }
     // The deeper the gap, the faster the start.
     const float extra = 6.0f * settings.DELTA_SPEED * ease(std::clamp(float(startRow) / 10.0f, 0.0f, 1.0f), 0.0f, 1.0f);
-    PieceMove fall;
+    BoardMove fall;
     fall.from = ToFPoint(CellPosition(x, u));
     fall.to = ToFPoint(CellPosition(x, t));
     fall.duration = 1.0f;
@@ -90,7 +90,7 @@ void RifGameFieldWidget::FallInto(int x, int t, int u, int startRow, float& dela
     moved->MoveTo(fall);
     if (delay > 0.0f) {
         // Nothing falls into u while the ground block waits.
-        PieceMove hold = PieceMove::Stay(ToFPoint(CellPosition(x, u)), 0.0f, 0.0f, 0.1f, delay);
+        BoardMove hold = BoardMove::Stay(ToFPoint(CellPosition(x, u)), 0.0f, 0.0f, 0.1f, delay);
         hold.startSpeed = cells[x][t].fallSpeed + extra;
         pieces[std::size_t(x)][std::size_t(u)]->MoveTo(hold);
     }
@@ -100,7 +100,7 @@ void RifGameFieldWidget::FallInto(int x, int t, int u, int startRow, float& dela
     for (int row = u - 1; row >= 0 && pieces[std::size_t(x)][std::size_t(row)] &&
                           pieces[std::size_t(x)][std::size_t(row)]->GroundHardness() != 0;
          --row) {
-        PieceMove follow;
+        BoardMove follow;
         follow.from = ToFPoint(CellPosition(x, row));
         follow.to = ToFPoint(CellPosition(x, row + 1));
         follow.duration = 1.0f;
@@ -129,7 +129,7 @@ bool RifGameFieldWidget::SlideDiagonally(const ReservedFlags& reserved)
             if (left && right)
                 source = RandomInt(0, 1) == 0 ? x - 1 : x + 1;
             SwapCells(x, y, source, y - 1);
-            PieceMove slide;
+            BoardMove slide;
             slide.from = ToFPoint(CellPosition(source, y - 1));
             slide.to = ToFPoint(CellPosition(x, y));
             slide.duration = 1.0f;
@@ -170,7 +170,7 @@ bool RifGameFieldWidget::FallAndRefill()
                 } else if (state == kEmptyBornPoint) {
                     const int n = int(chipColors.size());
                     CreatePiece(x, y, 0, cells[x][y].paints, false, n > 0 ? Core::Rand() % n : 0, 0, 0, true, true);
-                    PieceMove appear;
+                    BoardMove appear;
                     appear.from = ToFPoint(CellPosition(x, y - 1));
                     appear.to = ToFPoint(CellPosition(x, y));
                     appear.startScale = 0.0f;

@@ -67,7 +67,7 @@ void RifGameFieldWidget::HitBox(int x, int y, const Explosion& cause)
     const IPoint local = CellPosition(x, y);
     if (IsTreasureBox(box)) {
         CollectTreasure(x, y, box, true, true);
-        piece->MoveTo(PieceMove::Stay(FPoint(float(local.x), float(local.y)), 0.0f, 1.0f, 0.6f));
+        piece->MoveTo(BoardMove::Stay(FPoint(float(local.x), float(local.y)), 0.0f, 1.0f, 0.6f));
     } else if (box >= BOX_WITH_FIRECRACKER && box <= BOX_WITH_LIGHTNING) {
         FreeBonusChip(x, y, box - BOX_WITH_ARTEFACT, true);
     }
@@ -209,10 +209,10 @@ void RifGameFieldWidget::FreeBonusChip(int x, int y, int kind, bool fromBox)
     const FPoint at(float(local.x), float(local.y));
     if (!fromBox) {
         AnimatePiece(x, y, 0);
-        piece->MoveTo(PieceMove::Stay(at, 1.0f, 1.0f, 0.1f));
+        piece->MoveTo(BoardMove::Stay(at, 1.0f, 1.0f, 0.1f));
         return;
     }
-    piece->MoveTo(PieceMove::Stay(at, 0.0f, 1.0f, 0.7f));
+    piece->MoveTo(BoardMove::Stay(at, 0.0f, 1.0f, 0.7f));
     if (piece->hasAnimation && !editor->IsActive())
         piece->StartAction(36, 71, 4, 0.0f, 40.0f);
     ShowCreateBomb(x, y);

@@ -298,7 +298,7 @@ void RifGameFieldWidget::StartExchange(const IPoint& picked, const IPoint& other
         if (!piece)
             return;
         const IPoint a = CellPosition(from.x, from.y), b = CellPosition(to.x, to.y);
-        PieceMove move;
+        BoardMove move;
         move.from = FPoint(float(a.x), float(a.y));
         move.to = FPoint(float(b.x), float(b.y));
         move.duration = settings.EXCHANGE_TIME;

@@ -159,7 +159,7 @@ void RifGameFieldWidget::MakeBonusChip(const IPoint& cell, int kind, const std::
     auto& piece = pieces[std::size_t(cell.x)][std::size_t(cell.y)];
     if (piece) {
         piece->SetAnimation(bonusNames[std::size_t(kind - 1)]);
-        piece->MoveTo(PieceMove::Stay(FPoint(float(local.x), float(local.y)), 0.0f, 1.0f, 0.7f));
+        piece->MoveTo(BoardMove::Stay(FPoint(float(local.x), float(local.y)), 0.0f, 1.0f, 0.7f));
         if (piece->hasAnimation && !editor->IsActive())
             piece->StartAction(36, 71, 4, 0.0f, 40.0f);
     }
@@ -285,7 +285,7 @@ void RifGameFieldWidget::ClearCell(int x, int y, const std::string& reason, int 
             AddToSoundBatch("lock_destroy", 1.0f, 0.25f, pan);
         if (!cause.IsAreaBomb()) {
             if (delay > 0.0f)
-                piece->MoveTo(PieceMove::Stay(local, 1.0f, 1.0f, 0.3f, delay));
+                piece->MoveTo(BoardMove::Stay(local, 1.0f, 1.0f, 0.3f, delay));
             SetLightningOrigin(ShowBreakingEffect(ice ? "BreakingIceEffect" : "BreakingLockEffect", x, y,
                                                   ice ? piece->ice : cell.locks, delay),
                                cause);
@@ -334,7 +334,7 @@ void RifGameFieldWidget::ClearCell(int x, int y, const std::string& reason, int 
     }
     const float hideTime = cell.appearTime + (IsLongMatch(reason) ? 0.2f : 0.0f);
     if (!noHold)
-        piece->MoveTo(PieceMove::Stay(local, 0.0f, 0.0f, hideTime));
+        piece->MoveTo(BoardMove::Stay(local, 0.0f, 0.0f, hideTime));
     cell.color = kRandomChip;
     ShowHidePiece(x, y, hideTime);
     piece->ClearAnimationFound();

@@ -185,7 +185,7 @@ void RifGameFieldWidget::Reshuffle(bool animated)
                 continue;
             const IPoint position = CellPosition(x, y);
             pieces[std::size_t(x)][std::size_t(y)]->MoveTo(
-                PieceMove::Stay(FPoint(float(position.x), float(position.y)), 0.0f, 0.0f, kReshuffleShow));
+                BoardMove::Stay(FPoint(float(position.x), float(position.y)), 0.0f, 0.0f, kReshuffleShow));
             if (!(flags[x][y] & kIsSource))
                 ShowReplacePiece(IPoint(x, y), IPoint(x, y), true);
             ShowReplacePiece(source[x][y], IPoint(x, y), false);

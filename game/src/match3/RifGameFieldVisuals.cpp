@@ -3,7 +3,7 @@
 #include "app/XmlFile.h"
 #include "core/Log.h"
 #include "match3/LockVisuals.h"
-#include "match3/PieceVisuals.h"
+#include "match3/CellPictures.h"
 #include "match3fx/PieceEffects.h"
 #include "resources/ResourceManager.h"
 

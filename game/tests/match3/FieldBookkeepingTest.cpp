@@ -32,7 +32,7 @@ protected:
 };
 
 // A motion that stands a few pixels away from its cell.
-class StandingMotion : public PieceMotion {
+class StandingMotion : public BoardMotion {
 public:
     bool Update(float) override { return false; }
     float GetSpeed() const override { return 0.0f; }

@@ -4,7 +4,7 @@
 #include "fixtures/RecordingDeviceScope.h"
 #include "fixtures/XmlTestDocument.h"
 #include "match3/LockVisuals.h"
-#include "match3/PieceVisuals.h"
+#include "match3/CellPictures.h"
 #include "resources/ResourceManager.h"
 #include "support/TempDir.h"
 #include "widgets/TileSheet.h"

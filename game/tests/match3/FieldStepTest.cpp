@@ -269,7 +269,7 @@ TEST_F(FieldStepTest, ALightningBonusOnABoardWithoutACandidateIsSkipped)
     for (int y = 0; y < 2; ++y)
         field->cells[0][y].locks = 1;
     field->lightningEarned = true;
-    field->pieces[0][0]->MoveTo(PieceMove::Stay(FPoint(0.0f, 60.0f), 1.0f, 1.0f, 0.01f));
+    field->pieces[0][0]->MoveTo(BoardMove::Stay(FPoint(0.0f, 60.0f), 1.0f, 1.0f, 0.01f));
     field->Update(0.05f);
     EXPECT_FALSE(field->lightningEarned);
     EXPECT_EQ(field->lightningCount, 0);

@@ -94,7 +94,7 @@ TEST_F(FlareWaveTest, FindBonusChipGivesTheCentreOfTheLeftmostThenTopmostResting
     EXPECT_EQ(XY(point), XY(field->position + IPoint(30 + 60 * 3, 30 + 60 * (8 - 1 - 2))));
 
     // A moving chip is passed over.
-    PieceMove move;
+    BoardMove move;
     move.to = FPoint(0.0f, 0.0f);
     field->pieces[3][2]->MoveTo(move);
     ASSERT_TRUE(field->FindBonusChip("bomb_hint dynamit", point));

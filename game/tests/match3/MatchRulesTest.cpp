@@ -207,7 +207,7 @@ TEST_F(PlayRulesTest, AGroupWithAFallingChipWaitsForTheNextScan)
     auto map = Filler(5, 3);
     map[1] = "000" + map[1].substr(3);
     auto field = StartMap(map);
-    field->pieces[1][1]->MoveTo(PieceMove::Stay(FPoint(60.0f, 60.0f), 1.0f, 1.0f, 0.2f));
+    field->pieces[1][1]->MoveTo(BoardMove::Stay(FPoint(60.0f, 60.0f), 1.0f, 1.0f, 0.2f));
     EXPECT_TRUE(field->ProcessMatches());
     EXPECT_EQ(field->cells[0][1].color, 0);
     EXPECT_EQ(field->Played("match"), 0);

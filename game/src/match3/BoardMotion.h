@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-class PieceMotion;
+class BoardMotion;
 
 // The arguments of one motion of a piece, in field-local pixels (the field
 // draws moving pieces at its origin): start and end point, start and end
@@ -16,7 +16,7 @@ class PieceMotion;
 // 3 diagonal fall (gravity / sqrt 2 along each axis), ending on end.y; 4 and
 // 5 a cosine-eased move with a scale pulse through 1.2 (4) or 0.8 (5); 6 no
 // movement; 7 a trembling in place of the given strength (startSpeed).
-struct PieceMove {
+struct BoardMove {
     FPoint from, to;
     float startScale = 1.0f, endScale = 1.0f;
     float duration = 0.0f;
@@ -25,13 +25,13 @@ struct PieceMove {
     float startSpeed = 0.0f;
     float delay = 0.0f;
 
-    static PieceMove Stay(const FPoint& at, float startScale, float endScale, float duration, float delay = 0.0f);
+    static BoardMove Stay(const FPoint& at, float startScale, float endScale, float duration, float delay = 0.0f);
 
     // Builds the motion of a move. The match-3 effects install their own
     // motions here; until then (and in tests) the board's plain motion is
     // used.
-    static std::function<std::shared_ptr<PieceMotion>(const PieceMove&)> factory;
+    static std::function<std::shared_ptr<BoardMotion>(const BoardMove&)> factory;
 };
 
 // The motion of a move: the installed factory's, else the board's own.
-std::shared_ptr<PieceMotion> MakePieceMotion(const PieceMove& move);
+std::shared_ptr<BoardMotion> MakeBoardMotion(const BoardMove& move);

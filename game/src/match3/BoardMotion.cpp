@@ -1,4 +1,4 @@
-#include "match3/PieceMove.h"
+#include "match3/BoardMotion.h"
 
 #include "match3/CellContent.h"
 #include "match3/Match3Tuning.h"
@@ -6,16 +6,16 @@
 #include <algorithm>
 #include <cmath>
 
-std::function<std::shared_ptr<PieceMotion>(const PieceMove&)> PieceMove::factory;
+std::function<std::shared_ptr<BoardMotion>(const BoardMove&)> BoardMove::factory;
 
 namespace {
 
 constexpr float kPi = 3.14159265f;
 
-// The board's plain motion of a piece, following the kinds of PieceMove.
-class BoardMotion : public PieceMotion {
+// The board's plain motion of a piece, following the kinds of BoardMove.
+class PlainMotion : public BoardMotion {
 public:
-    explicit BoardMotion(const PieceMove& move) : move(move), position(move.from), speed(move.startSpeed) {}
+    explicit PlainMotion(const BoardMove& move) : move(move), position(move.from), speed(move.startSpeed) {}
 
     bool Update(float dt) override
     {
@@ -99,7 +99,7 @@ private:
         return false;
     }
 
-    PieceMove move;
+    BoardMove move;
     FPoint position;
     float speed;
     float time = 0.0f;
@@ -108,9 +108,9 @@ private:
 
 }  // namespace
 
-PieceMove PieceMove::Stay(const FPoint& at, float startScale, float endScale, float duration, float delay)
+BoardMove BoardMove::Stay(const FPoint& at, float startScale, float endScale, float duration, float delay)
 {
-    PieceMove move;
+    BoardMove move;
     move.from = move.to = at;
     move.startScale = startScale;
     move.endScale = endScale;
@@ -120,10 +120,10 @@ PieceMove PieceMove::Stay(const FPoint& at, float startScale, float endScale, fl
     return move;
 }
 
-std::shared_ptr<PieceMotion> MakePieceMotion(const PieceMove& move)
+std::shared_ptr<BoardMotion> MakeBoardMotion(const BoardMove& move)
 {
-    if (PieceMove::factory)
-        if (auto motion = PieceMove::factory(move))
+    if (BoardMove::factory)
+        if (auto motion = BoardMove::factory(move))
             return motion;
-    return std::make_shared<BoardMotion>(move);
+    return std::make_shared<PlainMotion>(move);
 }

@@ -1,4 +1,4 @@
-#include "match3/PieceVisuals.h"
+#include "match3/CellPictures.h"
 
 #include "core/Log.h"
 #include "core/math/Vector3.h"
