@@ -10,23 +10,6 @@
 
 namespace {
 
-// True when three chips of one colour (0..31) stand in a row or a column.
-bool HasLine(const RifGameFieldWidget& field)
-{
-    auto colour = [&](int x, int y) { return field.cells[x][y].color; };
-    for (int x = 0; x < field.fieldWidth; ++x)
-        for (int y = 0; y < field.fieldHeight; ++y) {
-            const int c = colour(x, y);
-            if (c < 0 || c > 31)
-                continue;
-            if (x + 2 < field.fieldWidth && colour(x + 1, y) == c && colour(x + 2, y) == c)
-                return true;
-            if (y + 2 < field.fieldHeight && colour(x, y + 1) == c && colour(x, y + 2) == c)
-                return true;
-        }
-    return false;
-}
-
 // (x + y) mod 3: no swap of two neighbours makes a line.
 std::vector<std::string> NoMoves(int w, int h)
 {

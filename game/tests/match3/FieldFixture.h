@@ -45,6 +45,23 @@ inline std::pair<int, int> XY(const IPoint& p)
 
 using LevelRows = std::vector<std::vector<LevelCell>>;
 
+// True when three chips of one colour (0..31) stand in a row or a column.
+inline bool HasLine(const RifGameFieldWidget& field)
+{
+    auto colour = [&](int x, int y) { return field.cells[x][y].color; };
+    for (int x = 0; x < field.fieldWidth; ++x)
+        for (int y = 0; y < field.fieldHeight; ++y) {
+            const int c = colour(x, y);
+            if (c < 0 || c > 31)
+                continue;
+            if (x + 2 < field.fieldWidth && colour(x + 1, y) == c && colour(x + 2, y) == c)
+                return true;
+            if (y + 2 < field.fieldHeight && colour(x, y + 1) == c && colour(x, y + 2) == c)
+                return true;
+        }
+    return false;
+}
+
 // A field on an install folder of its own with a tuning file, chip sets and
 // level files that each test writes.
 class FieldTest : public GameFilesTest {

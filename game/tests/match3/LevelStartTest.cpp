@@ -7,27 +7,6 @@
 
 using ::testing::HasSubstr;
 
-namespace {
-
-// True when three chips of one colour stand in a row or a column.
-bool HasLine(const RifGameFieldWidget& field)
-{
-    auto colour = [&](int x, int y) { return field.cells[x][y].color; };
-    for (int x = 0; x < field.fieldWidth; ++x)
-        for (int y = 0; y < field.fieldHeight; ++y) {
-            const int c = colour(x, y);
-            if (c < 0)
-                continue;
-            if (x + 2 < field.fieldWidth && colour(x + 1, y) == c && colour(x + 2, y) == c)
-                return true;
-            if (y + 2 < field.fieldHeight && colour(x, y + 1) == c && colour(x, y + 2) == c)
-                return true;
-        }
-    return false;
-}
-
-}  // namespace
-
 TEST_F(FieldTest, StartLevelCountsMoneyCellsAndTreasuresWithTheirPrices)
 {
     LevelRows rows = Board(4, 2);
