@@ -1,5 +1,6 @@
 #include "match3/BoardMotion.h"
 
+#include "core/math/Easing.h"
 #include "match3/CellContent.h"
 #include "match3/Match3Tuning.h"
 
@@ -10,7 +11,6 @@ std::function<std::shared_ptr<BoardMotion>(const BoardMove&)> BoardMove::factory
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 // The board's plain motion of a piece, following the kinds of BoardMove.
 class PlainMotion : public BoardMotion {
@@ -61,7 +61,7 @@ private:
     bool Ease(float t)
     {
         const float share = move.duration > 0.0f ? std::min(t / move.duration, 1.0f) : 1.0f;
-        const float eased = (1.0f - std::cos(share * kPi)) / 2.0f;
+        const float eased = math::SineStep(share);
         position = FPoint(move.from.x + (move.to.x - move.from.x) * eased,
                           move.from.y + (move.to.y - move.from.y) * eased);
         return share >= 1.0f ? Finish() : false;

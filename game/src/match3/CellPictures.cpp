@@ -34,11 +34,6 @@ constexpr std::pair<int, const char*> kGroundKindPictures[] = {
     {8, "Match3GroundWithGranite"},    {10, "Match3GroundWithFirecracker"}, {11, "Match3GroundWithBomb"},
     {12, "Match3GroundWithDynamite"},  {13, "Match3GroundWithNuke"},        {14, "Match3GroundWithLightning"}};
 
-Render::Texture* FindTexture(const std::string& id, std::string* missing = nullptr)
-{
-    return FindBoardTexture(id, missing);
-}
-
 void DrawOver(Render::Texture* texture, const IPoint& position)
 {
     if (texture)
@@ -123,7 +118,7 @@ void DrawChip(const CellContent& piece, const IPoint& at)
     const std::string& iceId = ice >= 2 && piece.showIce ? piece.secondIceTexture : piece.firstIceTexture;
     if (ice == 1 && !piece.showIce)
         return;
-    if (Render::Texture* texture = FindTexture(iceId)) {
+    if (Render::Texture* texture = FindBoardTexture(iceId)) {
         const IRect r = texture->GetImageRect();
         texture->Draw(IPoint(at.x + (CELL_SIZE - r.width) / 2, at.y + (CELL_SIZE - r.height) / 2));
     }
@@ -152,14 +147,16 @@ void LoadCellPictures(rapidxml::xml_node<char>* root)
     CellPictures& p = cellPictures;
     p = CellPictures();
     std::string missing;
-    p.emptyGround = FindTexture("Match3GroundEmpty", &missing);
+    p.emptyGround = FindBoardTexture("Match3GroundEmpty", &missing);
     for (int i = 0; i < 3; ++i)
-        p.decorations[std::size_t(i)] = FindTexture("Match3GroundDecoration" + std::to_string(i + 1), &missing);
+        p.decorations[std::size_t(i)] = FindBoardTexture("Match3GroundDecoration" + std::to_string(i + 1), &missing);
+    p.silverGlow = FindBoardTexture("silver_glow", &missing);
+    p.goldenGlow = FindBoardTexture("golden_glow", &missing);
     for (const auto& [kind, id] : kGroundKindPictures)
-        p.groundKinds[std::size_t(kind)] = FindTexture(id, &missing);
+        p.groundKinds[std::size_t(kind)] = FindBoardTexture(id, &missing);
     rapidxml::xml_node<char>* shifts = root ? root->first_node("groundBorderShifts") : nullptr;
     for (int e = 0; e < CellPictures::kEdgeCount; ++e) {
-        p.edges[std::size_t(e)] = FindTexture(CellPictures::kEdgeNames[e], &missing);
+        p.edges[std::size_t(e)] = FindBoardTexture(CellPictures::kEdgeNames[e], &missing);
         auto* shift = shifts ? shifts->first_node(CellPictures::kEdgeNames[e]) : nullptr;
         if (shift)
             p.edgeShifts[std::size_t(e)] = IPoint(Xml::ReadIntOr(shift, "x", 0), Xml::ReadIntOr(shift, "y", 0));
@@ -190,7 +187,7 @@ void DrawCellContent(const CellContent& piece, const IPoint& position, bool trea
     const IPoint at = position + piece.offset + IPoint(int(moved.x), int(moved.y));
     const int kind = piece.GetGroundType();
     if (piece.IsCovered() && piece.showBox) {
-        if (Render::Texture* box = FindTexture(piece.boxTexture))
+        if (Render::Texture* box = FindBoardTexture(piece.boxTexture))
             box->Draw(at);
     } else if (kind >= 1 && kind <= 14 && piece.showGround) {
         DrawGround(piece, at, edges);

@@ -35,6 +35,8 @@ struct CellPictures {
 
     Render::Texture* emptyGround = nullptr;  // three 60 x 60 pictures in a 182 x 62 strip
     std::array<Render::Texture*, 3> decorations{};
+    Render::Texture* silverGlow = nullptr;  // the glow over silver and golden money cells
+    Render::Texture* goldenGlow = nullptr;
     std::array<Render::Texture*, 15> groundKinds{};  // by ground kind; 0, 1 and 9 unused
     std::array<Render::Texture*, kEdgeCount> edges{};
     std::array<IPoint, kEdgeCount> edgeShifts{};

@@ -1,6 +1,7 @@
 #include "match3/LockVisuals.h"
 
 #include "core/Log.h"
+#include "core/math/MathFunctions.h"
 #include "core/math/Vector3.h"
 #include "core/xml/XmlReaders.h"
 #include "match3/Match3Cell.h"
@@ -14,7 +15,6 @@ LockPictureSet lockPictures[2];
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr const char* kSetElements[2] = {"firstLockClickEffect", "secondLockClickEffect"};
 
 FPoint ReadPoint(rapidxml::xml_node<char>* element, const char* child)
@@ -25,7 +25,7 @@ FPoint ReadPoint(rapidxml::xml_node<char>* element, const char* child)
 
 FPoint Rotated(const FPoint& p, float degrees)
 {
-    const float a = degrees * kPi / 180.0f;
+    const float a = degrees * math::kPi / 180.0f;
     return FPoint(p.x * std::cos(a) - p.y * std::sin(a), p.x * std::sin(a) + p.y * std::cos(a));
 }
 

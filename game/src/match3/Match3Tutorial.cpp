@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/math/Color.h"
+#include "core/math/MathFunctions.h"
 #include "core/math/Vector3.h"
 #include "core/messages/Message.h"
 #include "render/DrawHelpers.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 // The frame around the text is this much wider and higher than the text.
 constexpr int kFrameExtraWidth = 64, kFrameExtraHeight = 72;
@@ -66,7 +66,6 @@ void Match3Tutorial::SetPictures(Render::Texture* panel, const std::array<Render
 {
     panelPicture = panel;
     panelSize = IPoint(Width(panel), Height(panel));
-    halfSize = FPoint(float(panelSize.x) / 2.0f, float(panelSize.y) / 2.0f);
     arrowPictures = arrows;
 }
 
@@ -86,7 +85,7 @@ void Match3Tutorial::Show(const std::string& id, const IPoint& point, float angl
 
     // An arrow whose far end would leave the screen points the other way.
     const float w = float(Width(arrowPictures[kArrowLeft]));
-    const float radians = angle * kPi / 180.0f;
+    const float radians = angle * math::kPi / 180.0f;
     const float probeX = float(point.x) + w * std::cos(radians);
     const float probeY = float(point.y) + w * std::sin(radians);
     if (probeX < 0.0f || probeX > float(kScreenWidth) || probeY < 0.0f || probeY > float(kScreenHeight))
@@ -147,7 +146,7 @@ void Match3Tutorial::Update(float dt)
         c = -timer / duration;
     }
     scale = scaleCurve.getGlobalFrame(c);
-    alpha = std::clamp(4.0f * std::sin(c * kPi / 2.0f), 0.0f, 1.0f);
+    alpha = std::clamp(4.0f * std::sin(c * math::kPi / 2.0f), 0.0f, 1.0f);
 }
 
 bool Match3Tutorial::MouseDown()
@@ -180,7 +179,7 @@ void Match3Tutorial::Draw()
     Render::device->PopMatrix();
 
     if (withArrow && arrow) {
-        const float wave = std::sin(2.0f * kPi * elapsed);
+        const float wave = std::sin(2.0f * math::kPi * elapsed);
         const float pulse = 0.95f + 0.05f * wave;
         const float bob = -10.0f * (wave + 1.0f);
         const float glow = 0.2f - 0.2f * wave;

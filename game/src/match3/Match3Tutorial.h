@@ -52,7 +52,6 @@ public:
     // The panel frame and the arrows; null pictures draw nothing.
     void SetPictures(Render::Texture* panel, const std::array<Render::Texture*, 4>& arrows);
 
-    FPoint halfSize;
     Render::Texture* panelPicture = nullptr;
     IPoint panelSize;
     float sliceScale = 1.0f;

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 
 // Opens an alpha scope only when asked; closes what it opened.
 class OptionalAlpha {
@@ -220,7 +219,7 @@ void RifGameFieldWidget::DrawCellBackgrounds()
                                       : math::Round(flareProgress * float(frames - 1));
                 DrawFrame(*silverFlare, frame, corner);
                 Render::device->SetBlendMode(Render::kBlendAdd);
-                Render::PushAlpha(std::fabs(0.4f * std::sin(ease(0.4f, 0.4f, kPi * finishGlowPhase))));
+                Render::PushAlpha(std::fabs(0.4f * std::sin(ease(0.4f, 0.4f, math::kPi * finishGlowPhase))));
                 DrawFrame(*silverFlare, frame, corner);
                 Render::PopAlpha();
                 Render::device->SetBlendMode(Render::kBlendAlpha);
@@ -240,7 +239,7 @@ void RifGameFieldWidget::DrawFewCellsGlow()
 {
     if (!fewCellsTimer)
         return;
-    const float wave = 4.0f * kPi * fewCellsTimer->RemainingShare();
+    const float wave = 4.0f * math::kPi * fewCellsTimer->RemainingShare();
     // A board one cell wide or high has no diagonal to spread the glow over.
     const float span = float(std::max((fieldWidth - 1) * (fieldHeight - 1), 1));
     for (int x = 0; x < fieldWidth; ++x)
@@ -248,10 +247,10 @@ void RifGameFieldWidget::DrawFewCellsGlow()
             const int paints = IsOnField(x, y) ? cells[x][y].paints : 0;
             if (paints != 1 && paints != 2)
                 continue;
-            const float d = wave - 2.0f * kPi * float(x * y) / span;
-            if (d < 0.0f || d >= 2.0f * kPi)
+            const float d = wave - 2.0f * math::kPi * float(x * y) / span;
+            if (d < 0.0f || d >= 2.0f * math::kPi)
                 continue;
-            Render::Texture* glow = FindBoardTexture(paints == 2 ? "golden_glow" : "silver_glow");
+            Render::Texture* glow = paints == 2 ? cellPictures.goldenGlow : cellPictures.silverGlow;
             if (!glow)
                 continue;
             const IRect r = glow->GetImageRect();

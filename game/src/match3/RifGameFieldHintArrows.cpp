@@ -3,6 +3,7 @@
 // first-match tutorial panel, raised once per player.
 #include "match3/RifGameFieldWidget.h"
 
+#include "core/math/MathFunctions.h"
 #include "core/math/Vector3.h"
 #include "render/DrawHelpers.h"
 #include "render/RenderDeviceInterface.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 
 void Translate(float x, float y)
 {
@@ -67,8 +67,8 @@ void RifGameFieldWidget::DrawHint(int originX, int originY)
         a = std::fabs(hintTimer / settings.HIDE_HELP);
     else if (hintTimer >= settings.TIME_BEFORE_HELP && hintTimer < settings.TIME_BEFORE_HELP + settings.HIDE_HELP)
         a = (hintTimer - settings.TIME_BEFORE_HELP) / settings.HIDE_HELP;
-    const float gap = 5.0f + 12.0f * (1.0f - std::fabs(std::cos(kPi * hintAnimTime)));
-    const float squash = std::fabs(std::sin(kPi * hintAnimTime));
+    const float gap = 5.0f + 12.0f * (1.0f - std::fabs(std::cos(math::kPi * hintAnimTime)));
+    const float squash = std::fabs(std::sin(math::kPi * hintAnimTime));
 
     Render::device->PushMatrix();
     Render::PushAlpha(a);

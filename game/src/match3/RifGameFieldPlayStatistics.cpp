@@ -4,6 +4,7 @@
 #include "match3/RifGameFieldWidget.h"
 
 #include "MM/Manager.h"
+#include "core/math/MathFunctions.h"
 #include "gui/InputSystemImpl.h"
 #include "state/Achievement.h"
 #include "state/GameInfo.h"
@@ -19,7 +20,6 @@ bool RifGameFieldWidget::reloadKeyLatch = false;
 namespace {
 
 constexpr int kReloadKey = 0x4C;  // L
-constexpr float kPi = 3.14159265358979f;
 constexpr float kMoveWindow = 10.0f;  // seconds of field time over which moves count together
 
 // Raises the active player's achievement to value: it gains the difference
@@ -45,7 +45,7 @@ void RifGameFieldWidget::UpdateMusicDip(float dt)
 {
     if (musicDuckPhase < 1.0f) {
         musicDuckPhase = std::min(musicDuckPhase + musicDuckSpeed * dt, 1.0f);
-        const float volume = std::clamp(1.0f - musicDuckDepth * std::sin(kPi * musicDuckPhase), 0.0f, 1.0f);
+        const float volume = std::clamp(1.0f - musicDuckDepth * std::sin(math::kPi * musicDuckPhase), 0.0f, 1.0f);
         MM::manager.SetTrackVolume(volume);
     }
     fieldTime += dt;

@@ -47,8 +47,8 @@ void RifGameFieldWidget::ShowHidePiece(int x, int y, float hideTime)
 void RifGameFieldWidget::ShowClearPaint(int x, int y, bool golden)
 {
     const IPoint centre = position + CellPosition(x, y) + IPoint(CELL_SIZE / 2, CELL_SIZE / 2);
-    Render::Texture* paint = FindBoardTexture(golden ? "golden" : "silver");
-    Render::Texture* glow = FindBoardTexture(golden ? "golden_glow" : "silver_glow");
+    Render::Texture* paint = cellTextures[golden ? 2 : 1];
+    Render::Texture* glow = golden ? cellPictures.goldenGlow : cellPictures.silverGlow;
     effectLayers.Add(0, new ClearPieceEffect(centre.x, centre.y, paint, glow, settings.HIDE_TIME));
 }
 

@@ -329,7 +329,6 @@ public:
         float strength = 0.0f;
         float reach = 0.0f;
         float radius = 0.0f;
-        float reserved[3] = {0.0f, 0.0f, 0.0f};
         float amplitude = 0.0f;
         float riseEnd = 0.0f, holdEnd = 0.0f, endTime = 0.0f;
         float age = 0.0f;

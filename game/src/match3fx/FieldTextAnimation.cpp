@@ -21,11 +21,10 @@ std::string FieldTextFont = "LetterFont32";
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 
 FPoint RandomVector(float length)
 {
-    const float a = Core::RandUnit() * 2.0f * kPi;
+    const float a = Core::RandUnit() * 2.0f * math::kPi;
     return FPoint(std::cos(a), std::sin(a)) * length;
 }
 
@@ -96,15 +95,15 @@ void FieldTextAnimation::Letter::Draw(const Render::FontRef& font) const
     const FPoint landing = path.getGlobalFrame(1.0f);
     FPoint position;
     float angle = 0.0f, scale = 1.0f, glow = 0.0f;
-    const float arc = std::sin(kPi * p);
+    const float arc = std::sin(math::kPi * p);
     if (state == 0) {
-        position = landing + home * (0.5f - 0.5f * std::cos(kPi * p)) + (wobbleStart + (wobbleEnd - wobbleStart) * p) * arc;
+        position = landing + home * (0.5f - 0.5f * std::cos(math::kPi * p)) + (wobbleStart + (wobbleEnd - wobbleStart) * p) * arc;
         angle = swing * arc;
         scale = p;
         glow = 1.0f;
     } else if (state == 1) {
         position = landing + home;
-        position.x += 0.5f * std::sin(7.0f * clock + 2.2342f) * std::sin(kPi * p / 2.0f);
+        position.x += 0.5f * std::sin(7.0f * clock + 2.2342f) * std::sin(math::kPi * p / 2.0f);
         glow = math::Clamp(0.0f, 1.0f, 1.0f - 1.4f * p);
     } else {
         position = landing + home * (1.0f - math::Clamp(0.0f, 1.0f, 6.0f * p)) +

@@ -17,7 +17,6 @@ namespace {
 
 using Node = rapidxml::xml_node<char>;
 
-constexpr float kPi = 3.14159265358979f;
 
 float R()
 {
@@ -96,12 +95,12 @@ void Match3MoneyParticleManager::BuildFlight(const IPoint& offset, const FPoint&
     FPoint d(float(offset.x - h), float(offset.y - h));
     if (d.x == 0.0f && d.y == 0.0f)
         d = FPoint(1.0f, 0.0f);
-    float phi = d.GetAngle() - kPi / 2.0f;
-    if (phi < -kPi)
-        phi += 2.0f * kPi;
-    const float u = math::Clamp(0.0f, 1.0f, math::Abs(phi) / kPi);
-    const float beta = kPi / 4.0f + u * (3.0f * kPi / 4.0f - kPi / 4.0f);
-    const float launch = math::Sign(phi) * beta + kPi / 2.0f;
+    float phi = d.GetAngle() - math::kPi / 2.0f;
+    if (phi < -math::kPi)
+        phi += 2.0f * math::kPi;
+    const float u = math::Clamp(0.0f, 1.0f, math::Abs(phi) / math::kPi);
+    const float beta = math::kPi / 4.0f + u * (3.0f * math::kPi / 4.0f - math::kPi / 4.0f);
+    const float launch = math::Sign(phi) * beta + math::kPi / 2.0f;
     const FPoint kick = FPoint(1.0f, 0.0f).Rotated(launch) * (1.5f * d.Length());
     const float q = R() * 0.2f;
     piece.phase1Duration = std::pow((target - anchor).Length() / 400.0f, 0.3f) * (1.1f + q);
@@ -110,9 +109,9 @@ void Match3MoneyParticleManager::BuildFlight(const IPoint& offset, const FPoint&
     const FPoint p1 = p0 + kick;
     const FPoint w = (target - p1) * 0.5f;
     const float radius = w.Length() * 0.5f;
-    const float gamma = d.x >= 0.0f ? -kPi / 2.0f + R() * kPi : kPi / 2.0f + R() * kPi;
+    const float gamma = d.x >= 0.0f ? -math::kPi / 2.0f + R() * math::kPi : math::kPi / 2.0f + R() * math::kPi;
     piece.path1.addKey(0.7f, p1 + w + FPoint(std::cos(gamma), std::sin(gamma)) * radius);
-    const float s = d.x >= 0.0f ? 1.0f - math::Abs(gamma) / (kPi / 2.0f) : math::Abs(kPi - gamma) / (kPi / 2.0f) - 1.0f;
+    const float s = d.x >= 0.0f ? 1.0f - math::Abs(gamma) / (math::kPi / 2.0f) : math::Abs(math::kPi - gamma) / (math::kPi / 2.0f) - 1.0f;
     const FPoint p3 = target + FPoint(s * 120.0f, R() * 20.0f - 10.0f);
     piece.path1.addKey(1.0f, p3);
     piece.path1.CalculateGradient(false);
@@ -143,13 +142,13 @@ void Match3MoneyParticleManager::BuildArtefact(const FPoint& anchor, const FPoin
     float amplitude = 100.0f + R() * 80.0f;
     if (int(R() * 100.0f) < 50)
         amplitude = -amplitude;
-    const float waves = (1.0f + R() * 2.0f) * kPi;
+    const float waves = (1.0f + R() * 2.0f) * math::kPi;
     for (int i = 0; i < 30; ++i) {
         const float g = i / 29.0f;
         const float q = math::Clamp(0.0f, 1.0f, (g - 0.4f) / 0.6f);
-        const float m = (1.0f - std::cos(q * kPi)) / 2.0f;
+        const float m = (1.0f - std::cos(q * math::kPi)) / 2.0f;
         const FPoint p = LerpFPoint(c0, landing, m);
-        piece.path1.addKey(g, FPoint(p.x + std::sin(m * kPi) * amplitude * std::cos(g * waves), p.y));
+        piece.path1.addKey(g, FPoint(p.x + std::sin(m * math::kPi) * amplitude * std::cos(g * waves), p.y));
     }
     piece.path1.CalculateGradient(false);
     piece.phase2Duration = 1.0f + R() * 0.5f;

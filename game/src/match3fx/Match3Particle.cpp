@@ -1,6 +1,7 @@
 #include "match3fx/Match3Particle.h"
 
 #include "core/Log.h"
+#include "core/math/MathFunctions.h"
 #include "core/math/Random.h"
 #include "core/math/Vector3.h"
 #include "core/xml/XmlReaders.h"
@@ -17,7 +18,6 @@ namespace {
 
 using Node = rapidxml::xml_node<char>;
 
-constexpr float kPi = 3.14159265358979f;
 
 float RandomDuration(const Node* element)
 {
@@ -232,7 +232,7 @@ void Match3Particle::DrawWithEffects()
     Render::device->SetBlendMode(blendMode);
     Render::device->PushMatrix();
     Render::device->Translate(position.ToVector3());
-    const float turn = orientAlongVelocity ? velocity.GetAngle() * 180.0f / kPi : angle;
+    const float turn = orientAlongVelocity ? velocity.GetAngle() * 180.0f / math::kPi : angle;
     Render::device->Rotate(math::Vector3(0.0f, 0.0f, 1.0f), turn);
     Render::device->ScaleUniform(GetScale());
     Render::device->Translate((FPoint() - GetHalfSize()).ToVector3());

@@ -1,5 +1,6 @@
 #include "match3fx/Match3ParticleManager.h"
 
+#include "core/math/MathFunctions.h"
 #include "core/math/Random.h"
 #include "core/xml/XmlReaders.h"
 #include "match3/Match3Types.h"
@@ -13,11 +14,10 @@ namespace {
 using Node = rapidxml::xml_node<char>;
 using ParticleList = std::vector<std::shared_ptr<Match3TextureParticle>>;
 
-constexpr float kPi = 3.14159265358979f;
 
 FPoint VelocityAt(float degrees, float speed)
 {
-    return FPoint(1.0f, 0.0f).Rotated(degrees * kPi / 180.0f) * speed;
+    return FPoint(1.0f, 0.0f).Rotated(degrees * math::kPi / 180.0f) * speed;
 }
 
 void DrawAll(const ParticleList& particles)

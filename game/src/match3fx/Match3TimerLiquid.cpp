@@ -6,6 +6,7 @@
 
 #include "core/math/Easing.h"
 #include "core/math/Interpolation.h"
+#include "core/math/MathFunctions.h"
 #include "core/math/Random.h"
 #include "fish/Bubble2D.h"
 #include "render/Distortion.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr int kGridColumns = 3;
 constexpr int kGridRows = 10;
 const IPoint kLiquidOrigin(13, 21);  // where the liquid picture stands in the panel
@@ -55,7 +55,7 @@ Color RandomColorBetween(const Color& a, const Color& b)
 Match3TimerPanel::LiquidWaveVertex::LiquidWaveVertex()
 {
     for (float& phase : phases)
-        phase = Core::RandUnit() * 2.0f * kPi;
+        phase = Core::RandUnit() * 2.0f * math::kPi;
     NextColour();
 }
 
@@ -172,7 +172,7 @@ void Match3TimerPanel::MakeGrid()
 
 void Match3TimerPanel::AnimateGrid(bool variantB, float dt)
 {
-    const float m = variantB ? elapsed + kPi : elapsed;
+    const float m = variantB ? elapsed + math::kPi : elapsed;
     for (int row = 0; row < kGridRows; ++row) {
         for (int column = 0; column < kGridColumns; ++column) {
             LiquidWaveVertex& w = waveVertices[column + row * kGridColumns];
@@ -268,13 +268,13 @@ void Match3TimerPanel::DrawSurfaceQuad(float heightShare, float phase, const std
     Render::RenderDeviceInterface& device = *Render::device;
     device.PushMatrix();
     device.Translate(math::Vector3(-4.0f + width / 2.0f, a + 21.0f, 0.0f));
-    device.ScaleUniform(std::sin(kPi / 2.0f * k));
+    device.ScaleUniform(std::sin(math::kPi / 2.0f * k));
     device.Translate(math::Vector3(-width / 2.0f, 0.0f, 0.0f));
     const auto corner = [&](float x, float offset, float sign) {
         return math::Vector3(x, k * std::sin(4.0f * phase + offset) + sign * d, 0.0f);
     };
-    math::Vector3 p0 = corner(0.0f, 0.0f, -1.0f), p1 = corner(width, 5.0f * kPi / 4.0f, -1.0f),
-                  p2 = corner(0.0f, kPi / 2.0f, 1.0f), p3 = corner(width, 7.0f * kPi / 6.0f, 1.0f);
+    math::Vector3 p0 = corner(0.0f, 0.0f, -1.0f), p1 = corner(width, 5.0f * math::kPi / 4.0f, -1.0f),
+                  p2 = corner(0.0f, math::kPi / 2.0f, 1.0f), p3 = corner(width, 7.0f * math::kPi / 6.0f, 1.0f);
     FRect uv(0.0f, 1.0f, 0.0f, 1.0f);
     texture->ScaleUVRectAt(p0, p1, p2, p3, uv);
     texture->Bind(0, 0);
@@ -318,7 +318,7 @@ void Match3TimerPanel::DrawGlassAndLiquid()
     Render::PushAlpha(0.7f);
     DrawSurfaceQuad(liquidHeight, elapsed, "Match3TimerLiquidCut");
     Render::PopAlpha();
-    DrawSurfaceQuad(liquidHeight, elapsed + kPi / 10.0f, "Match3TimerLiquidCut");
+    DrawSurfaceQuad(liquidHeight, elapsed + math::kPi / 10.0f, "Match3TimerLiquidCut");
     Render::PopColor();
     floatObject->Draw(fade);
     if (lowTime) {
@@ -333,7 +333,7 @@ void Match3TimerPanel::DrawGlassAndLiquid()
     DrawSurfaceQuad(liquidHeight, elapsed, "Match3TimerLiquidCut2");
     Render::PopAlpha();
     Render::PushAlpha(0.7f);
-    DrawSurfaceQuad(liquidHeight, elapsed + kPi / 10.0f, "Match3TimerLiquidCut2");
+    DrawSurfaceQuad(liquidHeight, elapsed + math::kPi / 10.0f, "Match3TimerLiquidCut2");
     Render::PopAlpha();
     Render::PopColor();
     device.PopMatrix();

@@ -2,6 +2,7 @@
 
 #include "MM/Manager.h"
 #include "core/Log.h"
+#include "core/math/MathFunctions.h"
 #include "core/math/Random.h"
 #include "core/data/VariableSet.h"
 #include "core/messages/Message.h"
@@ -26,8 +27,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kShinePeriod = kPi / 3.0f;
+constexpr float kShinePeriod = math::kPi / 3.0f;
 
 // A normal level shows its coins at these shares and drains at rates that
 // still lose them at the level's own shares.

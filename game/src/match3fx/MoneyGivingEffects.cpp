@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 
 std::string TailName(const rapidxml::xml_node<char>* settings)
 {
@@ -137,7 +136,7 @@ void ShowPlashka::Update(float dt)
 
 float ShowPlashka::ScaleAt(float t)
 {
-    const float d = 0.5f + std::asin(math::Clamp(-1.0f, 1.0f, 2.0f * t - 1.0f)) / kPi;
+    const float d = 0.5f + std::asin(math::Clamp(-1.0f, 1.0f, 2.0f * t - 1.0f)) / math::kPi;
     if (d <= 0.0f)
         return 0.5f;
     if (d >= 1.0f)
@@ -147,21 +146,21 @@ float ShowPlashka::ScaleAt(float t)
 
 float ShowPlashka::AlphaAt(float t)
 {
-    return std::sqrt(math::Clamp(0.0f, 1.0f, std::sin(kPi * t)));
+    return std::sqrt(math::Clamp(0.0f, 1.0f, std::sin(math::kPi * t)));
 }
 
 void ShowPlashka::Draw()
 {
     if (t < 0.0f || done || !Render::device)
         return;
-    const float rise = 50.0f * math::Clamp(0.0f, 1.0f, std::sin(kPi * t / 2.0f)) - 50.0f;
+    const float rise = 50.0f * math::Clamp(0.0f, 1.0f, std::sin(math::kPi * t / 2.0f)) - 50.0f;
     Render::device->PushMatrix();
     Render::device->Translate(math::Vector3(position.x, position.y + rise, 0.0f));
     Render::device->ScaleUniform(ScaleAt(t));
     Render::PushAlpha(0.8f * AlphaAt(t));
     DrawBadge();
     Render::PopAlpha();
-    Render::PushAlpha(math::Clamp(0.0f, 1.0f, std::sin(kPi * t) * (0.4f + 0.3f * std::sin(4.0f * kPi * t))));
+    Render::PushAlpha(math::Clamp(0.0f, 1.0f, std::sin(math::kPi * t) * (0.4f + 0.3f * std::sin(4.0f * math::kPi * t))));
     Render::device->SetBlendMode(Render::kBlendAdd);
     DrawBadge();
     Render::device->SetBlendMode(Render::kBlendAlpha);

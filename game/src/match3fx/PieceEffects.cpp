@@ -1,6 +1,7 @@
 #include "match3fx/PieceEffects.h"
 
 #include "core/math/FRect.h"
+#include "core/math/MathFunctions.h"
 #include "core/math/Random.h"
 #include "core/math/Vector3.h"
 #include "match3/Match3Types.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 
 SplinePath<float> OpenSpline(std::initializer_list<float> keys)
 {
@@ -90,7 +90,7 @@ void ClearPieceEffect::Draw()
         Render::PopAlpha();
     }
     Render::device->SetBlendMode(Render::kBlendAdd);
-    Render::PushAlpha(std::clamp(std::sin(kPi * p) * 0.7f, 0.0f, 1.0f));
+    Render::PushAlpha(std::clamp(std::sin(math::kPi * p) * 0.7f, 0.0f, 1.0f));
     DrawCellSquare(*glowTexture);
     Render::PopAlpha();
     Render::device->SetBlendMode(Render::kBlendAlpha);

@@ -3,6 +3,7 @@
 #include "MM/Manager.h"
 #include "core/Log.h"
 #include "core/math/Interpolation.h"
+#include "core/math/MathFunctions.h"
 #include "core/math/Random.h"
 #include "render/DrawHelpers.h"
 #include "render/RenderDeviceInterface.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kSoftEnd = 15.0f;  // pixels of fade before and after the drawn piece
 
 // The run's leg ease: (1 - 2^(-10u)) x 1.001, exactly 1 at u = 1.
@@ -165,7 +165,7 @@ void SplashEffect::DrawSegment(const FPoint& from, float, float angle, float e)
     const float w = static_cast<float>(stripImage.width), h = static_cast<float>(stripImage.height);
     device.PushMatrix();
     device.Translate(from.ToVector3());
-    device.Rotate(math::Vector3(0.0f, 0.0f, 1.0f), angle * 180.0f / kPi);
+    device.Rotate(math::Vector3(0.0f, 0.0f, 1.0f), angle * 180.0f / math::kPi);
     device.Translate(math::Vector3(0.0f, -h / 2.0f, 0.0f));
     device.SetBlendMode(2);
     strip->Bind(0, 0);

@@ -1,6 +1,7 @@
 #include "match3fx/Transporter.h"
 
 #include "core/math/Interpolation.h"
+#include "core/math/MathFunctions.h"
 #include "core/math/Random.h"
 #include "match3/Match3Tuning.h"
 
@@ -9,13 +10,12 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 const float kSqrt2 = std::sqrt(2.0f);
 
 // The eased share of the glide of kinds 4 and 5.
 float Eased(float t)
 {
-    return (std::cos(kPi * (t + 1.0f)) + 1.0f) / 2.0f;
+    return (std::cos(math::kPi * (t + 1.0f)) + 1.0f) / 2.0f;
 }
 
 }  // namespace

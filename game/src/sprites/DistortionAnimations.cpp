@@ -1,5 +1,6 @@
 #include "sprites/DistortionAnimations.h"
 
+#include "core/math/MathFunctions.h"
 #include "core/math/Random.h"
 #include "core/xml/XmlReaders.h"
 #include "render/Distortion.h"
@@ -13,9 +14,8 @@ namespace {
 
 using Element = rapidxml::xml_node<char>;
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 2.0f * kPi;
-constexpr float kHalfPi = kPi / 2.0f;
+constexpr float kTwoPi = 2.0f * math::kPi;
+constexpr float kHalfPi = math::kPi / 2.0f;
 
 // The side names of "rootside" and the sides each names.
 struct RootSide {
@@ -186,7 +186,7 @@ SEDA_Distort::SEDA_Distort(std::shared_ptr<Distortion> grid_, const FPoint& orig
 
 float SEDA_Distort::SideShare(float g, float cornerAngle)
 {
-    return std::pow(g, 2.0f - 2.0f * cornerAngle / kPi);
+    return std::pow(g, 2.0f - 2.0f * cornerAngle / math::kPi);
 }
 
 void SEDA_Distort::BuildEdges()

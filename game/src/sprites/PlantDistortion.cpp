@@ -13,9 +13,8 @@ namespace {
 
 using Element = rapidxml::xml_node<char>;
 
-constexpr float kPi = 3.1415927f;
-constexpr float kUpright = kPi / 2.0f;
-constexpr float kRadiansPerDegree = kPi / 180.0f;
+constexpr float kUpright = math::kPi / 2.0f;
+constexpr float kRadiansPerDegree = math::kPi / 180.0f;
 
 // Turned about the centre by the angle (counter-clockwise, y up).
 FPoint TurnedAbout(const FPoint& point, const FPoint& centre, float angle)

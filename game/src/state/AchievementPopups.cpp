@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/math/Easing.h"
 #include "core/math/FRect.h"
+#include "core/math/MathFunctions.h"
 #include "core/math/Vector3.h"
 #include "core/messages/Message.h"
 #include "core/xml/XmlReaders.h"
@@ -27,7 +28,6 @@ namespace {
 
 const char* const kSettingsFile = "Achievments_Settings.xml";
 const char* const kBoardTexture = "#StretchBoard";
-constexpr float kPi = 3.14159265358979f;
 
 // The board picture's fixed borders; the parts between them stretch.
 constexpr float kBorderLeft = 38.0f;
@@ -150,7 +150,7 @@ void AchievementPopups::AchievementPopup::Update(float dt)
     const float total = settings.totalTime;
     const float appear = settings.appearanceTime;
     const float remaining = total - time;
-    alpha = total > 0.0f ? std::clamp(std::sin(time / total * kPi) * 4.0f, 0.0f, 1.0f) : 0.0f;
+    alpha = total > 0.0f ? std::clamp(std::sin(time / total * math::kPi) * 4.0f, 0.0f, 1.0f) : 0.0f;
     if (appear <= 0.0f) {
         scale = 1.0f;
         yShift = 0.0f;

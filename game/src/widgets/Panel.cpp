@@ -3,6 +3,7 @@
 #include "MM/Manager.h"
 #include "core/Log.h"
 #include "core/math/Easing.h"
+#include "core/math/MathFunctions.h"
 #include "core/messages/Message.h"
 #include "core/xml/XmlReaders.h"
 #include "render/DrawHelpers.h"
@@ -14,7 +15,6 @@ namespace {
 
 using Element = rapidxml::xml_node<char>;
 
-constexpr float kPi = 3.14159265358979323846f;
 
 // An attribute the data files must carry; a missing one is logged with the
 // element that lacks it and reads 0.
@@ -311,7 +311,7 @@ math::Matrix4 Panel::GetTransform() const
     }
     if (HasKeys(set->angle)) {
         const float degrees = set->angle.getGlobalFrame(set->angleDescription->GetProgress());
-        aboutPivot(*set->angleDescription, math::Matrix4::RotationZ(degrees * kPi / 180.0f));
+        aboutPivot(*set->angleDescription, math::Matrix4::RotationZ(degrees * math::kPi / 180.0f));
     }
     if (HasKeys(set->position)) {
         const FPoint shift = set->position.getGlobalFrame(set->positionDescription->GetProgress());

@@ -10,7 +10,6 @@ namespace math {
 namespace {
 
 constexpr float kHalfPi = 1.5707964f;
-constexpr float kPi = 3.1415927f;
 
 float Pow2(float x) { return std::pow(2.0f, x); }
 

@@ -8,6 +8,7 @@
 // angles are radians throughout.
 namespace math {
 
+constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 
 // Halves go away from zero: 2.5 -> 3, -2.5 -> -3.
