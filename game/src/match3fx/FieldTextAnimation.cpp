@@ -87,7 +87,7 @@ bool FieldTextAnimation::Letter::Update(float dt)
     }
 }
 
-void FieldTextAnimation::Letter::Draw(const Render::FontRef& font) const
+void FieldTextAnimation::Letter::Draw(const Render::FontRef& font, Render::Texture* bubble) const
 {
     const float p = progress;
     if (p < 0.0f || state >= 3)
@@ -115,14 +115,13 @@ void FieldTextAnimation::Letter::Draw(const Render::FontRef& font) const
     Render::device->ScaleUniform(0.7f * scale);
     Render::BindFontRef(font);
     Render::PrintString(0, 0, character, 1.0f, Render::AlignCenter, true);
-    if (glow > 0.0f)
-        if (Render::Texture* bubble = Core::resourceManager.GetTexture("#BubbleBigAlpha")) {
-            Render::PushAlpha(0.8f * glow);
-            Render::device->ScaleUniform(0.45f);
-            const IRect image = bubble->GetImageRect();
-            bubble->Draw(IPoint(-image.width / 2, -image.height / 2));
-            Render::PopAlpha();
-        }
+    if (glow > 0.0f && bubble) {
+        Render::PushAlpha(0.8f * glow);
+        Render::device->ScaleUniform(0.45f);
+        const IRect image = bubble->GetImageRect();
+        bubble->Draw(IPoint(-image.width / 2, -image.height / 2));
+        Render::PopAlpha();
+    }
     Render::device->PopMatrix();
 }
 
@@ -131,7 +130,8 @@ FieldTextAnimation::FieldTextAnimation(const std::string& textId, float flightTi
     : soundName(soundName_),
       effects(std::make_unique<EffectsContainer>()),
       clock(-(rise + 0.95f * flightTime)),
-      font(FieldTextFont)
+      font(FieldTextFont),
+      bubble(Core::resourceManager.GetTexture("#BubbleBigAlpha"))
 {
     const std::string text = TextOf(textId);
     const int width = Render::GetStringWidthRef(text, font);
@@ -177,6 +177,6 @@ void FieldTextAnimation::Draw()
     if (clock < 0.0f || !Render::device)
         return;
     for (const Letter& letter : letters)
-        letter.Draw(font);
+        letter.Draw(font, bubble);
     effects->Draw();
 }

@@ -10,6 +10,9 @@
 #include <vector>
 
 class EffectsContainer;
+namespace Render {
+class Texture;
+}
 
 // The font of the field's animated texts ("LetterFont32").
 extern std::string FieldTextFont;
@@ -27,7 +30,8 @@ public:
                const KeyFrameSpline<FPoint>& path);
         // True once the letter has drifted away.
         bool Update(float dt);
-        void Draw(const Render::FontRef& font) const;
+        // bubble: the glow under a rising letter; none when null.
+        void Draw(const Render::FontRef& font, Render::Texture* bubble) const;
 
         EffectsContainer* effects;
         KeyFrameSpline<FPoint> path;
@@ -63,5 +67,6 @@ private:
     float elapsed = 0.0f;
     float clock;
     Render::FontRef font;  // FieldTextFont, looked up (and reported missing) once
+    Render::Texture* bubble = nullptr;  // "#BubbleBigAlpha", looked up once
     std::vector<Letter> letters;
 };
