@@ -64,7 +64,7 @@ public:
     static std::string TextureName(int size, int textureType);
 
 private:
-    // The bubble's own fields (shared with the bubbles of the tank).
+    // The bubble's own fields.
     int type;
     int size;
     float pushRadius = 100.0f;

@@ -27,7 +27,7 @@ const Node* StripTrace(const Node* settings)
 
 BreakingEffect::BreakingEffect(const FPoint& position, const Node* settings, const std::string& debrisName,
                                bool noExtras, const char* burstName, float delay_)
-    : Match3ParticleManager(position, settings, debrisName, false, std::string(), nullptr), delay(delay_)
+    : Match3ParticleManager(position, settings, debrisName, std::string(), nullptr), delay(delay_)
 {
     if (noExtras)
         return;

@@ -40,7 +40,7 @@ void UpdateAll(ParticleList& particles, float dt)
 }  // namespace
 
 Match3ParticleManager::Match3ParticleManager(const FPoint& anchor, const Node* parent, const std::string& childName,
-                                             bool, const std::string& glowName, const Node* stripDescription)
+                                             const std::string& glowName, const Node* stripDescription)
 {
     if (!parent)
         return;

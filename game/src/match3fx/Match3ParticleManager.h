@@ -27,9 +27,8 @@ class xml_node;
 // The breaking effects derive it as their debris.
 class Match3ParticleManager {
 public:
-    // flag is not used.
     Match3ParticleManager(const FPoint& anchor, const rapidxml::xml_node<char>* parent, const std::string& childName,
-                          bool flag, const std::string& glowName, const rapidxml::xml_node<char>* stripDescription);
+                          const std::string& glowName, const rapidxml::xml_node<char>* stripDescription);
     Match3ParticleManager(const Match3ParticleManager&) = delete;
     Match3ParticleManager& operator=(const Match3ParticleManager&) = delete;
 
