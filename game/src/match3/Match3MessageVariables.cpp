@@ -2,53 +2,52 @@
 
 #include "core/Log.h"
 #include "core/messages/Message.h"
+#include "widgets/MessageVariables.h"
 
 namespace {
 
+// The checked read of the widget kit, with the log lines of the field.
 template <class T>
 bool ReadChecked(const Message& message, const std::string& name, T& value, bool required,
-                 T (VariableSet::*get)(const std::string&))
+                 bool (*tryGet)(const VariableSet&, const std::string&, T&))
 {
-    VariableSet variables = message.getVariables();
+    const VariableSet& variables = message.getVariables();
     if (!variables.findName(name)) {
         if (required)
             Core::LogError("Match3: the message \"" + message.getPublisher() + "\" lacks \"" + name +
                            "\"; ignored");
         return false;
     }
-    try {
-        value = (variables.*get)(name);
+    if (tryGet(variables, name, value))
         return true;
-    } catch (const VariableSet::KindMismatch&) {
-        Core::LogError("Match3: the message \"" + message.getPublisher() + "\" holds \"" + name +
-                       "\" of another kind; ignored");
-        return false;
-    }
+    Core::LogError("Match3: the message \"" + message.getPublisher() + "\" holds \"" + name +
+                   "\" of another kind; ignored");
+    return false;
 }
 
 }  // namespace
 
 bool ReadMessageVariable(const Message& message, const std::string& name, std::string& value, bool required)
 {
-    return ReadChecked(message, name, value, required, &VariableSet::getString);
+    return ReadChecked(message, name, value, required, &TryGetString);
 }
 
 bool ReadMessageVariable(const Message& message, const std::string& name, IPoint& value, bool required)
 {
-    return ReadChecked(message, name, value, required, &VariableSet::getPoint);
+    return ReadChecked(message, name, value, required, &TryGetPoint);
 }
 
 bool ReadMessageVariable(const Message& message, const std::string& name, int& value, bool required)
 {
-    return ReadChecked(message, name, value, required, &VariableSet::getInt);
+    return ReadChecked(message, name, value, required, &TryGetInt);
 }
 
 bool ReadMessageVariable(const Message& message, const std::string& name, float& value, bool required)
 {
-    return ReadChecked(message, name, value, required, &VariableSet::getFloat);
+    return ReadChecked(message, name, value, required, &TryGetFloat);
 }
 
 bool ReadMessageVariable(const Message& message, const std::string& name, bool& value, bool required)
 {
-    return ReadChecked(message, name, value, required, &VariableSet::getBool);
+    return ReadChecked(message, name, value, required, &TryGetBool);
 }

@@ -34,3 +34,18 @@ bool TryGetPoint(const VariableSet& variables, const std::string& name, IPoint& 
 {
     return TryGet(variables, name, out, &VariableSet::getPoint);
 }
+
+bool TryGetInt(const VariableSet& variables, const std::string& name, int& out)
+{
+    return TryGet(variables, name, out, &VariableSet::getInt);
+}
+
+bool TryGetFloat(const VariableSet& variables, const std::string& name, float& out)
+{
+    return TryGet(variables, name, out, &VariableSet::getFloat);
+}
+
+bool TryGetBool(const VariableSet& variables, const std::string& name, bool& out)
+{
+    return TryGet(variables, name, out, &VariableSet::getBool);
+}

@@ -13,3 +13,6 @@ class VariableSet;
 bool TryGetString(const VariableSet& variables, const std::string& name, std::string& out);
 bool TryGetFPoint(const VariableSet& variables, const std::string& name, FPoint& out);
 bool TryGetPoint(const VariableSet& variables, const std::string& name, IPoint& out);
+bool TryGetInt(const VariableSet& variables, const std::string& name, int& out);
+bool TryGetFloat(const VariableSet& variables, const std::string& name, float& out);
+bool TryGetBool(const VariableSet& variables, const std::string& name, bool& out);
