@@ -41,21 +41,6 @@ void DrawOver(Render::Texture* texture, const IPoint& position)
 }
 
 // A spline of "key" children with "time" and "value".
-KeyFrameSpline<float> ReadSpline(rapidxml::xml_node<char>* element)
-{
-    KeyFrameSpline<float> spline;
-    for (auto* key = element ? element->first_node("key") : nullptr; key; key = key->next_sibling("key"))
-        spline.addKey(Xml::ReadFloatOr(key, "time", 0.0f), Xml::ReadFloatOr(key, "value", 0.0f));
-    if (spline.getKeys().size() >= 2)
-        spline.CalculateGradient(false);
-    return spline;
-}
-
-float SplineAt(const KeyFrameSpline<float>& spline, float t, float fallback)
-{
-    return spline.getKeys().empty() ? fallback : spline.getGlobalFrame(t);
-}
-
 void DrawGround(const CellContent& piece, const IPoint& at, const GroundEdges& edges)
 {
     const CellPictures& p = cellPictures;
@@ -125,6 +110,21 @@ void DrawChip(const CellContent& piece, const IPoint& at)
 }
 
 }  // namespace
+
+KeyFrameSpline<float> ReadSpline(rapidxml::xml_node<char>* element)
+{
+    KeyFrameSpline<float> spline;
+    for (auto* key = element ? element->first_node("key") : nullptr; key; key = key->next_sibling("key"))
+        spline.addKey(Xml::ReadFloatOr(key, "time", 0.0f), Xml::ReadFloatOr(key, "value", 0.0f));
+    if (spline.getKeys().size() >= 2)
+        spline.CalculateGradient(false);
+    return spline;
+}
+
+float SplineAt(const KeyFrameSpline<float>& spline, float t, float fallback)
+{
+    return spline.getKeys().empty() ? fallback : spline.getGlobalFrame(t);
+}
 
 Render::Texture* FindBoardTexture(const std::string& id, std::string* missing)
 {

@@ -53,6 +53,11 @@ extern CellPictures cellPictures;
 // chip wiggle; a missing element is logged and leaves its default.
 void LoadCellPictures(rapidxml::xml_node<char>* root);
 
+// A float curve of "key" children ("time", "value"); no keys without the
+// element. Its value at t, or fallback when it has no keys.
+KeyFrameSpline<float> ReadSpline(rapidxml::xml_node<char>* element);
+float SplineAt(const KeyFrameSpline<float>& spline, float t, float fallback);
+
 // The declared texture of the id; null, with the id added to missing, when
 // no resource declares it.
 Render::Texture* FindBoardTexture(const std::string& id, std::string* missing = nullptr);

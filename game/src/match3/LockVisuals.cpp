@@ -29,11 +29,6 @@ FPoint Rotated(const FPoint& p, float degrees)
     return FPoint(p.x * std::cos(a) - p.y * std::sin(a), p.x * std::sin(a) + p.y * std::cos(a));
 }
 
-float AngleAt(const KeyFrameSpline<float>& spline, float t)
-{
-    return spline.getKeys().empty() ? 0.0f : spline.getGlobalFrame(t);
-}
-
 }  // namespace
 
 void LockPictureSet::Draw(const IPoint& position, float clickTime) const
@@ -50,7 +45,7 @@ void LockPictureSet::Draw(const IPoint& position, float clickTime) const
     for (const auto& ring : rings) {
         if (!ring->parent)
             fixing = ring->shift;
-        const float angle = AngleAt(ring->angle, t);
+        const float angle = SplineAt(ring->angle, t, 0.0f);
         if (ring->texture) {
             Render::device->PushMatrix();
             Render::device->Translate(
@@ -89,12 +84,7 @@ void LoadLockPictures(rapidxml::xml_node<char>* root)
             ring->nextChainFixingPointShift = ReadPoint(node, "nextChainFixingPointShift");
             if (!previous)
                 ring->shift = ReadPoint(node, "shift");
-            if (auto* angle = node->first_node("angle")) {
-                for (auto* key = angle->first_node("key"); key; key = key->next_sibling("key"))
-                    ring->angle.addKey(Xml::ReadFloatOr(key, "time", 0.0f), Xml::ReadFloatOr(key, "value", 0.0f));
-                if (ring->angle.getKeys().size() >= 2)
-                    ring->angle.CalculateGradient(false);
-            }
+            ring->angle = ReadSpline(node->first_node("angle"));
             set.rings.push_back(ring);
             previous = ring;
         }
