@@ -11,7 +11,7 @@
 
 std::function<std::shared_ptr<Render::Animation>(const std::string&)> CellContent::findAnimation;
 std::function<std::shared_ptr<PieceEffect>()> CellContent::makeGroundCracking;
-std::function<std::shared_ptr<PieceEffect>(rapidxml::xml_node<char>*, const std::string&, bool)>
+std::function<std::shared_ptr<PieceEffect>(rapidxml::xml_node<char>*, const std::string&, bool, Render::Texture*)>
     CellContent::makeTreasureSparkle;
 float CellContent::chipRotationDuration = 0.0f;
 float CellContent::holdDownDelay = 0.0f;
@@ -73,10 +73,10 @@ void CellContent::SetGround(int kind, const std::string& artefactId, rapidxml::x
     };
     for (const Sparkle& sparkle : sparkles) {
         if (sparkle.kind == kind && makeTreasureSparkle)
-            shining = makeTreasureSparkle(Child(descriptionNode, sparkle.flight), sparkle.particle, false);
+            shining = makeTreasureSparkle(Child(descriptionNode, sparkle.flight), sparkle.particle, false, nullptr);
     }
     if (kind == GROUND_WITH_ARTEFACT && makeTreasureSparkle)
-        shining = makeTreasureSparkle(Child(descriptionNode, "ArtefactFlight"), "", true);
+        shining = makeTreasureSparkle(Child(descriptionNode, "ArtefactFlight"), "", true, artefact.flightTexture);
     if (kind == GROUND_WITH_GRANITE)
         topGround = false;
 }

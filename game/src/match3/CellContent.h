@@ -36,6 +36,11 @@ public:
     virtual ~PieceEffect() = default;
     virtual bool Update(float dt) = 0;  // true when finished
     virtual bool IsRunning() const = 0;
+    // Drawn over the piece with the cell's lower-left corner at position.
+    virtual void Draw(const FPoint&) {}
+    // A treasure sparkle's shine, and the restart of its particle effect.
+    virtual void Start() {}
+    virtual void Restart() {}
 };
 
 // A piece of the board: the chip of one cell with its ice, ground, box,
@@ -56,8 +61,9 @@ public:
     // Builds the ground-cracking effect and a treasure's sparkle; none
     // until the match-3 effects provide them.
     static std::function<std::shared_ptr<PieceEffect>()> makeGroundCracking;
+    // A diagonal sparkle runs over the artefact's picture.
     static std::function<std::shared_ptr<PieceEffect>(rapidxml::xml_node<char>* flight, const std::string& particle,
-                                                      bool diagonal)>
+                                                      bool diagonal, Render::Texture* artefactPicture)>
         makeTreasureSparkle;
     // Seconds of the chip's wiggle (the chip-rotation data of the visuals).
     static float chipRotationDuration;

@@ -181,11 +181,20 @@ void LoadCellPictures(rapidxml::xml_node<char>* root)
 
 void DrawCellContent(const CellContent& piece, const IPoint& position, bool treasureOnly, const GroundEdges& edges)
 {
-    if (treasureOnly || !Render::device)
-        return;  // the treasure sparkle draws itself with the board's effects
+    if (!Render::device)
+        return;
     const FPoint moved = piece.GetMovePosition();
     const IPoint at = position + piece.offset + IPoint(int(moved.x), int(moved.y));
     const int kind = piece.GetGroundType();
+    if (treasureOnly) {
+        // The sparkle over treasure still in its ground.
+        const bool covered = (kind == GROUND_EMPTY) || ((kind == GROUND_WITH_STONES || kind == GROUND_WITH_DOUBLE_STONES) &&
+                                                        !piece.showStones) ||
+                             (kind == GROUND_WITH_GRANITE && !piece.showGranite);
+        if (piece.shining && piece.showGround && kind != GROUND_ABSENCE && kind != GROUND_BEING_REMOVED && !covered)
+            piece.shining->Draw(FPoint(at));
+        return;
+    }
     if (piece.IsCovered() && piece.showBox) {
         if (Render::Texture* box = FindBoardTexture(piece.boxTexture))
             box->Draw(at);

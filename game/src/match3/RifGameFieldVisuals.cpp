@@ -68,3 +68,17 @@ void RifGameFieldWidget::ShowReplacePiece(const IPoint& from, const IPoint& to, 
                                                position + CellPosition(to.x, to.y), oldChip, newChip, kReplaceTime,
                                                0.0f));
 }
+
+void RifGameFieldWidget::StartPieceShine(int x, int y)
+{
+    const auto& piece = pieces[std::size_t(x)][std::size_t(y)];
+    if (piece && piece->GetIce() == 0 && piece->IsTreasure() && piece->shining)
+        piece->shining->Start();
+}
+
+void RifGameFieldWidget::StartPieceSecondShine(int x, int y)
+{
+    const auto& piece = pieces[std::size_t(x)][std::size_t(y)];
+    if (piece && piece->shining && piece->IsTreasure() && !piece->IsTreasureSparkleRunning())
+        piece->shining->Restart();
+}

@@ -370,10 +370,10 @@ protected:
     // factor 0.5); other causes and a null effect are ignored.
     void SetLightningOrigin(EffectBase* effect, const Explosion& cause);
 
-    // A piece's sparkle (the ice sparkle or the treasure's) and a treasure's
-    // second glint; the piece visuals start them.
-    virtual void StartPieceShine(int, int) {}
-    virtual void StartPieceSecondShine(int, int) {}
+    // A treasure's shine (an iced piece would start its ice sparkle, which
+    // the board does not show) and the restart of its particle effect.
+    virtual void StartPieceShine(int x, int y);
+    virtual void StartPieceSecondShine(int x, int y);
 
     // Plays a sample of the field, panned when pan is given (-1..1).
     virtual void PlayFieldSample(const std::string& name, const float* pan = nullptr);

@@ -4,8 +4,9 @@
 #include "gui/WidgetTypeRegistry.h"
 #include "match3/CellContent.h"
 #include "match3/Match3Panels.h"
-#include "match3fx/GroundCrackingEffect.h"
 #include "match3fx/EyePanel.h"
+#include "match3fx/GroundCrackingEffect.h"
+#include "match3fx/JewelShining.h"
 #include "match3fx/LoseLifePopupWidget.h"
 #include "match3fx/Match3MenuPanel.h"
 #include "match3fx/Match3MoneyPanel.h"
@@ -36,6 +37,35 @@ std::shared_ptr<Panel> MakePanel(const std::string& name, rapidxml::xml_node<cha
     return panel;
 }
 
+// A treasure's glint as the piece's effect: it never finishes.
+class TreasureSparkle : public PieceEffect {
+public:
+    explicit TreasureSparkle(std::unique_ptr<JewelShiningBase> shining) : shining(std::move(shining)) {}
+
+    bool Update(float dt) override
+    {
+        shining->Update(dt);
+        return false;
+    }
+    bool IsRunning() const override { return shining->IsShining(); }
+    void Draw(const FPoint& position) override { shining->Draw(position); }
+    void Start() override { shining->StartShine(); }
+    void Restart() override { shining->StartEffect(); }
+
+private:
+    std::unique_ptr<JewelShiningBase> shining;
+};
+
+std::shared_ptr<PieceEffect> MakeTreasureSparkle(rapidxml::xml_node<char>* flight, const std::string& particle,
+                                                 bool diagonal, Render::Texture* artefactPicture)
+{
+    if (!flight)
+        return nullptr;  // no sparkle without its element
+    if (diagonal)
+        return std::make_shared<TreasureSparkle>(std::make_unique<JewelShiningDiagonal>(flight, artefactPicture));
+    return std::make_shared<TreasureSparkle>(std::make_unique<JewelShining>(flight, particle));
+}
+
 }  // namespace
 
 void AddMatch3PanelMaker(const std::string& name, Match3PanelMaker maker)
@@ -51,6 +81,7 @@ void RegisterMatch3FxTypes()
     AddMatch3PanelMaker("Match3MenuPanel", [](int) { return std::make_shared<Match3MenuPanel>(); });
     AddMatch3PanelMaker("Match3EyePanel", [](int id) { return std::make_shared<EyePanel>(id); });
     SetMatch3PanelFactory(MakePanel);
+    CellContent::makeTreasureSparkle = MakeTreasureSparkle;
     CellContent::makeGroundCracking = []() -> std::shared_ptr<PieceEffect> {
         static bool texturesLoaded = false;
         if (!texturesLoaded) {

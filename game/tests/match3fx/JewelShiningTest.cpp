@@ -3,6 +3,8 @@
 #include "Match3FxTestSupport.h"
 
 #include "core/math/Random.h"
+#include "match3/CellContent.h"
+#include "match3fx/Match3FxRegistration.h"
 
 #include <gtest/gtest.h>
 
@@ -132,3 +134,23 @@ TEST(JewelShiningDiagonal, ShinesFourSecondsThenRestsTwoToFive)
 }
 
 }  // namespace
+
+TEST(TreasureSparkle, GoldInTheGroundGetsAGlintThatTheFieldStartsAndAPlainChipNone)
+{
+    Core::SeedRand(5);
+    RegisterMatch3FxTypes();
+    XmlDocument document("<Match3Description><NuggetsFlight><goldParticle x='10' y='10'/>"
+                         "<goldParticle x='40' y='30'/></NuggetsFlight></Match3Description>");
+    CellContent gold("", 0, GROUND_WITH_GOLD, "", false, 0, true, document.Root(), true);
+    ASSERT_NE(gold.shining, nullptr);
+    EXPECT_FALSE(gold.IsTreasureSparkleRunning());
+    gold.shining->Start();
+    EXPECT_TRUE(gold.IsTreasureSparkleRunning());
+    for (int i = 0; i < 300; ++i)
+        gold.Update(1.0f / 30.0f);
+    EXPECT_FALSE(gold.IsTreasureSparkleRunning()) << "a glint ends; the sparkle itself never does";
+    EXPECT_NE(gold.shining, nullptr);
+
+    CellContent chip("", 0, GROUND_ABSENCE, "", false, 0, true, document.Root(), true);
+    EXPECT_EQ(chip.shining, nullptr);
+}
