@@ -16,7 +16,7 @@
 #include "BenchMain.h"
 
 #include "core/math/Random.h"
-#include "match3/Match3Tuning.h"
+#include "match3board/Match3Tuning.h"
 #include "match3fx/BreakingEffects.h"
 #include "match3fx/Match3EffectLayers.h"
 #include "match3fx/Match3MoneyPanel.h"

@@ -1,7 +1,7 @@
 #include "ListsPage.h"
 
 #include "MM/Manager.h"
-#include "app/XmlFile.h"
+#include "common/XmlFile.h"
 #include "core/Log.h"
 #include "core/xml/XmlReaders.h"
 #include "gui/WidgetTextures.h"

@@ -1,10 +1,10 @@
 #include "Match3BreaksPage.h"
 
-#include "app/XmlFile.h"
+#include "common/XmlFile.h"
 #include "core/Log.h"
 #include "core/xml/XmlReaders.h"
-#include "match3/Match3Tuning.h"
-#include "match3/Match3Types.h"
+#include "match3board/Match3Tuning.h"
+#include "match3board/Match3Types.h"
 #include "match3fx/BreakingEffects.h"
 #include "match3fx/GroundCrackingEffect.h"
 #include "match3fx/Match3EffectLayers.h"

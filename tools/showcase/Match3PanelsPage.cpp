@@ -1,10 +1,10 @@
 #include "Match3PanelsPage.h"
 
-#include "app/XmlFile.h"
+#include "common/XmlFile.h"
 #include "core/Log.h"
 #include "core/messages/Message.h"
 #include "core/xml/XmlReaders.h"
-#include "match3/Match3Tuning.h"
+#include "match3board/Match3Tuning.h"
 #include "match3fx/Match3EffectLayers.h"
 #include "match3fx/Match3TimerPanel.h"
 #include "match3fx/SplashEffect.h"

@@ -1,6 +1,6 @@
 #include "PanelsPage.h"
 
-#include "app/XmlFile.h"
+#include "common/XmlFile.h"
 #include "core/Log.h"
 #include "core/messages/Message.h"
 #include "core/xml/XmlReaders.h"

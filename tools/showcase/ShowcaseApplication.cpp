@@ -3,7 +3,7 @@
 #include "FrameCapture.h"
 
 #include "app/GameBindings.h"
-#include "app/XmlFile.h"
+#include "common/XmlFile.h"
 #include "core/Log.h"
 #include "core/messages/MessageHandlers.h"
 #include "core/script/LuaRuntime.h"

@@ -1,6 +1,6 @@
 #include "SpritePage.h"
 
-#include "app/XmlFile.h"
+#include "common/XmlFile.h"
 #include "core/xml/XmlReaders.h"
 #include "sprites/Sprite2D_Eff.h"
 

@@ -6,7 +6,7 @@
 #include "app/Screensaver.h"
 #include "app/SingleInstance.h"
 #include "app/SplashesWidget.h"
-#include "app/UserDataFolder.h"
+#include "common/UserDataFolder.h"
 #include "core/Log.h"
 #include "core/files/Files.h"
 #include "core/text/Locale.h"

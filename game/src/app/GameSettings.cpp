@@ -1,6 +1,6 @@
 #include "app/GameSettings.h"
 
-#include "app/TextConversions.h"
+#include "common/TextConversions.h"
 #include "core/Log.h"
 #include "core/files/Files.h"
 

@@ -1,9 +1,9 @@
 #include "app/LoadScreenWidget.h"
 
-#include "app/Application.h"
-#include "app/LoadScreen.h"
-#include "app/XmlFile.h"
 #include "MM/Manager.h"
+#include "app/Application.h"
+#include "app/CoreLoadScreen.h"
+#include "common/XmlFile.h"
 #include "core/Log.h"
 #include "core/math/Easing.h"
 #include "core/math/IRect.h"

@@ -1,6 +1,6 @@
 #include "app/PerformanceTest.h"
 
-#include "app/TextConversions.h"
+#include "common/TextConversions.h"
 #include "core/Log.h"
 #include "render/FillRateTest.h"
 #include "render/RenderDeviceInterface.h"

@@ -1,6 +1,6 @@
 #include "app/ScriptFunctions.h"
 
-#include "app/TextConversions.h"
+#include "common/TextConversions.h"
 #include "core/Log.h"
 #include "core/messages/Message.h"
 #include "gui/InputSystemImpl.h"

@@ -3,7 +3,7 @@
 #include "core/Log.h"
 #include "core/math/Vector3.h"
 #include "core/xml/XmlReaders.h"
-#include "match3/CellContent.h"
+#include "match3board/CellContent.h"
 #include "render/DrawHelpers.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/Texture.h"

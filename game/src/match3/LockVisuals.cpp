@@ -4,8 +4,8 @@
 #include "core/math/MathFunctions.h"
 #include "core/math/Vector3.h"
 #include "core/xml/XmlReaders.h"
-#include "match3/Match3Cell.h"
 #include "match3/CellPictures.h"
+#include "match3board/Match3Cell.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/Texture.h"
 

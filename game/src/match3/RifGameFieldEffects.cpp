@@ -1,6 +1,6 @@
 #include "match3/RifGameFieldWidget.h"
 
-#include "app/XmlFile.h"
+#include "common/XmlFile.h"
 #include "core/Log.h"
 #include "match3fx/BreakingEffects.h"
 #include "match3fx/Match3MoneyPanel.h"

@@ -1,6 +1,6 @@
 #include "match3/RifGameFieldWidget.h"
 
-#include "app/XmlFile.h"
+#include "common/XmlFile.h"
 #include "match3fx/Match3TimerPanel.h"
 #include "state/Achievement.h"
 #include "state/GameInfo.h"

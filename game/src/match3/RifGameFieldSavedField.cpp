@@ -2,7 +2,7 @@
 // "SaveCurrentLevel", put back on the board at the next start of that level.
 #include "match3/RifGameFieldWidget.h"
 
-#include "app/XmlFile.h"
+#include "common/XmlFile.h"
 #include "core/Log.h"
 #include "match3fx/Match3MoneyPanel.h"
 #include "match3fx/Match3TimerPanel.h"

@@ -1,9 +1,9 @@
 #include "match3/RifGameFieldWidget.h"
 
-#include "app/XmlFile.h"
+#include "common/XmlFile.h"
 #include "core/Log.h"
-#include "match3/LockVisuals.h"
 #include "match3/CellPictures.h"
+#include "match3/LockVisuals.h"
 #include "match3fx/PieceEffects.h"
 #include "resources/ResourceManager.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/math/Vector3.h"
 #include "core/messages/Message.h"
-#include "match3/Match3Types.h"
+#include "match3board/Match3Types.h"
 #include "render/DrawHelpers.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/text/TText.h"

@@ -1,7 +1,7 @@
 #include "match3fx/BreakingEffects.h"
 
 #include "core/Log.h"
-#include "match3/Match3Types.h"
+#include "match3board/Match3Types.h"
 #include "match3fx/Match3Particle.h"
 #include "scene/particles/EffectLibrary.h"
 #include "scene/particles/ParticleEffect.h"

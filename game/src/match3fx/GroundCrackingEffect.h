@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/math/IRect.h"
-#include "match3/CellContent.h"
+#include "match3board/CellContent.h"
 
 #include <array>
 #include <utility>

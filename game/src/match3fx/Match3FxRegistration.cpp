@@ -2,8 +2,8 @@
 
 #include "core/Log.h"
 #include "gui/WidgetTypeRegistry.h"
-#include "match3/CellContent.h"
-#include "match3/Match3Panels.h"
+#include "match3board/CellContent.h"
+#include "match3board/Match3Panels.h"
 #include "match3fx/EyePanel.h"
 #include "match3fx/GroundCrackingEffect.h"
 #include "match3fx/JewelShining.h"

@@ -5,7 +5,7 @@
 #include "core/math/Random.h"
 #include "core/math/Vector3.h"
 #include "core/xml/XmlReaders.h"
-#include "match3/Match3Tuning.h"
+#include "match3board/Match3Tuning.h"
 #include "render/DrawHelpers.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/Texture.h"

@@ -3,7 +3,7 @@
 #include "core/math/MathFunctions.h"
 #include "core/math/Random.h"
 #include "core/xml/XmlReaders.h"
-#include "match3/Match3Types.h"
+#include "match3board/Match3Types.h"
 #include "match3fx/Match3Particle.h"
 
 #include <algorithm>

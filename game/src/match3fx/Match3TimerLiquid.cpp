@@ -8,13 +8,13 @@
 #include "core/math/Interpolation.h"
 #include "core/math/MathFunctions.h"
 #include "core/math/Random.h"
-#include "fish/Bubble2D.h"
 #include "render/Distortion.h"
 #include "render/DrawHelpers.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/Target.h"
 #include "render/Texture.h"
 #include "resources/ResourceManager.h"
+#include "widgets/Bubble2D.h"
 #include "widgets/PeriodicEvent.h"
 
 #include <algorithm>

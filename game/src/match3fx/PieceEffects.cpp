@@ -4,7 +4,7 @@
 #include "core/math/MathFunctions.h"
 #include "core/math/Random.h"
 #include "core/math/Vector3.h"
-#include "match3/Match3Types.h"
+#include "match3board/Match3Types.h"
 #include "match3fx/DrawPiece.h"
 #include "render/DrawHelpers.h"
 #include "render/RenderDeviceInterface.h"

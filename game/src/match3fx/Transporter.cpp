@@ -3,7 +3,7 @@
 #include "core/math/Interpolation.h"
 #include "core/math/MathFunctions.h"
 #include "core/math/Random.h"
-#include "match3/Match3Tuning.h"
+#include "match3board/Match3Tuning.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "state/Achievement.h"
 
-#include "app/TextConversions.h"
+#include "common/TextConversions.h"
 #include "core/xml/XmlReaders.h"
 #include "resources/ResourceManager.h"
 #include "state/AchievementPopups.h"

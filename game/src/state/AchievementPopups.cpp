@@ -1,6 +1,7 @@
 #include "state/AchievementPopups.h"
 
-#include "app/XmlFile.h"
+#include "MM/Manager.h"
+#include "common/XmlFile.h"
 #include "core/Log.h"
 #include "core/math/Easing.h"
 #include "core/math/FRect.h"
@@ -8,7 +9,6 @@
 #include "core/math/Vector3.h"
 #include "core/messages/Message.h"
 #include "core/xml/XmlReaders.h"
-#include "MM/Manager.h"
 #include "render/DrawHelpers.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/Texture.h"

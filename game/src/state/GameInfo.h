@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/XmlFile.h"
+#include "common/XmlFile.h"
 #include "core/data/IGameInfo.h"
 #include "core/data/VariableSet.h"
 #include "state/GameTables.h"

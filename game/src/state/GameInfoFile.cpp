@@ -2,10 +2,10 @@
 #include "state/GameInfo.h"
 
 #include "app/Application.h"
-#include "app/TextConversions.h"
-#include "app/UserDataFolder.h"
-#include "core/files/Files.h"
+#include "common/TextConversions.h"
+#include "common/UserDataFolder.h"
 #include "core/Log.h"
+#include "core/files/Files.h"
 #include "core/xml/XmlReaders.h"
 #include "core/xml/XmlValues.h"
 #include "platform/AtomicFile.h"

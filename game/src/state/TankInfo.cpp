@@ -1,6 +1,6 @@
 #include "state/TankInfo.h"
 
-#include "app/TextConversions.h"
+#include "common/TextConversions.h"
 #include "core/Log.h"
 #include "core/xml/XmlReaders.h"
 #include "render/text/TText.h"

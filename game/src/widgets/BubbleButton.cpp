@@ -5,7 +5,6 @@
 #include "core/math/Random.h"
 #include "core/math/RandomChoice.h"
 #include "core/math/Vector3.h"
-#include "fish/Bubble2D.h"
 #include "gui/ButtonFace.h"
 #include "gui/WidgetTextures.h"
 #include "render/DrawHelpers.h"
@@ -13,6 +12,7 @@
 #include "render/Target.h"
 #include "render/Texture.h"
 #include "state/GameInfo.h"
+#include "widgets/Bubble2D.h"
 #include "widgets/PeriodicEvent.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "widgets/Popup.h"
 
 #include "MM/Manager.h"
-#include "app/XmlFile.h"
+#include "common/XmlFile.h"
 #include "core/Log.h"
 #include "core/messages/Message.h"
 #include "core/messages/MessageManagerImpl.h"

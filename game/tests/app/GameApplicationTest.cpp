@@ -2,7 +2,7 @@
 // in a process of its own, since the application is one per process.
 #include "app/GameApplication.h"
 
-#include "app/UserDataFolder.h"
+#include "common/UserDataFolder.h"
 #include "gui/GUIManager.h"
 #include "gui/ScreenImpl.h"
 #include "state/GameInfo.h"

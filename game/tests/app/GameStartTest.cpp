@@ -1,8 +1,8 @@
 // End-to-end checks of the program's start-up: RunGame on a copy of data/ in
 // a test process of its own, with mouse messages fed to the window and the
 // screen read back from the back buffer.
+#include "app/CoreLoadScreen.h"
 #include "app/GameMain.h"
-#include "app/LoadScreen.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/RenderTestSupport.h"
 #include "gui/ScreenImpl.h"

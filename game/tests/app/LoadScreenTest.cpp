@@ -2,7 +2,7 @@
 
 #include "../state/GameStateFixture.h"
 #include "app/Application.h"
-#include "app/LoadScreen.h"
+#include "app/CoreLoadScreen.h"
 #include "core/messages/Message.h"
 #include "core/messages/MessageManagerImpl.h"
 #include "fixtures/LuaFixture.h"

@@ -2,7 +2,7 @@
 
 #include "core/math/Random.h"
 #include "core/messages/Message.h"
-#include "match3/Match3Panels.h"
+#include "match3board/Match3Panels.h"
 #include "match3fx/Match3FxRegistration.h"
 #include "match3fx/Match3MoneyPanel.h"
 #include "match3fx/Match3TimerPanel.h"

@@ -1,7 +1,7 @@
 #include "BombFieldFixture.h"
 
 #include "core/messages/MessageManagerImpl.h"
-#include "match3/Match3Panels.h"
+#include "match3board/Match3Panels.h"
 #include "widgets/Panel.h"
 
 #include <gmock/gmock.h>

@@ -1,6 +1,6 @@
 #include "PlayRulesFixture.h"
 
-#include "match3/Match3Panels.h"
+#include "match3board/Match3Panels.h"
 #include "match3fx/Match3FxRegistration.h"
 #include "match3fx/Match3TimerPanel.h"
 #include "state/Achievement.h"

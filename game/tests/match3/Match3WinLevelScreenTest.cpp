@@ -5,7 +5,7 @@
 // onto its partner each turn, a press on every tutorial panel at rest, and
 // the statistics panel's OK, which goes on to the next level.
 
-#include "app/UserDataFolder.h"
+#include "common/UserDataFolder.h"
 #include "core/math/Random.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3ScreenRun.h"

@@ -1,7 +1,7 @@
 #include "FieldFixture.h"
 
 #include "core/messages/Message.h"
-#include "match3/Match3Panels.h"
+#include "match3board/Match3Panels.h"
 #include "match3fx/Match3FxRegistration.h"
 #include "match3fx/Match3MoneyPanel.h"
 #include "match3fx/Match3TimerPanel.h"

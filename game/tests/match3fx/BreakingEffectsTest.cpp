@@ -6,7 +6,7 @@
 
 #include "Match3FxTestSupport.h"
 #include "core/math/Random.h"
-#include "match3/Match3Tuning.h"
+#include "match3board/Match3Tuning.h"
 #include "widgets/StripEffect.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "Match3FxTestSupport.h"
 
 #include "core/math/Random.h"
-#include "match3/CellContent.h"
+#include "match3board/CellContent.h"
 #include "match3fx/Match3FxRegistration.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "Match3FxTestSupport.h"
 
 #include "core/messages/Message.h"
-#include "match3/Match3Panels.h"
+#include "match3board/Match3Panels.h"
 #include "match3fx/Match3FxRegistration.h"
 #include "support/LogCapture.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/math/Random.h"
 #include "core/messages/Message.h"
-#include "match3/Match3Tuning.h"
+#include "match3board/Match3Tuning.h"
 
 #include <gtest/gtest.h>
 #include <rapidxml/rapidxml.hpp>

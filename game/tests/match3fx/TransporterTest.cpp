@@ -1,7 +1,7 @@
 #include "match3fx/Transporter.h"
 
 #include "core/math/Random.h"
-#include "match3/Match3Tuning.h"
+#include "match3board/Match3Tuning.h"
 
 #include <gtest/gtest.h>
 

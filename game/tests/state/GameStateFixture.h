@@ -1,10 +1,10 @@
 #pragma once
 
+#include "common/UserDataFolder.h"
 #include "state/AchievementPopups.h"
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
 #include "state/PlayerStatistics.h"
-#include "app/UserDataFolder.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
 #include "widgets/BubbleButton.h"
 
-#include "../fish/BubbleTestSupport.h"
+#include "BubbleTestSupport.h"
 #include "WidgetPictures.h"
 
 #include "core/math/Random.h"
 #include "core/messages/Message.h"
 #include "core/messages/MessageManagerImpl.h"
-#include "fish/Bubble2D.h"
 #include "fixtures/RenderTestSupport.h"
 #include "gui/InputSystemImpl.h"
 #include "state/GameInfo.h"
+#include "widgets/Bubble2D.h"
 
 #include <gtest/gtest.h>
 

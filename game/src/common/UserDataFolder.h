@@ -13,5 +13,3 @@ extern std::string UserDataFolder;
 // + "/" (hidden-object, mode 1); for any other mode the home with '/'.
 // Per user, never shared with other users of the machine.
 std::string GetUserDataFolderFor(int gameMode, const std::string& iSpyPrefix);
-// The same for the mode and prefix stored in the game state.
-std::string GetUserDataFolder();

@@ -1,6 +1,6 @@
-#include "match3/Match3Types.h"
+#include "match3board/Match3Types.h"
 
-#include "match3/CellContent.h"
+#include "match3board/CellContent.h"
 #include "widgets/GameUtilities.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "app/TextConversions.h"
+#include "common/TextConversions.h"
 
 #include "core/math/Random.h"
 #include "core/text/StringUtils.h"

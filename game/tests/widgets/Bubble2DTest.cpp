@@ -1,4 +1,4 @@
-#include "fish/Bubble2D.h"
+#include "widgets/Bubble2D.h"
 
 #include "BubbleTestSupport.h"
 

@@ -1,7 +1,7 @@
-#include "match3/CellContent.h"
+#include "match3board/CellContent.h"
 
+#include "match3board/Match3Tuning.h"
 #include "render/anim/Animation.h"
-#include "match3/Match3Tuning.h"
 #include "state/GameInfo.h"
 #include "widgets/GameUtilities.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/math/FPoint.h"
 #include "core/math/IPoint.h"
-#include "match3/Match3Types.h"
-#include "match3/BoardMotion.h"
+#include "match3board/BoardMotion.h"
+#include "match3board/Match3Types.h"
 
 #include <functional>
 #include <memory>

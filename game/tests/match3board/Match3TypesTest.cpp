@@ -1,7 +1,7 @@
 #include "core/math/Random.h"
-#include "match3/CellContent.h"
-#include "match3/Match3Cell.h"
-#include "match3/Match3Types.h"
+#include "match3board/CellContent.h"
+#include "match3board/Match3Cell.h"
+#include "match3board/Match3Types.h"
 
 #include <gtest/gtest.h>
 

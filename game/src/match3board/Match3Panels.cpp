@@ -1,4 +1,4 @@
-#include "match3/Match3Panels.h"
+#include "match3board/Match3Panels.h"
 
 namespace {
 

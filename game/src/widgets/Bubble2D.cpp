@@ -1,4 +1,4 @@
-#include "fish/Bubble2D.h"
+#include "widgets/Bubble2D.h"
 
 #include "core/math/MathFunctions.h"
 #include "core/math/Random.h"

@@ -1,4 +1,4 @@
-#include "app/ListBindings.h"
+#include "common/ListBindings.h"
 
 #include "fixtures/LuaFixture.h"
 

@@ -1,4 +1,4 @@
-#include "app/LoadScreen.h"
+#include "app/CoreLoadScreen.h"
 
 #include "app/Application.h"
 #include "app/LoadScreenWidget.h"

@@ -1,8 +1,8 @@
-#include "match3/BoardMotion.h"
+#include "match3board/BoardMotion.h"
 
 #include "core/math/Easing.h"
-#include "match3/CellContent.h"
-#include "match3/Match3Tuning.h"
+#include "match3board/CellContent.h"
+#include "match3board/Match3Tuning.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "match3/Match3Cell.h"
+#include "match3board/Match3Cell.h"
 
-#include "match3/CellContent.h"
+#include "match3board/CellContent.h"
 
 #include <algorithm>
 

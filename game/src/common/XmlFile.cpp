@@ -1,7 +1,7 @@
-#include "app/XmlFile.h"
+#include "common/XmlFile.h"
 
-#include "core/files/Files.h"
 #include "core/Log.h"
+#include "core/files/Files.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "editors/Match3Editor.h"
+#include "match3board/Match3Editor.h"
 
 #include "core/Log.h"
 #include "core/files/Files.h"

@@ -1,5 +1,5 @@
-#include "app/TextConversions.h"
-#include "app/UserDataFolder.h"
+#include "common/TextConversions.h"
+#include "common/UserDataFolder.h"
 
 #include "core/math/Random.h"
 #include "support/ScopedEnvironment.h"

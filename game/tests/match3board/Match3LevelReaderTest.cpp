@@ -1,7 +1,7 @@
 #include "../state/GameFilesFixture.h"
 
 #include "core/math/Random.h"
-#include "editors/Match3Editor.h"
+#include "match3board/Match3Editor.h"
 
 #include <gmock/gmock.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/Xml.h"
-#include "match3/Match3Cell.h"
-#include "match3/Match3Types.h"
+#include "match3board/Match3Cell.h"
+#include "match3board/Match3Types.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/XmlFile.h"
+#include "common/XmlFile.h"
 
 #include "core/xml/XmlReaders.h"
 #include "support/LogCapture.h"

@@ -1,8 +1,8 @@
-#include "match3/Match3Tuning.h"
+#include "match3board/Match3Tuning.h"
 
 #include "core/Log.h"
 #include "core/xml/XmlReaders.h"
-#include "match3/Match3Types.h"
+#include "match3board/Match3Types.h"
 
 #include <rapidxml/rapidxml.hpp>
 
