@@ -3,7 +3,7 @@
 # downwards. A file may include headers of its own folder and of folders below
 # it; folders of one rank include neither each other.
 #   engine: platform -> core -> render -> scene, MM -> resources -> gui -> app
-#   game:   (the whole engine) -> common -> state -> sprites -> widgets -> fish
+#   game:   (the whole engine) -> common -> state -> sprites -> widgets -> aquarium -> fish
 #           -> decor -> tank -> match3board -> match3fx -> statistics -> match3
 #           -> tankscreen -> store -> hiddenobject -> popups -> extras
 #           -> editors -> app
@@ -19,7 +19,7 @@ engine=${1:-$root/engine/src}
 game=${2:-$root/game/src}
 
 declare -A engine_ranks=([platform]=0 [core]=1 [render]=2 [scene]=3 [MM]=3 [resources]=4 [gui]=5 [app]=6)
-game_order=(common state sprites widgets fish decor tank match3board match3fx statistics match3
+game_order=(common state sprites widgets aquarium fish decor tank match3board match3fx statistics match3
   tankscreen store hiddenobject popups extras editors app)
 declare -A game_ranks=()
 for i in "${!game_order[@]}"; do game_ranks[${game_order[$i]}]=$i; done
