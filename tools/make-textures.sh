@@ -69,6 +69,40 @@ symbols() {
 }
 symbols | rsvg-convert -o "$out/ReceiversSymbols.png"
 
+# The skins of the sample fish models (make-models.sh), "<model>_skin": the
+# colours of the back, the side, the belly and the fins, and a pattern drawn
+# on the body (tail left, nose right).
+fishskin() {
+  sed -e "s|@NAME@|$1|" -e "s|@BACK@|$2|g" -e "s|@SIDE@|$3|g" -e "s|@BELLY@|$4|" -e "s|@FIN@|$5|" \
+    -e "s|@PATTERN@|$6|" "$sources/fishskin.svg.in" | rsvg-convert -o "$out/$1_skin.png"
+}
+bands() { echo "<path d=\"M$2 0 V128 M$3 0 V128 M$4 0 V128\" stroke=\"$1\" stroke-width=\"$5\"/>"; }
+spots() {
+  local x y
+  for x in 24 56 88 120 152; do for y in 30 64 98; do
+    echo "<circle cx=\"$((x + (y % 3) * 6))\" cy=\"$y\" r=\"$2\" fill=\"$1\"/>"
+  done; done | tr -d '\n'
+}
+lines() { echo "<path d=\"M0 40 H192 M0 64 H192 M0 88 H192\" stroke=\"$1\" stroke-width=\"$2\"/>"; }
+fishskin goldfish "#c8480a" "#f59a2a" "#ffe0a0" "#ff8a30" ""
+fishskin clownfish "#e05a10" "#ff8a1e" "#ffc070" "#202020" "$(bands '#ffffff' 40 100 158 16)"
+fishskin angelFish "#8a8a98" "#e8e8f0" "#ffffff" "#f2d040" "$(bands '#303040' 50 110 150 12)"
+fishskin neon "#203a90" "#38c0f0" "#f04050" "#7fd8ff" "$(lines '#5ff0ff' 6)"
+fishskin orange "#d06010" "#ffa030" "#ffe6b0" "#ffd060" "$(spots '#fff0c0' 5)"
+fishskin parrotfish "#1a8a70" "#40d0a0" "#b0f0d0" "#f070b0" "$(spots '#f0a0c8' 7)"
+fishskin mandarine "#1a3a90" "#f08020" "#40a0e0" "#30c060" "$(lines '#30b0f0' 8)"
+fishskin emperor "#203070" "#3050c0" "#f0d040" "#f0e060" "$(lines '#f0d040' 5)"
+fishskin grouper "#5a4028" "#a08050" "#e0d0a8" "#806040" "$(spots '#4a3018' 8)"
+fishskin firefish "#e8e0d8" "#f8f0e8" "#fff8f0" "#e03020" "$(bands '#f06030' 20 40 60 30)"
+fishskin bird_wrasse "#206040" "#40a070" "#a0e0b0" "#60c0e0" "$(bands '#a0f0ff' 70 110 150 4)"
+fishskin indigo "#201860" "#4030b0" "#a090f0" "#6050e0" ""
+fishskin batfish "#6a5a40" "#c0b090" "#f0e8d0" "#f0a030" "$(bands '#403020' 60 130 170 10)"
+fishskin coral_hogfish "#c02040" "#f06080" "#ffd0d8" "#f0a0b0" "$(lines '#ffffff' 4)"
+fishskin jack_crevalle "#507080" "#a0c0d0" "#f0f8ff" "#e0d040" ""
+fishskin seahorse "#b07010" "#f0b030" "#ffe090" "#f0d070" "$(bands '#c08020' 30 60 90 6)"
+fishskin turtle "#3a5a20" "#6a9040" "#d0d0a0" "#5a8040" "$(spots '#2a4a10' 11)"
+fishskin star "#e0a000" "#ffd84a" "#fff0a0" "#ffe070" ""
+
 # The splash pictures are JPEG files in the folder the splash sequence reads.
 if command -v pngtopnm >/dev/null && command -v cjpeg >/dev/null; then
   mkdir -p "$out/../screenbranding"

@@ -2,13 +2,17 @@
 // bones ("body" and its child "tail"), with the looping animation "swim", in
 // both model file forms: OUT_BASE.xml and its binary twin OUT_BASE.xml.bin.
 //
-// Usage: ModelTool OUT_BASE
+// Usage: ModelTool OUT_BASE [SAMPLE_DIR]
+// With SAMPLE_DIR it also writes the fish kinds' sample models there
+// (SampleModels.cpp).
 //
 // Coordinates: the fish looks along +x, its back is +y, its sides face +z
 // and -z; it is 2.95 units long. Texture coordinates map the side picture
 // "fish_skin" over x and y (tv = 0 at the top of the picture, as model files
 // store it). Rotation keys are stored so that the engine's composition
 // (the transposed matrix of the quaternion) turns the tail about y.
+#include "SampleModels.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -333,8 +337,8 @@ bool WriteBinary(const std::string& path, const Mesh& mesh)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: ModelTool OUT_BASE\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: ModelTool OUT_BASE [SAMPLE_DIR]\n");
         return 2;
     }
     Mesh mesh;
@@ -343,6 +347,10 @@ int main(int argc, char** argv)
     const std::string base = argv[1];
     if (!WriteXml(base + ".xml", mesh) || !WriteBinary(base + ".xml.bin", mesh)) {
         std::fprintf(stderr, "cannot write %s.xml or %s.xml.bin\n", base.c_str(), base.c_str());
+        return 1;
+    }
+    if (argc == 3 && !WriteSampleModels(argv[2])) {
+        std::fprintf(stderr, "cannot write the sample models into %s\n", argv[2]);
         return 1;
     }
     return 0;

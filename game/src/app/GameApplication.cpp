@@ -7,6 +7,7 @@
 #include "app/PerformanceTest.h"
 #include "app/PictureButton.h"
 #include "app/ScreenFades.h"
+#include "aquarium/ThreeD.h"
 #include "app/SplashesWidget.h"
 #include "common/TextConversions.h"
 #include "core/messages/Message.h"
@@ -66,8 +67,11 @@ void RegisterAppWidgetTypes()
 }
 
 GameApplication::GameApplication(int showCommand, bool fullScreen, const std::string& registryKey)
-    : Core::Application(showCommand, fullScreen, nullptr), ownLoadScreen(std::make_unique<CoreLoadScreen>())
+    : Core::Application(showCommand, fullScreen, nullptr),
+      ownLoadScreen(std::make_unique<CoreLoadScreen>()),
+      tankView(std::make_unique<ThreeD>())
 {
+    gameInfo.SetThreeD(tankView.get());
     loadScreen = ownLoadScreen.get();
     if (!registryKey.empty())
         settingsRegistryKey = registryKey;
@@ -86,6 +90,7 @@ GameApplication::~GameApplication()
     if (!gameInfo.IsScreensaver())
         gameInfo.Save();
     gameInfo.SetScreenHooks({});
+    gameInfo.SetThreeD(nullptr);
     loadScreen = nullptr;
 }
 
@@ -125,8 +130,10 @@ void GameApplication::OnFullScreenToggled(bool toFullScreen)
         gameInfo.setGlobalBool("OptionsFullScreen", toFullScreen);
 }
 
+// The device exists from here on.
 void GameApplication::Preload()
 {
+    tankView->UpdateLightPos();
     Core::LuaDoFile("preload.lua");
     PlaySplashSequence(*this);
 }

@@ -8,12 +8,14 @@
 
 class CoreLoadScreen;
 class TText;
+class ThreeD;
 
 // The game's application: the engine's frame with the game's widget and
 // controller types and script interface; "preload.lua" and the splash
 // sequence; the first-start performance test and the start scripts of the
 // mode; play-time accounting, the pause screen, the screen frame and the
-// developer overlay. Built after the game state has loaded; its destruction
+// developer overlay. It owns the program's tank view (GameInfo's ThreeD),
+// made with the application, once the game mode is known. Built after the game state has loaded; its destruction
 // writes "GameInfo.xml" unless the program runs as a screensaver.
 class GameApplication : public Core::Application {
 public:
@@ -40,6 +42,7 @@ public:
 
 private:
     std::unique_ptr<CoreLoadScreen> ownLoadScreen;
+    std::unique_ptr<ThreeD> tankView;
     std::shared_ptr<TText> pauseText;
 };
 

@@ -1,8 +1,11 @@
 #include "app/GameBindings.h"
 
 #include "app/AppBindings.h"
+#include "aquarium/AquariumBindings.h"
+#include "aquarium/ThreeD.h"
 #include "app/EngineBindings.h"
 #include "core/script/LuaBinding.h"
+#include "fish/FishPathBindings.h"
 #include "gui/InputSystemImpl.h"
 #include "state/GameInfo.h"
 #include "state/StateBindings.h"
@@ -14,10 +17,13 @@ void RegisterGameBindings(lua_State* L)
     RegisterAppBindings(module);
     RegisterStateBindings(module);
     RegisterWidgetsBindings(module);
+    RegisterAquariumBindings(module);
+    RegisterFishPathBindings(module);
 
     Core::RegisterEngineBindings(L);
 
     module.Global("gameInfo", &gameInfo)
+        .Global("_3D", &TankView())
         .Global("mainInput", &Core::inputSystem)
         .Global("MODE_MATCH3", int(GameInfo::MODE_MATCH3))
         .Global("MODE_ISPY", int(GameInfo::MODE_ISPY));

@@ -18,6 +18,7 @@ class Message;
 class PlayerInfo;
 class RankUpIcon;
 class TText;
+class ThreeD;
 
 // A profile's unique name is accepted only in the form the game makes:
 // "UN-" followed by decimal digits (it becomes part of file names).
@@ -120,6 +121,11 @@ public:
     // Play time, not counted while the load screen is on top.
     void AddGameTime(float dt);
     float getGameTime() const { return totalGameTime / 60.0f; }  // minutes
+
+    // The tank view (the aquarium's camera and depth model), which the
+    // application makes at start-up once the game mode is known; null before.
+    ThreeD* GetThreeD() const { return threeD; }
+    void SetThreeD(ThreeD* view) { threeD = view; }
 
     int GetDecorationIdForDesignPanel() const { return designPanelDecorationId; }
     void SetDecorationIdForDesignPanel(int id) { designPanelDecorationId = id; }
@@ -301,6 +307,7 @@ private:
     bool descriptionInfoFresh = false;
     std::shared_ptr<XmlFile> descriptionInfo;
     std::set<std::string> tankScreenNames;
+    ThreeD* threeD = nullptr;  // owned by the application
     std::string modeString;
     float timeSpeed = 1.0f;
     std::map<std::string, std::shared_ptr<PlayerInfo>> players;

@@ -2,20 +2,38 @@
 
 #include "app/GameBindings.h"
 #include "app/ScriptFunctions.h"
+#include "aquarium/ThreeD.h"
+#include "aquarium/Velocity.h"
+#include "fish/FishPath.h"
 #include "core/script/LuaBinding.h"
 #include "gui/InputSystemImpl.h"
 
+#include <memory>
 #include <vector>
 
 namespace {
 
+// The game's binding, with a fish path and a velocity of the test's own as
+// the globals "aFishPath" and "aVelocity" (scripts reach them through a fish).
 class GameScript : public GameScriptTest {
 protected:
     void SetUp() override
     {
         GameScriptTest::SetUp();
         RegisterGameBindings(L);
+        GameInfoTestAccess::Fishes() = {FishDescription()};
+        path = std::make_unique<FishPath>(0, math::Vector3(500.0f, 300.0f, -400.0f), math::Vector3(1.0f, 0.0f, 0.0f),
+                                          false);
+        Script::Module(L).Global("aFishPath", path.get()).Global("aVelocity", &velocity);
     }
+    void TearDown() override
+    {
+        Run("aFishPath, aVelocity = nil, nil");
+        GameScriptTest::TearDown();
+    }
+
+    std::unique_ptr<FishPath> path;
+    Velocity velocity{100.0f, 0.0f, 2000.0f};
 };
 
 // The game's script interface by name. A class is checked on an object of
@@ -92,9 +110,22 @@ const ScriptClass kClasses[] = {
      {"getInt", "getBool", "getString", "getFloat", "setString", "setInt", "setBool", "setFloat", "GetCurrentTankId",
       "IsAllAchievmensMaxStage"}},
     {"PeriodicEvent", "PeriodicEvent(0.25)", {"Update", "SetTimeLeft"}},
+    {"FishPath",
+     "aFishPath",
+     {"Clear", "Empty", "Pos", "FaceDirection", "Length", "AddPoint", "AddRandomPoint", "AddRandomPointRotatedToUser",
+      "TurnToPlayer", "TurnToVector", "TurnToHorizontal", "StopTurning"}},
+    {"Velocity",
+     "aVelocity",
+     {"Set", "Get", "Clear", "Empty", "Push_CHANGING_METHOD_EASE", "Push_CHANGING_METHOD_NONE",
+      "Push_CHANGING_METHOD_STOPPING_FUNCTION"}},
+    {"ThreeD",
+     "_3D",
+     {"GetAllowedFishPos", "Get3DScreenPosFrom2DScreenPos", "Get3DScreenPosFrom3DSpacePos",
+      "Get2DScreenPosFrom3DSpacePos", "GetFishZFar", "GetMinViewPoint", "GetMaxViewPoint", "GetRandomFishPos",
+      "GetRandomNearFishPos"}},
 };
 
-const char* const kGlobals[] = {"gameInfo", "mainInput", "MODE_MATCH3", "MODE_ISPY"};
+const char* const kGlobals[] = {"gameInfo", "_3D", "mainInput", "MODE_MATCH3", "MODE_ISPY"};
 
 // Names of the game's script interface that are bound by a later subsystem
 // (the game widget kit, the fish, the aquarium and the decorations), each
@@ -163,10 +194,6 @@ const ScriptClass kLaterClasses[] = {
       "Set_FLAG_BLINKING",
       "Set_FLAG_RETURNING_TO_SCREEN",
       "SetGregariousSwimming"}},
-    {"FishPath",
-     nullptr,
-     {"Clear", "Empty", "Pos", "FaceDirection", "Length", "AddPoint", "AddRandomPoint", "AddRandomPointRotatedToUser",
-      "TurnToPlayer", "TurnToVector", "TurnToHorizontal", "StopTurning"}},
     {"Tail", nullptr, {"Set_STATE_NORMAL_MOVE", "Set_STATE_WAIT_POSE"}},
     {"Fins",
      nullptr,
@@ -186,10 +213,6 @@ const ScriptClass kLaterClasses[] = {
       "Add_STATE_SCARE",       "Set_STATE_SCARE",      "Add_STATE_ANGER",       "Set_STATE_ANGER",
       "Add_STATE_SMILE",       "Set_STATE_SMILE",      "Add_STATE_BIG_SMILE",   "Set_STATE_BIG_SMILE",
       "Add_STATE_SAD",         "Set_STATE_SAD"}},
-    {"Velocity",
-     nullptr,
-     {"Set", "Get", "Clear", "Empty", "Push_CHANGING_METHOD_EASE", "Push_CHANGING_METHOD_NONE",
-      "Push_CHANGING_METHOD_STOPPING_FUNCTION"}},
     {"FishPanelsManager",
      nullptr,
      {"Empty", "ClearMouthQueue", "AddMouthParticleEffectToQueue", "AddMouthSpeechBalloonToQueue",
@@ -208,14 +231,9 @@ const ScriptClass kLaterClasses[] = {
     {"Decorations", nullptr, {"at", "size", "empty", "push_back", "clear"}},
     {"XpStars", nullptr, {"at", "size", "empty", "push_back", "clear"}},
     {"TankCoins", nullptr, {"at", "size", "empty", "push_back", "clear"}},
-    {"ThreeD",
-     nullptr,
-     {"GetAllowedFishPos", "Get3DScreenPosFrom2DScreenPos", "Get3DScreenPosFrom3DSpacePos",
-      "Get2DScreenPosFrom3DSpacePos", "GetFishZFar", "GetMinViewPoint", "GetMaxViewPoint", "GetRandomFishPos",
-      "GetRandomNearFishPos"}},
 };
 
-const char* const kLaterGlobals[] = {"_3D"};
+const std::vector<const char*> kLaterGlobals = {};
 
 TEST_F(GameScript, EveryNameOfTheInterfaceIsBoundOrLeftToItsSubsystem)
 {
@@ -241,6 +259,47 @@ TEST_F(GameScript, EveryNameOfTheInterfaceIsBoundOrLeftToItsSubsystem)
         EXPECT_EQ(TypeOf(later.name), "nil") << later.name << " is bound now: move it to the bound classes";
     for (const char* name : kLaterGlobals)
         EXPECT_EQ(TypeOf(name), "nil") << name << " is bound now: move it to the bound globals";
+}
+
+TEST_F(GameScript, TheTankViewFishPathAndVelocityAnswerScripts)
+{
+    ASSERT_EQ(Run("far = _3D:GetFishZFar()\n"
+                  "fromF = _3D:Get3DScreenPosFrom2DScreenPos(FPoint(100.5, 200))\n"
+                  "fromI = _3D:Get3DScreenPosFrom2DScreenPos(IPoint(100, 200))\n"
+                  "fx, ix = fromF.x, fromI.x\n"
+                  "seen = _3D:Get2DScreenPosFrom3DSpacePos(Vector3(512, 0, 0))\n"
+                  "sx, sy = seen.x, seen.y\n"
+                  "allowedY = _3D:GetAllowedFishPos(Vector3(1, 10, 2)).y\n"
+                  "minY = _3D:GetMinViewPoint(0).y"),
+              "");
+    EXPECT_NEAR(Number("far"), -1406.708, 1e-3);
+    EXPECT_NEAR(Number("fx"), 100.5, 1e-4) << "an FPoint reaches the FPoint operation";
+    EXPECT_NEAR(Number("ix"), 100.0, 1e-4);
+    EXPECT_NEAR(Number("sx"), 512.0, 1e-3);
+    EXPECT_NEAR(Number("sy"), 0.0, 1e-3);
+    EXPECT_EQ(Number("allowedY"), 50.0);
+    EXPECT_EQ(Number("minY"), 50.0);
+    Run("fromF, fromI, seen = nil, nil, nil");
+
+    // The path's operations of its base reach the fish path's own.
+    path->SetPos(math::Vector3(300.0f, 200.0f, -3000.0f));
+    ASSERT_EQ(Run("z = aFishPath:Pos().z\n"
+                  "aFishPath:AddPoint(Vector3(300, 200, -3000), Vector3(0, 0, 0))\n"
+                  "empty, length = aFishPath:Empty(), aFishPath:Length()\n"
+                  "aFishPath:TurnToPlayer(1)\n"
+                  "aFishPath:Clear()\n"
+                  "cleared = aFishPath:Empty()\n"
+                  "aVelocity:Push_CHANGING_METHOD_EASE(300, 1, 0, 0)\n"
+                  "changing, speed = aVelocity:Empty(), aVelocity:Get()"),
+              "");
+    EXPECT_LT(Number("z"), -1500.0) << "softened";
+    EXPECT_GT(Number("z"), -1600.0);
+    EXPECT_EQ(String("empty"), "false");
+    EXPECT_GE(Number("length"), 0.0);
+    EXPECT_EQ(String("cleared"), "true");
+    EXPECT_EQ(String("changing"), "false");
+    EXPECT_EQ(Number("speed"), 100.0);
+    EXPECT_FALSE(velocity.Empty());
 }
 
 TEST_F(GameScript, MethodsBelongToTheirOwnClassOnly)
