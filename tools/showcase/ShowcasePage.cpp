@@ -1,6 +1,7 @@
 #include "ShowcasePage.h"
 
 #include "ButtonsPage.h"
+#include "FishPathsPage.h"
 #include "ListsPage.h"
 #include "Match3BreaksPage.h"
 #include "Match3EffectsPage.h"
@@ -38,6 +39,7 @@ const PageType kPageTypes[] = {
     {"Match3Effects", Make<Match3EffectsPage>},
     {"Match3Panels", Make<Match3PanelsPage>},
     {"Match3Breaks", Make<Match3BreaksPage>},
+    {"FishPaths", Make<FishPathsPage>},
 };
 
 }  // namespace

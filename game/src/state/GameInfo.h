@@ -164,6 +164,10 @@ public:
     // answered with a default kind.
     const FishDescription& GetFishDescription(int i) const;
     const FishDescription* FindFishDescription(int i) const;  // null outside the table
+    // Reads the fish table named by the global "Fishes", with the kinds'
+    // prices from the store file named by "StoreFilename" (Load does it with
+    // the other tables).
+    void LoadFishes();
     int GetFishDescriptionsCount() const { return int(fishDescriptions.size()); }
     // The first decoration of that name; null when there is none.
     const DecorationDescription* FindDecorationDescription(const std::string& name) const;
@@ -280,7 +284,6 @@ private:
     void LoadBackgrounds();
     void ReadBackgroundUpgrades(rapidxml::xml_node<>* root, const std::string& name, const std::string& file,
                                 BackgroundDescription& background);
-    void LoadFishes();
     void ReadFishKind(const Xml::TiXmlElement* element, FishDescription& kind) const;
     void LoadRankTable();
     void LoadTankPrices();

@@ -2,7 +2,10 @@
 // in a process of its own, since the application is one per process.
 #include "app/GameApplication.h"
 
+#include "aquarium/ThreeD.h"
+
 #include "common/UserDataFolder.h"
+#include "core/script/LuaRuntime.h"
 #include "gui/GUIManager.h"
 #include "gui/ScreenImpl.h"
 #include "state/GameInfo.h"
@@ -11,6 +14,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <filesystem>
 #include <string>
@@ -90,6 +94,32 @@ TEST(GameApplication, FullScreenChoiceAndSavingAreNotAScreensaversBusiness)
             EXPECT_TRUE(gameInfo.getGlobalBool("OptionsFullScreen", false));
         }
         EXPECT_NE(TestSupport::ReadWholeFile(UserDataFolder + "GameInfo.xml").find("name=\"Pat\""), std::string::npos);
+    });
+}
+
+TEST(GameApplication, TheTankViewIsMadeWithTheModeAndAnswersInPreload)
+{
+    TestSupport::TempDir dir;
+    TestSupport::InFreshProcess(dir.Path(), [&] {
+        PrepareState(dir);
+        gameInfo.SetGameMode(GameInfo::MODE_ISPY);
+        TestSupport::WriteWholeFile(dir.File("preload.lua"), "fishZFar = _3D:GetFishZFar()\n");
+        {
+            GameApplication app(1, false);
+            ThreeD* view = gameInfo.GetThreeD();
+            ASSERT_NE(view, nullptr);
+            EXPECT_EQ(&TankView(), view);
+            EXPECT_FLOAT_EQ(view->GetFogBorder(false)[0], 1000.0f) << "made once the mode is known";
+            Core::CreateLuaRuntime();
+            app.RegisterScriptBindings();
+            Core::LuaDoFile("preload.lua");
+            lua_State* L = Core::GetMainLuaState();
+            lua_getglobal(L, "fishZFar");
+            EXPECT_NEAR(lua_tonumber(L, -1), view->GetFishZFar(), 1e-3);
+            lua_pop(L, 1);
+            Core::DestroyLuaRuntime();
+        }
+        EXPECT_EQ(gameInfo.GetThreeD(), nullptr) << "the application's view goes with it";
     });
 }
 
