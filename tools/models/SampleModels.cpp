@@ -180,8 +180,9 @@ void AddTube(Model& m, const Tube& tube)
     const int row = tube.segments + 1;
     for (int ring = 0; ring < tube.rings; ++ring)
         for (int segment = 0; segment < tube.segments; ++segment) {
+            // Wound to face outwards: the ring turns from the back to the right side.
             const int a = first + ring * row + segment, b = a + 1, c = a + row, d = c + 1;
-            m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
+            m.indices.insert(m.indices.end(), {a, b, c, b, d, c});
         }
 }
 

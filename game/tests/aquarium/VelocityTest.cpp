@@ -23,16 +23,21 @@ TEST(Velocity, AnEaseThenAStopCoversTheStoppingDistance)
 {
     Velocity v(0.0f, 0.0f, 2000.0f);
     v.Push_CHANGING_METHOD_EASE(300.0f, 1.0f, 0.3f, 0.3f);
-    v.Push_CHANGING_METHOD_STOPPING_FUNCTION(100.0f);
-    float covered = 0.0f;
-    while (!v.Empty() && v.Get() < 300.0f)
-        covered += v.Update(kFrame);
+    RunOut(v);
     ASSERT_FLOAT_EQ(v.Get(), 300.0f);
-    ASSERT_FALSE(v.Empty());
-    const float stopped = RunOut(v);
-    EXPECT_NEAR(stopped, 100.0f, 0.1f);
+    v.Push_CHANGING_METHOD_STOPPING_FUNCTION(100.0f);
+    EXPECT_NEAR(RunOut(v), 100.0f, 0.1f);
     EXPECT_FLOAT_EQ(v.Get(), 0.0f);
     EXPECT_TRUE(v.Empty());
+
+    // Queued behind the ease, the stop starts from the speed the ease reached.
+    Velocity queued(0.0f, 0.0f, 2000.0f);
+    queued.Push_CHANGING_METHOD_EASE(300.0f, 1.0f, 0.3f, 0.3f);
+    queued.Push_CHANGING_METHOD_STOPPING_FUNCTION(100.0f);
+    const float whole = RunOut(queued);
+    EXPECT_GT(whole, 100.0f + 100.0f);  // the ease covers some 150, the stop 100
+    EXPECT_LT(whole, 100.0f + 300.0f);
+    EXPECT_FLOAT_EQ(queued.Get(), 0.0f);
 }
 
 TEST(Velocity, ASteadySpeedCoversSpeedTimesTime)

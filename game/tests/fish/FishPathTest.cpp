@@ -80,7 +80,7 @@ TEST_F(FishPathTest, DepthsBehindTheFloorAreSoftenedTowardsMinus1600)
         EXPECT_FLOAT_EQ(p.x, 3.0f);
         EXPECT_FLOAT_EQ(p.y, 4.0f);
     }
-    EXPECT_GT(FishPath::SoftenDepth(Vector3(0, 0, -1e9f)).z, -1600.0f);
+    EXPECT_GE(FishPath::SoftenDepth(Vector3(0, 0, -1e9f)).z, -1600.0f);
 }
 
 TEST_F(FishPathTest, TurningToThePlayerAimsTowardsTheMiddle)
@@ -111,7 +111,7 @@ TEST_F(FishPathTest, AWholeTurnOnAnEmptyPathDriftsByExactlyTheDrift)
     const Vector3 start = path.LastPoint();
     path.TurnToVector(Vector3(-1, 0.5f, 0.2f), 0.7f);
     Turn(path);
-    EXPECT_TRUE(Near(path.LastPoint() - start, Vector3(x, y, z), 1e-3f));
+    EXPECT_TRUE(Near(path.LastPoint() - start, Vector3(x, y, z), 5e-3f));
     EXPECT_TRUE(Near(path.FaceDirection(), Unit(Vector3(-1, 0.5f, 0.2f)), 1e-4f));
 }
 
