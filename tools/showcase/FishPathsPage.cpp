@@ -151,4 +151,10 @@ void FishPathsPage::Draw()
         if (fish.model && fish.model->GetModel())
             fish.model->Draw();
     view.PopProjection();
+    // A model's mesh leaves stage 0 taking the texture factor; untextured
+    // drawing after it takes the colour it is given again.
+    Render::device->SetTexturing(false);
+    Render::device->SetCurrentColor(Color::FromRGB(255, 255, 255));
+    Render::device->ApplyTextureFactor();
+    Render::device->SetTexturing(true);
 }
