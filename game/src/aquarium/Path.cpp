@@ -132,7 +132,9 @@ void Path::SmoothFrom(int index, bool useOuterPoints, Vector3 before, Vector3 af
         return;
     }
     points.push_front(segmentStart);
-    auto a = std::next(points.begin(), i);
+    auto a = points.begin();
+    for (int k = 0; k < i; ++k)
+        ++a;
     auto b = std::next(a);
     auto last = std::prev(points.end());
     auto beforeLast = std::prev(last);
