@@ -3,6 +3,7 @@
 #include "app/AppBindings.h"
 #include "app/EngineBindings.h"
 #include "core/script/LuaBinding.h"
+#include "fish/FishAnimationBindings.h"
 #include "gui/InputSystemImpl.h"
 #include "state/GameInfo.h"
 #include "state/StateBindings.h"
@@ -14,6 +15,7 @@ void RegisterGameBindings(lua_State* L)
     RegisterAppBindings(module);
     RegisterStateBindings(module);
     RegisterWidgetsBindings(module);
+    RegisterFishAnimationBindings(module);
 
     Core::RegisterEngineBindings(L);
 

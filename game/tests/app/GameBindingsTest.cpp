@@ -3,8 +3,14 @@
 #include "app/GameBindings.h"
 #include "app/ScriptFunctions.h"
 #include "core/script/LuaBinding.h"
+#include "fish/Eyes.h"
+#include "fish/Face.h"
+#include "fish/Fins.h"
+#include "fish/GlobalAnimations.h"
+#include "fish/Tail.h"
 #include "gui/InputSystemImpl.h"
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -15,7 +21,26 @@ protected:
     {
         GameScriptTest::SetUp();
         RegisterGameBindings(L);
+        // Fish parts of a kind without a model, as a fish hands them to scripts.
+        GameInfoTestAccess::Fishes().push_back(FishDescription());
+        tail = std::make_shared<Tail>("clownfish", nullptr);
+        fins = std::make_shared<Fins>("clownfish", nullptr);
+        eyes = std::make_shared<Eyes>(nullptr, math::Vector3(0.0f, 0.0f, 1.0f), "clownfish");
+        face = std::make_shared<Face>(nullptr);
+        global = std::make_shared<GlobalAnimations>(nullptr, face, fins, tail, eyes, 0);
+        Script::Module(L)
+            .Global("sampleTail", tail.get())
+            .Global("sampleFins", fins.get())
+            .Global("sampleEyes", eyes.get())
+            .Global("sampleFace", face.get())
+            .Global("sampleGlobalAnimations", global.get());
     }
+
+    std::shared_ptr<Tail> tail;
+    std::shared_ptr<Fins> fins;
+    std::shared_ptr<Eyes> eyes;
+    std::shared_ptr<Face> face;
+    std::shared_ptr<GlobalAnimations> global;
 };
 
 // The game's script interface by name. A class is checked on an object of
@@ -92,6 +117,26 @@ const ScriptClass kClasses[] = {
      {"getInt", "getBool", "getString", "getFloat", "setString", "setInt", "setBool", "setFloat", "GetCurrentTankId",
       "IsAllAchievmensMaxStage"}},
     {"PeriodicEvent", "PeriodicEvent(0.25)", {"Update", "SetTimeLeft"}},
+    {"Tail", "sampleTail", {"Set_STATE_NORMAL_MOVE", "Set_STATE_WAIT_POSE"}},
+    {"Fins",
+     "sampleFins",
+     {"Set_STATE_NORMAL_MOVE", "Set_STATE_NORMAL_MOVE2", "Set_STATE_WAIT_POSE", "Set_STATE_PARALLEL_TO_THE_BODY"}},
+    {"Eyes",
+     "sampleEyes",
+     {"SetPointToLookAt", "SetNextPointToLookAt", "SetTurningDirection", "SetNextTurningDirection",
+      "AddNextTurningDirectionToQueue", "GetTurningDirectionsQueueSize", "SetTurningDuration",
+      "Add_STATE_EYES_TURNING", "Add_STATE_LOOKING_AT_THE_POINT", "Set_STATE_EYES_TURNING",
+      "Set_STATE_LOOKING_AT_THE_POINT", "Add_STATE_LOOKING_AT_THE_CURSOR", "Set_STATE_LOOKING_AT_THE_CURSOR",
+      "GetEyesDirection"}},
+    {"Face",
+     "sampleFace",
+     {"Add_STATE_BLINK",       "Set_STATE_BLINK",      "Add_STATE_NORMAL",      "Set_STATE_NORMAL",
+      "Add_STATE_TAKE_FOOD",   "Set_STATE_TAKE_FOOD",  "Add_STATE_CHEW_FOOD",   "Set_STATE_CHEW_FOOD",
+      "Add_STATE_EYES_CLOSED", "Set_STATE_EYES_CLOSED", "Add_STATE_SURPRISE",   "Set_STATE_SURPRISE",
+      "Add_STATE_SCARE",       "Set_STATE_SCARE",      "Add_STATE_ANGER",       "Set_STATE_ANGER",
+      "Add_STATE_SMILE",       "Set_STATE_SMILE",      "Add_STATE_BIG_SMILE",   "Set_STATE_BIG_SMILE",
+      "Add_STATE_SAD",         "Set_STATE_SAD"}},
+    {"GlobalAnimations", "sampleGlobalAnimations", {"Finished", "Set_STATE_DEFAULT", "SetState"}},
 };
 
 const char* const kGlobals[] = {"gameInfo", "mainInput", "MODE_MATCH3", "MODE_ISPY"};
@@ -167,25 +212,6 @@ const ScriptClass kLaterClasses[] = {
      nullptr,
      {"Clear", "Empty", "Pos", "FaceDirection", "Length", "AddPoint", "AddRandomPoint", "AddRandomPointRotatedToUser",
       "TurnToPlayer", "TurnToVector", "TurnToHorizontal", "StopTurning"}},
-    {"Tail", nullptr, {"Set_STATE_NORMAL_MOVE", "Set_STATE_WAIT_POSE"}},
-    {"Fins",
-     nullptr,
-     {"Set_STATE_NORMAL_MOVE", "Set_STATE_NORMAL_MOVE2", "Set_STATE_WAIT_POSE", "Set_STATE_PARALLEL_TO_THE_BODY"}},
-    {"Eyes",
-     nullptr,
-     {"SetPointToLookAt", "SetNextPointToLookAt", "SetTurningDirection", "SetNextTurningDirection",
-      "AddNextTurningDirectionToQueue", "GetTurningDirectionsQueueSize", "SetTurningDuration",
-      "Add_STATE_EYES_TURNING", "Add_STATE_LOOKING_AT_THE_POINT", "Set_STATE_EYES_TURNING",
-      "Set_STATE_LOOKING_AT_THE_POINT", "Add_STATE_LOOKING_AT_THE_CURSOR", "Set_STATE_LOOKING_AT_THE_CURSOR",
-      "GetEyesDirection"}},
-    {"Face",
-     nullptr,
-     {"Add_STATE_BLINK",       "Set_STATE_BLINK",      "Add_STATE_NORMAL",      "Set_STATE_NORMAL",
-      "Add_STATE_TAKE_FOOD",   "Set_STATE_TAKE_FOOD",  "Add_STATE_CHEW_FOOD",   "Set_STATE_CHEW_FOOD",
-      "Add_STATE_EYES_CLOSED", "Set_STATE_EYES_CLOSED", "Add_STATE_SURPRISE",   "Set_STATE_SURPRISE",
-      "Add_STATE_SCARE",       "Set_STATE_SCARE",      "Add_STATE_ANGER",       "Set_STATE_ANGER",
-      "Add_STATE_SMILE",       "Set_STATE_SMILE",      "Add_STATE_BIG_SMILE",   "Set_STATE_BIG_SMILE",
-      "Add_STATE_SAD",         "Set_STATE_SAD"}},
     {"Velocity",
      nullptr,
      {"Set", "Get", "Clear", "Empty", "Push_CHANGING_METHOD_EASE", "Push_CHANGING_METHOD_NONE",
@@ -195,7 +221,6 @@ const ScriptClass kLaterClasses[] = {
      {"Empty", "ClearMouthQueue", "AddMouthParticleEffectToQueue", "AddMouthSpeechBalloonToQueue",
       "AddThinkBallonToQueue", "AddToQueueThinkBalloonAboutDecor", "SetShiftBaloon", "AddPauseToQueue",
       "RemoveFishPanel"}},
-    {"GlobalAnimations", nullptr, {"Finished", "Set_STATE_DEFAULT", "SetState"}},
     {"FoodPiece", nullptr, {}},
     {"BeautyMover",
      nullptr,
