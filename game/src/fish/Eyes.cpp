@@ -250,11 +250,14 @@ void Eyes::NextState()
 {
     if (Refused() || states.empty())
         return;
-    states.erase(states.begin());
-    if (states.empty())
+    // With no state left the default one follows, written over the last
+    // record so that its storage is kept.
+    if (states.size() == 1) {
         Set_STATE_EYES_TURNING(0.0f, kAhead, 0.4f, -1.0f);
-    else
-        StartState();
+        return;
+    }
+    states.erase(states.begin());
+    StartState();
 }
 
 void Eyes::Suspend(float fadeTime)
@@ -374,7 +377,8 @@ void Eyes::AdvanceQueue(EyesState& state, float dt)
 bool Eyes::CurrentIs(int type, const char* message, int line) const
 {
     const bool matches = !states.empty() && states.front().type == type;
-    gameInfo.AssertWithLoggingAt(matches, message, kAssertionFile, line);
+    if (!matches)
+        gameInfo.AssertWithLoggingAt(false, message, kAssertionFile, line);
     return matches;
 }
 
@@ -439,10 +443,11 @@ void Eyes::SetTurningDuration(float turnTime)
         return;
     EyesState& state = states.front();
     const bool turning = state.type == EYES_TURNING;
-    gameInfo.AssertWithLoggingAt(turning || state.type == LOOKING_AT_THE_POINT,
-                                 "SetEyesTurningDuration called while state isn't STATE_LOOKING_AT_THE_POINT or "
-                                 "STATE_EYES_TURNING",
-                                 kAssertionFile, 355);
+    if (!turning && state.type != LOOKING_AT_THE_POINT)
+        gameInfo.AssertWithLoggingAt(false,
+                                     "SetEyesTurningDuration called while state isn't STATE_LOOKING_AT_THE_POINT or "
+                                     "STATE_EYES_TURNING",
+                                     kAssertionFile, 355);
     if (turning)
         state.turner.SetDuration(turnTime);
     else if (state.type == LOOKING_AT_THE_POINT)
