@@ -6,6 +6,7 @@
 #include "app/EngineBindings.h"
 #include "core/script/LuaBinding.h"
 #include "fish/FishPathBindings.h"
+#include "fish/FishAnimationBindings.h"
 #include "gui/InputSystemImpl.h"
 #include "state/GameInfo.h"
 #include "state/StateBindings.h"
@@ -19,6 +20,7 @@ void RegisterGameBindings(lua_State* L)
     RegisterWidgetsBindings(module);
     RegisterAquariumBindings(module);
     RegisterFishPathBindings(module);
+    RegisterFishAnimationBindings(module);
 
     Core::RegisterEngineBindings(L);
 

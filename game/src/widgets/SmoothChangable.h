@@ -61,6 +61,10 @@ public:
             value = SmoothInterpolation(start, target, e);
     }
 
+    // The glide time from now on (durations below 0.0001 s become 0.0001 s);
+    // a running glide keeps its progress.
+    void SetDuration(float glideDuration) { duration = std::max(glideDuration, kShortestDuration); }
+
     const T& GetValue() const { return value; }
     const T& GetTarget() const { return target; }
     // A glide is under way.

@@ -6,6 +6,11 @@
 #include "aquarium/Velocity.h"
 #include "fish/FishPath.h"
 #include "core/script/LuaBinding.h"
+#include "fish/Eyes.h"
+#include "fish/Face.h"
+#include "fish/Fins.h"
+#include "fish/GlobalAnimations.h"
+#include "fish/Tail.h"
 #include "gui/InputSystemImpl.h"
 
 #include <memory>
@@ -24,7 +29,20 @@ protected:
         GameInfoTestAccess::Fishes() = {FishDescription()};
         path = std::make_unique<FishPath>(0, math::Vector3(500.0f, 300.0f, -400.0f), math::Vector3(1.0f, 0.0f, 0.0f),
                                           false);
-        Script::Module(L).Global("aFishPath", path.get()).Global("aVelocity", &velocity);
+        // Fish parts of a kind without a model, as a fish hands them to scripts.
+        tail = std::make_shared<Tail>("clownfish", nullptr);
+        fins = std::make_shared<Fins>("clownfish", nullptr);
+        eyes = std::make_shared<Eyes>(nullptr, math::Vector3(0.0f, 0.0f, 1.0f), "clownfish");
+        face = std::make_shared<Face>(nullptr);
+        global = std::make_shared<GlobalAnimations>(nullptr, face, fins, tail, eyes, 0);
+        Script::Module(L)
+            .Global("aFishPath", path.get())
+            .Global("aVelocity", &velocity)
+            .Global("sampleTail", tail.get())
+            .Global("sampleFins", fins.get())
+            .Global("sampleEyes", eyes.get())
+            .Global("sampleFace", face.get())
+            .Global("sampleGlobalAnimations", global.get());
     }
     void TearDown() override
     {
@@ -34,6 +52,11 @@ protected:
 
     std::unique_ptr<FishPath> path;
     Velocity velocity{100.0f, 0.0f, 2000.0f};
+    std::shared_ptr<Tail> tail;
+    std::shared_ptr<Fins> fins;
+    std::shared_ptr<Eyes> eyes;
+    std::shared_ptr<Face> face;
+    std::shared_ptr<GlobalAnimations> global;
 };
 
 // The game's script interface by name. A class is checked on an object of
@@ -123,6 +146,26 @@ const ScriptClass kClasses[] = {
      {"GetAllowedFishPos", "Get3DScreenPosFrom2DScreenPos", "Get3DScreenPosFrom3DSpacePos",
       "Get2DScreenPosFrom3DSpacePos", "GetFishZFar", "GetMinViewPoint", "GetMaxViewPoint", "GetRandomFishPos",
       "GetRandomNearFishPos"}},
+    {"Tail", "sampleTail", {"Set_STATE_NORMAL_MOVE", "Set_STATE_WAIT_POSE"}},
+    {"Fins",
+     "sampleFins",
+     {"Set_STATE_NORMAL_MOVE", "Set_STATE_NORMAL_MOVE2", "Set_STATE_WAIT_POSE", "Set_STATE_PARALLEL_TO_THE_BODY"}},
+    {"Eyes",
+     "sampleEyes",
+     {"SetPointToLookAt", "SetNextPointToLookAt", "SetTurningDirection", "SetNextTurningDirection",
+      "AddNextTurningDirectionToQueue", "GetTurningDirectionsQueueSize", "SetTurningDuration",
+      "Add_STATE_EYES_TURNING", "Add_STATE_LOOKING_AT_THE_POINT", "Set_STATE_EYES_TURNING",
+      "Set_STATE_LOOKING_AT_THE_POINT", "Add_STATE_LOOKING_AT_THE_CURSOR", "Set_STATE_LOOKING_AT_THE_CURSOR",
+      "GetEyesDirection"}},
+    {"Face",
+     "sampleFace",
+     {"Add_STATE_BLINK",       "Set_STATE_BLINK",      "Add_STATE_NORMAL",      "Set_STATE_NORMAL",
+      "Add_STATE_TAKE_FOOD",   "Set_STATE_TAKE_FOOD",  "Add_STATE_CHEW_FOOD",   "Set_STATE_CHEW_FOOD",
+      "Add_STATE_EYES_CLOSED", "Set_STATE_EYES_CLOSED", "Add_STATE_SURPRISE",   "Set_STATE_SURPRISE",
+      "Add_STATE_SCARE",       "Set_STATE_SCARE",      "Add_STATE_ANGER",       "Set_STATE_ANGER",
+      "Add_STATE_SMILE",       "Set_STATE_SMILE",      "Add_STATE_BIG_SMILE",   "Set_STATE_BIG_SMILE",
+      "Add_STATE_SAD",         "Set_STATE_SAD"}},
+    {"GlobalAnimations", "sampleGlobalAnimations", {"Finished", "Set_STATE_DEFAULT", "SetState"}},
 };
 
 const char* const kGlobals[] = {"gameInfo", "_3D", "mainInput", "MODE_MATCH3", "MODE_ISPY"};
@@ -194,31 +237,11 @@ const ScriptClass kLaterClasses[] = {
       "Set_FLAG_BLINKING",
       "Set_FLAG_RETURNING_TO_SCREEN",
       "SetGregariousSwimming"}},
-    {"Tail", nullptr, {"Set_STATE_NORMAL_MOVE", "Set_STATE_WAIT_POSE"}},
-    {"Fins",
-     nullptr,
-     {"Set_STATE_NORMAL_MOVE", "Set_STATE_NORMAL_MOVE2", "Set_STATE_WAIT_POSE", "Set_STATE_PARALLEL_TO_THE_BODY"}},
-    {"Eyes",
-     nullptr,
-     {"SetPointToLookAt", "SetNextPointToLookAt", "SetTurningDirection", "SetNextTurningDirection",
-      "AddNextTurningDirectionToQueue", "GetTurningDirectionsQueueSize", "SetTurningDuration",
-      "Add_STATE_EYES_TURNING", "Add_STATE_LOOKING_AT_THE_POINT", "Set_STATE_EYES_TURNING",
-      "Set_STATE_LOOKING_AT_THE_POINT", "Add_STATE_LOOKING_AT_THE_CURSOR", "Set_STATE_LOOKING_AT_THE_CURSOR",
-      "GetEyesDirection"}},
-    {"Face",
-     nullptr,
-     {"Add_STATE_BLINK",       "Set_STATE_BLINK",      "Add_STATE_NORMAL",      "Set_STATE_NORMAL",
-      "Add_STATE_TAKE_FOOD",   "Set_STATE_TAKE_FOOD",  "Add_STATE_CHEW_FOOD",   "Set_STATE_CHEW_FOOD",
-      "Add_STATE_EYES_CLOSED", "Set_STATE_EYES_CLOSED", "Add_STATE_SURPRISE",   "Set_STATE_SURPRISE",
-      "Add_STATE_SCARE",       "Set_STATE_SCARE",      "Add_STATE_ANGER",       "Set_STATE_ANGER",
-      "Add_STATE_SMILE",       "Set_STATE_SMILE",      "Add_STATE_BIG_SMILE",   "Set_STATE_BIG_SMILE",
-      "Add_STATE_SAD",         "Set_STATE_SAD"}},
     {"FishPanelsManager",
      nullptr,
      {"Empty", "ClearMouthQueue", "AddMouthParticleEffectToQueue", "AddMouthSpeechBalloonToQueue",
       "AddThinkBallonToQueue", "AddToQueueThinkBalloonAboutDecor", "SetShiftBaloon", "AddPauseToQueue",
       "RemoveFishPanel"}},
-    {"GlobalAnimations", nullptr, {"Finished", "Set_STATE_DEFAULT", "SetState"}},
     {"FoodPiece", nullptr, {}},
     {"BeautyMover",
      nullptr,

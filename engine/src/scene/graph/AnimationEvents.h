@@ -1,6 +1,7 @@
 #pragma once
 
-#include <functional>
+#include <cstddef>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -31,20 +32,38 @@ struct AnimationAdvanceTimeEventArgs {
     float timeStep = 0.0f;  // seconds times speed
 };
 
-// A receiver's member function taking (sender, arguments).
+// A receiver's member function taking (sender, arguments). A plain value
+// (the receiver, the member function and a caller), so that copying one
+// never allocates.
 template <class Args>
 class Delegate {
 public:
     template <class Receiver>
     Delegate(Receiver* receiver, void (Receiver::*function)(Animation* sender, const Args& args))
-        : call([receiver, function](Animation* sender, const Args& args) { (receiver->*function)(sender, args); })
+        : object(receiver), call(&Call<Receiver>)
     {
+        static_assert(sizeof function <= sizeof member, "member function pointers of this size are not kept");
+        std::memcpy(member, &function, sizeof function);
     }
 
-    void operator()(Animation* sender, const Args& args) const { call(sender, args); }
+    void operator()(Animation* sender, const Args& args) const { call(*this, sender, args); }
 
 private:
-    std::function<void(Animation*, const Args&)> call;
+    template <class>
+    friend class Event;
+    Delegate() = default;
+
+    template <class Receiver>
+    static void Call(const Delegate& self, Animation* sender, const Args& args)
+    {
+        void (Receiver::*function)(Animation*, const Args&);
+        std::memcpy(&function, self.member, sizeof function);
+        (static_cast<Receiver*>(self.object)->*function)(sender, args);
+    }
+
+    void* object = nullptr;
+    void (*call)(const Delegate&, Animation*, const Args&) = nullptr;
+    alignas(void*) unsigned char member[2 * sizeof(void*)] = {};
 };
 
 // The delegates of one event of an animation, called in the order added.
@@ -70,16 +89,28 @@ public:
     }
     virtual void Clear() { delegates.clear(); }
     // A delegate may add or remove delegates; those calls take effect at the
-    // next raise.
+    // next raise. The delegates are called from a copy, made on the stack
+    // (without allocating) when there are few.
     virtual void Raise(Animation* sender, const Args& args)
     {
-        const auto called = delegates;
-        for (const auto& entry : called)
-            entry.second(sender, args);
+        const std::size_t count = delegates.size();
+        if (count > kCopiedOnStack) {
+            const auto called = delegates;
+            for (const auto& entry : called)
+                entry.second(sender, args);
+            return;
+        }
+        Delegate<Args> called[kCopiedOnStack];
+        for (std::size_t i = 0; i < count; ++i)
+            called[i] = delegates[i].second;
+        for (std::size_t i = 0; i < count; ++i)
+            called[i](sender, args);
     }
     bool Empty() const { return delegates.empty(); }
 
 private:
+    static constexpr std::size_t kCopiedOnStack = 8;
+
     std::vector<std::pair<Handle, Delegate<Args>>> delegates;
     Handle lastHandle = 0;
 };

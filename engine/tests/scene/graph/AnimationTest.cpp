@@ -316,6 +316,49 @@ TEST(Animation, ADelegateMayRemoveItselfWhileItsEventIsRaised)
     EXPECT_TRUE(animation.started.Empty());
 }
 
+// Few delegates are called from a copy on the stack, many from one on the
+// heap: either way in the order added, and one added by a delegate is called
+// from the next raise on.
+TEST(Animation, EveryDelegateIsCalledInOrderAndOneAddedMeanwhileFromTheNextRaise)
+{
+    struct Listener {
+        std::vector<int>* calls;
+        int id;
+        KeyFramedAnimation* addTo = nullptr;
+        Listener* added = nullptr;
+        void OnStart(Animation*, const SceneGraph::AnimationStartedEventArgs&)
+        {
+            calls->push_back(id);
+            if (addTo) {
+                addTo->started.Add({added, &Listener::OnStart});
+                addTo = nullptr;
+            }
+        }
+    };
+    for (int count : {2, 12}) {
+        SCOPED_TRACE(count);
+        KeyFramedAnimation animation("a", 1, 1);
+        std::vector<int> calls;
+        std::vector<Listener> listeners;
+        for (int id = 0; id < count; ++id)
+            listeners.push_back({&calls, id});
+        Listener late{&calls, 100};
+        listeners.front().addTo = &animation;
+        listeners.front().added = &late;
+        for (Listener& listener : listeners)
+            animation.started.Add({&listener, &Listener::OnStart});
+        animation.Play();
+        ASSERT_EQ(calls.size(), std::size_t(count));
+        for (int id = 0; id < count; ++id)
+            EXPECT_EQ(calls[std::size_t(id)], id);
+        calls.clear();
+        animation.Stop();
+        animation.Play();
+        ASSERT_EQ(calls.size(), std::size_t(count) + 1);
+        EXPECT_EQ(calls.back(), 100);
+    }
+}
+
 TEST(Animation, ACopyHasItsOwnChannelsAndNoListeners)
 {
     MovedNode moved(4, 1, {0, 4});
