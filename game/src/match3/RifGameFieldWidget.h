@@ -87,13 +87,23 @@ public:
     }
     bool UpdateReachable(int x, int y, bool levelData) { return board.UpdateReachable(x, y, levelData); }
 
-    // Match search: taken flags of one scan, [x][y].
+    // Match search (the board's): taken flags of one scan, [x][y].
     using TakenFlags = Match3CellFlags;
-    bool CollectColumnLine(int x, int y, int color, TakenFlags& taken, std::vector<IPoint>& group) const;
-    bool CollectRowLine(int x, int y, int color, TakenFlags& taken, std::vector<IPoint>& group) const;
-    bool CollectMatchGroup(int x, int y, int color, TakenFlags& taken, std::vector<IPoint>& group) const;
+    bool CollectColumnLine(int x, int y, int color, TakenFlags& taken, std::vector<IPoint>& group) const
+    {
+        return board.CollectColumnLine(x, y, color, taken, group);
+    }
+    bool CollectRowLine(int x, int y, int color, TakenFlags& taken, std::vector<IPoint>& group) const
+    {
+        return board.CollectRowLine(x, y, color, taken, group);
+    }
+    bool CollectMatchGroup(int x, int y, int color, TakenFlags& taken, std::vector<IPoint>& group) const
+    {
+        return board.CollectMatchGroup(x, y, color, taken, group);
+    }
 
-    // Matches and clearing.
+    // Matches and clearing: the board finds and plans the groups, the field
+    // clears their cells.
     bool ProcessMatches();
     void ClearCell(int x, int y, const std::string& reason, int noHold, const Explosion& cause, float delay);
     // Asks for a sound of this field step: the first request of a name sets
@@ -506,8 +516,8 @@ private:
     void ShowClearPaint(int x, int y, bool golden);
     void ShowCreateBomb(int x, int y);
 
-    // Play rules: match clearing, swapping, falling and reshuffling helpers.
-    IPoint DrawBonusCell(const std::vector<IPoint>& group, const IPoint& mean) const;
+    // Play rules: match clearing, swapping and falling helpers.
+    void ClearMatchGroup(const Match3MatchPlan& plan);
     void MakeBonusChip(const IPoint& cell, int kind, const std::string& reason);
     void ClickSound(const IPoint& cell);
     void ClickVisual(const IPoint& cell);

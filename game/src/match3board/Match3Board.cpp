@@ -59,6 +59,20 @@ void Match3Board::FillDistances(int x, int y, float* distances, float d) const
             FillDistances(x + dx, y + dy, distances, d + std::sqrt(float(dx * dx + dy * dy)));
 }
 
+bool Match3Board::HasLayers(const IPoint& cell) const
+{
+    const auto& piece = pieces[std::size_t(cell.x)][std::size_t(cell.y)];
+    return cells[cell.x][cell.y].locks > 0 || (piece && piece->ice > 0);
+}
+
+bool Match3Board::AnyPieceMoving(const std::vector<IPoint>& group) const
+{
+    return std::any_of(group.begin(), group.end(), [this](const IPoint& c) {
+        const auto& piece = pieces[std::size_t(c.x)][std::size_t(c.y)];
+        return piece && piece->IsMoving();
+    });
+}
+
 void Match3Board::ResetBornPoints()
 {
     for (int y = 0; y < fieldHeight; ++y)

@@ -30,10 +30,38 @@ public:
     virtual void PieceFalls(const IPoint& from, const IPoint& to) = 0;
 };
 
+// A scan of the board for match groups, column by column from the left and
+// each column from the top; the taken flags mark the cells already grouped.
+struct Match3MatchScan {
+    Match3CellFlags taken{};
+    int x = 0, y = 0;  // the next cell to look at
+};
+
+// When a match group may make a bonus chip.
+struct Match3BonusRules {
+    bool goalsOpen = true;   // a goal of the level (money cells, treasures) is open
+    bool onCascades = true;  // groups the player's swap did not make may make one
+};
+
+// What one match group does, decided by the board: the field clears the
+// cells with their delays, and makes the bonus chip when makesBonus.
+struct Match3MatchPlan {
+    // The group's cells in the order found, without the cell of a bonus
+    // chip that is made; one clear delay (seconds) per cell.
+    std::vector<IPoint> cells;
+    std::vector<float> delays;
+    std::string reason;          // "clearMatch3" ... "clearMatch7"
+    bool swapMatch = false;      // the group holds a cell of the player's swap
+    std::int32_t bonusKind = 0;  // the chip the group's size gives; 0 none
+    IPoint bonusCell{-1, -1};    // its cell; (-1, -1) when there is none
+    bool makesBonus = false;
+};
+
 // The board of one match-3 level: its cells and pieces, its size, chip
 // colours and tuning, and the rules that need no effect, sound, panel or
-// statistics: cell queries, falling and refill, and the colour of new
-// chips. Rows are numbered from the top; pieces fall towards higher rows. Random draws use the standard generator (Core::Rand).
+// statistics: cell queries, the match search and what a match clears and
+// makes, falling and refill, and the colour of new chips. Rows are
+// numbered from the top; pieces fall towards higher rows. Random draws use the standard generator (Core::Rand).
 class Match3Board {
 public:
     // Fall states of a cell (CellFallState).
@@ -55,6 +83,10 @@ public:
     // 8-connected path length from the start cell over the field, where it
     // is below the value there.
     void FillDistances(int x, int y, float* distances, float d) const;
+    // The cell has locks or its piece has ice: a match peels a layer and
+    // the chip stays.
+    bool HasLayers(const IPoint& cell) const;
+    bool AnyPieceMoving(const std::vector<IPoint>& group) const;
 
     // The level's layout and pieces.
     // Marks as born points the cells with no cell of the field above them
@@ -80,6 +112,24 @@ public:
     // with them (colour, bonus kind, hide time, flare pause).
     void SwapCells(int x1, int y1, int x2, int y2);
 
+    // Match search. A line runs through cells of the colour not yet taken
+    // and not boxed; each cell of a line of three or more is taken and
+    // joins the group, and the crossing lines of its cells are followed.
+    bool CollectColumnLine(int x, int y, int color, Match3CellFlags& taken, std::vector<IPoint>& group) const;
+    bool CollectRowLine(int x, int y, int color, Match3CellFlags& taken, std::vector<IPoint>& group) const;
+    // The column line, or when there is none the row line.
+    bool CollectMatchGroup(int x, int y, int color, Match3CellFlags& taken, std::vector<IPoint>& group) const;
+    // The scan's next group (group is emptied first): cells of a chip colour
+    // without box or ground start a search. False once the scan is over.
+    bool NextMatchGroup(Match3MatchScan& scan, std::vector<IPoint>& group) const;
+    // What a group does, selection being the player's swap when it holds two
+    // cells: its reason, the bonus chip of five or more (in the swapped cell,
+    // else below right of the mean or drawn at random, never under two
+    // locks) and the delays of layered cells, which break the later the
+    // farther they lie from the swap.
+    Match3MatchPlan PlanMatch(std::vector<IPoint> group, const std::vector<IPoint>& selection,
+                              const Match3BonusRules& rules) const;
+
     // Falling and refill.
     // kFallBlocked, kFallMovable, kFallEmpty or kFallEmptyBornPoint.
     int CellFallState(int x, int y) const;
@@ -103,6 +153,8 @@ public:
 
 private:
     int LineFreeColour(int x, int y) const;
+    IPoint DrawBonusCell(const std::vector<IPoint>& group, const IPoint& mean) const;
+    std::vector<float> LayerDelays(const std::vector<IPoint>& group, const std::vector<IPoint>& selection) const;
     void FallInto(int x, int t, int u, int startRow, float& delay, Match3BoardListener& listener);
     bool SlideDiagonally(const Match3CellFlags& reserved);
     void BornChip(int x, int y);
