@@ -132,7 +132,9 @@ public:
     bool FallAndRefill();
     bool IsBoardBusy() const { return board.IsBoardBusy(); }
 
-    // Move finder and reshuffle.
+    // Move finder and reshuffle: the board finds the moves and deals the
+    // chips; the field keeps the hint move, forces the first level's hint
+    // and animates the reshuffle.
     bool FindHintMove();
     void NoMovesReshuffle();
     void Reshuffle(bool animated);
@@ -527,9 +529,6 @@ private:
     void FastForwardAppearance();
     // A falling piece loses the selection and its chip animation restarts.
     void PieceFalls(const IPoint& from, const IPoint& to) override;
-    bool IsPlainChip(int x, int y) const;
-    bool IsFreeNeighbour(int x, int y) const;
-    int RunThrough(int x, int y, int color, int dx, int dy) const;
 
     // Parts of the field step.
     void StepFinishGlow(float dt);

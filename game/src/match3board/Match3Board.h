@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,12 +61,15 @@ struct Match3MatchPlan {
 // The board of one match-3 level: its cells and pieces, its size, chip
 // colours and tuning, and the rules that need no effect, sound, panel or
 // statistics: cell queries, the match search and what a match clears and
-// makes, falling and refill, and the colour of new chips. Rows are
-// numbered from the top; pieces fall towards higher rows. Random draws use the standard generator (Core::Rand).
+// makes, falling and refill, the move finder, the reshuffle's deal and the
+// colour of new chips. Rows are numbered from the top; pieces fall towards
+// higher rows. Random draws use the standard generator (Core::Rand).
 class Match3Board {
 public:
     // Fall states of a cell (CellFallState).
     static constexpr int kFallBlocked = -4, kFallMovable = -3, kFallEmpty = -1, kFallEmptyBornPoint = -5;
+    // Tries of the reshuffle's deal before it gives up.
+    static constexpr int kReshuffleDeals = 500;
 
     Match3Board();
 
@@ -140,6 +144,20 @@ public:
     // moved or was born.
     bool FallAndRefill(Match3BoardListener& listener);
 
+    // Moves and reshuffle.
+    // Every swap of a plain chip with a neighbour that makes a line: the
+    // moving cell, then the neighbour; a pair can be listed twice.
+    std::vector<std::array<IPoint, 2>> FindMoves() const;
+    // One of FindMoves drawn at random; empty when there is none.
+    std::vector<IPoint> PickMove() const;
+    // The cells whose chips a reshuffle deals anew: chip colours without
+    // locks, ice or box.
+    Match3CellFlags ReshuffleEligible() const;
+    // Deals the reshufflable eligible chips new colours that avoid lines
+    // until hasMove answers true, at most kReshuffleDeals times; false
+    // (logged) when no deal had a move.
+    bool Reshuffle(const Match3CellFlags& eligible, const std::function<bool()>& hasMove);
+
     Match3CellGrid cells;
     PieceGrid pieces;
     std::int32_t fieldWidth = 0;
@@ -158,6 +176,9 @@ private:
     void FallInto(int x, int t, int u, int startRow, float& delay, Match3BoardListener& listener);
     bool SlideDiagonally(const Match3CellFlags& reserved);
     void BornChip(int x, int y);
+    bool IsPlainChip(int x, int y) const;
+    bool IsFreeNeighbour(int x, int y) const;
+    int RunThrough(int x, int y, int color, int dx, int dy, const IPoint& stop) const;
 
     int colourFaultsLogged = 0;
 };
