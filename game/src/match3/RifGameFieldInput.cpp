@@ -309,17 +309,6 @@ void RifGameFieldWidget::StartExchange(const IPoint& picked, const IPoint& other
     exchange(picked, other, 4);
 }
 
-void RifGameFieldWidget::SwapCells(int x1, int y1, int x2, int y2)
-{
-    std::swap(pieces[std::size_t(x1)][std::size_t(y1)], pieces[std::size_t(x2)][std::size_t(y2)]);
-    Match3Cell& a = cells[x1][y1];
-    Match3Cell& b = cells[x2][y2];
-    std::swap(a.color, b.color);
-    std::swap(a.bonusKind, b.bonusKind);
-    std::swap(a.appearTime, b.appearTime);
-    std::swap(a.flarePause, b.flarePause);
-}
-
 void RifGameFieldWidget::AnimatePiece(int x, int y, int kind)
 {
     const auto& piece = pieces[std::size_t(x)][std::size_t(y)];

@@ -1,50 +1,20 @@
-// Match groups and clearing: the group search, the match step of the field
-// and the clearing of one cell through which every rule acts.
+// Match groups and clearing: the match step of the field, which clears the
+// groups the board finds and plans, and the clearing of one cell through
+// which every rule acts.
 #include "match3/RifGameFieldWidget.h"
 
 #include "state/Achievement.h"
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
-#include "widgets/GameUtilities.h"
-
-#include <algorithm>
-#include <cstdlib>
 
 namespace {
 
 // Bonus kinds: 1 firecracker, 2 black bomb, 3 dynamite, 4 nuke, 5 lightning.
 constexpr int kFirstBonusColor = 31;
 constexpr float kBonusProtection = 0.9f;
-// How often a bonus cell is drawn from a group before a double-locked
-// group gives up its bonus chip.
-constexpr int kBonusCellDraws = 64;
 
 const char* const kBonusHints[] = {"bomb_hint fire_cracker", "bomb_hint black_bomb", "bomb_hint dynamit",
                                    "bomb_hint nuke", "bomb_hint lighting"};
-
-bool Contains(const std::vector<IPoint>& cells, const IPoint& cell)
-{
-    return std::any_of(cells.begin(), cells.end(), [&](const IPoint& c) { return !(c != cell); });
-}
-
-// The bonus chip a group of n cells makes; 0 for none.
-int BonusKindFor(std::size_t n, bool swapMatch)
-{
-    if (n < 5)
-        return 0;
-    if (n == 5)
-        return swapMatch ? 2 : 1;
-    if (n == 6)
-        return swapMatch ? 3 : 2;
-    return swapMatch ? 4 : 2;
-}
-
-std::string MatchReason(std::size_t n)
-{
-    if (n >= 7)
-        return "clearMatch7";
-    return "clearMatch" + std::to_string(n);
-}
 
 bool IsLongMatch(const std::string& reason)
 {
@@ -52,63 +22,6 @@ bool IsLongMatch(const std::string& reason)
 }
 
 }  // namespace
-
-bool RifGameFieldWidget::CollectColumnLine(int x, int y, int color, TakenFlags& taken,
-                                           std::vector<IPoint>& group) const
-{
-    auto stops = [&](int cy) {
-        if (cy < 0 || cy >= fieldHeight || cells[x][cy].color != color || taken[x][cy])
-            return true;
-        const auto& piece = pieces[std::size_t(x)][std::size_t(cy)];
-        return IsOnField(x, cy) && piece && piece->IsCovered();
-    };
-    int top = y, bottom = y;
-    while (!stops(top - 1))
-        --top;
-    while (!stops(bottom + 1))
-        ++bottom;
-    if (bottom - top + 1 < 3)
-        return false;
-    for (int cy = top; cy <= bottom; ++cy) {
-        taken[x][cy] = true;
-        if (!Contains(group, IPoint(x, cy)))
-            group.push_back(IPoint(x, cy));
-    }
-    for (int cy = top; cy <= bottom; ++cy)
-        CollectRowLine(x, cy, color, taken, group);
-    return true;
-}
-
-bool RifGameFieldWidget::CollectRowLine(int x, int y, int color, TakenFlags& taken, std::vector<IPoint>& group) const
-{
-    auto stops = [&](int cx) {
-        if (cx < 0 || cx >= fieldWidth || cells[cx][y].color != color || taken[cx][y])
-            return true;
-        const auto& piece = pieces[std::size_t(cx)][std::size_t(y)];
-        return IsOnField(cx, y) && piece && piece->IsCovered();
-    };
-    int left = x, right = x;
-    while (!stops(left - 1))
-        --left;
-    while (!stops(right + 1))
-        ++right;
-    if (right - left + 1 < 3)
-        return false;
-    for (int cx = left; cx <= right; ++cx) {
-        taken[cx][y] = true;
-        if (!Contains(group, IPoint(cx, y)))
-            group.push_back(IPoint(cx, y));
-    }
-    for (int cx = left; cx <= right; ++cx)
-        CollectColumnLine(cx, y, color, taken, group);
-    return true;
-}
-
-bool RifGameFieldWidget::CollectMatchGroup(int x, int y, int color, TakenFlags& taken,
-                                           std::vector<IPoint>& group) const
-{
-    return CollectColumnLine(x, y, color, taken, group) || CollectRowLine(x, y, color, taken, group);
-}
 
 void RifGameFieldWidget::AddToSoundBatch(const std::string& name, float factor, float step, float pan)
 {
@@ -121,29 +34,6 @@ void RifGameFieldWidget::AddToSoundBatch(const std::string& name, float factor, 
     ++sound.count;
     sound.factor += step;
     sound.pan = (sound.pan + pan) / 2.0f;
-}
-
-IPoint RifGameFieldWidget::DrawBonusCell(const std::vector<IPoint>& group, const IPoint& mean) const
-{
-    const IPoint belowRight(mean.x + 1, mean.y + 1);
-    auto draw = [&]() {
-        if (Contains(group, belowRight))
-            return belowRight;
-        return group[std::size_t(RandomInt(0, int(group.size()) - 1))];
-    };
-    IPoint cell = draw();
-    // The cell right of and below the mean always comes back the same, so
-    // later draws are random; a group whose every cell has two locks makes
-    // no bonus chip, reported by (-1, -1).
-    for (int draws = 1; cells[cell.x][cell.y].locks > 1; ++draws) {
-        if (draws >= kBonusCellDraws) {
-            auto usable = std::find_if(group.begin(), group.end(),
-                                       [this](const IPoint& c) { return cells[c.x][c.y].locks <= 1; });
-            return usable != group.end() ? *usable : IPoint(-1, -1);
-        }
-        cell = group[std::size_t(RandomInt(0, int(group.size()) - 1))];
-    }
-    return cell;
 }
 
 void RifGameFieldWidget::MakeBonusChip(const IPoint& cell, int kind, const std::string& reason)
@@ -169,88 +59,41 @@ void RifGameFieldWidget::MakeBonusChip(const IPoint& cell, int kind, const std::
 
 bool RifGameFieldWidget::ProcessMatches()
 {
-    TakenFlags taken{};
+    Match3MatchScan scan;
+    std::vector<IPoint> group;
     bool found = false;
-    for (int x = 0; x < fieldWidth; ++x) {
-        for (int y = 0; y < fieldHeight; ++y) {
-            const Match3Cell& start = cells[x][y];
-            const auto& startPiece = pieces[std::size_t(x)][std::size_t(y)];
-            if (taken[x][y] || start.color < 0 || start.color >= 32 ||
-                (startPiece && (startPiece->IsCovered() || startPiece->GroundHardness() != 0)))
-                continue;
-            std::vector<IPoint> group;
-            if (!CollectMatchGroup(x, y, start.color, taken, group))
-                continue;
-            ReleaseHeldClock();
-            found = true;
-            const bool anyMoving = std::any_of(group.begin(), group.end(), [this](const IPoint& c) {
-                const auto& piece = pieces[std::size_t(c.x)][std::size_t(c.y)];
-                return piece && piece->IsMoving();
-            });
-            if (anyMoving || group.size() < 3)
-                continue;
-            PlayFieldSample("match");
-
-            const int n = int(group.size());
-            IPoint sum(0, 0);
-            for (const IPoint& cell : group)
-                sum = IPoint(sum.x + cell.x, sum.y + cell.y);
-            const IPoint mean(sum.x / n, sum.y / n);
-
-            IPoint bonusCell(-1, -1);
-            bool swapMatch = false;
-            if (selection.size() == 2) {
-                if (Contains(group, selection[0]))
-                    bonusCell = selection[0];
-                else if (Contains(group, selection[1]))
-                    bonusCell = selection[1];
-                swapMatch = bonusCell.x >= 0;
-                moveMatched = moveMatched || swapMatch;
-            }
-            const std::string reason = MatchReason(group.size());
-
-            const int bonusKind = BonusKindFor(group.size(), swapMatch);
-            if (bonusKind != 0) {
-                if (!swapMatch)
-                    bonusCell = DrawBonusCell(group, mean);
-                const bool goalsOpen = moneyCellsLeft > 0 || treasuresLeft > 0;
-                if (bonusCell.x >= 0 && goalsOpen && (levelIndex > 1 || swapMatch || isBonusLevel)) {
-                    MakeBonusChip(bonusCell, bonusKind, reason);
-                    group.erase(std::find_if(group.begin(), group.end(), [&](const IPoint& c) { return !(c != bonusCell); }));
-                }
-            }
-
-            // Iced and locked cells of a swap-made group break later the
-            // farther they lie from the swap.
-            auto layered = [this](const IPoint& c) {
-                const auto& piece = pieces[std::size_t(c.x)][std::size_t(c.y)];
-                return cells[c.x][c.y].locks > 0 || (piece && piece->ice > 0);
-            };
-            std::vector<float> delays(group.size(), 0.0f);
-            int layeredCount = 0;
-            for (std::size_t i = 0; i < group.size() && selection.size() > 1; ++i) {
-                const IPoint& c = group[i];
-                const IPoint& s = (c.x == selection[0].x || c.y == selection[0].y) ? selection[0] : selection[1];
-                if (layered(c)) {
-                    delays[i] = float(std::abs(c.x - s.x) + std::abs(c.y - s.y) - 1);
-                    ++layeredCount;
-                }
-            }
-            std::vector<IPoint> cleared;
-            for (std::size_t i = 0; i < group.size(); ++i) {
-                const IPoint c = group[i];
-                if (!layered(c))
-                    cleared.push_back(c);
-                ClearCell(c.x, c.y, reason, 0, Explosion(), layeredCount >= 2 ? delays[i] * 0.14f : 0.0f);
-            }
-            for (const IPoint& c : cleared)
-                if (!layered(c))
-                    HitNeighbours(c.x, c.y, "clearMatch");
-            if (bonusKind != 0 && bonusCell.x >= 0)
-                HitNeighbours(bonusCell.x, bonusCell.y, "clearMatch");
-        }
+    while (board.NextMatchGroup(scan, group)) {
+        ReleaseHeldClock();
+        found = true;
+        if (board.AnyPieceMoving(group) || group.size() < 3)
+            continue;
+        PlayFieldSample("match");
+        const bool goalsOpen = moneyCellsLeft > 0 || treasuresLeft > 0;
+        const Match3MatchPlan plan = board.PlanMatch(group, selection, {goalsOpen, levelIndex > 1 || isBonusLevel});
+        moveMatched = moveMatched || plan.swapMatch;
+        if (plan.makesBonus)
+            MakeBonusChip(plan.bonusCell, plan.bonusKind, plan.reason);
+        ClearMatchGroup(plan);
     }
     return found;
+}
+
+void RifGameFieldWidget::ClearMatchGroup(const Match3MatchPlan& plan)
+{
+    // Layered cells keep their chips and do not hit their neighbours.
+    std::vector<IPoint> cleared;
+    for (std::size_t i = 0; i < plan.cells.size(); ++i) {
+        const IPoint c = plan.cells[i];
+        if (!board.HasLayers(c))
+            cleared.push_back(c);
+        ClearCell(c.x, c.y, plan.reason, 0, Explosion(), plan.delays[i]);
+    }
+    for (const IPoint& c : cleared)
+        if (!board.HasLayers(c))
+            HitNeighbours(c.x, c.y, "clearMatch");
+    // The would-be bonus cell hits its neighbours even when no chip was made.
+    if (plan.bonusKind != 0 && plan.bonusCell.x >= 0)
+        HitNeighbours(plan.bonusCell.x, plan.bonusCell.y, "clearMatch");
 }
 
 void RifGameFieldWidget::ClearCell(int x, int y, const std::string& reason, int noHold, const Explosion& cause,

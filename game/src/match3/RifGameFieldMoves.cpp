@@ -1,4 +1,5 @@
-// The move finder, the no-moves notice and the reshuffle of the board.
+// The hint move, the no-moves notice and the reshuffle of the board with
+// its flights of the old pictures.
 #include "match3/RifGameFieldWidget.h"
 
 #include "core/Log.h"
@@ -11,9 +12,7 @@
 
 namespace {
 
-constexpr int kLastChipColor = 31;
 constexpr float kReshuffleDelay = 2.2f;
-constexpr int kReshuffleAttempts = 500;
 constexpr float kReshuffleShow = 1.1f;
 constexpr int kFlightTries = 12;
 // Flight flags of a cell: it was given a flight; its old picture flies.
@@ -42,70 +41,19 @@ IPoint NearestFreePicture(const IPoint& cell, const IsFree& isFree)
 
 }  // namespace
 
-bool RifGameFieldWidget::IsPlainChip(int x, int y) const
-{
-    const auto& piece = pieces[std::size_t(x)][std::size_t(y)];
-    const int color = cells[x][y].color;
-    return color >= 0 && color <= kLastChipColor && IsFreeNeighbour(x, y) && piece;
-}
-
-bool RifGameFieldWidget::IsFreeNeighbour(int x, int y) const
-{
-    if (!IsOnField(x, y) || cells[x][y].color < 0 || cells[x][y].locks != 0)
-        return false;
-    const auto& piece = pieces[std::size_t(x)][std::size_t(y)];
-    return !piece || (piece->ice == 0 && piece->GroundHardness() == 0 && !piece->IsCovered());
-}
-
-int RifGameFieldWidget::RunThrough(int x, int y, int color, int dx, int dy) const
-{
-    int run = 0;
-    for (int cx = x + dx, cy = y + dy; IsCellOnField(cx, cy) && cells[cx][cy].color == color; cx += dx, cy += dy) {
-        const auto& piece = pieces[std::size_t(cx)][std::size_t(cy)];
-        if (piece && piece->IsCovered())
-            break;
-        ++run;
-    }
-    return run;
-}
-
 bool RifGameFieldWidget::FindHintMove()
 {
     if (hintMoveFound)
         return true;
     hintMove.clear();
-    std::vector<std::array<IPoint, 2>> moves;
-    for (int x = 0; x < fieldWidth; ++x)
-        for (int y = 0; y < fieldHeight; ++y) {
-            if (!IsPlainChip(x, y))
-                continue;
-            const int a = cells[x][y].color;
-            const IPoint neighbours[] = {{x - 1, y}, {x, y - 1}, {x, y + 1}, {x + 1, y}};
-            for (const IPoint& n : neighbours) {
-                if (!IsFreeNeighbour(n.x, n.y) || cells[n.x][n.y].color == a)
-                    continue;
-                const int b = cells[n.x][n.y].color;
-                cells[x][y].color = b;
-                cells[n.x][n.y].color = a;
-                int run = 1 + RunThrough(x, y, b, 1, 0) + RunThrough(x, y, b, -1, 0);
-                if (run < 3)
-                    run = 1 + RunThrough(x, y, b, 0, 1) + RunThrough(x, y, b, 0, -1);
-                if (run >= 3)
-                    moves.push_back({IPoint(x, y), n});
-                cells[x][y].color = a;
-                cells[n.x][n.y].color = b;
-            }
-        }
+    // The first level shows its own first move while the player needs it.
     auto player = gameInfo.GetActivePlayerInfo();
     if (levelIndex == 1 && player && player->NeedShowHint("first_hint")) {
         hintMove = {IPoint(4, 4), IPoint(5, 4)};
         return true;
     }
-    if (moves.empty())
-        return false;
-    const auto& chosen = moves[std::size_t(Core::Rand()) % moves.size()];
-    hintMove = {chosen[0], chosen[1]};
-    return true;
+    hintMove = board.PickMove();
+    return !hintMove.empty();
 }
 
 void RifGameFieldWidget::NoMovesReshuffle()
@@ -123,37 +71,19 @@ void RifGameFieldWidget::NoMovesReshuffle()
 
 void RifGameFieldWidget::Reshuffle(bool animated)
 {
-    using CellFlags = std::array<std::array<int, kMaxFieldHeight>, kMaxFieldWidth>;
-    CellFlags eligible{};
-    for (int x = 0; x < fieldWidth; ++x)
-        for (int y = 0; y < fieldHeight; ++y) {
-            const auto& piece = pieces[std::size_t(x)][std::size_t(y)];
-            const int color = cells[x][y].color;
-            eligible[x][y] = color >= 0 && color <= kLastChipColor && cells[x][y].locks == 0 && piece &&
-                             piece->ice == 0 && !piece->IsCovered();
-        }
-    for (int attempt = 0; attempt < kReshuffleAttempts; ++attempt) {
-        for (int x = 0; x < fieldWidth; ++x)
-            for (int y = 0; y < fieldHeight; ++y) {
-                const auto& piece = pieces[std::size_t(x)][std::size_t(y)];
-                if (eligible[x][y] && piece->reshufflable)
-                    CreatePiece(x, y, cells[x][y].locks, cells[x][y].paints, true, 0, piece->ice, 0, true, true);
-            }
+    const Match3CellFlags eligible = board.ReshuffleEligible();
+    board.Reshuffle(eligible, [this] {
         hintMoveFound = false;
         hintMoveFound = FindHintMove();
-        if (hintMoveFound)
-            break;
-    }
-    if (!hintMoveFound)
-        Core::LogError("Match3: level " + levelId + " has no move after " + std::to_string(kReshuffleAttempts) +
-                       " reshuffles");
+        return hintMoveFound;
+    });
     hintTimer = hintShown ? -settings.HIDE_HELP : 0.0f;
     if (!animated)
         return;
     PlayFieldSample("resuffle");
 
     // Each old picture flies to at most one cell within two cells of it.
-    CellFlags flags{};
+    std::array<std::array<int, kMaxFieldHeight>, kMaxFieldWidth> flags{};
     std::array<std::array<IPoint, kMaxFieldHeight>, kMaxFieldWidth> source{};
     for (int x = fieldWidth - 1; x >= 0; --x)
         for (int y = fieldHeight - 1; y >= 0; --y) {

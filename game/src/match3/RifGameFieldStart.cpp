@@ -1,5 +1,5 @@
-// Putting a level on the board: the level start, the creation of chips and
-// the reachability of cells from the born points.
+// Putting a level on the board: the level start, its background, its
+// statistics and tutorial hints, and the count of what its cells hold.
 #include "match3/RifGameFieldWidget.h"
 
 #include "core/Log.h"
@@ -83,7 +83,6 @@ bool RifGameFieldWidget::StartLevelFromDocument(bool restart, const Xml::TiXmlEl
     restored = false;
     levelChipsDestroyed = 0;
     chipsDestroyed = 0;
-    colourTriesLogged = 0;
     controls.Clear();
 
     // 2, 3. The level and its background.
@@ -158,7 +157,7 @@ bool RifGameFieldWidget::StartLevelFromDocument(bool restart, const Xml::TiXmlEl
     if (timerPanel)
         timerPanel->StartLevel(float(playerTime), editor->GetGoldCoinFallingTime(),
                                editor->GetSilverCoinFallingTime(), isBonusLevel);
-    pieces.assign(kMaxFieldWidth, std::vector<std::shared_ptr<CellContent>>(kMaxFieldWidth));
+    board.ResetPieces();
     UpdateReachable(0, 0, true);
 
     // 15, 16.
@@ -219,7 +218,7 @@ RifGameFieldWidget::LevelContents RifGameFieldWidget::CountAndCreatePieces()
     rapidxml::xml_node<char>* descriptionRoot = description ? description->GetRoot() : nullptr;
     for (int x = 0; x < fieldWidth; ++x) {
         for (int y = 0; y < fieldHeight; ++y) {
-            Match3Cell& cell = cells[x][y];
+            const Match3Cell& cell = cells[x][y];
             contents.greatestIce = std::max(contents.greatestIce, cell.ice);
             contents.greatestLocks = std::max(contents.greatestLocks, cell.locks);
             contents.anyGround |= cell.ground != 0;
@@ -263,32 +262,7 @@ RifGameFieldWidget::LevelContents RifGameFieldWidget::CountAndCreatePieces()
                 ++treasuresLeft;
             }
 
-            const bool chipCell = cell.color != kNoCell && cell.ground == 0 &&
-                                  (cell.box == BOX_ABSENCE || cell.box == BOX_WITH_CHIP) &&
-                                  (cell.locks != 0 || cell.isBornPoint || cell.box == BOX_WITH_CHIP ||
-                                   cell.ice != 0 || cell.color >= 0);
-            if (chipCell) {
-                CreatePiece(x, y, cell.locks, cell.paints, cell.color == kRandomChip, cell.color, cell.ice, cell.box,
-                            cell.fallingDown, cell.reshufflable);
-                continue;
-            }
-            cell.appearTime = settings.HIDE_TIME;
-            cell.fallSpeed = Match3PieceSpeed;
-            auto& slot = pieces[std::size_t(x)][std::size_t(y)];
-            if (cell.ground != 0 && cell.ground != GROUND_BEING_REMOVED) {
-                bool topGround = true;
-                for (int above = y - 1; above >= 0; --above)
-                    if (cells[x][above].color != kNoCell && cells[x][above].ground != 0)
-                        topGround = false;
-                slot = std::make_shared<CellContent>("", cell.ice, cell.ground, cell.artefactNameTextId,
-                                                     cell.fallingDown, cell.box, topGround, descriptionRoot,
-                                                     cell.reshufflable);
-            } else if (cell.box != 0) {
-                slot = std::make_shared<CellContent>("", cell.ice, cell.ground, cell.artefactNameTextId,
-                                                     cell.fallingDown, cell.box, false, nullptr, cell.reshufflable);
-            } else {
-                slot = std::make_shared<CellContent>("", 0, 0, "", false, 0, false, nullptr, true);
-            }
+            board.CreateLevelPiece(x, y, descriptionRoot);
         }
     }
 
@@ -341,75 +315,3 @@ void RifGameFieldWidget::UploadBoardGroups(const LevelContents& contents)
         Core::resourceManager.UploadGroup("Match3Chip" + std::to_string(chip));
 }
 
-void RifGameFieldWidget::CreatePiece(int x, int y, int locks, int paints, bool avoidLines, int colorIndex, int ice,
-                                     int box, bool fallingDown, bool reshufflable)
-{
-    Match3Cell& cell = cells[x][y];
-    cell.locks = locks;
-    cell.paints = paints;
-    cell.ice = ice;
-    cell.appearTime = settings.HIDE_TIME;
-    cell.flarePause = 0.0f;
-    cell.fallSpeed = Match3PieceSpeed;
-    cell.bonusKind = 0;
-    cell.hasPiece = true;
-    auto piece = std::make_shared<CellContent>("", ice, 0, "", fallingDown, box, false, nullptr, reshufflable);
-    pieces[std::size_t(x)][std::size_t(y)] = piece;
-
-    const int n = int(chipColors.size());
-    if (n == 0) {
-        if (colourTriesLogged++ == 0)
-            Core::LogError("Match3: level " + levelId + " has no chip colours; its chips stay empty");
-        cell.color = kRandomChip;
-        return;
-    }
-    int chosen = colorIndex;
-    if (avoidLines) {
-        // The colour of a neighbour; cells off the field never match.
-        auto colourAt = [this](int cx, int cy) { return IsOnField(cx, cy) ? cells[cx][cy].color : kNoCell; };
-        auto completesLine = [&](int j) {
-            const int row[4] = {colourAt(x - 2, y), colourAt(x - 1, y), colourAt(x + 1, y), colourAt(x + 2, y)};
-            const int column[4] = {colourAt(x, y - 2), colourAt(x, y - 1), colourAt(x, y + 1), colourAt(x, y + 2)};
-            for (const int* line : {row, column})
-                if ((line[0] == j && line[1] == j) || (line[1] == j && line[2] == j) || (line[2] == j && line[3] == j))
-                    return true;
-            return false;
-        };
-        int h = RandomInt(0, n - 1);
-        // Every colour is tried once; when each completes a line the last
-        // one tried is taken.
-        for (int tries = 0; tries < n; ++tries) {
-            chosen = (h + 1) % n;
-            if (!completesLine(chosen))
-                break;
-            h = chosen;
-        }
-    }
-    if (chosen < 0 || chosen >= n) {
-        Core::LogError("Match3: level " + levelId + " asks for the chip colour " + std::to_string(chosen) +
-                       ", which its chip set lacks; colour 0 is used");
-        chosen = 0;
-    }
-    cell.color = chosen;
-    piece->SetAnimation("ChipAnimation" + std::to_string(chipColors[std::size_t(chosen)]));
-}
-
-bool RifGameFieldWidget::UpdateReachable(int x, int y, bool levelData)
-{
-    auto passesDown = [&](int cx, int cy) {
-        if (!IsOnField(cx, cy))
-            return false;
-        const Match3Cell& cell = cells[cx][cy];
-        if (!cell.reachable || cell.locks != 0)
-            return false;
-        if (levelData)
-            return (cell.box == 0 && cell.ground == 0) || cell.fallingDown;
-        const auto& piece = pieces[std::size_t(cx)][std::size_t(cy)];
-        return !piece || (!piece->IsCovered() && piece->GroundHardness() == 0) || piece->GetFallingDown();
-    };
-    for (int row = 0; row < fieldHeight; ++row)
-        for (int column = 0; column < fieldWidth; ++column)
-            cells[column][row].reachable = cells[column][row].isBornPoint || passesDown(column - 1, row - 1) ||
-                                           passesDown(column, row - 1) || passesDown(column + 1, row - 1);
-    return x >= 0 && x < kMaxFieldWidth && y >= 0 && y < kMaxFieldHeight && cells[x][y].reachable;
-}

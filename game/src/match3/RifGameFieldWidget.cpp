@@ -73,7 +73,6 @@ RifGameFieldWidget::RifGameFieldWidget(const std::string& name, const Xml::TiXml
     : GUI::Widget(name, element)
 {
     description = XmlFile::Open(kDescriptionFile);
-    pieces.assign(kMaxFieldWidth, std::vector<std::shared_ptr<CellContent>>(kMaxFieldHeight));
     editor = std::make_shared<Match3Editor>();
     appearTimer = std::make_shared<RandomTimer>(0.0f, true, 0.0f, 0.0f, 0.0f);
     if (gameInfo.getGlobalBool("match3_editor", false))
@@ -204,60 +203,6 @@ void RifGameFieldWidget::PrepareAppearance()
     for (int x = 0; x < fieldWidth; ++x)
         for (int y = 0; y < fieldHeight; ++y)
             appearDelays[x][y] = -distances[x * kMaxFieldHeight + y];
-}
-
-IPoint RifGameFieldWidget::CellPosition(int x, int y) const
-{
-    return IPoint(x * CELL_SIZE, (fieldHeight - y - 1) * CELL_SIZE);
-}
-
-bool RifGameFieldWidget::IsOnField(int x, int y) const
-{
-    return x >= 0 && x < fieldWidth && y >= 0 && y < fieldHeight && cells[x][y].color != kNoCell;
-}
-
-void RifGameFieldWidget::ResetBornPoints()
-{
-    for (int y = 0; y < fieldHeight; ++y)
-        for (int x = 0; x < fieldWidth; ++x)
-            if (cells[x][y].color != kNoCell && !IsOnField(x - 1, y - 1) && !IsOnField(x, y - 1) &&
-                !IsOnField(x + 1, y - 1))
-                cells[x][y].isBornPoint = true;
-}
-
-bool RifGameFieldWidget::IsPlainPieceCell(int x, int y) const
-{
-    if (!IsOnField(x, y))
-        return false;
-    const auto& piece = pieces[std::size_t(x)][std::size_t(y)];
-    return !piece || (piece->GroundHardness() == 0 && !piece->IsCovered());
-}
-
-bool RifGameFieldWidget::CanPassPiece(int x, int y, bool structural) const
-{
-    if (!IsOnField(x, y) || !cells[x][y].reachable || cells[x][y].locks != 0)
-        return false;
-    const Match3Cell& cell = cells[x][y];
-    if (structural)
-        return (cell.box == BOX_ABSENCE || cell.fallingDown) && (cell.ground == GROUND_ABSENCE || cell.fallingDown);
-    const auto& piece = pieces[std::size_t(x)][std::size_t(y)];
-    if (!piece)
-        return true;
-    if (piece->IsCovered() && !piece->GetFallingDown())
-        return false;
-    if (piece->GroundHardness() != 0 && !piece->GetFallingDown())
-        return false;
-    return true;
-}
-
-void RifGameFieldWidget::FillDistances(int x, int y, float* distances, float d) const
-{
-    if (!IsOnField(x, y) || d >= distances[x * kMaxFieldHeight + y])
-        return;
-    distances[x * kMaxFieldHeight + y] = d;
-    for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy)
-            FillDistances(x + dx, y + dy, distances, d + std::sqrt(float(dx * dx + dy * dy)));
 }
 
 int RifGameFieldWidget::GetItemPrice(const std::string& itemName) const

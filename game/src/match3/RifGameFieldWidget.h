@@ -4,6 +4,7 @@
 #include "gui/Widget.h"
 #include "match3/Match3Tutorial.h"
 #include "match3board/CellContent.h"
+#include "match3board/Match3Board.h"
 #include "match3board/Match3Cell.h"
 #include "match3board/Match3Editor.h"
 #include "match3board/Match3Panels.h"
@@ -36,10 +37,13 @@ class Texture;
 }  // namespace Render
 
 // The match-3 field: the widget "RifGameFieldWidget" of the layer
-// "RifGameFieldLayer". It holds the board (cells and pieces), the tuning of
-// "Match3Description.xml", the panels of "Match3Panels.xml", the level editor
-// and the aquarium drawn behind the board, and puts levels on the board.
-class RifGameFieldWidget : public GUI::Widget {
+// "RifGameFieldLayer". It holds the board (cells, pieces, the tuning of
+// "Match3Description.xml" and the board's own rules, Match3Board), the
+// panels of "Match3Panels.xml", the level editor and the aquarium drawn
+// behind the board, puts levels on the board and shows what the rules do:
+// effects, sounds, panels, hints and statistics. The board's names are
+// kept here and lead to the board.
+class RifGameFieldWidget : public GUI::Widget, private Match3BoardListener {
 public:
     static constexpr const char* kLayerName = "RifGameFieldLayer";
     static constexpr const char* kWidgetName = "RifGameFieldWidget";
@@ -66,27 +70,40 @@ public:
     // Level start.
     void StartLevel(bool restart);
 
-    // Shared field operations.
-    IPoint CellPosition(int x, int y) const;
-    void ResetBornPoints();
-    bool IsOnField(int x, int y) const;
-    bool IsPlainPieceCell(int x, int y) const;
-    bool CanPassPiece(int x, int y, bool structural) const;
-    void FillDistances(int x, int y, float* distances, float d) const;
+    // Shared field operations (the board's).
+    IPoint CellPosition(int x, int y) const { return board.CellPosition(x, y); }
+    void ResetBornPoints() { board.ResetBornPoints(); }
+    bool IsOnField(int x, int y) const { return board.IsOnField(x, y); }
+    bool IsPlainPieceCell(int x, int y) const { return board.IsPlainPieceCell(x, y); }
+    bool CanPassPiece(int x, int y, bool structural) const { return board.CanPassPiece(x, y, structural); }
+    void FillDistances(int x, int y, float* distances, float d) const { board.FillDistances(x, y, distances, d); }
     int GetItemPrice(const std::string& itemName) const;
 
-    // Pieces.
+    // Pieces (the board's).
     void CreatePiece(int x, int y, int locks, int paints, bool avoidLines, int colorIndex, int ice, int box,
-                     bool fallingDown, bool reshufflable);
-    bool UpdateReachable(int x, int y, bool levelData);
+                     bool fallingDown, bool reshufflable)
+    {
+        board.CreatePiece(x, y, locks, paints, avoidLines, colorIndex, ice, box, fallingDown, reshufflable);
+    }
+    bool UpdateReachable(int x, int y, bool levelData) { return board.UpdateReachable(x, y, levelData); }
 
-    // Match search: taken flags of one scan, [x][y].
-    using TakenFlags = std::array<std::array<bool, kMaxFieldHeight>, kMaxFieldWidth>;
-    bool CollectColumnLine(int x, int y, int color, TakenFlags& taken, std::vector<IPoint>& group) const;
-    bool CollectRowLine(int x, int y, int color, TakenFlags& taken, std::vector<IPoint>& group) const;
-    bool CollectMatchGroup(int x, int y, int color, TakenFlags& taken, std::vector<IPoint>& group) const;
+    // Match search (the board's): taken flags of one scan, [x][y].
+    using TakenFlags = Match3CellFlags;
+    bool CollectColumnLine(int x, int y, int color, TakenFlags& taken, std::vector<IPoint>& group) const
+    {
+        return board.CollectColumnLine(x, y, color, taken, group);
+    }
+    bool CollectRowLine(int x, int y, int color, TakenFlags& taken, std::vector<IPoint>& group) const
+    {
+        return board.CollectRowLine(x, y, color, taken, group);
+    }
+    bool CollectMatchGroup(int x, int y, int color, TakenFlags& taken, std::vector<IPoint>& group) const
+    {
+        return board.CollectMatchGroup(x, y, color, taken, group);
+    }
 
-    // Matches and clearing.
+    // Matches and clearing: the board finds and plans the groups, the field
+    // clears their cells.
     bool ProcessMatches();
     void ClearCell(int x, int y, const std::string& reason, int noHold, const Explosion& cause, float delay);
     // Asks for a sound of this field step: the first request of a name sets
@@ -98,7 +115,7 @@ public:
     bool IsCellOnField(int x, int y) const { return IsOnField(x, y); }
     float CellPan(int x) const;
     void TrySwap(int x, int y);
-    void SwapCells(int x1, int y1, int x2, int y2);
+    void SwapCells(int x1, int y1, int x2, int y2) { board.SwapCells(x1, y1, x2, y2); }
     void AnimatePiece(int x, int y, int kind);
     void SwapBack(int x1, int y1, int x2, int y2);
     void ReleaseHeldClock();
@@ -109,12 +126,15 @@ public:
     void ShowFirstMatchTutorial(PlayerInfo& player);
     IPoint WrongMoveTutorialPoint(const IPoint& a) const;
 
-    // Falling and refill.
-    int CellFallState(int x, int y) const;
+    // Falling and refill (the board's); a step that moved anything asks for
+    // a new hint move.
+    int CellFallState(int x, int y) const { return board.CellFallState(x, y); }
     bool FallAndRefill();
-    bool IsBoardBusy() const;
+    bool IsBoardBusy() const { return board.IsBoardBusy(); }
 
-    // Move finder and reshuffle.
+    // Move finder and reshuffle: the board finds the moves and deals the
+    // chips; the field keeps the hint move, forces the first level's hint
+    // and animates the reshuffle.
     bool FindHintMove();
     void NoMovesReshuffle();
     void Reshuffle(bool animated);
@@ -161,17 +181,18 @@ public:
     void PostPendingMessage(const PendingMessage& message) { pendingMessages.push_back(message); }
     void UpdatePendingMessages(float dt);
 
-    // The board.
-    Match3CellGrid cells;
-    PieceGrid pieces;
-    std::int32_t fieldWidth = 0;
-    std::int32_t fieldHeight = 0;
-    std::vector<std::int32_t> chipColors;
+    // The board, and its state by the field's names.
+    Match3Board board;
+    Match3CellGrid& cells = board.cells;
+    PieceGrid& pieces = board.pieces;
+    std::int32_t& fieldWidth = board.fieldWidth;
+    std::int32_t& fieldHeight = board.fieldHeight;
+    std::vector<std::int32_t>& chipColors = board.chipColors;
     std::vector<std::string> bonusNames;
 
     // Construction.
     std::shared_ptr<XmlFile> description;
-    Match3Settings settings;
+    Match3Settings& settings = board.settings;
     std::map<std::string, std::int32_t> prices;
     std::vector<std::shared_ptr<Panel>> panels;
     std::shared_ptr<Match3MoneyPanel> moneyPanel;
@@ -198,7 +219,7 @@ public:
     bool firstLightning = false;
 
     // Level.
-    std::string levelId;
+    std::string& levelId = board.levelId;
     std::int32_t levelNumber = -1;
     std::string levelIdCopy;
     std::int32_t levelIndex = -1;
@@ -497,8 +518,8 @@ private:
     void ShowClearPaint(int x, int y, bool golden);
     void ShowCreateBomb(int x, int y);
 
-    // Play rules: match clearing, swapping, falling and reshuffling helpers.
-    IPoint DrawBonusCell(const std::vector<IPoint>& group, const IPoint& mean) const;
+    // Play rules: match clearing, swapping and falling helpers.
+    void ClearMatchGroup(const Match3MatchPlan& plan);
     void MakeBonusChip(const IPoint& cell, int kind, const std::string& reason);
     void ClickSound(const IPoint& cell);
     void ClickVisual(const IPoint& cell);
@@ -506,13 +527,8 @@ private:
     void PutAtRest(const IPoint& cell);
     void StartExchange(const IPoint& a, const IPoint& b);
     void FastForwardAppearance();
-    void FallInto(int x, int t, int u, int startRow, float& delay);
-    bool SlideDiagonally(const std::array<std::array<bool, kMaxFieldHeight>, kMaxFieldWidth>& reserved);
-    bool IsPlainChip(int x, int y) const;
-    bool IsFreeNeighbour(int x, int y) const;
-    int RunThrough(int x, int y, int color, int dx, int dy) const;
-
-    int colourTriesLogged = 0;
+    // A falling piece loses the selection and its chip animation restarts.
+    void PieceFalls(const IPoint& from, const IPoint& to) override;
 
     // Parts of the field step.
     void StepFinishGlow(float dt);

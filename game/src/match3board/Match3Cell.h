@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/math/IPoint.h"
+#include "match3board/Match3Types.h"
 #include "sprites/VisualObject.h"
 
 #include <cstdint>
@@ -65,3 +66,6 @@ struct Match3Cell {
     bool fallingDown = false;
     bool reshufflable = true;
 };
+
+// The board's cells, [x][y].
+using Match3CellGrid = Match3Cell[kMaxFieldWidth][kMaxFieldHeight];

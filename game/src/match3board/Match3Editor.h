@@ -10,9 +10,6 @@
 
 class Message;
 
-// The board's cells, [x][y].
-using Match3CellGrid = Match3Cell[kMaxFieldWidth][kMaxFieldHeight];
-
 // The match-3 level editor as far as the field uses it: the level-file
 // reader (which fills the editor's level settings), the list of level
 // backgrounds, and the switch that turns the editor on.
