@@ -7,6 +7,7 @@
 #include "app/PerformanceTest.h"
 #include "app/PictureButton.h"
 #include "app/ScreenFades.h"
+#include "app/ScreensaverOption.h"
 #include "app/SplashesWidget.h"
 #include "common/TextConversions.h"
 #include "core/messages/Message.h"
@@ -26,6 +27,8 @@
 #include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
+#include "tank/CurrentTankReference.h"
+#include "tank/Tank.h"
 #include "widgets/WidgetKitTypes.h"
 
 namespace {
@@ -52,6 +55,13 @@ GameInfo::ScreenHooks MakeScreenHooks()
             answer = target->QueryState(question);
         return target != nullptr;
     };
+    hooks.sendToCurrentTank = [](Message& message) {
+        std::shared_ptr<Tank> tank = CurrentTankReference.lock();
+        if (tank)
+            tank->AcceptMessage(message);
+        return tank != nullptr;
+    };
+    hooks.applyScreensaverOption = &ApplyScreensaverOption;
     return hooks;
 }
 
@@ -87,6 +97,13 @@ GameApplication::~GameApplication()
         gameInfo.Save();
     gameInfo.SetScreenHooks({});
     loadScreen = nullptr;
+}
+
+void GameApplication::SaveAtEnd()
+{
+    gameInfo.SaveTankInfo();
+    if (!gameInfo.IsScreensaver())
+        gameInfo.Save();
 }
 
 void GameApplication::Update(float dt)
