@@ -5,6 +5,7 @@
 #include "Match3BreaksPage.h"
 #include "Match3EffectsPage.h"
 #include "Match3PanelsPage.h"
+#include "MediaPage.h"
 #include "PanelsPage.h"
 #include "PopupsPage.h"
 #include "SpritePage.h"
@@ -38,6 +39,7 @@ const PageType kPageTypes[] = {
     {"Match3Effects", Make<Match3EffectsPage>},
     {"Match3Panels", Make<Match3PanelsPage>},
     {"Match3Breaks", Make<Match3BreaksPage>},
+    {"Media", Make<MediaPage>},
 };
 
 }  // namespace

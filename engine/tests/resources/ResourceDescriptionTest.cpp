@@ -19,7 +19,9 @@
 
 #include <filesystem>
 #include <string>
-#include <thread>
+#include <chrono>
+#include <future>
+#include <vector>
 
 
 namespace {
@@ -339,16 +341,14 @@ namespace {
 TEST_F(ResourceDescription, AKeyScriptRunFromTheLoadScreenStepMayLoadResources)
 {
     int steps = 0, lockedSteps = 0;
-    ResourceManager::ApplicationHooks hooks;
+    // Asked from other threads: a wait on the lock there never blocks this
+    // one; each is joined once loading is over.
+    std::vector<std::future<void>> askers;
+    Core::ResourceManager::ApplicationHooks hooks;
     hooks.resourceLoaded = [&] {
         ++steps;
-        bool free = false;
-        std::thread([&] {  // asked from another thread: the lock is not recursive
-            free = manager.loaderLock.try_lock();
-            if (free)
-                manager.loaderLock.unlock();
-        }).join();
-        if (!free) {
+        askers.push_back(std::async(std::launch::async, [&] { manager.UploadResource("nothing"); }));
+        if (askers.back().wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
             ++lockedSteps;
             return;  // loading now would wait for ever
         }
@@ -356,13 +356,15 @@ TEST_F(ResourceDescription, AKeyScriptRunFromTheLoadScreenStepMayLoadResources)
         manager.AddTexture("key" + std::to_string(steps) + ".png", "key" + std::to_string(steps), "Common", false,
                            false);
     };
-    ResourceManager::SetApplicationHooks(hooks);
+    Core::ResourceManager::SetApplicationHooks(hooks);
     Load(R"(<Resources>
       <Fonts><font name="f"/></Fonts>
       <Textures><texture id="a" path="a.png"/><texture id="b" path="b.png"/></Textures>
       <Textures3D><texture3D id="v" path="v.dds"/></Textures3D>
     </Resources>)");
-    ResourceManager::SetApplicationHooks({});
+    Core::ResourceManager::SetApplicationHooks({});
+    for (std::future<void>& asker : askers)
+        asker.wait();
     EXPECT_EQ(steps, 4);
     EXPECT_EQ(lockedSteps, 0) << "the load screen stepped while the loader's lock was held";
     EXPECT_TRUE(manager.HasTexture("key2"));

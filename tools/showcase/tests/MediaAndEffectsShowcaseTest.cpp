@@ -1,0 +1,89 @@
+// End-to-end checks of the showcase pages that show what the tank's data and
+// the sprite effect kinds hold before a game screen shows them: frames read
+// back from a headless run.
+#include "ShowcaseRun.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+constexpr std::uint32_t kBackground = 0x18344e;
+
+// Pixels of the rectangle that are not the page's plain background.
+int Drawn(const Frame& frame, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            count += Frame::Changed(frame.At(x, y), kBackground, 6) ? 1 : 0;
+    return count;
+}
+
+TEST(MediaShowcase, TheTanksAnimationsModelAndVersionThreeEffectPlay)
+{
+    TestSupport::TempDir home;
+    const std::string first = home.File("first.png"), second = home.File("second.png");
+    ASSERT_EQ(RunShowcase(home, "page Media\nwait 0.9\nshot " + first + "\nwait 0.35\nshot " + second + "\nquit\n"), 0);
+    Frame a(first), b(second);
+    ASSERT_TRUE(a.IsValid());
+    ASSERT_TRUE(b.IsValid());
+    struct Region {
+        const char* what;
+        int x0, y0, x1, y1;
+    };
+    const Region regions[] = {
+        {"the atlas animation \"jelly\"", 100, 400, 300, 620},
+        {"the streamed animation \"bubbles\"", 400, 400, 620, 640},
+        {"the model \"fish3d\"", 620, 400, 900, 600},
+        {"the version-3 effect \"Fireworks\"", 392, 40, 632, 360},
+    };
+    for (const Region& r : regions) {
+        EXPECT_GT(Drawn(a, r.x0, r.y0, r.x1, r.y1), 100) << r.what << " is drawn";
+        EXPECT_GT(a.Differences(b, r.x0, r.y0, r.x1, r.y1, 4), 20) << r.what << " moves";
+    }
+}
+
+TEST(SpriteEffectsShowcase, EveryKindWithoutOtherSampleDataMovesOnItsPage)
+{
+    TestSupport::TempDir home;
+    const std::string first = home.File("first.png"), second = home.File("second.png");
+    ASSERT_EQ(RunShowcase(home, "page SpriteEffects\nwait 0.8\nshot " + first +
+                                    "\nmove 490 632\nwait 0.3\nstroke 100 150 220 150 12\nstroke 760 150 880 150 12\n"
+                                    "shot " + second + "\nquit\n"),
+              0);
+    Frame a(first), b(second);
+    ASSERT_TRUE(a.IsValid());
+    ASSERT_TRUE(b.IsValid());
+    struct Region {
+        const char* what;
+        int x0, y0, x1, y1;
+    };
+    const Region regions[] = {
+        {"RotationAnim swing", 30, 560, 200, 740},
+        {"RotationAnim rotation", 290, 600, 370, 680},
+        {"AlphaMouse blink (hovered)", 430, 600, 550, 664},
+        {"ScaleAnim scale", 640, 580, 760, 700},
+        {"PositionAnim position", 790, 590, 1020, 710},
+        {"DistortionAnim caustics", 330, 320, 586, 416},
+        {"DistortionAnim caustics_over", 640, 320, 896, 416},
+        {"EffectWave", 40, 40, 110, 200},
+        {"EffectLenta (stroked)", 130, 40, 230, 300},
+        {"EffectCausticsAdd", 240, 40, 496, 136},
+        {"ParticleEmitter", 560, 40, 720, 400},
+        {"Swing (stroked)", 740, 120, 900, 210},
+    };
+    for (const Region& r : regions) {
+        EXPECT_GT(Drawn(a, r.x0, r.y0, r.x1, r.y1), 50) << r.what << " is drawn";
+        EXPECT_GT(a.Differences(b, r.x0, r.y0, r.x1, r.y1, 4), 20) << r.what << " moves";
+    }
+    // The corner distortion is still: the board's far corner is pulled in.
+    EXPECT_GT(Drawn(a, 40, 300, 280, 460), 3000) << "DistortionAnim distort";
+    EXPECT_FALSE(Frame::Changed(a.At(275, 455), kBackground, 6)) << "the top right corner is pulled inside";
+}
+
+}  // namespace
