@@ -1,6 +1,7 @@
 #include "ShowcasePage.h"
 
 #include "ButtonsPage.h"
+#include "CupPage.h"
 #include "ListsPage.h"
 #include "Match3BreaksPage.h"
 #include "Match3EffectsPage.h"
@@ -40,6 +41,7 @@ const PageType kPageTypes[] = {
     {"Match3Panels", Make<Match3PanelsPage>},
     {"Match3Breaks", Make<Match3BreaksPage>},
     {"Media", Make<MediaPage>},
+    {"Cup", Make<CupPage>},
 };
 
 }  // namespace

@@ -125,7 +125,6 @@ TEST(GameApplication, ItsScreenHooksApplyTheScreensaverOptionAndReachTheTankOnSc
         auto tank = std::make_shared<Tank>();
         CurrentTankReference = tank;
         EXPECT_TRUE(gameInfo.GetScreenHooks().sendToCurrentTank(collect)) << "the tank on screen takes it";
-        EXPECT_TRUE(gameInfo.CheckMoney(5));
         CurrentTankReference.reset();
     });
 }

@@ -87,3 +87,24 @@ TEST(SpriteEffectsShowcase, EveryKindWithoutOtherSampleDataMovesOnItsPage)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CupShowcase, TheCupPicturesAndTheTextsOfEachSuffixAreShown)
+{
+    TestSupport::TempDir home;
+    const std::string first = home.File("first.png"), second = home.File("second.png");
+    ASSERT_EQ(RunShowcase(home, "page Cup\nwait 0.5\nshot " + first + "\nwait 1.0\nshot " + second + "\nquit\n"), 0);
+    Frame a(first), b(second);
+    ASSERT_TRUE(a.IsValid());
+    ASSERT_TRUE(b.IsValid());
+    EXPECT_GT(Drawn(a, 392, 300, 632, 460), 20000) << "the back picture";
+    EXPECT_GT(Drawn(a, 660, 300, 740, 380), 200) << "the small cup";
+    EXPECT_GT(Drawn(a, 412, 545, 612, 575), 50) << "the caption";
+    EXPECT_GT(Drawn(a, 412, 185, 612, 215), 50) << "the line to click";
+    EXPECT_GT(a.Differences(b, 412, 545, 612, 575, 8), 20) << "the caption of the next suffix";
+    EXPECT_GT(a.Differences(b, 412, 245, 612, 275, 8), 20) << "the description of the next suffix";
+    EXPECT_EQ(a.Differences(b, 412, 185, 612, 215, 8), 0) << "the line without a suffix stays";
+}
+
+}  // namespace
