@@ -2,6 +2,7 @@
 
 #include "ButtonsPage.h"
 #include "CupPage.h"
+#include "FadesPage.h"
 #include "ListsPage.h"
 #include "Match3BreaksPage.h"
 #include "Match3EffectsPage.h"
@@ -42,6 +43,7 @@ const PageType kPageTypes[] = {
     {"Match3Breaks", Make<Match3BreaksPage>},
     {"Media", Make<MediaPage>},
     {"Cup", Make<CupPage>},
+    {"Fades", Make<FadesPage>},
 };
 
 }  // namespace

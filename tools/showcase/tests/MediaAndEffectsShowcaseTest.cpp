@@ -108,3 +108,39 @@ TEST(CupShowcase, TheCupPicturesAndTheTextsOfEachSuffixAreShown)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FadesShowcase, TheFourScreenControllersFadeSwapAndBlockInTurn)
+{
+    TestSupport::TempDir home;
+    const char* moments[] = {"0.3", "0.9", "1.9", "2.6", "3.4", "5.0", "6.0"};
+    std::string script = "page Fades\n";
+    float waited = 0.0f;
+    for (const char* moment : moments) {
+        const float at = std::stof(moment);
+        script += "wait " + std::to_string(at - waited) + "\nshot " + home.File(std::string(moment) + ".png") + "\n";
+        waited = at;
+    }
+    ASSERT_EQ(RunShowcase(home, script + "quit\n"), 0);
+    auto at = [&](const char* moment) { return Frame(home.File(std::string(moment) + ".png")); };
+    const Frame start = at("0.3"), faded = at("0.9"), dark = at("1.9"), second = at("2.6"), whiteOut = at("3.4"),
+                block = at("5.0"), after = at("6.0");
+    for (const Frame* frame : {&start, &faded, &dark, &second, &whiteOut, &block, &after})
+        ASSERT_TRUE(frame->IsValid());
+    EXPECT_TRUE(Near(start.At(300, 300), 0xc8503c, 8)) << std::hex << start.At(300, 300);
+    // The fader took the first screen to half its alpha over the page.
+    EXPECT_FALSE(Near(faded.At(300, 300), 0xc8503c, 30)) << std::hex << faded.At(300, 300);
+    EXPECT_TRUE(Frame::Changed(faded.At(300, 300), kBackground, 30));
+    // Half-way through the cross-fade: dark, then the second screen.
+    EXPECT_LT(dark.At(300, 300) & 0xff, 0x30u) << std::hex << dark.At(300, 300);
+    EXPECT_TRUE(Near(second.At(300, 300), 0x3caa5a, 8)) << std::hex << second.At(300, 300);
+    // Under the movie overlay fading out, the first screen again.
+    EXPECT_TRUE(Frame::Changed(whiteOut.At(300, 300), 0x3caa5a, 30)) << std::hex << whiteOut.At(300, 300);
+    EXPECT_GT((whiteOut.At(30, 30) >> 16) & 0xff, 0x60u) << "the white overlay covers the screen";
+    // The block for its second, then gone.
+    EXPECT_TRUE(Near(block.At(512, 384), 0xf0d23c, 8)) << std::hex << block.At(512, 384);
+    EXPECT_FALSE(Near(after.At(512, 384), 0xf0d23c, 30)) << std::hex << after.At(512, 384);
+}
+
+}  // namespace
