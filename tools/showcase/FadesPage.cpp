@@ -8,6 +8,7 @@
 #include "gui/Layer.h"
 #include "gui/ScreenImpl.h"
 #include "gui/Widget.h"
+#include "render/RenderDeviceInterface.h"
 
 namespace {
 
@@ -94,4 +95,10 @@ void FadesPage::Update(float dt)
         Restart();
 }
 
-void FadesPage::Draw() {}
+// The layers draw next, blended as the game's screens are: the fades change
+// their widgets' alpha.
+void FadesPage::Draw()
+{
+    Render::device->SetAlphaBlending(true);
+    Render::device->SetBlendMode(0);
+}

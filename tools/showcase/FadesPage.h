@@ -18,6 +18,7 @@ public:
     void Open() override;
     void Close() override;
     void Update(float dt) override;
+    // Only sets the blending the page's layers draw with.
     void Draw() override;
 
 private:

@@ -51,35 +51,38 @@ TEST(MediaShowcase, TheTanksAnimationsModelAndVersionThreeEffectPlay)
 TEST(SpriteEffectsShowcase, EveryKindWithoutOtherSampleDataMovesOnItsPage)
 {
     TestSupport::TempDir home;
-    const std::string first = home.File("first.png"), second = home.File("second.png");
-    ASSERT_EQ(RunShowcase(home, "page SpriteEffects\nwait 0.8\nshot " + first +
-                                    "\nmove 490 632\nwait 0.3\nstroke 100 150 220 150 12\nstroke 760 150 880 150 12\n"
-                                    "shot " + second + "\nquit\n"),
+    const std::string first = home.File("first.png"), hovered = home.File("hovered.png"),
+                      stroked = home.File("stroked.png");
+    ASSERT_EQ(RunShowcase(home, "page SpriteEffects\nwait 0.8\nshot " + first + "\nmove 490 632\nwait 0.3\nshot " +
+                                    hovered + "\nstroke 100 150 220 150 12\nstroke 760 150 880 150 12\nshot " +
+                                    stroked + "\nquit\n"),
               0);
-    Frame a(first), b(second);
+    Frame a(first), b(hovered), c(stroked);
     ASSERT_TRUE(a.IsValid());
     ASSERT_TRUE(b.IsValid());
+    ASSERT_TRUE(c.IsValid());
     struct Region {
         const char* what;
         int x0, y0, x1, y1;
+        const Frame* later;
     };
     const Region regions[] = {
-        {"RotationAnim swing", 30, 560, 200, 740},
-        {"RotationAnim rotation", 290, 600, 370, 680},
-        {"AlphaMouse blink (hovered)", 430, 600, 550, 664},
-        {"ScaleAnim scale", 640, 580, 760, 700},
-        {"PositionAnim position", 790, 590, 1020, 710},
-        {"DistortionAnim caustics", 330, 320, 586, 416},
-        {"DistortionAnim caustics_over", 640, 320, 896, 416},
-        {"EffectWave", 40, 40, 110, 200},
-        {"EffectLenta (stroked)", 130, 40, 230, 300},
-        {"EffectCausticsAdd", 240, 40, 496, 136},
-        {"ParticleEmitter", 560, 40, 720, 400},
-        {"Swing (stroked)", 740, 120, 900, 210},
+        {"RotationAnim swing", 30, 560, 200, 740, &b},
+        {"RotationAnim rotation", 290, 600, 370, 680, &b},
+        {"AlphaMouse blink (hovered)", 430, 600, 550, 664, &b},
+        {"ScaleAnim scale", 640, 580, 760, 700, &b},
+        {"PositionAnim position", 790, 590, 1020, 710, &b},
+        {"DistortionAnim caustics", 330, 320, 586, 416, &b},
+        {"DistortionAnim caustics_over", 640, 320, 896, 416, &b},
+        {"EffectWave", 40, 40, 110, 200, &b},
+        {"EffectLenta (stroked)", 130, 40, 230, 300, &c},
+        {"EffectCausticsAdd", 240, 40, 496, 136, &b},
+        {"ParticleEmitter", 560, 40, 720, 400, &b},
+        {"Swing (stroked)", 740, 120, 900, 210, &c},
     };
     for (const Region& r : regions) {
         EXPECT_GT(Drawn(a, r.x0, r.y0, r.x1, r.y1), 50) << r.what << " is drawn";
-        EXPECT_GT(a.Differences(b, r.x0, r.y0, r.x1, r.y1, 4), 20) << r.what << " moves";
+        EXPECT_GT(a.Differences(*r.later, r.x0, r.y0, r.x1, r.y1, 4), 20) << r.what << " moves";
     }
     // The corner distortion is still: the board's far corner is pulled in.
     EXPECT_GT(Drawn(a, 40, 300, 280, 460), 3000) << "DistortionAnim distort";
