@@ -28,7 +28,7 @@ VariableSet FaderParameters()
     VariableSet parameters;
     Layer* layer = Core::guiManager.getLayer(kScreenA);
     parameters.setWidget("Widget", layer ? layer->getWidget("ScreenA") : nullptr);
-    parameters.setColor("To", Color::FromRGBA(200, 80, 60, 128));
+    parameters.setColor("To", Color::FromRGBA(90, 36, 27, 255));
     return parameters;
 }
 

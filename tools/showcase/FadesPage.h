@@ -6,7 +6,7 @@
 
 // The four controllers the scripts move between screens with, run one after
 // another on the layers of "layers": at 0.5 s a Fader takes the first
-// screen's rectangle to half its alpha; at 1.5 s a CrossFade darkens through
+// screen's rectangle to a dark red; at 1.5 s a CrossFade darkens through
 // "Cross", swaps to the second screen and brightens; at 3.0 s a
 // MultCrossFade swaps back at once under "MoviePlayer", which fades out; at
 // 4.5 s a TimedBlockController shows the block layer for one second. The

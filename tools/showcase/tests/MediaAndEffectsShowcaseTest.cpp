@@ -132,9 +132,9 @@ TEST(FadesShowcase, TheFourScreenControllersFadeSwapAndBlockInTurn)
     for (const Frame* frame : {&start, &faded, &dark, &second, &whiteOut, &block, &after})
         ASSERT_TRUE(frame->IsValid());
     EXPECT_TRUE(Near(start.At(300, 300), 0xc8503c, 8)) << std::hex << start.At(300, 300);
-    // The fader took the first screen to half its alpha over the page.
-    EXPECT_FALSE(Near(faded.At(300, 300), 0xc8503c, 30)) << std::hex << faded.At(300, 300);
-    EXPECT_TRUE(Frame::Changed(faded.At(300, 300), kBackground, 30));
+    // The fader has taken the first screen most of the way to its dark red
+    // (0x5a241b), in fixed scripted steps.
+    EXPECT_TRUE(Near(faded.At(300, 300), 0x62271e, 12)) << std::hex << faded.At(300, 300);
     // Half-way through the cross-fade: dark, then the second screen.
     EXPECT_LT(dark.At(300, 300) & 0xff, 0x30u) << std::hex << dark.At(300, 300);
     EXPECT_TRUE(Near(second.At(300, 300), 0x3caa5a, 8)) << std::hex << second.At(300, 300);
