@@ -51,4 +51,23 @@ void InFreshProcess(const std::string& folder, Body body)
         ::testing::ExitedWithCode(0), "");
 }
 
+// Runs the body in a child process (forked here, so it shares the test's
+// folders) that an alarm ends after the given seconds: a body that would loop
+// for ever fails the test instead of hanging the run. The body's failures are
+// reported as in InFreshProcess. The child touches no device and no lock of
+// another thread.
+template <class Body>
+void ExpectReturnsWithin(unsigned seconds, Body body)
+{
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            ::alarm(seconds);
+            std::_Exit(RunReportingFailures(".", body));
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
 }  // namespace TestSupport

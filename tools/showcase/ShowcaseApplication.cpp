@@ -114,8 +114,13 @@ void ShowcaseApplication::LoadPages()
         Core::resourceManager.LoadResourceFile(Xml::ReadString(resources, "file"));
         Core::resourceManager.UploadGroup(Xml::ReadStringOr(resources, "group", "Common"));
     }
-    for (const auto* effects = root->first_node("Effects"); effects; effects = effects->next_sibling("Effects"))
-        Core::EffectLibrary::LoadEffects(Xml::ReadString(effects, "file"), Xml::ReadStringOr(effects, "group", "Common"));
+    for (const auto* effects = root->first_node("Effects"); effects; effects = effects->next_sibling("Effects")) {
+        const std::string file = Xml::ReadString(effects, "file"), group = Xml::ReadStringOr(effects, "group", "Common");
+        if (Xml::ReadBoolOr(effects, "replacing", false))
+            Core::EffectLibrary::LoadBinaryReplacing(file, group);  // also a version the game's lists do not take
+        else
+            Core::EffectLibrary::LoadEffects(file, group);
+    }
     for (const auto* element = root->first_node("Page"); element; element = element->next_sibling("Page"))
         if (std::unique_ptr<ShowcasePage> page = MakePage(element))
             pages.push_back(std::move(page));

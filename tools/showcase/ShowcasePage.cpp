@@ -2,10 +2,13 @@
 
 #include "ButtonsPage.h"
 #include "FishPathsPage.h"
+#include "CupPage.h"
+#include "FadesPage.h"
 #include "ListsPage.h"
 #include "Match3BreaksPage.h"
 #include "Match3EffectsPage.h"
 #include "Match3PanelsPage.h"
+#include "MediaPage.h"
 #include "PanelsPage.h"
 #include "PopupsPage.h"
 #include "SpritePage.h"
@@ -40,6 +43,9 @@ const PageType kPageTypes[] = {
     {"Match3Panels", Make<Match3PanelsPage>},
     {"Match3Breaks", Make<Match3BreaksPage>},
     {"FishPaths", Make<FishPathsPage>},
+    {"Media", Make<MediaPage>},
+    {"Cup", Make<CupPage>},
+    {"Fades", Make<FadesPage>},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <AL/alc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -21,7 +22,13 @@ struct DeviceState {
     ALCcontext* context = nullptr;
     int voiceCount = 0;
     std::vector<ALuint> pendingDelete;
+    // The outcome of the last attempt to open the device and when it failed.
+    enum class Probe { None, Opened, Failed } lastProbe = Probe::None;
+    std::chrono::steady_clock::time_point failedAt;
 };
+
+// Without a device, opening is tried again at most this often.
+constexpr std::chrono::seconds kProbePeriod(1);
 
 // Both live until the program ends (never destroyed), so that the sound
 // manager, a static object, may still stop its voices and close the device
@@ -58,27 +65,54 @@ ALenum FormatFor(int channels)
 
 }  // namespace
 
+namespace {
+
+// The default device with a current context, or null.
+ALCdevice* OpenDefaultDevice(ALCcontext*& context)
+{
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (!device)
+        return nullptr;
+    if (ALCcontext* current = alcGetCurrentContext()) {
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(current);
+    }
+    context = alcCreateContext(device, nullptr);
+    if (!context || !alcMakeContextCurrent(context)) {
+        if (context)
+            alcDestroyContext(context);
+        alcCloseDevice(device);
+        return nullptr;
+    }
+    return device;
+}
+
+}  // namespace
+
+// A machine without a sound device would otherwise be probed, and the device
+// lists printed, at every sound call: the probe is repeated at most once per
+// kProbePeriod and the lists are printed only when its outcome changes.
 void Open()
 {
     Guard guard(DeviceLock());
     DeviceState& state = State();
     if (state.device)
         return;
-    std::printf("AL devices: %s\n", OrEmpty(alcGetString(nullptr, ALC_DEVICE_SPECIFIER)));
-    std::printf("AL default device: %s\n", OrEmpty(alcGetString(nullptr, ALC_DEFAULT_DEVICE_SPECIFIER)));
-    ALCdevice* device = alcOpenDevice(nullptr);
-    if (!device)
+    const auto now = std::chrono::steady_clock::now();
+    if (state.lastProbe == DeviceState::Probe::Failed && now - state.failedAt < kProbePeriod)
         return;
-    std::printf("AL extensions: %s\n", OrEmpty(alcGetString(device, ALC_EXTENSIONS)));
-    if (ALCcontext* current = alcGetCurrentContext()) {
-        alcMakeContextCurrent(nullptr);
-        alcDestroyContext(current);
+    ALCcontext* context = nullptr;
+    ALCdevice* device = OpenDefaultDevice(context);
+    const DeviceState::Probe outcome = device ? DeviceState::Probe::Opened : DeviceState::Probe::Failed;
+    if (outcome != state.lastProbe) {
+        std::printf("AL devices: %s\n", OrEmpty(alcGetString(nullptr, ALC_DEVICE_SPECIFIER)));
+        std::printf("AL default device: %s\n", OrEmpty(alcGetString(nullptr, ALC_DEFAULT_DEVICE_SPECIFIER)));
+        if (device)
+            std::printf("AL extensions: %s\n", OrEmpty(alcGetString(device, ALC_EXTENSIONS)));
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
-    if (!context || !alcMakeContextCurrent(context)) {
-        if (context)
-            alcDestroyContext(context);
-        alcCloseDevice(device);
+    state.lastProbe = outcome;
+    if (!device) {
+        state.failedAt = now;
         return;
     }
     state.device = device;

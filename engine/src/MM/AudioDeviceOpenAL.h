@@ -72,10 +72,12 @@ private:
     std::vector<unsigned> freeBuffers;    // owned, played and kept for reuse
 };
 
-// Opens the default device and a context on it when none is open. Prints the
-// device names, and after a successful open the extensions, to standard output.
+// Opens the default device and a context on it when none is open; after a
+// failed open it tries again only once a second has passed. Prints the device
+// names, and after a successful open the extensions, to standard output when
+// the outcome differs from the last attempt's (the first attempt prints).
 void Open();
-// Open, then whether a device is open: every check retries a failed open.
+// Open, then whether a device is open.
 bool IsOk();
 // Closes the device, only when no voice is alive.
 void Close();

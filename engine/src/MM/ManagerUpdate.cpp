@@ -3,6 +3,7 @@
 
 #include "MM/AudioDeviceOpenAL.h"
 #include "MM/SampleRecords.h"
+#include "platform/ThreadStart.h"
 
 #include <chrono>
 
@@ -24,6 +25,7 @@ constexpr int kQueuedBlocks = 4;
 
 void ThreadManagerUpdate::operator()() const
 {
+    Platform::RunThreadStartHook();
     while (!manager->stopFlag) {
         manager->Update(kUpdatePeriod);
         manager->WaitForNextUpdate();

@@ -2,6 +2,7 @@
 
 #include "MM/AudioDeviceOpenAL.h"
 #include "MM/OggDecoder.h"
+#include "core/Log.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/YuvTexture.h"
 
@@ -32,11 +33,13 @@ void VideoStream::Open()
 {
     if (!input.Open(path)) {
         std::fprintf(stderr, "Unable to open '%s' for playback.\n", path.c_str());
+        Core::LogError("Movie " + path + " cannot be opened for playback");
         return;
     }
     decoder = CreateOggDecoder(frameDrop, false);
     if (!decoder->Open(&input)) {
         std::fprintf(stderr, "Error while opening file '%s'\n", path.c_str());
+        Core::LogError("Movie " + path + " holds no playable Ogg stream");
         decoder.reset();
         return;
     }

@@ -30,6 +30,7 @@
 #include "render/image/TextureInfoList.h"
 #include "scene/particles/EffectObserver.h"
 #include "scene/particles/ParticleServices.h"
+#include "platform/ThreadStart.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -197,6 +198,7 @@ void Application::Start(bool backgroundStart)
     AfterPreload();
     if (backgroundStart) {
         std::thread([this] {
+            Platform::RunThreadStartHook();
             SeedRandom();
             RunStartScripts();
             EndStartup();
@@ -403,13 +405,21 @@ void Application::Shutdown()
 
 void Application::Stop()
 {
-    if (starting) {
-        htmlLog.Close();
-        std::fflush(nullptr);
-        std::_Exit(EXIT_SUCCESS);
-    }
+    if (starting)
+        EndAtOnce();
     running = false;
     preloading = false;
+}
+
+void Application::SaveAtEnd() {}
+
+void Application::EndAtOnce()
+{
+    SaveAtEnd();
+    htmlLog.WriteColored("Application shutdown!", "DarkBlue");
+    htmlLog.Close();
+    std::fflush(nullptr);
+    std::_Exit(EXIT_SUCCESS);
 }
 
 void Application::CloseMainWindow()

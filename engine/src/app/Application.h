@@ -56,6 +56,9 @@ public:
     // The time a frame advances the game by, given the clock's step: the
     // clock's, unless a subclass needs reproducible steps (a scripted run).
     virtual float FrameTimeStep(float measured) { return measured; }
+    // What a normal end saves (the game state), for an end that cannot wait
+    // for the main loop to return; nothing in the engine.
+    virtual void SaveAtEnd();
 
     // Opens the window and starts the engine (backgroundStart runs the start
     // scripts on a thread of their own while the loop already runs).
@@ -63,10 +66,13 @@ public:
     void MainLoop();
     void Shutdown();
     // Ends the loop. While still starting (during Preload or the start
-    // scripts) it ends the process at once with exit code 0: the log is
-    // closed, then the process ends without running static destructors, since
-    // the script that asked is still running on the device and the packs.
+    // scripts) it ends the process at once (EndAtOnce).
     void Stop();
+    // Ends the process with exit code 0 from within a call that cannot be left
+    // half-way (start-up, a loading run): SaveAtEnd, "Application shutdown!"
+    // in the log, the log closed, then the end without static destructors,
+    // since the code that asked is still running on the device and the packs.
+    [[noreturn]] void EndAtOnce();
     // Sends the window its WM_DESTROY, which reaches Stop at once.
     void CloseMainWindow();
     // Switches the window to a mode (Window::FullScreen or Window::Windowed)

@@ -121,7 +121,7 @@ void RoundButton::ReadBall(const Xml::TiXmlElement& ball)
 
 ParticleEffect* RoundButton::AddOwnEffect(const std::string& effectName)
 {
-    ParticleEffect* effect = effects.AddEffect(effectName);
+    ParticleEffect* effect = ownEffects.AddEffect(effectName);
     if (effect) {
         effect->SetPos(FPoint(0.0f, 0.0f));
         effect->Reset();
@@ -234,9 +234,9 @@ void RoundButton::Draw()
         core.Draw(-r, -r);
         if (core2.texture)
             core2.Draw(-r, -r, blendFactor);
-        if (activeMagic && effects.IsAlive(activeMagic))
+        if (activeMagic && ownEffects.IsAlive(activeMagic))
             activeMagic->SetAlpha(hoverAnim);
-        effects.Draw();
+        ownEffects.Draw();
     }
     {
         AlphaScope alpha(pressed01);

@@ -53,7 +53,10 @@ public:
     float angle = 0;
     bool rotate = false;
     float spin = 0;
-    ParticleEffect* magic = nullptr;
+    // The button's own effects, drawn inside its turn; the widget's shared
+    // container (drawn by DrawWithChildren) holds none of them.
+    EffectsContainer ownEffects;
+    ParticleEffect* magic = nullptr;  // in ownEffects
     ParticleEffect* activeMagic = nullptr;
     float hoverAnim = 0;
     float blendFactor = 0;

@@ -240,13 +240,15 @@ void TextList::Draw()
 }
 
 TextList::ScrollTextController::ScrollTextController(TextList* target, bool downward)
-    : IController("ScrollTextController"), list(target), down(downward)
+    : IController("ScrollTextController"), list(target), listLife(Widget::Lifeline(target)), down(downward)
 {
     list->scrolling = true;
 }
 
 void TextList::ScrollTextController::Update(float dt)
 {
+    if (listLife.expired())
+        return;
     list->scrollOffset = static_cast<int>(time / duration * list->step);
     if (list->scrollOffset == 0)
         list->scrollOffset = 1;
@@ -258,6 +260,8 @@ void TextList::ScrollTextController::Update(float dt)
 
 bool TextList::ScrollTextController::IsFinished() const
 {
+    if (listLife.expired())
+        return true;
     if (time < duration)
         return false;
     list->scrollOffset = 0;

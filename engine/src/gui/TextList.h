@@ -4,6 +4,7 @@
 #include "gui/Widget.h"
 
 #include <deque>
+#include <memory>
 
 namespace GUI {
 
@@ -19,10 +20,12 @@ public:
         ScrollTextController(TextList* list, bool down);
         void Update(float dt) override;
         // At the end the list takes its new first row and updates its buttons.
+        // A list destroyed during the step ends it.
         bool IsFinished() const override;
 
     private:
         TextList* list;
+        std::weak_ptr<const void> listLife;  // expired once the list is destroyed: the step ends unseen
         bool down;
         float duration = 0.2f;
     };

@@ -2,6 +2,7 @@
 
 #include "platform/EventPump.h"
 #include "platform/UserFolders.h"
+#include "platform/ThreadStart.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -66,7 +67,10 @@ void InstanceLock::StartListening()
         listener = -1;
         return;
     }
-    listenerThread = std::thread([this] { Listen(); });
+    listenerThread = std::thread([this] {
+        RunThreadStartHook();
+        Listen();
+    });
 }
 
 void InstanceLock::Listen()

@@ -120,6 +120,9 @@ void YuvTexture::UploadFrame(const YuvFrame& frame)
         Upload(false);
     }
     if (!ConvertFrame(frame, SharedPixelBuffer(), surfaceWidth, surfaceHeight, kSharedPixelBufferSize)) {
+        if (refusalLogged)
+            return;
+        refusalLogged = true;
         Core::LogError("A video frame of " + std::to_string(frame.yWidth) + " x " + std::to_string(frame.yHeight) +
                        " pixels does not fit its texture of " + std::to_string(surfaceWidth) + " x " +
                        std::to_string(surfaceHeight) + " or is not 4:2:0; it is not shown");

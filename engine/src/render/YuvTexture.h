@@ -23,7 +23,8 @@ public:
     // Converts the frame and writes it into the device texture (uploading the
     // texture first when it is not on the device). A frame that is not 4:2:0,
     // whose planes are missing, or whose rows would not fit the surface or the
-    // shared pixel buffer is refused with a log line.
+    // shared pixel buffer is refused, with a log line for the first refusal
+    // only (a clip of another sampling is refused at every frame).
     void UploadFrame(const YuvFrame& frame);
     // The picture over the rectangle, moved by the picture's offset.
     void DrawFrame(int x, int y, int width, int height);
@@ -39,6 +40,7 @@ public:
 
 private:
     bool fits = true;  // the surface fits the shared pixel buffer
+    bool refusalLogged = false;
 };
 
 }  // namespace Render

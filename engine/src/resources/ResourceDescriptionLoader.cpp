@@ -153,13 +153,18 @@ void ResourceDescriptionLoader::LoadSection(Element* section)
     LogWrite("Unknown resource: " + name);
 }
 
+// The loader's lock is held for one element at a time and released before
+// the load screen's step, which dispatches window messages: a key script run
+// from there may load resources itself.
 void ResourceDescriptionLoader::LoadFonts(Element* section)
 {
-    std::lock_guard<std::mutex> lock(manager.loaderLock);
     for (Element* font = section->first_node("font"); font; font = font->next_sibling("font")) {
-        std::string name;
-        if (ReadRequired(font, "name", name))
-            Render::DeclareFont(name, font, GetResourceFactory());
+        {
+            std::lock_guard<std::mutex> lock(manager.loaderLock);
+            std::string name;
+            if (ReadRequired(font, "name", name))
+                Render::DeclareFont(name, font, GetResourceFactory());
+        }
         ReportLoaded();
     }
 }
@@ -187,26 +192,31 @@ void ResourceDescriptionLoader::LoadTextures2D(Element* section)
 
 void ResourceDescriptionLoader::LoadTextureSection(Element* section, const char* elementName)
 {
-    std::lock_guard<std::mutex> lock(manager.loaderLock);
     std::string group = Xml::ReadStringOr(section, "group", kCommonGroup);
     bool upload = Xml::ReadBoolOr(section, "upload", true);
     std::string basePath = Xml::ReadString(section, "basePath");
-    for (Element* element = section->first_node(elementName); element; element = element->next_sibling(elementName))
-        LoadTexture(element, group, upload, basePath);
+    for (Element* element = section->first_node(elementName); element;
+         element = element->next_sibling(elementName)) {
+        bool counted = false;
+        {
+            std::lock_guard<std::mutex> lock(manager.loaderLock);
+            counted = LoadTexture(element, group, upload, basePath);
+        }
+        if (counted)
+            ReportLoaded();
+    }
 }
 
-void ResourceDescriptionLoader::LoadTexture(Element* element, const std::string& sectionGroup, bool sectionUpload,
+bool ResourceDescriptionLoader::LoadTexture(Element* element, const std::string& sectionGroup, bool sectionUpload,
                                             const std::string& basePath)
 {
     std::string id;
-    if (!ReadRequired(element, "id", id)) {
-        ReportLoaded();
-        return;
-    }
+    if (!ReadRequired(element, "id", id))
+        return true;
     id = ResourceManager::WithoutHash(id);
     if (Xml::HasAttribute(element, "aliasOf")) {
         manager.textureAliases.emplace(id, ResourceManager::WithoutHash(Xml::ReadString(element, "aliasOf")));
-        return;
+        return false;
     }
     std::string path = JoinBasePath(element, basePath);
     std::string group = Xml::ReadStringOr(element, "group", sectionGroup);
@@ -226,7 +236,7 @@ void ResourceDescriptionLoader::LoadTexture(Element* element, const std::string&
     } else if (!Xml::HasAttribute(element, "path")) {
         LogSkipped(element, "has no \"path\"");
     }
-    ReportLoaded();
+    return true;
 }
 
 // The piece of the first sheet of the group (from earlier "Sheets" sections)
@@ -262,11 +272,11 @@ template <class Resource>
 void ResourceDescriptionLoader::LoadFileTextures(Element* section, const char* elementName,
                                                  ResourceTable<Resource>& table, Create<Resource> create)
 {
-    std::lock_guard<std::mutex> lock(manager.loaderLock);
     std::string sectionGroup = Xml::ReadStringOr(section, "group", kCommonGroup);
     bool sectionUpload = Xml::ReadBoolOr(section, "upload", true);
     std::string basePath = Xml::ReadString(section, "basePath");
     for (Element* element = section->first_node(elementName); element; element = element->next_sibling(elementName)) {
+        std::unique_lock<std::mutex> lock(manager.loaderLock);
         std::string id;
         std::string path;
         if (ReadRequired(element, "id", id) && ReadRequired(element, "path", path)) {
@@ -284,6 +294,7 @@ void ResourceDescriptionLoader::LoadFileTextures(Element* section, const char* e
                     table.Upload(*entry);
             }
         }
+        lock.unlock();
         ReportLoaded();
     }
 }

@@ -42,7 +42,9 @@ private:
 
     // "Textures" and "Textures2D" differ only in their element's name.
     void LoadTextureSection(Element* section, const char* elementName);
-    void LoadTexture(Element* element, const std::string& sectionGroup, bool sectionUpload,
+    // Under the loader's lock; true when the element counts as a loaded
+    // resource (an alias does not).
+    bool LoadTexture(Element* element, const std::string& sectionGroup, bool sectionUpload,
                      const std::string& basePath);
     Render::Texture* TextureFromSheet(const Element* element, const std::string& path, const std::string& group);
     // "Textures3D" and "TexturesCube".

@@ -184,6 +184,12 @@ std::shared_ptr<Render::ModelAnimation> ResourceManager::GetModelAnimation(const
     return prototype ? prototype->Clone() : nullptr;
 }
 
+std::shared_ptr<Render::StreamingAnimation> ResourceManager::GetStreamingAnimation(const std::string& id)
+{
+    Render::StreamingAnimation* prototype = FindDeclared(streamingAnimations, id);
+    return prototype ? std::shared_ptr<Render::StreamingAnimation>(prototype->Clone()) : nullptr;
+}
+
 Render::ShaderProgram* ResourceManager::GetShader(const std::string& id)
 {
     return FindDeclared(shaders, id);

@@ -106,6 +106,9 @@ public:
     std::shared_ptr<Render::Animation> GetAnimation(const std::string& id);
     bool HasAnimation(const std::string& id) { return animations.Find(id) != nullptr; }
     std::shared_ptr<Render::ModelAnimation> GetModelAnimation(const std::string& id);
+    // A copy of the declared streaming animation (sharing its frames), as
+    // GetAnimation gives one.
+    std::shared_ptr<Render::StreamingAnimation> GetStreamingAnimation(const std::string& id);
     Render::ShaderProgram* GetShader(const std::string& id) override;
     bool HasShader(const std::string& id) override;
 

@@ -3,6 +3,7 @@
 // play to their end sleep 0.1 s between updates, as the update thread does.
 #include "MM/Manager.h"
 #include "OggWriter.h"
+#include "platform/ThreadStart.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -401,6 +402,28 @@ TEST_F(SoundManager, TheUpdateThreadPlaysStreamsToTheirEnd)
     EXPECT_FALSE(sounds.IsSamplePlaying(handle));
     EXPECT_GE(Seconds(start), 0.25);
     sounds.Shutdown();
+}
+
+// The crash handler gives each engine thread its own signal stack through
+// the thread-start hook.
+std::atomic<int> hookRuns{0};
+std::atomic<std::thread::id> hookThread;
+
+TEST_F(SoundManager, TheUpdateThreadRunsTheThreadStartHookFirst)
+{
+    hookRuns = 0;
+    Platform::SetThreadStartHook([] {
+        hookThread = std::this_thread::get_id();
+        ++hookRuns;
+    });
+    sounds.StartUpdateThread();
+    Clock::time_point start = Clock::now();
+    while (hookRuns == 0 && Seconds(start) < 3)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    sounds.Shutdown();
+    Platform::SetThreadStartHook(nullptr);
+    EXPECT_EQ(hookRuns, 1);
+    EXPECT_NE(hookThread.load(), std::this_thread::get_id());
 }
 
 TEST_F(SoundManager, ShutdownReturnsPromptlyWhileTheThreadRuns)

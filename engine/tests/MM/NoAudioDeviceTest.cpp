@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <thread>
+#include <unistd.h>
 
 using ::testing::HasSubstr;
 
@@ -53,5 +56,33 @@ TEST(NoAudioDevice, NothingPlaysAndTheSettingsAreKept)
         auto start = std::chrono::steady_clock::now();
         sounds.Shutdown();
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    });
+}
+
+// Every sound call asks IsOk, ten times a second from the update thread alone:
+// without a device the probe and its printed device lists must not repeat.
+TEST(NoAudioDevice, TheDeviceIsProbedAtMostOnceASecondAndReportedOnce)
+{
+    SoundTest::InFreshAudioProcess({{"ALSOFT_DRIVERS", "nosuchdriver"}}, [] {
+        TestSupport::TempDir dir;
+        std::fflush(stdout);
+        const int saved = ::dup(1);
+        ASSERT_NE(std::freopen(dir.File("stdout.txt").c_str(), "w", stdout), nullptr);
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 10; ++i)
+            EXPECT_FALSE(AudioDeviceOpenAL::IsOk());
+        const auto tenCalls = std::chrono::steady_clock::now() - start;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        EXPECT_FALSE(AudioDeviceOpenAL::IsOk());  // probed again: the outcome is the same, nothing printed
+        std::fflush(stdout);
+        ::dup2(saved, 1);
+        ::close(saved);
+        const std::string printed = TestSupport::ReadWholeFile(dir.File("stdout.txt"));
+        std::size_t lists = 0;
+        for (std::size_t at = printed.find("AL devices:"); at != std::string::npos;
+             at = printed.find("AL devices:", at + 1))
+            ++lists;
+        EXPECT_EQ(lists, 1u) << printed;
+        EXPECT_LT(tenCalls, std::chrono::milliseconds(500));
     });
 }

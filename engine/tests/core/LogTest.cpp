@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
+#include <iterator>
 
 using TestSupport::ReadWholeFile;
 
@@ -98,12 +100,21 @@ TEST_F(LogTest, DestructionAppendsTheTrailer)
 
 TEST_F(LogTest, WritesBeforeOpenOrToAnUnwritableFileAreSilent)
 {
-    Core::Log unopened;
-    unopened.Write("nowhere");
-    Core::Log broken;
-    broken.Open(dir.File("missing/folder/log.htm"), true);
-    broken.Error("nowhere either");
-    SUCCEED();
+    const auto before = std::distance(std::filesystem::directory_iterator(dir.Path()), {});
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    {
+        Core::Log unopened;
+        unopened.Write("nowhere");
+        EXPECT_EQ(unopened.GetFileName(), "");
+        Core::Log broken;
+        broken.Open(dir.File("missing/folder/log.htm"), true);
+        broken.Error("nowhere either");
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("missing"))) << "no folder is made for the log";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), before) << "nothing is written";
 }
 
 }  // namespace

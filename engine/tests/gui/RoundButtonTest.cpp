@@ -3,6 +3,9 @@
 #include "core/messages/MessageManagerImpl.h"
 #include "fixtures/RecordingDevice.h"
 #include "gui/InputSystemImpl.h"
+#include "scene/particles/EffectLibrary.h"
+#include "scene/particles/EffectObserver.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +129,33 @@ TEST_F(RoundButtonTest, WithoutPicturesItDrawsNothingAndDoesNotFail)
     button->Update(0.1f);
     button->Draw();
     EXPECT_TRUE(device.quads.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RoundButtonTest, ItsEffectsAreItsOwnAndDrawnOnceInsideItsTurn)
+{
+    TestSupport::TempDir dir;
+    Core::EffectLibrary::Clear();
+    TestSupport::WriteWholeFile(dir.File("e.xml"), R"(<Effects version="1">
+  <Effect name="sparkle"><ParticleSystem numOfParticles="3" lifeInitial="0.5"/></Effect>
+</Effects>)");
+    ASSERT_TRUE(Core::EffectLibrary::LoadEffects(dir.File("e.xml"), "Common"));
+    {
+        auto magical = MakeButton(R"(<RoundButton name="magic"><position x="0" y="0"/>)"
+                                  R"(<ball magic="sparkle" activeMagic="sparkle"/></RoundButton>)");
+        ASSERT_NE(magical->magic, nullptr);
+        ASSERT_NE(magical->activeMagic, nullptr);
+        EXPECT_EQ(magical->effects.Count(), 0u)
+            << "the widget's shared container, drawn again by DrawWithChildren, holds none of them";
+        EXPECT_EQ(magical->ownEffects.Count(), 2u);
+        magical->DrawWithChildren();
+        EXPECT_TRUE(magical->ownEffects.IsAlive(magical->activeMagic));
+    }
+    Core::effectObserver.Update(0.0f);
+    Core::EffectLibrary::Clear();
 }
 
 }  // namespace

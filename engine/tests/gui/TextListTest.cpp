@@ -98,6 +98,22 @@ TEST_F(TextListTest, ScrollsOneRowAtATimeKeepingTheCurrentItemAndUpdatesItsButto
     EXPECT_EQ(list.QueryState(Message("CurrentItem")).getData(), "five");
 }
 
+TEST_F(TextListTest, AListDestroyedDuringItsScrollIsNotReadAgain)
+{
+    GUI::TextList& list = Load(kFive);
+    list.AcceptMessage(Message("Set", "five"));
+    list.AcceptMessage(Message("ScrollUp"));
+    ASSERT_TRUE(list.scrolling);
+    Core::controllerManager.TakePending();
+    Core::controllerManager.Update(0.05f);
+    Core::guiManager.ClearLayers();  // the list goes half-way through its 0.2 s
+    for (int frame = 0; frame < 10; ++frame) {
+        Core::controllerManager.TakePending();
+        Core::controllerManager.Update(0.05f);
+    }
+    EXPECT_FALSE(Core::controllerManager.HasPending());
+}
+
 TEST_F(TextListTest, ThreeItemsInThreeRowsDoNotScrollAndDisableTheDownButton)
 {
     GUI::TextList& list = Load("<item>a</item><item>b</item><item>c</item>");

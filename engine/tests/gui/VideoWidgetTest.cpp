@@ -4,6 +4,7 @@
 #include "fixtures/RenderTestSupport.h"
 #include "gui/SolidRect.h"
 #include "render/YuvTexture.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -124,9 +125,11 @@ TEST_F(VideoWidgetTest, PauseHoldsTheMovieAndContinueResumesIt)
     EXPECT_TRUE(PlayUntilAFrameIsShown(*widget, 5.0));
 }
 
-TEST_F(VideoWidgetTest, AMissingMovieDrawsNothingAndDoesNotFail)
+TEST_F(VideoWidgetTest, AMissingMovieIsLoggedByNameDrawsNothingAndDoesNotFail)
 {
+    LogCapture log;
     auto widget = MakeVideo("no/such/movie.ogg", "x=\"0\" y=\"0\" width=\"200\" height=\"200\"");
+    EXPECT_NE(log.Text().find("no/such/movie.ogg"), std::string::npos) << "the log names the file: " << log.Text();
     EXPECT_EQ(widget->GetStream()->GetTexture(), nullptr);
     widget->AcceptMessage(Message("Play"));
     widget->Update(0.1f);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <cstdint>
 #include <vector>
 
@@ -151,6 +152,21 @@ TEST_F(YuvTextureTest, AFrameLargerThanTheSurfaceIsRefusedWithALogLine)
     LogCapture log;
     texture.UploadFrame(flat.frame);
     EXPECT_TRUE(log.Text().find("does not fit its texture") != std::string::npos);
+    texture.Release();
+}
+
+TEST_F(YuvTextureTest, AClipOfAnotherSamplingIsLoggedOnceNotAtEveryFrame)
+{
+    Render::YuvTexture texture(0, 0, 16, 16);
+    FlatFrame fourFourFour(16, 16, 128, 128, 128);
+    fourFourFour.frame.uvWidth = fourFourFour.frame.uvHeight = 16;
+    LogCapture log;
+    for (int frame = 0; frame < 25; ++frame)
+        texture.UploadFrame(fourFourFour.frame);
+    const std::string text = log.Text();
+    const std::size_t first = text.find("or is not 4:2:0");
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find("or is not 4:2:0", first + 1), std::string::npos) << "logged again: " << text;
     texture.Release();
 }
 

@@ -18,6 +18,10 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <string>
+#include <chrono>
+#include <future>
+#include <vector>
 
 
 namespace {
@@ -325,6 +329,45 @@ TEST_F(ResourceDescription, SampleDataDeclaresSoundsThatDecode)
         EXPECT_TRUE(MM::LoadSoundFile(input, sound)) << sample.path;
         EXPECT_FALSE(sound.data.empty()) << sample.path;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The load screen's step after each loaded element dispatches window
+// messages; a key script run from there may load resources, which takes the
+// loader's lock. The step must therefore come with the lock free.
+TEST_F(ResourceDescription, AKeyScriptRunFromTheLoadScreenStepMayLoadResources)
+{
+    int steps = 0, lockedSteps = 0;
+    // Asked from other threads: a wait on the lock there never blocks this
+    // one; each is joined once loading is over.
+    std::vector<std::future<void>> askers;
+    Core::ResourceManager::ApplicationHooks hooks;
+    hooks.resourceLoaded = [&] {
+        ++steps;
+        askers.push_back(std::async(std::launch::async, [&] { manager.UploadResource("nothing"); }));
+        if (askers.back().wait_for(std::chrono::seconds(2)) != std::future_status::ready) {
+            ++lockedSteps;
+            return;  // loading now would wait for ever
+        }
+        // What the key script does: a texture of its own.
+        manager.AddTexture("key" + std::to_string(steps) + ".png", "key" + std::to_string(steps), "Common", false,
+                           false);
+    };
+    Core::ResourceManager::SetApplicationHooks(hooks);
+    Load(R"(<Resources>
+      <Fonts><font name="f"/></Fonts>
+      <Textures><texture id="a" path="a.png"/><texture id="b" path="b.png"/></Textures>
+      <Textures3D><texture3D id="v" path="v.dds"/></Textures3D>
+    </Resources>)");
+    Core::ResourceManager::SetApplicationHooks({});
+    for (std::future<void>& asker : askers)
+        asker.wait();
+    EXPECT_EQ(steps, 4);
+    EXPECT_EQ(lockedSteps, 0) << "the load screen stepped while the loader's lock was held";
+    EXPECT_TRUE(manager.HasTexture("key2"));
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ void CoreLoadScreen::Step()
         if (message.message == Platform::WM_QUIT) {
             // Loading cannot be left half-way: the program ends here.
             if (Core::application)
-                Core::application->Stop();
+                Core::application->EndAtOnce();
             Core::htmlLog.Close();
             std::fflush(nullptr);
             std::_Exit(EXIT_SUCCESS);

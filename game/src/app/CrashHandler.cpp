@@ -1,5 +1,7 @@
 #include "app/CrashHandler.h"
 
+#include "platform/ThreadStart.h"
+
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -35,7 +37,35 @@ struct ReportPlace {
 
 ReportPlace place;
 std::atomic<bool> reporting{false};
-std::vector<char> alternateStack;
+
+// The stack the handler runs on, one per thread: a thread whose own stack ran
+// over still gets its report. Given up when the thread ends.
+class ThreadSignalStack {
+public:
+    ThreadSignalStack() : memory(std::size_t(SIGSTKSZ) + 64 * 1024)
+    {
+        stack_t stack{};
+        stack.ss_sp = memory.data();
+        stack.ss_size = memory.size();
+        ::sigaltstack(&stack, nullptr);
+    }
+    ~ThreadSignalStack()
+    {
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        ::sigaltstack(&off, nullptr);
+    }
+    ThreadSignalStack(const ThreadSignalStack&) = delete;
+    ThreadSignalStack& operator=(const ThreadSignalStack&) = delete;
+
+private:
+    std::vector<char> memory;
+};
+
+void GiveThreadSignalStack()
+{
+    thread_local ThreadSignalStack stack;
+}
 
 // A line built in a caller's buffer without allocating; text past the end is cut.
 class LineWriter {
@@ -323,11 +353,8 @@ void InstallCrashHandler()
     localtime_r(&now, &local);
     place.utcOffsetSeconds = local.tm_gmtoff;
 
-    alternateStack.resize(std::size_t(SIGSTKSZ) + 64 * 1024);
-    stack_t stack{};
-    stack.ss_sp = alternateStack.data();
-    stack.ss_size = alternateStack.size();
-    ::sigaltstack(&stack, nullptr);
+    GiveThreadSignalStack();
+    Platform::SetThreadStartHook(&GiveThreadSignalStack);
 
     struct sigaction action {};
     action.sa_sigaction = &HandleFatalSignal;

@@ -14,8 +14,11 @@
 // the process at once.
 //
 // The handler runs on a stack of its own (a stack overflow still gets its
-// report) and writes only with async-signal-safe calls: every name it needs
-// is prepared here, in buffers sized for their text.
+// report): the main thread's is made by InstallCrashHandler, and every thread
+// the engine starts makes its own first (the engine's thread-start hook).
+// Threads started elsewhere run the handler on their own stack. It writes
+// only with async-signal-safe calls: every name it needs is prepared here, in
+// buffers sized for their text.
 
 // Installs the handler. Until SetCrashReportPlace, a fault is reported on
 // stderr alone.

@@ -8,6 +8,7 @@
 #include "app/PictureButton.h"
 #include "app/ScreenFades.h"
 #include "aquarium/ThreeD.h"
+#include "app/ScreensaverOption.h"
 #include "app/SplashesWidget.h"
 #include "common/TextConversions.h"
 #include "core/messages/Message.h"
@@ -27,6 +28,8 @@
 #include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
+#include "tank/CurrentTankReference.h"
+#include "tank/Tank.h"
 #include "widgets/WidgetKitTypes.h"
 
 namespace {
@@ -53,6 +56,13 @@ GameInfo::ScreenHooks MakeScreenHooks()
             answer = target->QueryState(question);
         return target != nullptr;
     };
+    hooks.sendToCurrentTank = [](Message& message) {
+        std::shared_ptr<Tank> tank = CurrentTankReference.lock();
+        if (tank)
+            tank->AcceptMessage(message);
+        return tank != nullptr;
+    };
+    hooks.applyScreensaverOption = &ApplyScreensaverOption;
     return hooks;
 }
 
@@ -92,6 +102,13 @@ GameApplication::~GameApplication()
     gameInfo.SetScreenHooks({});
     gameInfo.SetThreeD(nullptr);
     loadScreen = nullptr;
+}
+
+void GameApplication::SaveAtEnd()
+{
+    gameInfo.SaveTankInfo();
+    if (!gameInfo.IsScreensaver())
+        gameInfo.Save();
 }
 
 void GameApplication::Update(float dt)

@@ -36,6 +36,9 @@ public:
     void DrawPaused() override;
     // In developer mode: frame rate, video memory, mouse and time speed.
     void DrawDebugInfo() override;
+    // The current tank or level, and "GameInfo.xml" unless running as a
+    // screensaver, as the program's normal end writes them.
+    void SaveAtEnd() override;
 
     // The start scripts of a game mode, in the order they run.
     static std::vector<std::string> StartScripts(int gameMode, bool screensaver);

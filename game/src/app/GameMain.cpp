@@ -14,6 +14,9 @@
 #include "state/GameInfo.h"
 #include "state/PlayerStatistics.h"
 
+#include <exception>
+#include <string>
+
 namespace {
 
 // SW_SHOWNORMAL: the show command the program's window is created with.
@@ -115,6 +118,22 @@ std::unique_ptr<GameApplication> MakeApplication(const Startup& start, bool save
     return application;
 }
 
+// The main loop; an error that escapes it (bad data met during play) is
+// logged with its text, and the run then ends as a normal one does, saving
+// the game state, with exit code 1.
+int RunMainLoop(GameApplication& application)
+{
+    try {
+        application.MainLoop();
+        return 0;
+    } catch (const std::exception& error) {
+        Core::LogError(std::string("The game stops on an error: ") + error.what());
+    } catch (...) {
+        Core::LogError("The game stops on an unknown error");
+    }
+    return 1;
+}
+
 }  // namespace
 
 CommandLine CommandLine::Read(const std::vector<std::string>& arguments)
@@ -178,13 +197,13 @@ int RunGame(const std::vector<std::string>& arguments, const ApplicationMaker& m
     application->Start(false);
     application->showDebugInfo = true;
     application->maxFps = 1000;
-    application->MainLoop();
+    const int exitCode = RunMainLoop(*application);
 
     gameInfo.SaveTankInfo();
     gameInfo.ClearDescriptionInfo(true);
     application->Shutdown();
     application.reset();  // writes "GameInfo.xml" unless running as a screensaver
-    return 0;
+    return exitCode;
 }
 
 int GameMain(int argc, char** argv)

@@ -31,7 +31,8 @@ using ApplicationMaker =
 // folder with its "GameInfo.xml", the log, the game state, the locale; then
 // the application runs until its main loop ends, the state is saved and it is
 // torn down. Runs in the folder the program was started in; returns the
-// process exit code (0 on every path).
+// process exit code: 1 when an error escaped the main loop (logged with its
+// text; the state is still saved), else 0.
 int RunGame(const std::vector<std::string>& arguments, const ApplicationMaker& makeApplication = {});
 
 // The program's entry: the crash handler, then RunGame.

@@ -2,15 +2,19 @@
 
 #include "core/xml/XmlReaders.h"
 
+#include <cmath>
+
 namespace SpriteAngles {
 
 float InOneTurn(float angle)
 {
-    while (angle < 0.0f)
+    if (!std::isfinite(angle))
+        return 0.0f;
+    // All whole turns at once: an angle from data may hold millions of them.
+    angle = std::fmod(angle, kTwoPi);
+    if (angle < 0.0f)
         angle += kTwoPi;
-    while (angle >= kTwoPi)
-        angle -= kTwoPi;
-    return angle;
+    return angle < kTwoPi ? angle : 0.0f;  // a tiny negative angle rounds up to a whole turn
 }
 
 float DegreesAttribute(const rapidxml::xml_node<char>* element, const char* name, int fallback)

@@ -5,6 +5,8 @@
 #include "core/xml/XmlReaders.h"
 #include "sprites/Sprite2D_Eff.h"
 
+#include <algorithm>
+
 namespace {
 
 using Element = SpriteLoader::Element;
@@ -88,6 +90,19 @@ std::shared_ptr<Sprite2D> SpriteLoader::LoadSprite(const Element* element)
     if (!element)
         return nullptr;
     const Element* description = ResolveSpritePreset(element);
+    if (std::find(building.begin(), building.end(), description) != building.end()) {
+        Core::LogError("Sprite preset \"" + Xml::ReadStringOr(description, "name", "") +
+                       "\" contains itself; the inner copy is left out");
+        return nullptr;
+    }
+    building.push_back(description);
+    std::shared_ptr<Sprite2D> sprite = LoadDescription(description);
+    building.pop_back();
+    return sprite;
+}
+
+std::shared_ptr<Sprite2D> SpriteLoader::LoadDescription(const Element* description)
+{
     std::vector<std::shared_ptr<Sprite2D>> loadedChildren;
     for (const Element* child = description->first_node("Sprite"); child; child = child->next_sibling("Sprite"))
         loadedChildren.push_back(LoadSprite(child));

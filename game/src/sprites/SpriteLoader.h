@@ -30,7 +30,8 @@ public:
     void AddEffectPreset(const Element* element);
 
     // The tree of the element (its effects included), or null when the
-    // element (after its preset) has no "name".
+    // element (after its preset) has no "name". A preset met again inside
+    // itself (directly or through other presets) is logged and gives null there.
     std::shared_ptr<Sprite2D> LoadSprite(const Element* element);
     // The first registered affector of exactly this name, or null.
     std::shared_ptr<Sprite2D> FindAffector(const std::string& name) const;
@@ -51,9 +52,13 @@ public:
     std::vector<std::shared_ptr<Sprite2D>> affectors;
 
 private:
+    std::shared_ptr<Sprite2D> LoadDescription(const Element* description);
     std::shared_ptr<Sprite2D> MakeSprite(const Element* description, bool withEffects, bool animated);
     void ReadPlacement(Sprite2D& sprite, const Element* description);
     void ReadLinks(const std::shared_ptr<Sprite2D>& sprite, const Element* description);
     void LoadEffects(const std::shared_ptr<Sprite2D_Eff>& sprite, const Element* effects);
     void CreateTypedEffect(const std::shared_ptr<Sprite2D_Eff>& sprite, const Element* element);
+
+    // The descriptions whose trees are being built, outermost first.
+    std::vector<const Element*> building;
 };

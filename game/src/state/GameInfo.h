@@ -330,7 +330,8 @@ private:
     VariableSet iSpyParameters;
     GameMode gameMode = MODE_MATCH3;
 
-    // Start-up flags that the Parts keep program-wide.
+    // Start-up flags, set once from the command line and the settings and
+    // read by the whole program.
     bool speedUpLoading = false;
     bool needStat = false;
 

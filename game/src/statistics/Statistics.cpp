@@ -8,6 +8,7 @@
 #include "render/Texture.h"
 #include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
+#include "widgets/MessageVariables.h"
 #include "widgets/UsualButton.h"
 
 #include <algorithm>
@@ -33,6 +34,18 @@ std::unique_ptr<UsualButton> MakeButton(const char* name, int keyCode, rapidxml:
     return button;
 }
 
+// A value of the level's record. The record may come from a saved level on
+// disk; one that lacks the value or holds another kind there is logged and the
+// value read as 0.
+int RecordedInt(const VariableSet& record, const char* name)
+{
+    int value = 0;
+    if (!TryGetInt(record, name, value))
+        Core::LogError(std::string("Level statistics: the record's \"") + name +
+                       "\" is missing or not a whole number; 0 is used");
+    return value;
+}
+
 }  // namespace
 
 Statistics::Statistics(rapidxml::xml_node<char>* root, std::shared_ptr<Match3TimerPanel> timerPanel,
@@ -46,11 +59,12 @@ Statistics::Statistics(rapidxml::xml_node<char>* root, std::shared_ptr<Match3Tim
     backgroundTexture = Core::resourceManager.GetTexture("Match3StatisticsBackground");
     if (this->timerPanel)
         this->timerPanel->ShowGoldCoin();
-    VariableSet variables = statisticsInformation.getVariables();
-    const int cells = variables.getInt("totalCellsMoney"), diamonds = variables.getInt("totalDiamondsMoney"),
-              gold = variables.getInt("totalGoldMoney"), artefacts = variables.getInt("totalArtefactMoney");
+    const VariableSet& variables = statisticsInformation.getVariables();
+    const int cells = RecordedInt(variables, "totalCellsMoney"),
+              diamonds = RecordedInt(variables, "totalDiamondsMoney"),
+              gold = RecordedInt(variables, "totalGoldMoney"), artefacts = RecordedInt(variables, "totalArtefactMoney");
     int rows = 1;  // the level bonus
-    rows += variables.getInt("goldenCells") > 0 || variables.getInt("silverCells") > 0;
+    rows += RecordedInt(variables, "goldenCells") > 0 || RecordedInt(variables, "silverCells") > 0;
     rows += diamonds > 0;
     rows += gold > 0;
     rows += artefacts > 0;
@@ -58,8 +72,8 @@ Statistics::Statistics(rapidxml::xml_node<char>* root, std::shared_ptr<Match3Tim
         ++rows;
     height = 252.0f + kRowHeight * float(rows);
     position = FPoint(237.0f, 384.0f - height / 2.0f);
-    totalMoney = cells + diamonds + gold + artefacts + variables.getInt("levelBonus") +
-                 variables.getInt("all_time_bonus");
+    totalMoney = cells + diamonds + gold + artefacts + RecordedInt(variables, "levelBonus") +
+                 RecordedInt(variables, "all_time_bonus");
     totalShownProgress = kTotalUnits;
     if (this->timerPanel) {
         Message start("StatisticStart");

@@ -4,6 +4,10 @@
 #include "core/math/Random.h"
 #include "core/xml/XmlReaders.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace {
 
 float RequiredFloat(const rapidxml::xml_node<char>* element, const char* name)
@@ -41,13 +45,34 @@ int PeriodicEvent::Update(float dt)
     timeLeft -= dt;
     int fired = 0;
     while (timeLeft < 0.0f) {
+        if (fired == kMostDrawnPeriods)
+            return SkipPeriods(fired);
         const float period = RandomPeriod();
         ++fired;
         if (period <= 0.0f) {
             timeLeft = 0.0f;
             break;
         }
+        const float before = timeLeft;
         timeLeft += period;
+        if (timeLeft == before)  // a period too small to count against the time left
+            return SkipPeriods(fired);
     }
     return fired;
+}
+
+// The rest of a step that needs more periods than are drawn one by one: whole
+// periods of the mean length at once (a period of 1e-10 s from data would
+// otherwise fire billions of times, one loop turn each).
+int PeriodicEvent::SkipPeriods(int fired)
+{
+    const double mean = (double(minPeriod) + double(maxPeriod)) / 2.0;
+    if (!(mean > 0.0) || !std::isfinite(timeLeft)) {
+        timeLeft = 0.0f;
+        return fired;
+    }
+    const double periods = std::ceil(-double(timeLeft) / mean);
+    timeLeft = float(std::max(0.0, double(timeLeft) + periods * mean));
+    const double total = double(fired) + periods;
+    return total < double(std::numeric_limits<int>::max()) ? int(total) : std::numeric_limits<int>::max();
 }

@@ -18,16 +18,21 @@ public:
     // Advances the timer and answers how often it fired in the step: once for
     // every period needed to bring the time left back to 0 or above. A period
     // of 0 or less cannot do that: the timer then fires once and the step
-    // ends with no time left.
+    // ends with no time left. Past kMostDrawnPeriods firings in one step (or
+    // with a period too small to count) the rest are whole periods of the
+    // mean length, counted at once; the count stops at the largest int.
     int Update(float dt);
     void SetTimeLeft(float seconds) { timeLeft = seconds; }
     float GetTimeLeft() const { return timeLeft; }
     float GetMinPeriod() const { return minPeriod; }
     float GetMaxPeriod() const { return maxPeriod; }
 
+    static constexpr int kMostDrawnPeriods = 10000;
+
 private:
     // minimum + rand() / 32768 x (maximum - minimum).
     float RandomPeriod() const;
+    int SkipPeriods(int fired);
 
     float timeLeft = 0.0f;
     float minPeriod = 0.0f;

@@ -161,10 +161,8 @@ void PopupGroupWidget::OpenPopup(const Message& message)
 void PopupGroupWidget::AcceptMessage(const Message& message)
 {
     if (message.is(kLayerName, "Init")) {
-        if (!isActive) {
-            OpenPopup(message);
-            isOpening = true;
-        }
+        if (!isActive)
+            OpenPopup(message);  // opening unless the popup was refused at once
         return;
     }
     if (message.is("EnableScreensaverSetState")) {
@@ -203,11 +201,12 @@ void PopupGroupWidget::AcceptMessage(const Message& message)
 Message PopupGroupWidget::MakeAnswer(const Message& closing, const std::string& result) const
 {
     Message answer("Close", popupName);
-    answer.getVariables() = closing.getVariables();
-    answer.getVariables().setString("result", result);
-    if (result == "Ok")
+    if (result == "Ok") {
+        answer.getVariables() = closing.getVariables();
         if (Popup* top = TopPopup())
             top->CollectEditTexts(answer);
+    }
+    answer.getVariables().setString("result", result);
     return answer;
 }
 

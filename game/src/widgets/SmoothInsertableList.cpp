@@ -1,5 +1,6 @@
 #include "widgets/SmoothInsertableList.h"
 
+#include "core/Log.h"
 #include "core/math/Easing.h"
 #include "core/math/Interpolation.h"
 #include "core/math/MathFunctions.h"
@@ -22,13 +23,26 @@ using namespace ScrollListParts;
 const float kRepeatPeriod = 0.2f;  // also the wait before the first repeat
 const float kRepeatAfter = 0.1f;
 
+// "activeStatesNumber": slots shown at once. The slot read when the strip
+// scrolls is (slots - visible count), which must be a slot: a missing, zero or
+// negative count is logged and read as 1.
+int VisibleCount(const Element* element)
+{
+    const int count = Xml::ReadIntOr(element, "activeStatesNumber", 0);
+    if (count >= 1)
+        return count;
+    Core::LogError("SmoothInsertableList \"" + Xml::ReadString(element, "name") +
+                   "\": \"activeStatesNumber\" is missing or below 1; 1 is used");
+    return 1;
+}
+
 }  // namespace
 
 SmoothInsertableList::SmoothInsertableList(const FPoint& ownerOffset_, const Element* element,
                                            const std::vector<std::shared_ptr<VisualObject>>& objects)
     : easeA(Xml::ReadFloat(element, "easeA")), easeB(Xml::ReadFloat(element, "easeB")),
       duration(Xml::ReadFloat(element, "easeDuration")), ownerOffset(ownerOffset_),
-      name(Xml::ReadString(element, "name")), visibleCount(Xml::ReadInt(element, "activeStatesNumber")),
+      name(Xml::ReadString(element, "name")), visibleCount(VisibleCount(element)),
       firstItemPosition(ChildPoint(element, "firstScrollingObjectPos")), shift(ChildPoint(element, "shift")),
       clippingRect(ChildRect(element, "clippingRect")), scrollLeftRect(ChildRect(element, "scrollingLeftRect")),
       scrollRightRect(ChildRect(element, "scrollingRightRect")),

@@ -2,12 +2,14 @@
 #include "app/CrashHandler.h"
 
 #include "core/Log.h"
+#include "platform/ThreadStart.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <pthread.h>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -130,6 +132,40 @@ TEST(CrashHandler, AnUncaughtErrorIsAnUnhandledException)
     });
     EXPECT_EQ(end.signal, SIGABRT);
     EXPECT_THAT(TestSupport::ReadWholeFile(folder + "log.htm"), HasSubstr(">Unhandled exception!<"));
+    EXPECT_EQ(Reports(folder).size(), 1u);
+}
+
+// Unbounded recursion: each call keeps a page of its own on the stack.
+int Recurse(int depth)
+{
+    volatile char page[4096];
+    page[0] = char(depth);
+    return depth > 1 << 30 ? page[0] : Recurse(depth + 1) + page[0];
+}
+
+TEST(CrashHandler, AStackOverflowOnAnEngineThreadIsStillReported)
+{
+    TestSupport::TempDir dir;
+    const std::string folder = dir.Path() + "/";
+    ChildEnd end = RunFaultingChild(folder, "MiniDumpWithDataSegs", [] {
+        // A thread as the engine starts them: the thread-start hook first.
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        pthread_attr_setstacksize(&attributes, 256 * 1024);
+        pthread_t thread;
+        pthread_create(
+            &thread, &attributes,
+            [](void*) -> void* {
+                Platform::RunThreadStartHook();
+                Recurse(0);
+                return nullptr;
+            },
+            nullptr);
+        pthread_join(thread, nullptr);
+    });
+    EXPECT_EQ(end.signal, SIGSEGV);
+    EXPECT_THAT(TestSupport::ReadWholeFile(folder + "log.htm"), HasSubstr("FATAL ERROR"))
+        << "the handler ran on the thread's own signal stack";
     EXPECT_EQ(Reports(folder).size(), 1u);
 }
 

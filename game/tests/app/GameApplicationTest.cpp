@@ -10,13 +10,19 @@
 #include "gui/ScreenImpl.h"
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
+#include "tank/CurrentTankReference.h"
+#include "tank/Tank.h"
+#include "core/messages/Message.h"
 #include "support/FreshProcess.h"
+#include "support/LogCapture.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -120,6 +126,36 @@ TEST(GameApplication, TheTankViewIsMadeWithTheModeAndAnswersInPreload)
             Core::DestroyLuaRuntime();
         }
         EXPECT_EQ(gameInfo.GetThreeD(), nullptr) << "the application's view goes with it";
+    });
+}
+
+// "ApplyOptions" and the coin collection before a price is checked go
+// through the game state's screen hooks, which the application installs.
+TEST(GameApplication, ItsScreenHooksApplyTheScreensaverOptionAndReachTheTankOnScreen)
+{
+    TestSupport::TempDir dir;
+    TestSupport::InFreshProcess(dir.Path(), [&] {
+        TestSupport::ScopedEnvironment environment;
+        environment.Set("XDG_CONFIG_HOME", dir.File("config"));
+        PrepareState(dir);
+        LogCapture log;
+        GameApplication app(1, false);
+        ASSERT_TRUE(gameInfo.GetScreenHooks().applyScreensaverOption);
+        ASSERT_TRUE(gameInfo.GetScreenHooks().sendToCurrentTank);
+
+        gameInfo.setGlobalBool("OptionsEnableScreensaver", true);
+        gameInfo.ApplyOptions();  // no screensaver file exists to install
+        EXPECT_NE(log.Text().find("Install screensaver failed!"), std::string::npos) << log.Text();
+        EXPECT_FALSE(gameInfo.getGlobalBool("OptionsEnableScreensaver", true)) << "the option holds the outcome";
+
+        gameInfo.setLocalInt("Money", 5);
+        Message collect("CheckMoney", "need_echo");
+        EXPECT_FALSE(gameInfo.GetScreenHooks().sendToCurrentTank(collect)) << "no tank on screen";
+        EXPECT_FALSE(gameInfo.CheckMoney(10));
+        auto tank = std::make_shared<Tank>();
+        CurrentTankReference = tank;
+        EXPECT_TRUE(gameInfo.GetScreenHooks().sendToCurrentTank(collect)) << "the tank on screen takes it";
+        CurrentTankReference.reset();
     });
 }
 

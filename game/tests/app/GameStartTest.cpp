@@ -9,6 +9,7 @@
 #include "platform/EventPump.h"
 #include "platform/WindowMessages.h"
 #include "render/RenderDeviceImpl.h"
+#include "state/GameInfo.h"
 #include "support/FreshProcess.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
@@ -21,9 +22,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -237,6 +241,72 @@ TEST(GameStart, TheScreensaverRunsItsScriptAndLeavesTheGameStateUnwritten)
         EXPECT_THAT(log, HasSubstr("Application shutdown!"));
         // The data folder holds the install copy, never written back.
         EXPECT_EQ(TestSupport::ReadWholeFile(folder + "GameInfo.xml"), TestSupport::ReadWholeFile("GameInfo.xml"));
+    });
+}
+
+// A driven application that, as a start script may, asks to stop while the
+// start-up is still on, with a game value changed just before.
+class StoppedDuringStartup : public DrivenGameApplication {
+public:
+    using DrivenGameApplication::DrivenGameApplication;
+    void RunStartScripts() override
+    {
+        gameInfo.setGlobalString("LastWords", "stopped while starting");
+        Stop();
+    }
+};
+
+TEST(GameStart, AStopDuringStartUpLogsTheShutdownAndSavesTheGameState)
+{
+    TestSupport::TempDir copy;
+    MakeInstallCopy(copy, false);
+    const std::string folder = copy.File("home/Tolmane/Quillar 3/");
+    // The stop ends the process itself: the run goes in a child forked here,
+    // which leaves its files in this test's copy.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            if (::chdir(copy.Path().c_str()) != 0)
+                std::_Exit(2);
+            ::setenv("XDG_DATA_HOME", copy.File("home").c_str(), 1);
+            RunGame({"quillar3"}, [](int show, bool fullScreen, const std::string& key) {
+                return std::unique_ptr<GameApplication>(
+                    std::make_unique<StoppedDuringStartup>(100, show, fullScreen, key));
+            });
+            std::_Exit(3);  // the stop did not end the process
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+    const std::string log = TestSupport::ReadWholeFile(folder + "log.htm");
+    EXPECT_THAT(log, HasSubstr("Application start!"));
+    EXPECT_THAT(log, HasSubstr("Application shutdown!"));
+    EXPECT_THAT(TestSupport::ReadWholeFile(folder + "GameInfo.xml"), HasSubstr("stopped while starting"))
+        << "the game state is saved as at a normal end";
+}
+
+TEST(GameStart, AnErrorThatEscapesTheMainLoopIsLoggedAndTheGameStateSaved)
+{
+    TestSupport::TempDir copy;
+    MakeInstallCopy(copy, false);
+    TestSupport::InFreshProcess(copy.Path(), [&] {
+        TestSupport::ScopedEnvironment environment;
+        environment.Set("XDG_DATA_HOME", copy.File("home"));
+        Outcome outcome;
+        auto make = [&](int show, bool fullScreen, const std::string& key) {
+            auto made = std::make_unique<DrivenApplication>(show, fullScreen, key, outcome);
+            made->steps.push_back({[] { return Settled("MainMenu"); }, [] {
+                                       gameInfo.setGlobalString("LastWords", "kept through the error");
+                                       throw std::runtime_error("a damaged level record");
+                                   }});
+            return std::unique_ptr<GameApplication>(std::move(made));
+        };
+        EXPECT_EQ(RunGame({"quillar3"}, make), 1);
+        const std::string folder = copy.File("home/Tolmane/Quillar 3/");
+        const std::string log = TestSupport::ReadWholeFile(folder + "log.htm");
+        EXPECT_THAT(log, HasSubstr("a damaged level record"));
+        EXPECT_THAT(log, HasSubstr("Application shutdown!"));
+        EXPECT_THAT(TestSupport::ReadWholeFile(folder + "GameInfo.xml"), HasSubstr("kept through the error"));
     });
 }
 

@@ -1,10 +1,13 @@
 #include "SpriteTestSupport.h"
 
 #include "sprites/DisplayObject2D.h"
+#include "support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -78,6 +81,22 @@ TEST_F(DisplayListTest, SetAngleKeepsTheAngleWithinOneTurn)
     }
     node.SetAngleDegrees(450);
     EXPECT_NEAR(node.angle, kTwoPi / 4.0f, 1e-5f);
+}
+
+TEST_F(DisplayListTest, AnAngleOfAMillionMillionTurnsIsBroughtIntoOneTurnAtOnce)
+{
+    TestSupport::ExpectReturnsWithin(1, [] {
+        DisplayObject2D node("n", "", FPoint());
+        const float huge = 1e12f;
+        for (float given : {huge, -huge, 3e38f, std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN(), -1e-9f}) {
+            node.SetAngle(given);
+            EXPECT_GE(node.angle, 0.0f) << given;
+            EXPECT_LT(node.angle, kTwoPi) << given;
+        }
+        node.SetAngle(huge);
+        EXPECT_NEAR(node.angle, float(std::fmod(double(huge), double(kTwoPi))), 1e-3f);
+    });
 }
 
 TEST_F(DisplayListTest, AChildKeepingItsRotationCancelsItsTurnedScaledRoot)

@@ -104,6 +104,30 @@ TEST_F(SpriteLoaderTest, AnElementWithOnlyAPresetCopiesThePresetWhole)
     EXPECT_FALSE(Load("<Sprite x='4'/>"));
 }
 
+TEST_F(SpriteLoaderTest, APresetThatContainsItselfIsBuiltOnceAndLogged)
+{
+    LogCapture log;
+    AddPresets("<Presets><Sprite name='Loop'><Sprite name='Leaf'/><Sprite preset='Loop'/></Sprite>"
+               "<Sprite name='A'><Sprite preset='B'/></Sprite><Sprite name='B'><Sprite preset='A'/></Sprite>"
+               "</Presets>");
+    auto loop = Load("<Sprite preset='Loop'/>");
+    ASSERT_TRUE(loop);
+    ASSERT_EQ(loop->children.size(), 1u) << "the inner copy of the preset is left out";
+    EXPECT_EQ(loop->children[0]->name, "Leaf");
+    EXPECT_NE(log.Text().find("Sprite preset \"Loop\" contains itself"), std::string::npos) << log.Text();
+
+    auto pair = Load("<Sprite preset='A'/>");
+    ASSERT_TRUE(pair);
+    ASSERT_EQ(pair->children.size(), 1u);
+    EXPECT_EQ(pair->children[0]->name, "B");
+    EXPECT_TRUE(pair->children[0]->children.empty());
+    EXPECT_NE(log.Text().find("Sprite preset \"A\" contains itself"), std::string::npos) << log.Text();
+
+    auto again = Load("<Sprite preset='Loop'/>");
+    ASSERT_TRUE(again) << "a preset built before may be built again";
+    EXPECT_EQ(again->children.size(), 1u);
+}
+
 TEST_F(SpriteLoaderTest, NamelessChildrenAreSkipped)
 {
     auto parent = Load("<Sprite name='p'><Sprite name='a'/><Sprite x='3'/><Sprite name='b'/></Sprite>");

@@ -11,6 +11,7 @@
 #include "gui/Layer.h"
 #include "gui/Widget.h"
 #include "gui/WidgetTypeRegistry.h"
+#include "support/FreshProcess.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -18,6 +19,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,6 +50,22 @@ TEST(PeriodicEvent, APeriodOfZeroOrLessFiresOnceAndEndsTheStep)
         EXPECT_EQ(event.Update(0.0f), 0);
         EXPECT_EQ(event.Update(0.01f), 1);
     }
+}
+
+TEST(PeriodicEvent, ATinyPeriodFromDataFiresAllItsPeriodsAtOnce)
+{
+    TestSupport::ExpectReturnsWithin(1, [] {
+        PeriodicEvent fixed(1e-10f);
+        EXPECT_NEAR(double(fixed.Update(0.016f)), 1.6e8, 1e3);
+        EXPECT_GE(fixed.GetTimeLeft(), 0.0f);
+        EXPECT_LT(fixed.GetTimeLeft(), 1e-9f);
+        EXPECT_EQ(fixed.Update(1e6f), std::numeric_limits<int>::max()) << "the count stops at the largest int";
+
+        Core::SeedRand(3);
+        PeriodicEvent random(1e-10f, 3e-10f, 0.0f);
+        EXPECT_NEAR(double(random.Update(0.02f)), 1e8, 1e6);
+        EXPECT_GE(random.GetTimeLeft(), 0.0f);
+    });
 }
 
 TEST(PeriodicEvent, RandomPeriodsLieBetweenTheBoundsAndTheXmlFormReadsThem)

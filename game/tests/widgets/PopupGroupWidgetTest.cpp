@@ -170,10 +170,28 @@ TEST_F(PopupGroupWidgetTest, CancleAndEscapeAnswerCancleOnceWithoutTexts)
         Message answer = caller->answers[0];
         EXPECT_EQ(answer.getVariables().getString("result"), "Cancle");
         EXPECT_FALSE(answer.getVariables().findName("Note"));
-        if (std::string(closing) == "cancle") {
-            EXPECT_EQ(answer.getVariables().getString("extra"), "kept");
-        }
+        EXPECT_FALSE(answer.getVariables().findName("extra")) << "a Cancle carries only its result";
+        EXPECT_FALSE(answer.getVariables().findName("name"));
     }
+}
+
+TEST_F(PopupGroupWidgetTest, APopupThatCannotLoadIsAnsweredCancleAloneAndDoesNotOpen)
+{
+    LogCapture log;
+    auto group = MakeGroup();
+    Message request = Request("NotAPopup");
+    request.getVariables().setString("extra", "asked");
+    group->AcceptMessage(request);
+    ASSERT_EQ(caller->answers.size(), 1u);
+    const VariableSet& answer = caller->answers[0].getVariables();
+    EXPECT_EQ(caller->answers[0].getData(), "NotAPopup");
+    EXPECT_TRUE(answer.findName("result"));
+    EXPECT_FALSE(answer.findName("extra")) << "the request's variables stay with the request";
+    EXPECT_FALSE(answer.findName("callingWidgetName"));
+    EXPECT_FALSE(group->IsActive());
+    EXPECT_FALSE(group->IsOpening()) << "a refused popup is not opening";
+    group->Update(1.0f);
+    EXPECT_FLOAT_EQ(group->GetAppearance(), 0.0f) << "nothing fades in";
 }
 
 TEST_F(PopupGroupWidgetTest, TheNewPlayerNamePopupStaysOpenWhileTheNameIsEmpty)

@@ -4,6 +4,7 @@
 #include "WidgetTestSupport.h"
 
 #include "sprites/VisualObject.h"
+#include "support/LogCapture.h"
 #include "widgets/UsualButton.h"
 #include "widgets/UsualSlider.h"
 
@@ -56,15 +57,18 @@ protected:
         WidgetTest::DeclareButtonPictures(knob, 16, 16);
     }
 
+    static constexpr int kNoCount = -1000;  // no "activeStatesNumber" at all
+
     // With a slider, its travel of 400 runs from x 110 to 510 at y 60.
     std::unique_ptr<SmoothInsertableList> Make(int slots, int visible = 4, bool withSlider = false)
     {
         Objects objects;
         for (int i = 0; i < slots; ++i)
             objects.push_back(std::make_shared<Tile>(i));
-        const std::string xml = "<Strip name=\"Strip\" easeA=\"0.5\" easeB=\"0.5\" easeDuration=\"0.3\" activeStatesNumber=\"" +
-                                std::to_string(visible) +
-                                "\"><firstScrollingObjectPos x=\"150\" y=\"150\"/><shift x=\"100\" y=\"0\"/>"
+        const std::string count =
+            visible == kNoCount ? "" : " activeStatesNumber=\"" + std::to_string(visible) + "\"";
+        const std::string xml = "<Strip name=\"Strip\" easeA=\"0.5\" easeB=\"0.5\" easeDuration=\"0.3\"" + count +
+                                "><firstScrollingObjectPos x=\"150\" y=\"150\"/><shift x=\"100\" y=\"0\"/>"
                                 "<clippingRect x=\"100\" y=\"100\" width=\"400\" height=\"100\"/>"
                                 "<scrollingLeftRect x=\"100\" y=\"100\" width=\"20\" height=\"100\"/>"
                                 "<scrollingRightRect x=\"480\" y=\"100\" width=\"20\" height=\"100\"/>"
@@ -268,6 +272,29 @@ TEST_F(InsertableTest, TheSliderMovesTheStripAndItsReleaseSettlesOnTheNearerWhol
     Run(*list, 0.4f);
     EXPECT_FLOAT_EQ(list->GetItemScreenPosition(0).x, -50.0f);
     EXPECT_FLOAT_EQ(list->GetSlider()->GetValue(), 0.5f);
+}
+
+TEST_F(InsertableTest, AVisibleCountMissingOrBelowOneIsLoggedAndReadAsOne)
+{
+    for (int visible : {0, -3, kNoCount}) {
+        SCOPED_TRACE(visible);
+        LogCapture log;
+        auto list = Make(6, visible, true);
+        EXPECT_EQ(list->GetVisibleCount(), 1);
+        EXPECT_NE(log.Text().find("\"activeStatesNumber\" is missing or below 1"), std::string::npos) << log.Text();
+        // The slider's span runs to the slot (slots - visible count): the last one.
+        std::shared_ptr<VisualObject> taken;
+        Move(*list, IPoint(110, 60));
+        Step(*list, 0.01f);
+        ButtonDown();
+        ASSERT_TRUE(list->MouseDown(IPoint(110, 60), taken));
+        Move(*list, IPoint(510, 60));
+        Step(*list, 0.01f);
+        EXPECT_FLOAT_EQ(list->GetItemScreenPosition(5).x, 150.0f) << "the last slot stands first";
+        ButtonUp();
+        list->MouseUp(IPoint(510, 60), nullptr);
+        Run(*list, 0.4f);
+    }
 }
 
 TEST_F(InsertableTest, HalfASlotOutsideTheWindowStillCountsAsVisible)

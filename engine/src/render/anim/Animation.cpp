@@ -6,6 +6,7 @@
 #include "core/text/Utf8.h"
 #include "core/xml/XmlReaders.h"
 #include "render/anim/Atlas.h"
+#include "render/anim/FrameStepping.h"
 #include "render/anim/TextureSource.h"
 #include "render/DrawHelpers.h"
 #include "render/image/PixelFormats.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 namespace Render {
 
@@ -357,35 +359,44 @@ void Animation::Update(float dt)
         return;
     wrapped = false;
     frameTime = frameTime == -1.0f ? 0.0f : frameTime + dt;
-    if (frameDuration <= 0.0f)
-        return;  // no frame rate: the frame stays
-    while (frameDuration <= frameTime) {
-        frameTime -= frameDuration;
-        const int next = currentFrame + direction;
-        const bool knownMode = playMode >= 0 && playMode <= 7;
-        if (next > lastFrame) {
-            if (!knownMode || playMode == 0 || playMode == 1 || playMode == 3) {
-                playing = false;
-            } else if (playMode == 4) {
-                wrapped = true;
-            } else if (playMode == 2 || playMode == 6 || playMode == 7) {
-                direction = -direction;
-                wrapped = true;
-            }
-        } else if (next < firstFrame) {
-            if (!knownMode || playMode == 0 || playMode == 1 || playMode == 2 || playMode == 4) {
-                playing = false;
-            } else if (playMode == 5) {
-                wrapped = true;
-            } else {
-                direction = -direction;
-                wrapped = true;
-            }
+    if (frameDuration <= 0.0f || !(frameDuration <= frameTime))
+        return;  // no frame rate (the frame stays), or no whole frame yet
+    // Whole frames at once: a frame rate from data may ask for millions.
+    const double frames = std::floor(double(frameTime) / double(frameDuration));
+    frameTime = float(std::fmod(double(frameTime), double(frameDuration)));
+    const int states = 2 * std::max(1, lastFrame - firstFrame + 1) + 2;
+    StepFrames(frames, states, [this] { return StepFrame(); },
+               [this] { return std::make_pair(currentFrame, direction); });
+}
+
+// One frame on in the play mode's way; false when the run stops.
+bool Animation::StepFrame()
+{
+    const int next = currentFrame + direction;
+    const bool knownMode = playMode >= 0 && playMode <= 7;
+    if (next > lastFrame) {
+        if (!knownMode || playMode == 0 || playMode == 1 || playMode == 3) {
+            playing = false;
+        } else if (playMode == 4) {
+            wrapped = true;
+        } else if (playMode == 2 || playMode == 6 || playMode == 7) {
+            direction = -direction;
+            wrapped = true;
         }
-        if (!playing)
-            return;
-        SetCurrentFrame(currentFrame + direction);
+    } else if (next < firstFrame) {
+        if (!knownMode || playMode == 0 || playMode == 1 || playMode == 2 || playMode == 4) {
+            playing = false;
+        } else if (playMode == 5) {
+            wrapped = true;
+        } else {
+            direction = -direction;
+            wrapped = true;
+        }
     }
+    if (!playing)
+        return false;
+    SetCurrentFrame(currentFrame + direction);
+    return true;
 }
 
 void Animation::DrawFrame(bool next, float alpha)

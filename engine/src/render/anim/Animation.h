@@ -108,6 +108,7 @@ private:
     void ReadPlayback(const rapidxml::xml_node<char>* node);
     // The frame brought into firstFrame..lastFrame.
     int InRange(int frame) const;
+    bool StepFrame();
     FRect SheetUV(int frame) const;
     void DrawFrame(bool next, float alpha);
 };

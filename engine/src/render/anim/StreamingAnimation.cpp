@@ -3,12 +3,15 @@
 #include "core/Log.h"
 #include "core/xml/XmlReaders.h"
 #include "render/anim/AnimationDataProvider.h"
+#include "render/anim/FrameStepping.h"
 #include "render/image/ImageData.h"
 #include "render/image/PixelFormats.h"
 #include "render/Texture.h"
 
 #include <rapidxml/rapidxml.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -199,24 +202,36 @@ void StreamingAnimation::Update(float dt)
     if (!playing || frameTime <= 0.0f || frameCount == 0)
         return;
     elapsed += dt;
-    while (elapsed >= frameTime && playing) {
-        elapsed -= frameTime;
-        int next = currentFrame + direction;
-        if (next > lastFrame || next < firstFrame) {
-            if (flags & 2) {
-                direction = -direction;
-                next = currentFrame + direction;
-                if (next > lastFrame || next < firstFrame)
-                    next = currentFrame;  // a range of one frame
-            } else if (flags & 4) {
-                next = direction > 0 ? firstFrame : lastFrame;
-            } else {
-                playing = false;
-                break;
-            }
+    if (!(elapsed >= frameTime))
+        return;
+    // Whole frames at once: a frame rate from data may ask for millions.
+    const double frames = std::floor(double(elapsed) / double(frameTime));
+    elapsed = float(std::fmod(double(elapsed), double(frameTime)));
+    const int states = 2 * std::max(1, lastFrame - firstFrame + 1) + 2;
+    StepFrames(frames, states, [this] { return StepFrame(); },
+               [this] { return std::make_pair(currentFrame, direction); });
+}
+
+// One frame on: turning round with ping-pong, starting over with loop, else
+// stopping (false).
+bool StreamingAnimation::StepFrame()
+{
+    int next = currentFrame + direction;
+    if (next > lastFrame || next < firstFrame) {
+        if (flags & 2) {
+            direction = -direction;
+            next = currentFrame + direction;
+            if (next > lastFrame || next < firstFrame)
+                next = currentFrame;  // a range of one frame
+        } else if (flags & 4) {
+            next = direction > 0 ? firstFrame : lastFrame;
+        } else {
+            playing = false;
+            return false;
         }
-        SetFrame(next);
     }
+    SetFrame(next);
+    return true;
 }
 
 bool StreamingAnimation::ShowCurrentFrame()

@@ -83,6 +83,7 @@ private:
     void ReadFrames(const rapidxml::xml_node<char>* node);
     // Puts the current frame into the texture unless it holds it already.
     bool ShowCurrentFrame();
+    bool StepFrame();
 
     float elapsed = 0.0f;
 };

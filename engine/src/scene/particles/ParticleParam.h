@@ -57,7 +57,9 @@ public:
     std::vector<ParamKey> keys;
 
 protected:
-    // Step 3 of curve building: one key per parameter key, values drawn.
+    // Fills the curve's keys from the parameter's keys: each value and slope
+    // drawn between its lower and upper bound (one draw for all keys when
+    // similar, a new draw per key otherwise), then the slopes computed.
     void DrawCurve(math::Curve& curve) const;
     void ReadKeysBinary(Core::BinaryReader& reader, bool snapBelowTenth);
 };

@@ -9,6 +9,7 @@
 #include "render/PartialTexture.h"
 #include "render/Texture.h"
 #include "render/TextureMaker.h"
+#include "support/FreshProcess.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -267,3 +268,47 @@ TEST_F(AnimationTest, AnElementWithoutFramesIsLoggedAndDrawsNothing)
     EXPECT_TRUE(device.quads.empty());
     EXPECT_NE(log.Text().find("Animation empty has neither"), std::string::npos);
 }
+
+namespace {
+
+TEST_F(AnimationTest, ALongStepAdvancesByWholeCyclesAsFrameByFrameWould)
+{
+    // 1024 frames a second (a step of exactly 1/1024 s) for 10 s: 10240 frames.
+    const char* playbacks[] = {
+        R"(fps="1024" loop="true")",
+        R"(fps="1024" pingpong="true" loop="true")",
+        R"(fps="1024" forward="false" loop="true")",
+        R"(fps="1024" pingpong="true")",
+        R"(fps="1024")",
+    };
+    for (const char* playback : playbacks) {
+        const std::string xml = std::string(R"(<animation texture="sheet"><frames width="64" height="64" count="16" )") +
+                                R"(first="2" last="6"/><playback )" + playback + "/></animation>";
+        auto byFrames = Make(xml);
+        byFrames->Update(0.0f);
+        for (int i = 0; i < 10240; ++i)
+            byFrames->Update(1.0f / 1024.0f);
+        auto atOnce = Make(xml);
+        atOnce->Update(0.0f);
+        atOnce->Update(10.0f);
+        EXPECT_EQ(atOnce->currentFrame, byFrames->currentFrame) << playback;
+        EXPECT_EQ(atOnce->direction, byFrames->direction) << playback;
+        EXPECT_EQ(atOnce->playing, byFrames->playing) << playback;
+    }
+}
+
+TEST_F(AnimationTest, AFrameRateOfTenBillionReturnsAtOnce)
+{
+    TestSupport::ExpectReturnsWithin(1, [this] {
+        auto animation = Make(R"(<animation texture="sheet"><frames width="64" height="64" count="16"/>
+          <playback fps="1e10" pingpong="true" loop="true"/></animation>)");
+        animation->Update(0.0f);
+        for (int i = 0; i < 10; ++i)
+            animation->Update(0.1f);
+        EXPECT_TRUE(animation->playing);
+        EXPECT_GE(animation->currentFrame, 0);
+        EXPECT_LE(animation->currentFrame, 15);
+    });
+}
+
+}  // namespace

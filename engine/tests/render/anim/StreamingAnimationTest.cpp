@@ -5,6 +5,7 @@
 #include "render/anim/AnimationDataProvider.h"
 #include "render/anim/StreamingAnimation.h"
 #include "render/image/ImageData.h"
+#include "support/FreshProcess.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -36,9 +37,9 @@ protected:
 
     // Ten sheet frames of 8 x 8 in a row of a 128 x 16 picture; frame i is
     // filled with blue i x 10 and placed at innerX i in a 20 x 20 frame.
-    void WriteSheet(const std::string& name = "waves")
+    void WriteSheet(const std::string& name = "waves", const std::string& fpsFactor = "2")
     {
-        std::string xml = "<Frames count=\"10\" frameWidth=\"20\" frameHeight=\"20\" fpsFactor=\"2\">";
+        std::string xml = "<Frames count=\"10\" frameWidth=\"20\" frameHeight=\"20\" fpsFactor=\"" + fpsFactor + "\">";
         std::vector<uint8_t> pixels(128 * 16 * 4, 0);
         for (int i = 0; i < 10; ++i) {
             xml += "<frame x=\"" + std::to_string(i * 8) + "\" y=\"0\" width=\"8\" height=\"8\" innerX=\"" +
@@ -233,3 +234,41 @@ TEST_F(StreamingAnimationTest, WithoutFilesThereAreNoFrames)
     animation->Draw(IPoint(0, 0));
     EXPECT_TRUE(device.quads.empty());
 }
+
+namespace {
+
+TEST_F(StreamingAnimationTest, ALongStepAdvancesByWholeCyclesAsFrameByFrameWould)
+{
+    WriteSheet("waves", "0.5");  // with fps 2048: exactly 1024 frames a second
+    const char* children[] = {
+        R"(<frames first="2" last="7"/><playback fps="2048"/>)",
+        R"(<frames first="2" last="7"/><playback fps="2048" pingpong="true"/>)",
+        R"(<frames first="2" last="7"/><playback fps="2048" forward="false"/>)",
+        R"(<frames first="2" last="7"/><playback fps="2048" loop="false"/>)",
+    };
+    for (const char* child : children) {
+        auto byFrames = Make(child);
+        for (int i = 0; i < 10240 + 3; ++i)
+            byFrames->Update(1.0f / 1024.0f);
+        auto atOnce = Make(child);
+        atOnce->Update(10.0f + 3.0f / 1024.0f);
+        EXPECT_EQ(atOnce->currentFrame, byFrames->currentFrame) << child;
+        EXPECT_EQ(atOnce->direction, byFrames->direction) << child;
+        EXPECT_EQ(atOnce->playing, byFrames->playing) << child;
+    }
+}
+
+TEST_F(StreamingAnimationTest, AnFpsFactorOfATrillionReturnsAtOnce)
+{
+    WriteSheet("waves", "1e12");
+    TestSupport::ExpectReturnsWithin(1, [this] {
+        auto animation = Make(R"(<playback fps="24" pingpong="true"/>)");
+        for (int i = 0; i < 10; ++i)
+            animation->Update(0.1f);
+        EXPECT_TRUE(animation->playing);
+        EXPECT_GE(animation->currentFrame, 0);
+        EXPECT_LE(animation->currentFrame, 9);
+    });
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "tank/CurrentTankReference.h"
+
+std::weak_ptr<Tank> CurrentTankReference;
