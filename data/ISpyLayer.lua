@@ -1,14 +1,9 @@
--- The hidden-object screen. In the hidden-object mode the main menu's Play
--- calls OpenISpyLayer: the layer is loaded once and faded to; once the fade
--- has ended the screen starts a level ("Reload"), so that its bottom panel
--- slides in where it is seen.
+-- The hidden-object screen, loaded by start_ISpy.lua. In the hidden-object
+-- mode the main menu's Play calls OpenISpyLayer: the layer is faded to and,
+-- once the fade has ended, the screen starts a level ("Reload"), so that its
+-- bottom panel slides in where it is seen.
 
 function OpenISpyLayer()
-    if not GUI:isLayerLoaded("ISpyLayer") then
-        LoadResource("ISpyResources.xml")
-        LoadEffects("effects/Match3Play.xml")  -- "TimeIsUp" at the time-out
-        GUI:LoadLayers("ISpyLayer.xml")
-    end
     Screen:fadeToLayer("ISpyLayer", "SendToISpyScreen(Message(\"Reload\"))", 128)
 end
 

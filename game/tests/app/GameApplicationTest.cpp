@@ -5,6 +5,8 @@
 #include "common/UserDataFolder.h"
 #include "gui/GUIManager.h"
 #include "gui/ScreenImpl.h"
+#include "gui/WidgetTypeRegistry.h"
+#include "hiddenobject/ISpyWidget.h"
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
 #include "support/FreshProcess.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,23 @@ void PrepareState(const TestSupport::TempDir& dir)
     std::filesystem::create_directories(UserDataFolder);
     gameInfo.AddNewPlayer("Pat");
     gameInfo.setActivePlayer("Pat");
+}
+
+TEST(GameApplication, TheHiddenObjectScreenIsAWidgetTypeOfItsModeOnly)
+{
+    TestSupport::TempDir dir;
+    TestSupport::InFreshProcess(dir.Path(), [&] {
+        PrepareState(dir);
+        Xml::TiXmlElement element("ISpyWidget");
+        element.SetAttribute("name", "ISpyWidget");
+        GameApplication app(1, false);
+        app.RegisterTypes();
+        EXPECT_EQ(Core::CreateWidgetFromXml(element), nullptr);
+        gameInfo.SetGameMode(GameInfo::MODE_ISPY);
+        app.RegisterTypes();
+        std::unique_ptr<GUI::Widget> made(Core::CreateWidgetFromXml(element));
+        EXPECT_NE(dynamic_cast<ISpyWidget*>(made.get()), nullptr);
+    });
 }
 
 TEST(GameApplication, PlayTimeGrowsOffTheLoadScreenAndNotWhilePaused)

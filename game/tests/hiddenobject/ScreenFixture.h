@@ -90,7 +90,15 @@ protected:
         ISpyWidget::SetPanelMaker("ISpyMoneyPanel", [](int id) { return std::make_shared<CountingMoneyPanel>(id); });
         Core::RegisterWidgetType("RecordingISpyWidget", &RecordingScreen::Create);
         Install("ISpyLayer.xml", "<Layers><Layer name='ISpyLayer'><Controls><RecordingISpyWidget name='ISpyWidget'>"
-                                 "<BotPanel x='0' y='0'/></RecordingISpyWidget></Controls></Layer></Layers>");
+                                 "<BotPanel x='0' y='0'/></RecordingISpyWidget></Controls>"
+                                 "<Script>RecordLayerMessage</Script></Layer></Layers>");
+        ASSERT_EQ(Run("layerMessages = {}\n"
+                      "function RecordLayerMessage(m)\n"
+                      "  local points = m:getVariables():findName('popup') and ' popup' or ''\n"
+                      "  table.insert(layerMessages, m:getPublisher() .. '/' .. m:getData() .. '/' ..\n"
+                      "               m:getIntegerParam() .. points)\n"
+                      "end"),
+                  "");
         Core::guiManager.LoadLayers(install.File("ISpyLayer.xml"));
         screen = static_cast<RecordingScreen*>(Core::guiManager.getLayer("ISpyLayer")->getWidget("ISpyWidget"));
         ASSERT_NE(screen, nullptr);
@@ -109,6 +117,14 @@ protected:
     void Install(const std::string& name, const std::string& text)
     {
         TestSupport::WriteWholeFile(install.File(name), text);
+    }
+
+    // The messages the layer's handler got since the last call, as
+    // "name/data/parameter" separated by spaces.
+    std::string LayerMessages()
+    {
+        EXPECT_EQ(Run("joined = table.concat(layerMessages, ' ') layerMessages = {}"), "");
+        return String("joined");
     }
 
     // What "GetISpyParameters" answers from now on.
