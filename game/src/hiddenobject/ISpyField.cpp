@@ -21,8 +21,6 @@ int ISpyField::foundCount = 0;
 int ISpyField::itemsToFind = 0;
 EffectsContainer ISpyField::findEffects;
 EffectsContainer ISpyField::hintSparkles;
-bool ISpyField::showGeneralWindow = true;
-bool ISpyField::moveObject = false;
 
 namespace {
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/data/VariableSet.h"
 #include "core/math/FPoint.h"
 #include "core/math/IPoint.h"
 #include "scene/particles/EffectsContainer.h"
@@ -76,7 +75,6 @@ public:
     std::shared_ptr<ISpyItem> tutorialPointedItem;
     int levelKind = 0;
     int levelFinished = 1;  // also the screen's pause flag
-    VariableSet settings;   // the level parameters
     int selectedObject = -1;  // index in objects of the edited object
     const LevelDescription* level = nullptr;  // the level list's record; null before a load
     bool hintAllowed = true;  // no hint asked for in this level
@@ -114,8 +112,6 @@ public:
     static int itemsToFind;
     static EffectsContainer findEffects;
     static EffectsContainer hintSparkles;
-    static bool showGeneralWindow;
-    static bool moveObject;
 
 private:
     void UpdatePlayTimers(float dt);
