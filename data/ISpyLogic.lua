@@ -14,3 +14,50 @@ if Screen:isLayerOnScreen("LoadScreen") then
 else
     ShowMainMenu()
 end
+
+-- The parameters of the hidden-object level the player plays next, by the
+-- player's absolute level number (0 for the first level): its kind
+-- ("gameMode": 0 normal, 2 gold rush, 3 diver, 4 silhouette, 5 dark), its
+-- time in seconds and its money. After three normal levels in a row a
+-- special kind follows; the developer's forced kind ("DebugLevelMode")
+-- wins. Levels get shorter, down to two minutes.
+local specialKinds = { 2, 3, 4, 5 }
+
+function GetISpyParameters(level)
+    local kind = 0
+    local forced = gameInfo:getLocalInt("DebugLevelMode", -1)
+    if forced >= 0 then
+        kind = forced
+    elseif gameInfo:getLocalInt("LevelsAfterNormal", 0) >= 3 then
+        kind = specialKinds[level % #specialKinds + 1]
+    end
+    local seconds = math.max(120, 300 - 15 * level)
+    WriteMessageToLog("GetISpyParameters: level " .. level .. ", kind " .. kind .. ", " .. seconds .. " s")
+    return {
+        gameMode = kind,
+        Level_Time_Limit = seconds,
+        Money_Max_Time_Bonus = 500,
+        Money_Quantum_Time_Bonus = 50,
+        Money_Hint = 100,
+        itemsToFind = 10,
+        SpeedRate = 5,
+    }
+end
+
+-- Leaving the screen for the aquarium with what the level paid
+-- ("AddTankCoins" with the coins as integer parameter and "AddShells", or
+-- an empty message). Until the hidden-object mode has its tank, the pay is
+-- noted in the log and the player goes back to the main menu.
+function ISpyGoToTank(message)
+    local coins = 0
+    local shells = 0
+    if message:is("AddTankCoins") then
+        coins = message:getIntegerParam()
+        local variables = message:getVariables()
+        if variables:findName("AddShells") then
+            shells = variables:getInt("AddShells")
+        end
+    end
+    WriteMessageToLog("ISpyGoToTank: " .. coins .. " coins, " .. shells .. " shells")
+    ShowMainMenu()
+end

@@ -1,5 +1,6 @@
 -- The main menu's messages. "Play" opens the match-3 field on the level the
--- player's record names (RifGameFieldLayer.lua).
+-- player's record names (RifGameFieldLayer.lua), or in the hidden-object
+-- mode the hidden-object screen (ISpyLayer.lua).
 
 function ShowMainMenu()
     Screen:fadeToLayer("MainMenu", "", 128)
@@ -11,7 +12,11 @@ function MainMenuHandler(message)
     elseif message:is("LoadScreen") then
         LoadScreenHandler(message)  -- the closing load screen lies below the menu
     elseif message:is("Play", "press") then
-        OpenMatch3Field()
+        if gameInfo:GetGameMode() == MODE_ISPY then
+            OpenISpyLayer()
+        else
+            OpenMatch3Field()
+        end
     elseif message:is("Aquarium", "press") then
         Screen:fadeToLayer("StartScreen", "", 128)
     elseif message:is("Widgets", "press") then

@@ -9,3 +9,8 @@ gameInfo:setGlobalString("PopupsFilename", "ISpyPopups.xml")
 GUI:LoadLayers("PopupGroupLayer.xml")
 GUI:LoadLayers("StartScreen.xml")
 GUI:LoadLayers("MainMenu.xml")
+-- The hidden-object screen, which the main menu's Play opens; the field
+-- shows the match-3 play effects' "TimeIsUp" at a time-out.
+LoadResource("ISpyResources.xml")
+LoadEffects("effects/Match3Play.xml")
+GUI:LoadLayers("ISpyLayer.xml")

@@ -20,6 +20,7 @@
 #include "gui/ScreenImpl.h"
 #include "gui/Widget.h"
 #include "gui/WidgetTypeRegistry.h"
+#include "hiddenobject/HiddenObjectRegistration.h"
 #include "match3/Match3Registration.h"
 #include "match3fx/Match3FxRegistration.h"
 #include "render/RenderDeviceInterface.h"
@@ -125,13 +126,16 @@ void GameApplication::Update(float dt)
 }
 
 // Each subsystem registers its own widget types; the game's go in before the
-// engine's (the first registration of a name holds).
+// engine's (the first registration of a name holds). The hidden-object
+// screen's types exist only in that mode.
 void GameApplication::RegisterTypes()
 {
     RegisterAppWidgetTypes();
     RegisterWidgetKitTypes();
     RegisterMatch3Types();
     RegisterMatch3FxTypes();
+    if (gameInfo.GetGameMode() == GameInfo::MODE_ISPY)
+        RegisterHiddenObjectTypes();
     Core::Application::RegisterTypes();
     RegisterScreenFadeControllers();
 }

@@ -45,10 +45,11 @@ VariableSet FromTable(lua_State* L, int index)
 
 }  // namespace
 
+// A failing call or a result that is no set of parameters is logged and
+// keeps the previous set, so the next level is played with it.
 void GameInfo::UpdateISpyParameters()
 {
     const int level = getLocalInt("AbsoluteLevelNumber", 0);
-    iSpyParameters.reset();
     Core::ScriptLock lock;
     lua_State* L = Core::GetMainLuaState();
     if (!L) {
@@ -65,7 +66,7 @@ void GameInfo::UpdateISpyParameters()
         iSpyParameters = Script::Stack<VariableSet>::Get(L, -1);
     } else if (lua_istable(L, -1)) {
         iSpyParameters = FromTable(L, lua_gettop(L));
-    } else if (!lua_isnil(L, -1)) {
+    } else {
         Core::LogError(std::string("LUA: Error in call ") + kParametersFunction + ": the result is no VariableSet");
     }
     lua_settop(L, top);

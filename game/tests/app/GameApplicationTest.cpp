@@ -8,6 +8,8 @@
 #include "core/script/LuaRuntime.h"
 #include "gui/GUIManager.h"
 #include "gui/ScreenImpl.h"
+#include "gui/WidgetTypeRegistry.h"
+#include "hiddenobject/ISpyWidget.h"
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
 #include "tank/CurrentTankReference.h"
@@ -46,6 +48,23 @@ void PrepareState(const TestSupport::TempDir& dir)
     std::filesystem::create_directories(UserDataFolder);
     gameInfo.AddNewPlayer("Pat");
     gameInfo.setActivePlayer("Pat");
+}
+
+TEST(GameApplication, TheHiddenObjectScreenIsAWidgetTypeOfItsModeOnly)
+{
+    TestSupport::TempDir dir;
+    TestSupport::InFreshProcess(dir.Path(), [&] {
+        PrepareState(dir);
+        Xml::TiXmlElement element("ISpyWidget");
+        element.SetAttribute("name", "ISpyWidget");
+        GameApplication app(1, false);
+        app.RegisterTypes();
+        EXPECT_EQ(Core::CreateWidgetFromXml(element), nullptr);
+        gameInfo.SetGameMode(GameInfo::MODE_ISPY);
+        app.RegisterTypes();
+        std::unique_ptr<GUI::Widget> made(Core::CreateWidgetFromXml(element));
+        EXPECT_NE(dynamic_cast<ISpyWidget*>(made.get()), nullptr);
+    });
 }
 
 TEST(GameApplication, PlayTimeGrowsOffTheLoadScreenAndNotWhilePaused)

@@ -126,9 +126,16 @@ TEST_F(LevelTables, TheHiddenObjectParametersComeFromTheScript)
     EXPECT_FLOAT_EQ(parameters.getFloat("time"), 1.5f);
     EXPECT_EQ(parameters.getString("name"), "cave");
 
-    Core::LuaDoString("function GetISpyParameters(level) error('no level data') end");
-    gameInfo.UpdateISpyParameters();
-    EXPECT_TRUE(gameInfo.CopyISpyParameters().empty());
+    // A failing call or a result of another kind keeps the previous set.
+    for (const char* broken : {"function GetISpyParameters(level) error('no level data') end",
+                               "function GetISpyParameters(level) return 7 end",
+                               "GetISpyParameters = nil"}) {
+        Core::LuaDoString(broken);
+        gameInfo.UpdateISpyParameters();
+        parameters = gameInfo.CopyISpyParameters();
+        EXPECT_EQ(parameters.getInt("level"), 6) << broken;
+        EXPECT_EQ(parameters.getString("name"), "cave") << broken;
+    }
     EXPECT_NE(Log().find("LUA: Error in call GetISpyParameters"), std::string::npos);
     Core::DestroyLuaRuntime();
 }

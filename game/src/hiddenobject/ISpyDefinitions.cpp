@@ -1,0 +1,3 @@
+#include "hiddenobject/ISpyDefinitions.h"
+
+int ISpyPlayState = ISpyPlayStates::Loading;

@@ -1,0 +1,21 @@
+#pragma once
+
+// Names and values that the hidden-object screen, its field and their
+// senders share.
+
+// The screen is always this widget of this layer.
+constexpr const char* kISpyLayerName = "ISpyLayer";
+constexpr const char* kISpyWidgetName = "ISpyWidget";
+
+// The kind of a hidden-object level: the int "gameMode" of the level
+// parameters. Kind 1 has no behaviour of its own.
+struct ISpyLevelKind {
+    enum : int { Normal = 0, GoldRush = 2, Diver = 3, Silhouette = 4, Dark = 5, Designer = 6 };
+};
+
+// The screen's play state, one value for the program: Loading while a level
+// loads, Playing after "SetStateGame", Finished after the level end.
+struct ISpyPlayStates {
+    enum : int { Loading = 0, Playing = 2, Finished = 5 };
+};
+extern int ISpyPlayState;

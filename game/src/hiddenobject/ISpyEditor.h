@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+class ISpyItem;
+class ISpySprite;
+
+// The hidden-object level editor's state: whether it is on and the object it
+// shows, as an item or as a plain sprite. The field owns one.
+class ISpyEditor {
+public:
+    void SelectItem(std::shared_ptr<ISpyItem> selected);
+    void SelectSprite(std::shared_ptr<ISpySprite> selected);
+    void ClearItem();
+    void ClearSprite();
+    std::shared_ptr<ISpySprite> GetSprite() const { return sprite; }
+    std::shared_ptr<ISpyItem> GetItem() const { return item; }
+    bool IsItemSelected() const { return isItem; }
+    bool HasSelection() const { return hasSelection; }
+
+    bool on = false;
+
+private:
+    std::shared_ptr<ISpyItem> item;
+    std::shared_ptr<ISpySprite> sprite;
+    bool isItem = true;
+    bool hasSelection = false;
+};

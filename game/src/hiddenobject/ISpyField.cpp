@@ -1,0 +1,165 @@
+#include "hiddenobject/ISpyField.h"
+
+#include "common/XmlFile.h"
+#include "hiddenobject/ISpyEditor.h"
+#include "hiddenobject/ISpyMissClick.h"
+#include "hiddenobject/ISpySprite.h"
+#include "hiddenobject/ISpyTutorialRequests.h"
+#include "hiddenobject/LevelDescription.h"
+#include "match3fx/MoneyIncreasing.h"
+#include "resources/ResourceManager.h"
+#include "state/GameInfo.h"
+
+#include <algorithm>
+
+ISpyField* ISpyField::currentField = nullptr;
+float ISpyField::sceneClock = 0.0f;
+float ISpyField::statSeconds = 0.0f;
+int ISpyField::textVariant = 0;
+int ISpyField::shellsOnLevel = 0;
+int ISpyField::foundCount = 0;
+int ISpyField::itemsToFind = 0;
+EffectsContainer ISpyField::findEffects;
+EffectsContainer ISpyField::hintSparkles;
+
+namespace {
+
+constexpr int kDarkLevelHelper = 11;
+constexpr const char* kSettingsFile = "ISpySettings.xml";
+
+}  // namespace
+
+ISpyField::ISpyField()
+{
+    settingsFile = XmlFile::Open(kSettingsFile);
+    editor = std::make_shared<ISpyEditor>();
+    lightSpotTexture = Core::resourceManager.GetTexture("ISpyLightSpot");
+    volumeLightTexture = Core::resourceManager.GetTexture("ISpyVolumeLight");
+    darkHelperDone = IsTutorialHelperSwitchedOff(kDarkLevelHelper);
+    currentField = this;
+}
+
+ISpyField::~ISpyField()
+{
+    Clear();
+    if (currentField == this)
+        currentField = nullptr;
+}
+
+void ISpyField::Reset()
+{
+    Clear();
+    // The editor's cells and property types come with the level editor.
+}
+
+void ISpyField::Clear()
+{
+    findEffects.KillAll();
+    hintSparkles.KillAll();
+    objects.clear();
+    items.clear();
+    listItems.clear();
+    allItems.clear();
+    sprites.clear();
+    startPopupShown = false;
+    shellsOnLevel = foundCount = itemsToFind = 0;
+    if (!resourceGroup.empty()) {
+        Core::resourceManager.ReleaseGroup(resourceGroup);
+        resourceGroup.clear();
+    }
+}
+
+void ISpyField::LoadLevel(const LevelDescription& description, int kind, bool)
+{
+    levelKind = kind;
+    levelFinished = 0;
+    foundCount = 0;
+    textVariant = 0;
+    selectedObject = -1;
+    editor->ClearItem();
+    editor->ClearSprite();
+    Clear();
+    level = &description;
+}
+
+bool ISpyField::IsMostlyFound() const
+{
+    // 0.7 in single precision is a hair below 0.7, so exactly 70 % passes.
+    return itemsToFind > 0 && double(foundCount) / double(itemsToFind) > double(0.7f);
+}
+
+void ISpyField::SetEditorOn(bool on)
+{
+    editor->on = on;
+}
+
+bool ISpyField::IsEditorOn() const
+{
+    return editor->on;
+}
+
+void ISpyField::ClearTutorialItem()
+{
+    tutorialAwaitsItem = false;
+    tutorialItem.reset();
+}
+
+void ISpyField::Update(float dt)
+{
+    statSeconds += dt;
+    if (statSeconds >= 1.0f) {  // at most one second a frame
+        gameInfo.IncreaseStat("TotalGameTime", 1);
+        gameInfo.IncreaseStat("ISpyTime", 1);
+        statSeconds -= 1.0f;
+    }
+    sceneClock += dt;
+    // Index loops: an object's update may send messages that change the lists.
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        objects[i]->Update(dt);
+    for (std::size_t i = 0; i < floatingTexts.size(); ++i)
+        floatingTexts[i]->Update(dt);
+    floatingTexts.erase(std::remove_if(floatingTexts.begin(), floatingTexts.end(),
+                                       [](const auto& text) { return text->IsFinished(); }),
+                        floatingTexts.end());
+    AgeMissClicks(dt);
+    UpdatePlayTimers(dt);
+}
+
+void ISpyField::AgeMissClicks(float dt)
+{
+    for (auto mark = missClicks.begin(); mark != missClicks.end(); ++mark) {
+        (*mark)->age += dt;
+        if ((*mark)->age >= ISpyMissClick::kLifetime) {
+            missClicks.erase(mark);  // one a frame
+            return;
+        }
+    }
+}
+
+void ISpyField::UpdatePlayTimers(float dt)
+{
+    if (speedBonusTimer > 0.0f)
+        speedBonusTimer -= dt;
+    else
+        quickFinds = 0;
+    if (missWindow > 0.0f)
+        missWindow -= dt;
+    else
+        missCount = 0;
+    if (!missLocked)
+        return;
+    if (missLockTimer > 0.0f)
+        missLockTimer -= dt;
+    if (!(missLockTimer > 0.0f)) {
+        missLocked = false;
+        missLockTimer = 5.0f;
+    }
+}
+
+void ISpyField::DrawFloatingTexts()
+{
+    for (const auto& text : floatingTexts)
+        text->Draw();
+    findEffects.Draw();
+    hintSparkles.Draw();
+}

@@ -1,0 +1,166 @@
+// The field's mouse: the start popup, the editor's picking and the play
+// click that finds an item or misses.
+#include "hiddenobject/ISpyField.h"
+
+#include "core/messages/Message.h"
+#include "gui/GUIManager.h"
+#include "gui/InputSystemImpl.h"
+#include "gui/Layer.h"
+#include "gui/Widget.h"
+#include "hiddenobject/ISpyDefinitions.h"
+#include "hiddenobject/ISpyEditor.h"
+#include "hiddenobject/ISpyMissClick.h"
+#include "hiddenobject/ISpySprite.h"
+#include "hiddenobject/ISpyTutorialRequests.h"
+#include "MM/Manager.h"
+#include "match3fx/MoneyIncreasing.h"
+#include "core/math/MathFunctions.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kShiftKey = 16;  // the Windows virtual-key code
+constexpr float kMissWindow = 2.5f;  // seconds of a run of misses
+constexpr int kMissesBeforeLock = 4;
+constexpr int kMissFine = 5;
+// In a silhouette level only the first nine silhouettes are shown, so only
+// they can be found.
+constexpr int kSilhouettesShown = 9;
+
+}  // namespace
+
+bool ISpyField::MouseDown(const IPoint& point)
+{
+    if (startPopupShown)
+        return false;  // nothing but the popup takes a press while it is up
+    if (editor->on)
+        return EditorMouseDown(point);
+    return PlayMouseDown(point);
+}
+
+bool ISpyField::EditorMouseDown(const IPoint& point)
+{
+    // The editor's cells, lists and windows come with the level editor; a
+    // press picks an object.
+    return PickInEditor(point);
+}
+
+bool ISpyField::PickInEditor(const IPoint& point)
+{
+    auto indexOf = [this](const std::shared_ptr<ISpySprite>& object) {
+        auto found = std::find(objects.begin(), objects.end(), object);
+        if (found != objects.end())
+            selectedObject = int(found - objects.begin());
+    };
+    if (Core::inputSystem.IsKeyDown(kShiftKey)) {
+        for (auto sprite = sprites.rbegin(); sprite != sprites.rend(); ++sprite) {
+            if ((*sprite)->MouseDown(point) && (*sprite)->mouseEnabled) {
+                indexOf(*sprite);
+                editor->SelectSprite(*sprite);
+                return true;
+            }
+        }
+        editor->ClearSprite();
+        selectedObject = -1;
+        return false;
+    }
+    for (auto item = allItems.rbegin(); item != allItems.rend(); ++item) {
+        if ((*item)->HitTest(point, true) && (*item)->mouseEnabled) {
+            indexOf(*item);
+            editor->SelectItem(*item);
+            return true;
+        }
+    }
+    editor->ClearSprite();
+    editor->ClearItem();
+    selectedObject = -1;
+    return false;
+}
+
+bool ISpyField::PlayMouseDown(const IPoint& point)
+{
+    if (missLocked)
+        return false;
+    std::shared_ptr<ISpyItem> item = FindClickedItem(point);
+    if (!item) {
+        Miss(point, true);
+        return false;
+    }
+    return TakeClickedItem(item, point);
+}
+
+std::shared_ptr<ISpyItem> ISpyField::FindClickedItem(const IPoint& point)
+{
+    const int silhouettesHidden = int(items.size()) - shellsOnLevel - kSilhouettesShown;
+    int withoutGroup = 0;
+    for (auto item = listItems.rbegin(); item != listItems.rend(); ++item) {
+        if (levelKind == ISpyLevelKind::Silhouette && !(*item)->hasGroup && withoutGroup++ < silhouettesHidden)
+            continue;
+        if ((*item)->HitTest(point, false) && (*item)->state == ISpyItem::ToFind)
+            return *item;
+    }
+    return nullptr;
+}
+
+bool ISpyField::TakeClickedItem(const std::shared_ptr<ISpyItem>& item, const IPoint& point)
+{
+    if (tutorialAwaitsItem && item != tutorialItem) {
+        Miss(point, false);
+        return false;
+    }
+    if (tutorialAwaitsItem) {
+        ClearTutorialItem();
+        HideTutorialHelper();
+    }
+    // The found-item procedure (counters, money, effects, the level end)
+    // comes with the finding of items.
+    missWindow = kMissWindow;
+    missCount = 0;
+    if (!IsTutorialHelperSwitchedOff(1) || !IsTutorialHelperSwitchedOff(12))
+        SwitchOffTutorialHelper(1, true);
+    return true;
+}
+
+void ISpyField::Miss(const IPoint& point, bool counted)
+{
+    MM::manager.PlaySample("ispy_wrong_click", false);
+    missClicks.push_back(std::make_shared<ISpyMissClick>(FPoint(point)));
+    if (!counted)
+        return;
+    if (!(missWindow > 0.0f)) {
+        missWindow = kMissWindow;  // the first miss opens the run
+        return;
+    }
+    if (++missCount > kMissesBeforeLock) {
+        missLocked = true;
+        SendToScreen(Message("MissClicking"));
+        ApplyMissFine(FPoint(point));
+    }
+}
+
+void ISpyField::ApplyMissFine(const FPoint& point)
+{
+    SendToScreen(Message("ISpyField", "AddMoney", -kMissFine));
+    const FPoint place(math::Clamp(30.0f, 990.0f, point.x), math::Clamp(20.0f, 730.0f, point.y));
+    floatingTexts.push_back(std::make_shared<MoneyIncreasing>(place, "Fine \n -5$", 20.0f, 0.0f));
+}
+
+void ISpyField::SendToScreen(const Message& message)
+{
+    Layer* layer = Core::guiManager.isLayerLoaded(kISpyLayerName) ? Core::guiManager.getLayer(kISpyLayerName) : nullptr;
+    if (GUI::Widget* screen = layer ? layer->getWidget(kISpyWidgetName) : nullptr)
+        screen->AcceptMessage(message);
+}
+
+void ISpyField::MouseMove(const IPoint& point)
+{
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        objects[i]->MouseMove(point);
+}
+
+// The property windows that take a double click and the wheel's object
+// selector come with the level editor.
+void ISpyField::MouseDoubleClick(const IPoint&) {}
+
+void ISpyField::MouseWheel(int) {}

@@ -1,0 +1,74 @@
+// The field's named messages: the chain of play messages that the screen
+// forwards, and the switch into the editor.
+#include "hiddenobject/ISpyField.h"
+
+#include "core/messages/Message.h"
+#include "hiddenobject/ISpyEditor.h"
+#include "hiddenobject/ISpySprite.h"
+#include "resources/ResourceManager.h"
+#include "scene/particles/ParticleEffect.h"
+#include "state/GameInfo.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Messages the field knows and lets pass without effect.
+bool IsIgnoredMessage(const Message& message)
+{
+    static const char* const kNames[] = {"OnFindISpyItem", "HideShadow", "RunEffect", "OnEndFlyItem", "Hint",
+                                         "TermoHint",      "StartCustomers", "PhotoHint", "CreateBonus"};
+    return std::any_of(std::begin(kNames), std::end(kNames), [&](const char* name) { return message.is(name); });
+}
+
+}  // namespace
+
+void ISpyField::AcceptMessage(const Message& message)
+{
+    if (editor->on)
+        gameInfo.setGlobalBool("DevMode", true);
+    if (message.is("ItemSetNextShellPos")) {
+        for (std::size_t i = 0; i < items.size(); ++i)
+            items[i]->AcceptMessage(message);
+    } else if (IsIgnoredMessage(message)) {
+    } else if (message.is("EnableEditorMode")) {
+        EnableEditorMode(message);
+    } else if (message.is("TimeIsUp")) {
+        if (ParticleEffect* effect = findEffects.AddEffect("TimeIsUp")) {
+            effect->SetPos(FPoint(512.0f, 384.0f));
+            effect->Reset();
+        }
+    } else if (message.is("RemoveStartPopup")) {
+        startPopupShown = false;
+    } else if (message.is("GlowTutItem")) {
+        if (tutorialPointedItem && tutorialPointedItem->state == ISpyItem::ToFind)
+            tutorialPointedItem->glowing = true;
+    }
+}
+
+// The screen reloads the level for editing; every object shows, also those
+// hidden for play, and the selection is kept within the scene. A scene
+// without objects makes the screen restart it, which replaces this field.
+void ISpyField::EnableEditorMode(const Message& message)
+{
+    SendToScreen(Message("EditorInitLevel", message.getData()));
+    Core::resourceManager.UploadGroup("Editor");
+    for (const auto& object : objects)
+        object->visible = true;
+    if (objects.empty()) {
+        selectedObject = -1;
+        SendToScreen(Message("RestartScene"));
+        return;
+    }
+    selectedObject = std::clamp(selectedObject, 0, int(objects.size()) - 1);
+    SelectInEditor(objects[std::size_t(selectedObject)]);
+}
+
+void ISpyField::SelectInEditor(const std::shared_ptr<ISpySprite>& object)
+{
+    if (auto item = std::dynamic_pointer_cast<ISpyItem>(object))
+        editor->SelectItem(item);
+    else
+        editor->SelectSprite(object);
+}

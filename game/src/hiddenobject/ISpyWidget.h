@@ -1,0 +1,156 @@
+#pragma once
+
+#include "core/curves/TimeSpline.h"
+#include "core/math/FPoint.h"
+#include "core/math/IPoint.h"
+#include "core/messages/Message.h"
+#include "gui/Widget.h"
+#include "hiddenobject/LevelDescription.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ISpyField;
+class ISpyMoneyPanel;
+class ISpyTimer;
+class Panel;
+class XmlFile;
+namespace Render {
+class Texture;
+}
+
+// The one widget of the hidden-object screen: layer "ISpyLayer", widget
+// "ISpyWidget". It owns the field, the level list, the panels read from the
+// panels file, the bottom panel's slide-in and the level timer; it routes
+// the mouse to them, draws them in a fixed order, runs the time-out and
+// level-end delays, and answers the screen's named messages (the field, the
+// panels, the popups, the tutorial and the menu all send to it). Messages it
+// sends itself are handled at once, within the current call.
+class ISpyWidget : public GUI::Widget {
+public:
+    // Makes a panel of the panels file, given its id.
+    using PanelMaker = std::function<std::shared_ptr<Panel>(int id)>;
+
+    // The bottom panel's picture (the layer element's child "BotPanel":
+    // "texture", "x", "y") sliding and swelling into place, and back out.
+    class PanelManager {
+    public:
+        enum State { Appearing = 0, Disappearing = 1, Shown = 2, Hidden = 3 };
+
+        PanelManager(const Xml::TiXmlElement* element, bool fromBelow);
+        // Advance the slide by seconds; true once it has ended.
+        bool StepShow(float seconds);
+        bool StepHide(float seconds);
+        void Restart();
+        void Hide() { state = Disappearing; }
+        // The picture in the current frame.
+        void Draw() const;
+        // Pushes the device's transform and enters the current frame: what
+        // is drawn at (0, 0) lands on the picture's corner. The caller pops.
+        void PushFrame() const;
+
+        Render::Texture* texture = nullptr;
+        bool fromBelow = false;
+        math::TimeSpline ySpline;
+        math::TimeSpline scaleSpline;
+        float progress = 0.0f;  // 0..1
+        float scale = 1.0f;
+        int state = Appearing;
+        float x = 0.0f, y = 0.0f;
+        float placeX = 0.0f, placeY = 0.0f;
+        FPoint size;  // the picture's width and height
+
+    private:
+        void Evaluate();
+    };
+
+    ISpyWidget(const std::string& name, const Xml::TiXmlElement& element);
+    ~ISpyWidget() override;
+    static GUI::Widget* Create(const Xml::TiXmlElement& element);
+
+    // The makers of the panels of the panels file by name ("ISpyMenuPanel",
+    // "ISpyMoneyPanel"); a name without a maker is logged and skipped.
+    static void SetPanelMaker(const std::string& name, PanelMaker maker);
+
+    bool MouseDown(const IPoint& p) override;
+    bool MouseDoubleClick(const IPoint& p) override;
+    void MouseUp(const IPoint& p) override;
+    void MouseMove(const IPoint& p) override;
+    bool MouseWheel(int notches) override;
+    void Draw() override;
+    void Update(float dt) override;
+    void AcceptMessage(const Message& message) override;
+    Message QueryState(const Message& message) override;
+
+    // (Re)reads the panels file named by the global "PanelsFilename".
+    void ReadPanels();
+    // A new field in place of the old one, and the level list read again.
+    void CreateField();
+    // The level parameters computed afresh and a level loaded; keepLevelName
+    // plays the same level again.
+    void StartLevel(bool keepLevelName);
+    // Loads the level of that id, or the first of the list when the id has
+    // no entry; nothing (logged) while the list is empty.
+    void LoadLevel(const std::string& levelId);
+    // The answer to "StringsOffset": pushes the device's transform with the
+    // bottom panel's frame and a shift by (tx, 60 - ty); the sender pops.
+    void SetStringsTransform(int tx, int ty);
+    // The bonus for the share of the time left: the maximum's share rounded
+    // up to whole quanta ("Money_Max_Time_Bonus", "Money_Quantum_Time_Bonus";
+    // 0 without a positive quantum).
+    int TimeBonus(float fractionLeft) const;
+    // "Money_Hint" while no hint was used in the level, else 0.
+    int NoHintBonus() const;
+
+    Render::Texture* clickDisallowedTexture = nullptr;
+    IPoint mousePosition;
+    Message statisticsRecord;  // "StatisticsInformation": the level's results
+    std::shared_ptr<XmlFile> settings;  // "ISpySettings.xml"
+    std::string levelName;
+    std::map<std::string, LevelDescription> levels;  // by level id
+    std::shared_ptr<ISpyField> field;
+    std::vector<std::shared_ptr<Panel>> panels;  // in file order
+    std::shared_ptr<ISpyMoneyPanel> moneyPanel;  // also in panels
+    std::shared_ptr<PanelManager> bottomPanel;
+    std::shared_ptr<ISpyTimer> timer;
+    int timeLimit = 0;  // whole seconds
+    bool timeOutHandled = false;  // the time-out has been acted on; the field takes no press
+    float loseDelay = -1.0f;  // seconds to the lose popup; -1 when none runs
+    float endDelay = -1.0f;   // seconds to the level end; -1 when none runs
+    bool restartRequested = false;
+    int levelKind = 0;
+
+protected:
+    // The level end after a find of the last item or a won time-out.
+    virtual void FinishLevel(bool force);
+    // The id of the next level of the kind; the current one until the level
+    // list chooses.
+    virtual std::string ChooseLevelName(int kind);
+    // The developer keys.
+    virtual void OnDevKey(int key);
+    virtual void PlaySample(const std::string& id);
+
+private:
+    void UpdateTimer(float dt);
+    void HandleTimeOut();
+    void OpenLosePopup();
+    // Requests tutorial helper n unless the player has it suppressed.
+    void ShowHelper(int n);
+    // True when the message was only to be forwarded to the field.
+    bool ForwardToField(const Message& message);
+    // True when the message is one of the screen's own.
+    bool HandleOwnMessage(const Message& message);
+    bool HandleLevelMessage(const Message& message);
+    void HandleFieldMessage(const Message& message);
+    void Reload();
+    void RestartScene();
+    void LeaveForTank(const Message& message);
+    void KeyPress(const std::string& data);
+    void SendEditValue(const std::string& data, const std::string& name, int value);
+    void DrawPanels();
+    void DrawBottomPanel();
+    void DrawClickDisallowed();
+};
