@@ -14,8 +14,9 @@ endif()
 file(READ "${INPUT}" hex OFFSET ${header_length} HEX)
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 string(REGEX REPLACE "((0x..,){24})" "\\1\n    " bytes "${bytes}")
+get_filename_component(input_name "${INPUT}" NAME)
 file(WRITE "${OUTPUT}.new"
-  "// Made from ${INPUT} by EmbedPicture.cmake; do not edit.\n"
+  "// Made from ${input_name} by EmbedPicture.cmake; do not edit.\n"
   "namespace Saver {\n"
   "extern const unsigned char ${NAME}[${pixel_bytes}];\n"
   "const unsigned char ${NAME}[${pixel_bytes}] = {\n    ${bytes}\n};\n"
