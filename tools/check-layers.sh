@@ -7,16 +7,19 @@
 #           -> decor -> tank -> match3board -> match3fx -> statistics -> match3
 #           -> tankscreen -> store -> hiddenobject -> popups -> extras
 #           -> editors -> app
-# The engine never includes the game. SDL may be included only under the
-# engine's platform/, GL (epoxy) only under its render/gl/.
+# The engine never includes the game. SDL and X11 may be included only under
+# the engine's platform/, GL (epoxy) only under its render/gl/.
+# The screensaver launcher (saver/src) includes only the engine's platform
+# headers and its own, and reaches SDL, X11 and TinyXML only through them.
 # An include "app/X.h" names the game's file when the game has one by that
 # name, else the engine's (the game's folder comes first on its include path).
-# Usage: check-layers.sh [ENGINE_SRC [GAME_SRC]]   (default: this tree's)
+# Usage: check-layers.sh [ENGINE_SRC [GAME_SRC [SAVER_SRC]]]   (default: this tree's)
 # Prints one line per wrong include and fails when there is any.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 engine=${1:-$root/engine/src}
 game=${2:-$root/game/src}
+saver=${3:-$root/saver/src}
 
 declare -A engine_ranks=([platform]=0 [core]=1 [render]=2 [scene]=3 [MM]=3 [resources]=4 [gui]=5 [app]=6)
 game_order=(common state sprites widgets aquarium fish decor tank match3board match3fx statistics match3
@@ -55,8 +58,8 @@ check_engine() {
         report "engine/$file" "includes \"$header\": $layer may include only itself and the layers below it"
       fi
     fi
-    if [[ $header =~ ^SDL && $layer != platform ]]; then
-      report "engine/$file" "includes <$header>: only platform/ may include SDL"
+    if [[ $header =~ ^(SDL|X11/) && $layer != platform ]]; then
+      report "engine/$file" "includes <$header>: only platform/ may include SDL and X11"
     fi
     if [[ $header =~ ^(epoxy|GL)/ && $file != render/gl/* ]]; then
       report "engine/$file" "includes <$header>: only render/gl/ may include GL"
@@ -76,7 +79,7 @@ check_game() {
     fi
     [[ $line =~ include[[:space:]]*[\<\"]([^\>\"]+) ]] || continue
     header=${BASH_REMATCH[1]}
-    if [[ $header =~ ^(SDL|epoxy/|GL/) ]]; then
+    if [[ $header =~ ^(SDL|X11/|epoxy/|GL/) ]]; then
       report "game/$file" "includes <$header>: the game draws and reads input through the engine only"
       continue
     fi
@@ -91,8 +94,28 @@ check_game() {
   done < <(include_lines "$game")
 }
 
+check_saver() {
+  local match file line quote header target
+  while IFS= read -r match; do
+    file=${match%%:*}; file=${file#./}; line=${match#*:}
+    [[ $line =~ include[[:space:]]*([\<\"])([^\>\"]+) ]] || continue
+    quote=${BASH_REMATCH[1]}
+    header=${BASH_REMATCH[2]}
+    target=${header%%/*}
+    if [[ $header =~ ^(SDL|epoxy/|GL/|X11/|tinyxml) ]]; then
+      report "saver/$file" "includes <$header>: the launcher reaches the system through the platform layer only"
+    elif [[ $header == */* && -n ${engine_ranks[$target]:-} && $target != platform ]] ||
+      [[ $header == */* && -n ${game_ranks[$target]:-} ]]; then
+      report "saver/$file" "includes \"$header\": the launcher includes only the platform layer and its own files"
+    elif [[ $quote == '"' && $header != platform/* && ! -f $saver/$header ]]; then
+      report "saver/$file" "includes \"$header\", which is neither a platform header nor its own"
+    fi
+  done < <(include_lines "$saver")
+}
+
 check_engine
 check_game
+check_saver
 
 if [[ $failures -gt 0 ]]; then
   echo "$failures include(s) against the layer order" >&2

@@ -7,7 +7,7 @@ packages=(
   # toolchain
   build-essential cmake ninja-build ccache pkg-config git
   # libraries the engine links
-  libsdl2-dev libepoxy-dev liblua5.1-0-dev libtinyxml-dev librapidxml-dev
+  libsdl2-dev libx11-dev libepoxy-dev liblua5.1-0-dev libtinyxml-dev librapidxml-dev
   zlib1g-dev libminizip-dev libpng-dev libjpeg62-turbo-dev
   libogg-dev libvorbis-dev libtheora-dev libopenal-dev
   libboost-dev libboost-filesystem-dev libboost-date-time-dev

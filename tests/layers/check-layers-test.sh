@@ -22,6 +22,8 @@ cases=(
   "engine/platform/A.cpp         core/Log.h                      -                            no"
   "engine/render/A.cpp           <epoxy/gl.h>                    -                            no"
   "engine/render/gl/A.cpp        <SDL.h>                         -                            no"
+  "engine/core/A.cpp             <X11/Xlib.h>                    -                            no"
+  "engine/platform/A.cpp         <X11/Xlib.h>                    -                            yes"
   "engine/gui/A.cpp              state/GameInfo.h                -                            no"
   "engine/app/A.cpp              app/GameApplication.h           game/app/GameApplication.h   no"
   "game/state/A.cpp              common/XmlFile.h                -                            yes"
@@ -38,13 +40,23 @@ cases=(
   "game/fish/A.cpp               tank/Tank.h                     -                            no"
   "game/sprites/A.cpp            <SDL.h>                         -                            no"
   "game/nowhere/A.cpp            core/Log.h                      -                            no"
+  "saver/A.cpp                   platform/Registry.h             -                            yes"
+  "saver/A.cpp                   Launcher.h                      saver/Launcher.h             yes"
+  "saver/A.cpp                   <sys/wait.h>                    -                            yes"
+  "saver/A.cpp                   core/Log.h                      -                            no"
+  "saver/A.cpp                   app/Registry.h                  -                            no"
+  "saver/A.cpp                   state/GameInfo.h                -                            no"
+  "saver/A.cpp                   Log.h                           -                            no"
+  "saver/A.cpp                   <SDL.h>                         -                            no"
+  "saver/A.cpp                   <X11/Xlib.h>                    -                            no"
+  "saver/A.cpp                   <tinyxml.h>                     -                            no"
 )
 
 failures=0
 for entry in "${cases[@]}"; do
   read -r file include existing accepted <<<"$entry"
   tree=$(mktemp -d)
-  mkdir -p "$tree/engine" "$tree/game" "$tree/$(dirname "$file")"
+  mkdir -p "$tree/engine" "$tree/game" "$tree/saver" "$tree/$(dirname "$file")"
   if [[ $existing != - ]]; then
     mkdir -p "$tree/$(dirname "$existing")"
     touch "$tree/$existing"
@@ -54,7 +66,7 @@ for entry in "${cases[@]}"; do
   else
     echo "#include \"$include\"" >"$tree/$file"
   fi
-  output=$(bash "$check" "$tree/engine" "$tree/game" 2>&1)
+  output=$(bash "$check" "$tree/engine" "$tree/game" "$tree/saver" 2>&1)
   status=$?
   rm -rf "$tree"
   if [[ $accepted == yes && $status -ne 0 ]]; then

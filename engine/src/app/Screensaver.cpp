@@ -4,7 +4,7 @@
 #include "core/Log.h"
 #include "core/text/StringUtils.h"
 #include "app/IniFile.h"
-#include "app/Registry.h"
+#include "platform/Registry.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,5 +1,6 @@
 #include "core/Log.h"
 
+#include "platform/ErrorLog.h"
 #include "platform/MessageBox.h"
 
 #include <cstdio>
@@ -27,6 +28,15 @@ std::string BlackText(const std::string& text)
 {
     return "<Font Size = 1 Color = Black Face = Verdana>" + text + "</Font><BR>";
 }
+
+// The platform layer's errors (the registry stand-in's, for one) go to this
+// log from the start of the program instead of to stderr.
+struct PlatformErrorsToLog {
+    PlatformErrorsToLog()
+    {
+        Platform::SetErrorLogHook([](const std::string& text) { LogError(text); });
+    }
+} platformErrorsToLog;
 
 void AppendToFile(const std::string& fileName, const std::string& text)
 {

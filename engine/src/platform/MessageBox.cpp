@@ -27,11 +27,13 @@ bool IsHeadless()
     return !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
 }
 
-void ShowMessageBox(const std::string& caption, const std::string& text)
+void ShowMessageBox(const std::string& caption, const std::string& text, MessageBoxKind kind)
 {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-    if (!IsHeadless())
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
+    if (IsHeadless())
+        return;
+    const Uint32 flags = kind == MessageBoxKind::Information ? SDL_MESSAGEBOX_INFORMATION : SDL_MESSAGEBOX_ERROR;
+    SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), nullptr);
 }
 
 }  // namespace Platform

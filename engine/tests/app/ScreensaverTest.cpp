@@ -2,7 +2,7 @@
 #include "core/Log.h"
 #include "app/Screensaver.h"
 #include "app/IniFile.h"
-#include "app/Registry.h"
+#include "platform/Registry.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 

@@ -63,6 +63,9 @@ void PrepareDataFolder(const Startup& start)
     UserDataFolder = GetUserDataFolderFor(start.gameMode, start.settings.iSpyPrefix);
     Platform::CreatePrivateFolder(UserDataFolder);
     Core::htmlLog.Open(UserDataFolder + "log.htm", start.settings.clearLog);
+    // Tells how the program was started (by the screensaver launcher, say).
+    if (!start.commandLine.rawText.empty())
+        Core::htmlLog.Write("Command line: " + start.commandLine.rawText);
     InstallUserGameInfo("GameInfo.xml", UserDataFolder, start.gameMode);
 }
 

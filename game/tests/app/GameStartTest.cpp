@@ -235,6 +235,7 @@ TEST(GameStart, TheScreensaverRunsItsScriptAndLeavesTheGameStateUnwritten)
         ASSERT_FALSE(outcome.applicationName.empty()) << "the application was made";
         const std::string folder = copy.File("home/Tolmane/Quillar 3/");
         const std::string log = TestSupport::ReadWholeFile(folder + "log.htm");
+        EXPECT_THAT(log, HasSubstr("Command line: -screensaver"));
         EXPECT_THAT(log, HasSubstr("Loading StartScreen.xml"));
         EXPECT_EQ(log.find("Loading LoadScreenLayer.xml"), std::string::npos) << "no splashes, no load screen";
         EXPECT_EQ(log.find("MainMenu"), std::string::npos);

@@ -1,6 +1,6 @@
 #include "platform/AtomicFile.h"
-#include "app/Registry.h"
-#include "core/Log.h"
+#include "platform/ErrorLog.h"
+#include "platform/Registry.h"
 #include "support/TempDir.h"
 #include "support/UnreadableFile.h"
 
@@ -35,6 +35,19 @@ std::size_t FilesIn(const std::string& folder)
     }
     return count;
 }
+
+// Collects the platform layer's error lines while it lives; errors go to
+// stderr again afterwards.
+class ErrorCapture {
+public:
+    ErrorCapture()
+    {
+        Platform::SetErrorLogHook([this](const std::string& line) { text += line + "\n"; });
+    }
+    ~ErrorCapture() { Platform::SetErrorLogHook(nullptr); }
+
+    std::string text;
+};
 
 ino_t InodeOf(const std::string& file)
 {
@@ -107,13 +120,19 @@ TEST_F(RegistryTest, ChangesReplaceTheFileWholeAndLeaveNoTemporaryFile)
 
 TEST_F(RegistryTest, DamagedFileIsReadAsEmptyAndNeverOverwritten)
 {
-    for (const std::string damaged : {"<Registry><Key path=\"K\">", "<Other/>", "not xml at all"}) {
+    std::string deep = "<Registry>";
+    for (int i = 0; i < 1001; ++i)
+        deep += "<Key>";
+    for (const std::string& damaged : {std::string("<Registry><Key path=\"K\">"), std::string("<Other/>"),
+                                      std::string("not xml at all"), deep}) {
+        ErrorCapture errors;
         WriteWholeFile(dir.File("broken.xml"), damaged);
         Registry broken(dir.File("broken.xml"));
         EXPECT_FALSE(broken.QueryValue("K", "a")) << damaged;
         EXPECT_FALSE(broken.SetValue("K", "a", {"REG_SZ", "1"})) << damaged;
         EXPECT_FALSE(broken.CreateKey("K")) << damaged;
         EXPECT_EQ(ReadWholeFile(dir.File("broken.xml")), damaged);
+        EXPECT_NE(errors.text.find("broken.xml"), std::string::npos) << errors.text;
     }
 }
 
@@ -121,16 +140,14 @@ TEST_F(RegistryTest, AFileThatCannotBeReadIsNeverReplaced)
 {
     const std::string stored = "<Registry><Key path=\"K\"><Value name=\"a\" type=\"REG_SZ\" data=\"1\"/></Key></Registry>";
     WriteWholeFile(dir.File("locked.xml"), stored);
-    // The log lies beside the file, writable by the ordinary user too.
-    Core::htmlLog.Open(dir.File("log.htm"), true);
-    ::chmod(dir.File("log.htm").c_str(), 0666);
+    ErrorCapture errors;
     TestSupport::UnreadableFile unreadable(dir.File("locked.xml"));
     Registry locked(dir.File("locked.xml"));
     EXPECT_FALSE(locked.QueryValue("K", "a"));
     EXPECT_FALSE(locked.SetValue("K", "b", {"REG_SZ", "2"}));
     EXPECT_FALSE(locked.CreateKey("Other"));
     EXPECT_EQ(unreadable.Contents(), stored);
-    EXPECT_NE(ReadWholeFile(dir.File("log.htm")).find("locked.xml cannot be read"), std::string::npos);
+    EXPECT_NE(errors.text.find("locked.xml cannot be read"), std::string::npos) << errors.text;
 }
 
 TEST_F(RegistryTest, ConcurrentWritersLoseNoValue)

@@ -1,13 +1,14 @@
-#include "app/Registry.h"
+#include "platform/Registry.h"
 
-#include "core/Log.h"
-#include "core/text/StringUtils.h"
-#include "core/Xml.h"
-#include "core/xml/XmlShape.h"
 #include "platform/AtomicFile.h"
+#include "platform/ErrorLog.h"
 #include "platform/FileUpdate.h"
 #include "platform/UserFolders.h"
+#include "platform/XmlShape.h"
 
+#include <tinyxml.h>
+
+#include <cstddef>
 #include <utility>
 
 namespace Platform {
@@ -16,9 +17,21 @@ namespace {
 
 const char* const kRootName = "Registry";
 
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
 bool SameName(const char* stored, const std::string& wanted)
 {
-    return stored && Core::EqualsIgnoringCase(stored, wanted);
+    if (!stored)
+        return false;
+    std::size_t i = 0;
+    for (; stored[i] && i < wanted.size(); ++i) {
+        if (AsciiLower(stored[i]) != AsciiLower(wanted[i]))
+            return false;
+    }
+    return !stored[i] && i == wanted.size();
 }
 
 // The first child element of the given name whose attribute matches.
@@ -33,12 +46,12 @@ Element* FindChild(Element* parent, const char* elementName, const char* attribu
     return nullptr;
 }
 
-Xml::TiXmlElement* FindOrAddKey(Xml::TiXmlDocument& document, const std::string& key)
+TiXmlElement* FindOrAddKey(TiXmlDocument& document, const std::string& key)
 {
-    Xml::TiXmlElement* root = document.RootElement();
-    if (Xml::TiXmlElement* found = FindChild(root, "Key", "path", key))
+    TiXmlElement* root = document.RootElement();
+    if (TiXmlElement* found = FindChild(root, "Key", "path", key))
         return found;
-    Xml::TiXmlElement element("Key");
+    TiXmlElement element("Key");
     element.SetAttribute("path", key);
     return root->InsertEndChild(element)->ToElement();
 }
@@ -51,24 +64,27 @@ Registry::Registry(std::string name) : fileName(std::move(name)) {}
 
 // A missing or empty file is an empty registry; a damaged or unreadable one
 // is logged and reported, so that callers never overwrite it.
-bool Registry::Load(Xml::TiXmlDocument& document) const
+bool Registry::Load(TiXmlDocument& document) const
 {
     std::string text;
     if (ReadWholeFile(fileName, text) == FileRead::Unreadable) {
-        Core::LogError("Registry file " + fileName + " cannot be read; it is read as empty and left unchanged");
+        LogError("Registry file " + fileName + " cannot be read; it is read as empty and left unchanged");
         return false;
     }
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
         document.Clear();
-        document.InsertEndChild(Xml::TiXmlDeclaration("1.0", "UTF-8", ""));
-        document.InsertEndChild(Xml::TiXmlElement(kRootName));
+        document.InsertEndChild(TiXmlDeclaration("1.0", "UTF-8", ""));
+        document.InsertEndChild(TiXmlElement(kRootName));
         return true;
     }
-    if (!Core::CheckXmlShape(text, fileName))
+    const std::string shapeProblem = FindXmlShapeProblem(text.data(), text.size());
+    if (!shapeProblem.empty()) {
+        LogError("Registry file " + fileName + " holds " + shapeProblem + "; it is read as empty and left unchanged");
         return false;
+    }
     document.Parse(text.c_str());
     if (document.Error() || !document.RootElement() || document.RootElement()->ValueStr() != kRootName) {
-        Core::LogError("Registry file " + fileName + " is damaged (" +
+        LogError("Registry file " + fileName + " is damaged (" +
                        (document.Error() ? document.ErrorDesc() : "no Registry element") +
                        "); it is read as empty and left unchanged");
         return false;
@@ -76,12 +92,12 @@ bool Registry::Load(Xml::TiXmlDocument& document) const
     return true;
 }
 
-bool Registry::Save(const Xml::TiXmlDocument& document) const
+bool Registry::Save(const TiXmlDocument& document) const
 {
-    Xml::TiXmlPrinter printer;
+    TiXmlPrinter printer;
     document.Accept(&printer);
     if (!WriteFileAtomically(fileName, printer.Str())) {
-        Core::LogError("Cannot write the registry file " + fileName);
+        LogError("Cannot write the registry file " + fileName);
         return false;
     }
     return true;
@@ -93,14 +109,14 @@ bool Registry::Lock(ScopedFileLock& lock) const
 {
     if (lock.IsHeld())
         return true;
-    Core::LogError("Cannot lock the registry file " + fileName);
+    LogError("Cannot lock the registry file " + fileName);
     return false;
 }
 
 bool Registry::CreateKey(const std::string& key)
 {
     ScopedFileLock lock(fileName);
-    Xml::TiXmlDocument document;
+    TiXmlDocument document;
     if (!Lock(lock) || !Load(document))
         return false;
     if (FindChild(document.RootElement(), "Key", "path", key))
@@ -111,13 +127,13 @@ bool Registry::CreateKey(const std::string& key)
 
 std::optional<RegistryValue> Registry::QueryValue(const std::string& key, const std::string& name) const
 {
-    Xml::TiXmlDocument document;
+    TiXmlDocument document;
     if (!Load(document))
         return std::nullopt;
-    const Xml::TiXmlElement* keyElement = FindChild<const Xml::TiXmlElement>(document.RootElement(), "Key", "path", key);
+    const TiXmlElement* keyElement = FindChild<const TiXmlElement>(document.RootElement(), "Key", "path", key);
     if (!keyElement)
         return std::nullopt;
-    const Xml::TiXmlElement* value = FindChild(keyElement, "Value", "name", name);
+    const TiXmlElement* value = FindChild(keyElement, "Value", "name", name);
     if (!value)
         return std::nullopt;
     const char* type = value->Attribute("type");
@@ -128,13 +144,13 @@ std::optional<RegistryValue> Registry::QueryValue(const std::string& key, const 
 bool Registry::SetValue(const std::string& key, const std::string& name, const RegistryValue& value)
 {
     ScopedFileLock lock(fileName);
-    Xml::TiXmlDocument document;
+    TiXmlDocument document;
     if (!Lock(lock) || !Load(document))
         return false;
-    Xml::TiXmlElement* keyElement = FindOrAddKey(document, key);
-    Xml::TiXmlElement* element = FindChild(keyElement, "Value", "name", name);
+    TiXmlElement* keyElement = FindOrAddKey(document, key);
+    TiXmlElement* element = FindChild(keyElement, "Value", "name", name);
     if (!element) {
-        Xml::TiXmlElement added("Value");
+        TiXmlElement added("Value");
         added.SetAttribute("name", name);
         element = keyElement->InsertEndChild(added)->ToElement();
     }

@@ -1,0 +1,118 @@
+#include "platform/XmlShape.h"
+
+#include <cstring>
+
+namespace Platform {
+
+namespace {
+
+class ShapeScanner {
+public:
+    ShapeScanner(const char* text, std::size_t size) : text(text), end(size)
+    {
+        if (const void* zero = std::memchr(text, 0, size))
+            end = std::size_t(static_cast<const char*>(zero) - text);
+    }
+
+    // Walks the markup; false at the first element too deep or with too many
+    // attributes (what says which).
+    bool Scan(std::string& what)
+    {
+        int depth = 0;
+        for (std::size_t at = Find("<", 0); at < end; at = Find("<", at)) {
+            if (StartsWith(at, "<!--")) {
+                at = After("-->", at + 4);
+            } else if (StartsWith(at, "<![CDATA[")) {
+                at = After("]]>", at + 9);
+            } else if (StartsWith(at, "<?") || StartsWith(at, "<!")) {
+                // Declarations and processing instructions end at the first
+                // '>' for TinyXML; a parser that reads further only meets
+                // less markup than counted here.
+                at = After(">", at + 2);
+            } else if (StartsWith(at, "</")) {
+                depth = depth > 0 ? depth - 1 : 0;
+                at = After(">", at + 2);
+            } else {
+                int attributes = 0;
+                bool selfClosing = false;
+                at = ReadStartTag(at + 1, attributes, selfClosing);
+                if (attributes > kMaxXmlAttributes) {
+                    what = "an element with more than " + std::to_string(kMaxXmlAttributes) + " attributes";
+                    return false;
+                }
+                if (!selfClosing && ++depth > kMaxXmlDepth) {
+                    what = "elements nested deeper than " + std::to_string(kMaxXmlDepth) + " levels";
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+private:
+    bool StartsWith(std::size_t at, const char* prefix) const
+    {
+        const std::size_t length = std::strlen(prefix);
+        return end - at >= length && std::memcmp(text + at, prefix, length) == 0;
+    }
+
+    // The first place of the pattern at or after from; end when none.
+    std::size_t Find(const char* pattern, std::size_t from) const
+    {
+        const std::size_t length = std::strlen(pattern);
+        for (std::size_t at = from; at < end && end - at >= length; ++at) {
+            if (std::memcmp(text + at, pattern, length) == 0)
+                return at;
+        }
+        return end;
+    }
+
+    std::size_t After(const char* pattern, std::size_t from) const
+    {
+        const std::size_t at = Find(pattern, from);
+        return at == end ? end : at + std::strlen(pattern);
+    }
+
+    static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    // From just after the '<' to just after the tag's '>': counts the '='
+    // signs outside values and skips a value that opens with a quote right
+    // after its '=' (both parsers read such a value to the same quote).
+    std::size_t ReadStartTag(std::size_t at, int& attributes, bool& selfClosing) const
+    {
+        selfClosing = false;
+        while (at < end && text[at] != '>') {
+            if (text[at] == '=') {
+                ++attributes;
+                ++at;
+                while (at < end && IsSpace(text[at]))
+                    ++at;
+                if (at < end && (text[at] == '"' || text[at] == '\'')) {
+                    const char quote[2] = {text[at], 0};
+                    at = After(quote, at + 1);
+                }
+                continue;
+            }
+            ++at;
+        }
+        if (at == end)
+            return end;
+        selfClosing = text[at - 1] == '/';
+        return at + 1;
+    }
+
+    const char* text;
+    std::size_t end;
+};
+
+}  // namespace
+
+std::string FindXmlShapeProblem(const char* text, std::size_t size)
+{
+    std::string what;
+    if (text && !ShapeScanner(text, size).Scan(what))
+        return what;
+    return std::string();
+}
+
+}  // namespace Platform

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace Platform {
+class Registry;
+}
+
+namespace Saver {
+
+// The game's key in the per-user registry, and its value that names the
+// folder the game is installed in.
+constexpr const char* kGameKey = "Software\\Tolmane\\Quillar 3";
+constexpr const char* kInstallPathValue = "InstallPath";
+
+// The folder that holds the game program, without one trailing '/':
+// "InstallPath" under the game's key (of whatever type; the key is created
+// when it is missing), else the folder of the program's own path (argv[0],
+// which may be null). Empty when the key cannot be had, the value is empty,
+// or the program's path names no folder. A value too long for a path
+// (PATH_MAX bytes with its end) counts as missing.
+std::string FindInstallFolder(Platform::Registry& registry, const char* programPath);
+
+}  // namespace Saver

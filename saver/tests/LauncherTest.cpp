@@ -1,0 +1,121 @@
+#include "ChildProgram.h"
+
+#include "platform/Registry.h"
+#include "support/ChildProcesses.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using TestSupport::ReadWholeFile;
+
+namespace {
+
+// A stand-in for the game: writes its folder and arguments (one a line)
+// into "started.txt" beside itself, waits a moment, and writes "ended"
+// last, so that a launcher which ends before its game is caught.
+const char* const kFakeGame =
+    "#!/bin/sh\n"
+    "here=$(dirname \"$0\")\n"
+    "pwd > \"$here/started.txt\"\n"
+    "for argument in \"$@\"; do printf '%s\\n' \"$argument\" >> \"$here/started.txt\"; done\n"
+    "sleep 0.3\n"
+    "touch \"$here/ended\"\n";
+
+class LauncherTest : public ::testing::Test {
+protected:
+    // Runs the launcher (or a copy of it) with the arguments; its exit code.
+    std::optional<int> RunLauncher(const std::vector<std::string>& arguments, const std::string& program = QUILLAR_SAVER_PROGRAM)
+    {
+        ChildProgram launcher(program, arguments, HeadlessEnvironment(dir.Path()), dir.File("stderr.txt"));
+        return launcher.WaitForExit(20000);
+    }
+
+    void InstallFakeGame(const std::string& folder)
+    {
+        std::filesystem::create_directories(folder);
+        TestSupport::WriteExecutable(folder + "/Quillar 3.dat", kFakeGame);
+    }
+
+    void SetInstallPath(const std::string& path)
+    {
+        ASSERT_TRUE(registry.SetValue("Software\\Tolmane\\Quillar 3", "InstallPath", {"REG_SZ", path}));
+    }
+
+    TestSupport::TempDir dir;
+    Platform::Registry registry{dir.File("config/Tolmane/registry.xml")};
+};
+
+}  // namespace
+
+TEST_F(LauncherTest, ConfigureShowsItsTextAndCaptionAndEndsWithZero)
+{
+    for (const char* configure : {"/c", "-C:1234"}) {
+        EXPECT_EQ(RunLauncher({configure}), 0) << configure;
+        EXPECT_EQ(ReadWholeFile(dir.File("stderr.txt")),
+                  "Quillar Screensaver: This screensaver has no options that you can set\n")
+            << configure;
+    }
+    EXPECT_EQ(RunLauncher({}), 0);
+    EXPECT_NE(ReadWholeFile(dir.File("stderr.txt")).find("no options"), std::string::npos);
+}
+
+TEST_F(LauncherTest, HeadlessPreviewEndsAtOnce)
+{
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(RunLauncher({"/p", "1"}), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
+}
+
+TEST_F(LauncherTest, RunStartsTheGameInItsFolderWithTheOneOptionAndWaitsForIt)
+{
+    InstallFakeGame(dir.File("Q"));
+    SetInstallPath(dir.File("Q//"));
+    for (const char* run : {"/s", "-S", "/sfoo"}) {
+        std::filesystem::remove(dir.File("Q/ended"));
+        EXPECT_EQ(RunLauncher({run}), 0) << run;
+        EXPECT_TRUE(std::filesystem::exists(dir.File("Q/ended"))) << run << ": the launcher ended before its game";
+        EXPECT_EQ(ReadWholeFile(dir.File("Q/started.txt")), dir.File("Q") + "\n-screensaver\n") << run;
+    }
+}
+
+TEST_F(LauncherTest, WithoutTheValueTheGameBesideTheLauncherStartsAndTheKeyIsMade)
+{
+    InstallFakeGame(dir.File("X"));
+    std::filesystem::copy_file(QUILLAR_SAVER_PROGRAM, dir.File("X/Quillar 3 Screensaver.scr"));
+    std::filesystem::permissions(dir.File("X/Quillar 3 Screensaver.scr"), std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    EXPECT_FALSE(std::filesystem::exists(registry.FileName()));
+
+    EXPECT_EQ(RunLauncher({"/s"}, dir.File("X/Quillar 3 Screensaver.scr")), 0);
+
+    EXPECT_EQ(ReadWholeFile(dir.File("X/started.txt")), dir.File("X") + "\n-screensaver\n");
+    EXPECT_NE(ReadWholeFile(registry.FileName()).find("path=\"Software\\Tolmane\\Quillar 3\""), std::string::npos);
+}
+
+TEST_F(LauncherTest, AMissingGameStartsNothingAndTheLauncherStillEndsWithZero)
+{
+    std::filesystem::create_directories(dir.File("Empty"));
+    SetInstallPath(dir.File("Empty/"));
+    EXPECT_EQ(RunLauncher({"/s"}), 0);
+    EXPECT_NE(ReadWholeFile(dir.File("stderr.txt")).find("Empty/Quillar 3.dat"), std::string::npos)
+        << "the reason goes to stderr";
+
+    SetInstallPath("");
+    EXPECT_EQ(RunLauncher({"/s"}), 0);
+}
+
+TEST_F(LauncherTest, RequestsThatAreNotRunStartNothing)
+{
+    InstallFakeGame(dir.File("Q"));
+    SetInstallPath(dir.File("Q/"));
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"s"}, {"/x"}, {"/a", "1234"}, {"/c:01"}, {"/p", "0123"}, {"/p", "1234567890"}}) {
+        EXPECT_EQ(RunLauncher(arguments), 0) << arguments[0];
+        EXPECT_FALSE(std::filesystem::exists(dir.File("Q/started.txt"))) << arguments[0];
+    }
+}
