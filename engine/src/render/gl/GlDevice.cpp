@@ -225,6 +225,7 @@ Result Device::Reset(const PresentParameters& presentParams)
 {
     if (cooperation == Cooperation::Lost)
         return Err::DeviceLost;
+    FlushBatch();
     // A failed reset leaves the device waiting for another one.
     cooperation = Cooperation::NotReset;
     if (const std::size_t alive = CountDefaultPoolObjects()) {
@@ -243,6 +244,7 @@ Result Device::Reset(const PresentParameters& presentParams)
 
 void Device::SimulateDeviceLoss()
 {
+    FlushBatch();
     cooperation = Cooperation::Lost;
 }
 
@@ -264,6 +266,7 @@ Result Device::EndScene()
 {
     if (!inScene)
         return Err::InvalidCall;
+    FlushBatch();
     inScene = false;
     return Err::Ok;
 }
@@ -272,6 +275,7 @@ Result Device::Present()
 {
     if (cooperation != Cooperation::Ok)
         return Err::DeviceLost;
+    FlushBatch();
     if (windowBackBuffer) {
         context.SwapBuffers();
         return Err::Ok;
@@ -300,6 +304,7 @@ Result Device::Clear(std::uint32_t flags, std::uint32_t colour, float z, std::ui
         return Err::InvalidCall;
     if (cooperation != Cooperation::Ok || !state->renderTarget)
         return Err::Ok;
+    FlushBatch();
     if (state->framebufferDirty)
         AttachTo(gl->drawFramebuffer, state->renderTarget, state->depthStencil);
     const Viewport& v = state->viewport;
@@ -473,8 +478,11 @@ Result Device::SetRenderTarget(int index, Surface* surface)
                         (surface->GetKind() == SurfaceKind::TextureLevel && surface->GetDesc().usage & Usage::RenderTarget);
     if (!colour)
         return Err::InvalidCall;
+    FlushBatch();
     state->renderTarget = surface;
     state->framebufferDirty = true;
+    state->fixedDirty = true;
+    state->Bump(Program::Viewport);
     Viewport whole;
     whole.width = surface->GetDesc().width;
     whole.height = surface->GetDesc().height;
@@ -490,6 +498,7 @@ Result Device::SetDepthStencilSurface(Surface* surface)
 {
     if (surface && surface->GetKind() != SurfaceKind::DepthBuffer)
         return Err::InvalidCall;
+    FlushBatch();
     state->depthStencil = surface;
     state->framebufferDirty = true;
     state->fixedDirty = true;
@@ -532,6 +541,7 @@ Result Device::StretchRect(Surface* source, const PixelRect* sourceRect, Surface
     };
     if (!colourSurface(source) || !colourSurface(dest))
         return Err::InvalidCall;
+    FlushBatch();
     const PixelRect from = sourceRect ? *sourceRect : PixelRect{0, 0, source->GetDesc().width, source->GetDesc().height};
     const PixelRect to = destRect ? *destRect : PixelRect{0, 0, dest->GetDesc().width, dest->GetDesc().height};
     int fromY0 = from.top, fromY1 = from.bottom, toY0 = to.top, toY1 = to.bottom;
@@ -570,6 +580,7 @@ Result Device::GetRenderTargetData(Surface* renderTarget, Surface* destination)
 
 void Device::ReadColorSurface(const Surface& surface, const PixelRect& rect, std::uint8_t* pixels)
 {
+    FlushBatch();
     const SurfaceDesc& desc = surface.GetDesc();
     const GlFormat format = ToGlFormat(desc.format, false);
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
@@ -597,12 +608,14 @@ void Device::ReadColorSurface(const Surface& surface, const PixelRect& rect, std
 
 void Device::BindForUpdate(const Texture& texture)
 {
+    FlushBatch();
     glActiveTexture(GL_TEXTURE0 + gl->scratchUnit);
     glBindTexture(texture.GetGlTarget(), texture.GetGlName());
 }
 
 void Device::ForgetTexture(const Texture& texture)
 {
+    FlushBatch();
     for (int stage = 0; stage < kMaxTextureStages; ++stage) {
         if (state->textures[stage] == &texture) {
             state->textures[stage] = nullptr;
@@ -615,6 +628,7 @@ void Device::ForgetTexture(const Texture& texture)
 
 void Device::ForgetSurface(const Surface& surface)
 {
+    FlushBatch();
     if (state->renderTarget == &surface)
         state->renderTarget = nullptr;
     if (state->depthStencil == &surface)

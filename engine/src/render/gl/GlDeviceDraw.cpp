@@ -15,6 +15,8 @@ namespace Render::Gl {
 namespace {
 
 constexpr int kAttributeCount = 13;
+// A gathered batch is drawn once it holds this much.
+constexpr std::size_t kMaxBatchBytes = std::size_t(4) << 20;
 
 GLenum ToGl(Cmp cmp)
 {
@@ -432,10 +434,12 @@ Result Device::DrawPrimitive(PrimitiveType type, int startVertex, int primitiveC
     int vertices;
     if (!DrawAllowed() || !ToGlPrimitive(type, primitiveCount, mode, vertices))
         return inScene ? Err::Ok : Err::InvalidCall;
+    FlushBatch();
     SetVertexAttributes(state->stream->GetGlName(), state->streamOffset, state->streamStride);
     if (!PrepareDraw())
         return Err::Ok;
     glDrawArrays(mode, startVertex, vertices);
+    ++drawCalls;
     CheckGlError("glDrawArrays");
     return Err::Ok;
 }
@@ -448,9 +452,11 @@ Result Device::DrawIndexedPrimitive(PrimitiveType type, int baseVertex, int, int
     int indices;
     if (!DrawAllowed() || !ToGlPrimitive(type, primitiveCount, mode, indices))
         return inScene ? Err::Ok : Err::InvalidCall;
+    FlushBatch();
     SetVertexAttributes(state->stream->GetGlName(), state->streamOffset, state->streamStride);
     if (!PrepareDraw())
         return Err::Ok;
+    ++drawCalls;
     const bool wide = state->indices->Is32Bit();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state->indices->GetGlName());
     glDrawElementsBaseVertex(mode, indices, wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
@@ -458,6 +464,27 @@ Result Device::DrawIndexedPrimitive(PrimitiveType type, int baseVertex, int, int
                              baseVertex);
     CheckGlError("glDrawElementsBaseVertex");
     return Err::Ok;
+}
+
+bool Device::StreamVertices(const void* data, std::size_t bytes, int stride, std::size_t& offset)
+{
+    // Vertices go to the stream buffer at a multiple of the stride, so that
+    // the attribute set-up stays and the draw starts at a vertex number.
+    offset = (gl->streamOffset + stride - 1) / stride * stride;
+    glBindBuffer(GL_ARRAY_BUFFER, gl->streamBuffer);
+    if (offset + bytes > gl->streamSize) {
+        gl->streamSize = std::max(gl->streamSize, bytes);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl->streamSize), nullptr, GL_STREAM_DRAW);
+        offset = 0;
+    }
+    void* target = glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes),
+                                    GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    if (!target)
+        return false;
+    std::memcpy(target, data, bytes);
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+    gl->streamOffset = offset + bytes;
+    return true;
 }
 
 Result Device::DrawPrimitiveUP(PrimitiveType type, int primitiveCount, const void* data, int stride)
@@ -469,29 +496,70 @@ Result Device::DrawPrimitiveUP(PrimitiveType type, int primitiveCount, const voi
         return Err::InvalidCall;
     if (!DrawAllowed() || !ToGlPrimitive(type, primitiveCount, mode, vertices))
         return inScene ? Err::Ok : Err::InvalidCall;
-    const std::size_t bytes = static_cast<std::size_t>(vertices) * stride;
-    // Vertices go to the stream buffer at a multiple of the stride, so that
-    // the attribute set-up stays and the draw starts at a vertex number.
-    std::size_t offset = (gl->streamOffset + stride - 1) / stride * stride;
-    glBindBuffer(GL_ARRAY_BUFFER, gl->streamBuffer);
-    if (offset + bytes > gl->streamSize) {
-        gl->streamSize = std::max(gl->streamSize, bytes);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl->streamSize), nullptr, GL_STREAM_DRAW);
-        offset = 0;
+    if (type == PrimitiveType::TriangleList || type == PrimitiveType::TriangleStrip) {
+        AppendToBatch(type, primitiveCount, static_cast<const std::uint8_t*>(data), stride);
+        return Err::Ok;
     }
-    void* target = glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes),
-                                    GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
-    if (!target)
+    FlushBatch();
+    std::size_t offset = 0;
+    if (!StreamVertices(data, static_cast<std::size_t>(vertices) * stride, stride, offset))
         return Err::OutOfMemory;
-    std::memcpy(target, data, bytes);
-    glUnmapBuffer(GL_ARRAY_BUFFER);
-    gl->streamOffset = offset + bytes;
     SetVertexAttributes(gl->streamBuffer, 0, stride);
     if (!PrepareDraw())
         return Err::Ok;
     glDrawArrays(mode, static_cast<GLint>(offset / stride), vertices);
+    ++drawCalls;
     CheckGlError("glDrawArrays (from memory)");
     return Err::Ok;
+}
+
+// A strip's triangles join the list with the strip's own vertex order (the
+// odd ones as i + 1, i, i + 2), which rasterises exactly as the strip does.
+void Device::AppendToBatch(PrimitiveType type, int primitiveCount, const std::uint8_t* data, int stride)
+{
+    GlObjects::Batch& batch = gl->batch;
+    const std::size_t bytes = static_cast<std::size_t>(3 * primitiveCount) * stride;
+    if (batch.vertices > 0 && (batch.stride != stride || batch.used + bytes > kMaxBatchBytes))
+        FlushBatch();
+    if (batch.used + bytes > batch.bytes.size())
+        batch.bytes.resize(std::max(batch.used + bytes, 2 * batch.bytes.size()));
+    std::uint8_t* out = batch.bytes.data() + batch.used;
+    if (type == PrimitiveType::TriangleList) {
+        std::memcpy(out, data, bytes);
+    } else {
+        const std::size_t size = static_cast<std::size_t>(stride);
+        for (int i = 0; i < primitiveCount; ++i) {
+            const int first = i % 2 ? i + 1 : i, second = i % 2 ? i : i + 1;
+            std::memcpy(out, data + first * size, size);
+            std::memcpy(out + size, data + second * size, size);
+            std::memcpy(out + 2 * size, data + (i + 2) * size, size);
+            out += 3 * size;
+        }
+    }
+    batch.used += bytes;
+    batch.vertices += 3 * primitiveCount;
+    batch.stride = stride;
+}
+
+void Device::FlushBatch()
+{
+    GlObjects::Batch& batch = gl->batch;
+    if (batch.vertices == 0)
+        return;
+    const int vertices = batch.vertices;
+    const int stride = batch.stride;
+    batch.vertices = 0;
+    const std::size_t used = batch.used;
+    batch.used = 0;
+    std::size_t offset = 0;
+    if (!StreamVertices(batch.bytes.data(), used, stride, offset))
+        return;
+    SetVertexAttributes(gl->streamBuffer, 0, stride);
+    if (!PrepareDraw())
+        return;
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(offset / stride), vertices);
+    ++drawCalls;
+    CheckGlError("glDrawArrays (gathered)");
 }
 
 }  // namespace Render::Gl

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace Render::Gl {
 
@@ -61,6 +62,16 @@ struct Device::GlObjects {
     unsigned streamBuffer = 0;
     std::size_t streamSize = 0;
     std::size_t streamOffset = 0;
+
+    // Triangles drawn from memory that wait to go to GL as one draw: a
+    // triangle list in the layout of the current FVF, whose storage is kept
+    // from one batch to the next.
+    struct Batch {
+        std::vector<std::uint8_t> bytes;
+        std::size_t used = 0;
+        int vertices = 0;
+        int stride = 0;
+    } batch;
     int scratchUnit = 0;  // texture unit for uploads and reads, never used by drawing
 
     // What GL currently has, to skip repeated calls.
