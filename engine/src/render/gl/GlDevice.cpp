@@ -19,7 +19,6 @@ namespace {
 // Video memory the device pretends to have; what GetAvailableTextureMem
 // answers is this less the bytes of the objects alive.
 constexpr std::size_t kVideoMemoryBytes = std::size_t(1024) << 20;
-constexpr std::size_t kInitialStreamBytes = std::size_t(4) << 20;
 
 unsigned MakeRenderbuffer(int internalFormat, int samples, int width, int height)
 {
@@ -108,9 +107,7 @@ Device::Device(Platform::GlContext& glContext, Platform::NativeWindow& nativeWin
     for (int stage = 0; stage < kMaxTextureStages; ++stage)
         glBindSampler(stage, gl->samplers[stage]);
     glGenBuffers(1, &gl->streamBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, gl->streamBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kInitialStreamBytes), nullptr, GL_STREAM_DRAW);
-    gl->streamSize = kInitialStreamBytes;
+    glGenBuffers(1, &gl->streamIndexBuffer);
     gl->scratchUnit = driver.maxTextureUnits - 1;
     CheckGlError("device set-up");
 }
@@ -122,6 +119,7 @@ Device::~Device()
     resources.clear();
     ReleaseBackBuffer();
     programs.reset();
+    glDeleteBuffers(1, &gl->streamIndexBuffer);
     glDeleteBuffers(1, &gl->streamBuffer);
     glDeleteSamplers(kMaxTextureStages, gl->samplers);
     glDeleteFramebuffers(1, &gl->resolveFramebuffer);

@@ -201,9 +201,8 @@ private:
     PipelineKey BuildKey() const;
     void NarrowKeyForShaders(PipelineKey& key) const;
     bool DrawAllowed() const;
-    // Copies vertices into the stream buffer at a multiple of the stride;
-    // false when the buffer cannot be mapped.
-    bool StreamVertices(const void* data, std::size_t bytes, int stride, std::size_t& offset);
+    // Puts data (vertices or indices) into a stream buffer, from its start.
+    void StreamData(unsigned target, unsigned buffer, const void* data, std::size_t bytes);
     void AppendToBatch(PrimitiveType type, int primitiveCount, const std::uint8_t* data, int stride);
     // Draws the gathered triangles, if any.
     void FlushBatch();
