@@ -148,9 +148,13 @@ Render::Texture* TextureRef::Get()
 
 bool ResourceManager::HasTexture(const std::string& requested)
 {
-    std::string id = WithoutHash(requested);
-    return textures.Find(id) || textureAliases.count(id) || loadedTextures.count(id) ||
-           FindSheet(Core::RemoveExtension(id), kParticlesGroup);
+    std::string_view id(requested);
+    if (!id.empty() && id.front() == '#')
+        id.remove_prefix(1);
+    if (textures.Find(id) || textureAliases.find(id) != textureAliases.end() ||
+        loadedTextures.find(id) != loadedTextures.end())
+        return true;
+    return FindSheet(Core::RemoveExtension(std::string(id)), kParticlesGroup);
 }
 
 Render::Atlas* ResourceManager::FindSheet(const std::string& pieceName, const std::string& group)
