@@ -1,7 +1,8 @@
 // The pointer-driven ribbon on a 16 x 16 grid, stroked across a new point
 // every frame, for several spreading radii (the data may ask for up to 100;
-// the push spreads at most 10 steps), and the per-vertex cost of a 16 x 16
-// wave. The grids live on the recording device: only the effects' own
+// the push spreads at most 10 steps); one push from the middle of the grid,
+// whose items are the points it reaches (the cost a point should not grow
+// with the radius); and the per-vertex cost of a 16 x 16 wave. The grids live on the recording device: only the effects' own
 // arithmetic is measured, not the drawing.
 
 #include "BenchMain.h"
@@ -14,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <rapidxml/rapidxml.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +74,22 @@ void RibbonStroke(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+void RibbonPush(benchmark::State& state)
+{
+    GridBench bench("<DistortionMouse type='lenta' ampLimit='1000000' radius='" + std::to_string(state.range(0)) +
+                    "'/>");
+    SEDM_Lenta ribbon(bench.grid, FPoint(), bench.Element());
+    const int middle = kCells / 2;
+    const int origin = int(&ribbon.Dot(middle, middle) - ribbon.dots.data());
+    const std::size_t reached = ribbon.SharesOf(origin).size();
+    for (auto _ : state) {
+        ribbon.Push(middle, middle, FPoint(0.001f, -0.001f));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(reached));
+    state.counters["points_reached"] = double(reached);
+}
+
 void WaveFrame(benchmark::State& state)
 {
     GridBench bench("<DistortionAnim type='wave' ferquency='1' wavelength='7'/>");
@@ -86,5 +104,6 @@ void WaveFrame(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(RibbonStroke)->Arg(5)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RibbonPush)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WaveFrame)->Unit(benchmark::kMicrosecond);
 QUILLAR_BENCHMARK_MAIN()

@@ -1,24 +1,31 @@
-// The match-3 field's frame: the step (update) and the drawing of a full
-// 9 x 9 level of plain chips with a third of its cells silver or golden, on
-// the real render device in an offscreen 1024 x 768 window, without
-// presenting. The sample data folder is seen through a temporary folder that
-// adds the level. A hint move is played whenever the board stands
-// still, so chips clear, fall and refill, the money cells flare and the
-// panels (timer, money) run; a won level starts again. Reported per frame:
-// the wall time, the process CPU time (which with a software GL driver
-// includes its drawing threads) and "main_cpu_ms", the CPU time of the
-// thread that updates and draws.
+// The match-3 field's frame on the real render device in an offscreen
+// 1024 x 768 window: the step (update), the drawing and the present.
+// Levels: a synthetic 9 x 9 board of plain chips with a third of its cells
+// silver or golden, without post effects, and the busiest sample level
+// (st150) with its post effects on. The sample data folder is seen through a
+// temporary folder that adds the synthetic level, removed however the run
+// ends. "Play" cases play the hint move whenever the board stands still, so
+// chips clear, fall and refill, the money cells flare and the panels (timer,
+// money) run; a won level starts again. "Rest" cases leave the board
+// standing (the steady frame: panels, sparkles and idle effects run).
+// Reported per frame: the wall time, "main_cpu_ms" (the CPU time of the
+// thread that updates and draws, the present left out), "present_cpu_ms"
+// (that thread's CPU time in the present), "process_cpu_ms" (the whole
+// process, which with a software GL driver includes its drawing threads),
+// "draws" (GL draw calls) and "allocations" (heap allocations of the step,
+// the drawing and the present).
 
+#include "AllocationCounter.h"
 #include "OffscreenDevice.h"
+#include "TempFolder.h"
 #include "core/math/Random.h"
 #include "match3/RifGameFieldWidget.h"
 #include "match3fx/Match3FxRegistration.h"
 #include "match3fx/Match3TimerPanel.h"
+#include "render/gl/GlDevice.h"
 #include "resources/ResourceManager.h"
 #include "scene/particles/EffectLibrary.h"
 #include "state/GameInfo.h"
-
-#include "BenchMain.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -27,18 +34,17 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-double ThreadCpuSeconds()
+double CpuSeconds(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
@@ -49,9 +55,9 @@ public:
     bool IsOnTopLayer() const override { return true; }
 };
 
-// Plays the hint move when the board stands still; starts the level again
-// once it is over; keeps the clock from running out.
-void Play(BenchField& field)
+// Keeps the clock from running out and starts the level again once it is
+// over; when playing, plays the hint move whenever the board stands still.
+void Play(BenchField& field, bool playing)
 {
     if (field.endPhase != 0 || field.playerTime == 0) {
         field.StartLevel(true);
@@ -65,98 +71,170 @@ void Play(BenchField& field)
         field.AcceptMessage(Message("Reshuffle"));
     const bool still = field.fieldShown && field.boardIdle && field.hintMoveFound && field.hintMove.size() == 2 &&
                        field.selection.empty() && field.idleTime > 0.2f;
-    if (!still)
+    if (!playing || !still)
         return;
     for (const IPoint& cell : {field.hintMove[0], field.hintMove[1]})
         field.MouseDown(field.position + field.CellPosition(cell.x, cell.y) + IPoint(CELL_SIZE / 2, CELL_SIZE / 2));
 }
 
-// A temporary copy of the data folder's top level, as links, whose
-// "Match3Levels" holds the benchmark's level besides the sample levels.
-class DataFolderWithLevel {
+// The data folder's top level as links, whose "Match3Levels" holds the
+// synthetic level besides the sample levels; made once, before any thread.
+std::optional<TempFolder> dataFolder;
+
+void MakeDataFolder()
+{
+    namespace fs = std::filesystem;
+    dataFolder.emplace("quillar-bench-");
+    const fs::path folder = dataFolder->Path();
+    fs::create_directories(folder / "Match3Levels");
+    for (const auto& entry : fs::directory_iterator(QUILLAR_DATA_DIR))
+        if (entry.path().filename() != "Match3Levels")
+            fs::create_symlink(entry.path(), folder / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(fs::path(QUILLAR_DATA_DIR) / "Match3Levels"))
+        fs::create_symlink(entry.path(), folder / "Match3Levels" / entry.path().filename());
+    std::ofstream level(folder / "Match3Levels" / "bench9x9.xml");
+    level << "<root><Level timeLimit=\"300\" chipSetId=\"1\">";
+    for (int y = 0; y < 9; ++y) {
+        level << "<Line>";
+        for (int x = 0; x < 9; ++x)
+            level << "<Cell exists=\"true\" isBornPoint=\"" << (y == 0 ? "true" : "false")
+                  << "\" locks=\"0\" ice=\"0\" paints=\"" << (x + y) % 3
+                  << "\" color=\"-1\" ground=\"GROUND_ABSENCE\" box=\"BOX_ABSENCE\" fallingDown=\"false\"/>";
+        level << "</Line>";
+    }
+    level << "</Level></root>";
+}
+
+// The render device and what the game has loaded when a level starts, made
+// at the first run and kept for the program (a field's textures live with
+// the resource manager): the resource descriptions (textures of the
+// match-3 groups uploaded, the post effects' shaders), the effects, the chip
+// sets and the level list.
+std::optional<OffscreenDevice> offscreen;
+
+bool OpenStage(benchmark::State& state)
+{
+    if (offscreen)
+        return offscreen->IsOpen();
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dataFolder->Path());
+    offscreen.emplace(state);
+    if (offscreen->IsOpen()) {
+        Core::resourceManager.LoadResourceFile("Resources.xml");
+        Core::resourceManager.LoadResourceFile("Match3Resources.xml");
+        Core::resourceManager.LoadResourceFile("Match3PanelsResources.xml");
+        for (int chip = 0; chip <= 8; ++chip)
+            Core::resourceManager.UploadGroup("Match3Chip" + std::to_string(chip));
+        Core::resourceManager.UploadGroup("Match3");
+        Core::EffectLibrary::LoadEffects("effects/Match3Effects.xml", "");
+        Core::EffectLibrary::LoadEffects("effects/Match3Play.xml", "");
+        gameInfo.LoadChipSets();
+        gameInfo.BuildMatch3LevelNumbers();
+        RegisterMatch3FxTypes();
+    }
+    std::filesystem::current_path(previous);
+    return offscreen->IsOpen();
+}
+
+void CloseStage()
+{
+    if (!offscreen)
+        return;
+    Core::resourceManager.ReleaseAllTextures();
+    offscreen.reset();
+}
+
+// Works in the data folder while it lives.
+class InDataFolder {
 public:
-    DataFolderWithLevel()
-    {
-        namespace fs = std::filesystem;
-        folder = fs::temp_directory_path() / ("quillar-bench-" + std::to_string(::getpid()));
-        fs::create_directories(folder / "Match3Levels");
-        for (const auto& entry : fs::directory_iterator(QUILLAR_DATA_DIR))
-            if (entry.path().filename() != "Match3Levels")
-                fs::create_symlink(entry.path(), folder / entry.path().filename());
-        for (const auto& entry : fs::directory_iterator(fs::path(QUILLAR_DATA_DIR) / "Match3Levels"))
-            fs::create_symlink(entry.path(), folder / "Match3Levels" / entry.path().filename());
-        std::ofstream level(folder / "Match3Levels" / "bench9x9.xml");
-        level << "<root><Level timeLimit=\"300\" chipSetId=\"1\">";
-        for (int y = 0; y < 9; ++y) {
-            level << "<Line>";
-            for (int x = 0; x < 9; ++x)
-                level << "<Cell exists=\"true\" isBornPoint=\"" << (y == 0 ? "true" : "false")
-                      << "\" locks=\"0\" ice=\"0\" paints=\"" << (x + y) % 3
-                      << "\" color=\"-1\" ground=\"GROUND_ABSENCE\" box=\"BOX_ABSENCE\" fallingDown=\"false\"/>";
-            level << "</Line>";
-        }
-        level << "</Level></root>";
-        previous = fs::current_path();
-        fs::current_path(folder);
-    }
-    ~DataFolderWithLevel()
-    {
-        std::filesystem::current_path(previous);
-        std::filesystem::remove_all(folder);
-    }
+    InDataFolder() : previous(std::filesystem::current_path()) { std::filesystem::current_path(dataFolder->Path()); }
+    ~InDataFolder() { std::filesystem::current_path(previous); }
 
 private:
-    std::filesystem::path folder, previous;
+    std::filesystem::path previous;
 };
 
-void FieldFrame(benchmark::State& state)
+struct Totals {
+    double mainCpu = 0.0, presentCpu = 0.0, processCpu = 0.0;
+    long allocations = 0;
+    std::uint64_t draws = 0;
+    std::int64_t clearingFrames = 0;
+};
+
+void RunFrames(benchmark::State& state, BenchField& field, bool playing, Totals& totals)
 {
-    DataFolderWithLevel data;
-    OffscreenDevice offscreen(state);
-    if (!offscreen.IsOpen())
+    Render::RenderDeviceImpl& device = offscreen->device;
+    const std::uint64_t drawsBefore = device.GetGlDevice()->GetDrawCallCount();
+    for (auto _ : state) {
+        const double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const long allocationsStart = BenchAllocations::count.load();
+        const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const std::int32_t destroyed = field.levelChipsDestroyed;
+        Play(field, playing);
+        offscreen->BeginFrame();
+        field.Update(kFrame);
+        field.Draw();
+        device.EndScreenSpace();
+        device.EndScene();
+        const double drawn = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        device.Present();
+        const double presented = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        totals.mainCpu += drawn - start;
+        totals.presentCpu += presented - drawn;
+        totals.allocations += BenchAllocations::count.load() - allocationsStart;
+        totals.processCpu += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
+        totals.clearingFrames += field.levelChipsDestroyed > destroyed ? 1 : 0;
+    }
+    glFinish();
+    totals.draws = device.GetGlDevice()->GetDrawCallCount() - drawsBefore;
+}
+
+void FieldFrame(benchmark::State& state, const char* levelId, bool postEffects, bool playing)
+{
+    if (!OpenStage(state))
         return;
-    Render::RenderDeviceImpl& device = offscreen.device;
-    Core::resourceManager.LoadResourceFile("Match3Resources.xml");
-    Core::resourceManager.LoadResourceFile("Match3PanelsResources.xml");
-    for (int chip = 0; chip <= 8; ++chip)
-        Core::resourceManager.UploadGroup("Match3Chip" + std::to_string(chip));
-    Core::resourceManager.UploadGroup("Match3");
-    Core::EffectLibrary::LoadEffects("effects/Match3Effects.xml", "");
-    Core::EffectLibrary::LoadEffects("effects/Match3Play.xml", "");
-    gameInfo.LoadChipSets();
-    gameInfo.BuildMatch3LevelNumbers();
-    RegisterMatch3FxTypes();
+    InDataFolder inFolder;
+    gameInfo.setGlobalBool("ShowPostEffect", postEffects);
     Core::SeedRand(39);
+    Totals totals;
     {
         Xml::TiXmlElement element("RifGameFieldWidget");
         BenchField field("RifGameFieldWidget", element);
-        field.levelId = "bench9x9";
+        field.levelId = levelId;
         field.StartLevel(false);
-        // The board appears and the first move is made before timing.
-        for (int frame = 0; frame < 600 && !field.fieldShown; ++frame)
+        // The board appears and settles before timing.
+        for (int frame = 0; frame < 600 && !(field.fieldShown && field.boardIdle); ++frame)
             field.Update(kFrame);
-        double mainCpu = 0.0;
-        std::int64_t moves = 0;
-        for (auto _ : state) {
-            const double start = ThreadCpuSeconds();
-            const std::int32_t destroyed = field.levelChipsDestroyed;
-            Play(field);
-            offscreen.BeginFrame();
-            field.Update(kFrame);
-            field.Draw();
-            device.EndScreenSpace();
-            device.EndScene();
-            mainCpu += ThreadCpuSeconds() - start;
-            moves += field.levelChipsDestroyed > destroyed ? 1 : 0;
-        }
-        glFinish();
-        state.counters["main_cpu_ms"] = benchmark::Counter(mainCpu * 1000.0 / double(state.iterations()));
-        state.counters["clearing_frames"] = benchmark::Counter(double(moves));
+        RunFrames(state, field, playing, totals);
     }
+    const double frames = double(state.iterations());
+    state.counters["main_cpu_ms"] = benchmark::Counter(totals.mainCpu * 1000.0 / frames);
+    state.counters["present_cpu_ms"] = benchmark::Counter(totals.presentCpu * 1000.0 / frames);
+    state.counters["process_cpu_ms"] = benchmark::Counter(totals.processCpu * 1000.0 / frames);
+    state.counters["draws"] = benchmark::Counter(double(totals.draws) / frames);
+    state.counters["allocations"] = benchmark::Counter(double(totals.allocations) / frames);
+    state.counters["clearing_frames"] = benchmark::Counter(double(totals.clearingFrames));
 }
 
 }  // namespace
 
-BENCHMARK(FieldFrame)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK_CAPTURE(FieldFrame, Play9x9, "bench9x9", false, true)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK_CAPTURE(FieldFrame, Rest9x9, "bench9x9", false, false)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK_CAPTURE(FieldFrame, PlaySt150PostEffects, "st150", true, true)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK_CAPTURE(FieldFrame, RestSt150PostEffects, "st150", true, false)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-QUILLAR_BENCHMARK_MAIN();
+// The data folder first, before any thread; otherwise as
+// QUILLAR_BENCHMARK_MAIN (BenchMain.h).
+int main(int argc, char** argv)
+{
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+    MakeDataFolder();
+    ::benchmark::Initialize(&argc, argv);
+    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    CloseStage();
+    dataFolder.reset();
+    return 0;
+}

@@ -1,8 +1,10 @@
-// Particle effects of 10,000 particles: updating alone, and updating plus
-// drawing through the render device on an offscreen 1024 x 768 surface
-// (waiting for the drawing to finish). The systems hold at most 300
-// particles each, so an effect is 34 systems: 33 of 300 and one of 100.
-// Items are particles: items_per_second gives the cost per particle.
+// Particle effects of 10,000 and 30,000 particles: updating alone, and
+// updating plus drawing through the render device on an offscreen 1024 x 768
+// surface (waiting for the drawing to finish). The systems hold at most 300
+// particles each, so an effect of 10,000 is 34 systems: 33 of 300 and one of
+// 100. Items are particles: items_per_second gives the cost per particle,
+// which stays the same from the smaller effect to the larger one when the
+// cost grows with the count alone.
 
 #include "OffscreenDevice.h"
 #include "core/Xml.h"
@@ -22,7 +24,6 @@
 
 namespace {
 
-constexpr int kParticles = 10000;
 constexpr int kPerSystem = 300;
 
 // One soft 32 x 32 dot for every system.
@@ -68,10 +69,10 @@ std::string SystemXml(int version, int count)
     return "<ParticleSystem " + common + ">" + plain + plain + size + plain + v + "</ParticleSystem>";
 }
 
-std::unique_ptr<ParticleEffect> MakeEffect(int version)
+std::unique_ptr<ParticleEffect> MakeEffect(int version, int particles)
 {
     std::string xml = "<Effect name=\"bench\">";
-    for (int left = kParticles; left > 0; left -= kPerSystem)
+    for (int left = particles; left > 0; left -= kPerSystem)
         xml += SystemXml(version, left < kPerSystem ? left : kPerSystem);
     xml += "</Effect>";
     Xml::TiXmlDocument document;
@@ -88,15 +89,17 @@ std::unique_ptr<ParticleEffect> MakeEffect(int version)
 
 void Update(benchmark::State& state, int version)
 {
+    const int particles = static_cast<int>(state.range(0));
     DotSource dots;
-    std::unique_ptr<ParticleEffect> effect = MakeEffect(version);
+    std::unique_ptr<ParticleEffect> effect = MakeEffect(version, particles);
     for (auto _ : state)
         effect->Update(1.0f / 60);
-    state.SetItemsProcessed(state.iterations() * kParticles);
+    state.SetItemsProcessed(state.iterations() * particles);
 }
 
 void UpdateAndDraw(benchmark::State& state, int version)
 {
+    const int particles = static_cast<int>(state.range(0));
     OffscreenDevice offscreen(state);
     if (!offscreen.IsOpen())
         return;
@@ -105,7 +108,7 @@ void UpdateAndDraw(benchmark::State& state, int version)
         std::vector<std::uint8_t> pixels(32 * 32 * 4, 255);
         std::memcpy(Render::SharedPixelBuffer(), pixels.data(), pixels.size());
         dots.texture.Upload(false);
-        std::unique_ptr<ParticleEffect> effect = MakeEffect(version);
+        std::unique_ptr<ParticleEffect> effect = MakeEffect(version, particles);
         for (auto _ : state) {
             offscreen.BeginFrame();
             effect->Update(1.0f / 60);
@@ -114,16 +117,16 @@ void UpdateAndDraw(benchmark::State& state, int version)
         }
         dots.texture.Release();
     }
-    state.SetItemsProcessed(state.iterations() * kParticles);
+    state.SetItemsProcessed(state.iterations() * particles);
 }
 
 }  // namespace
 
-BENCHMARK_CAPTURE(Update, Ver1, 1)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(UpdateAndDraw, Ver1, 1)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Update, Ver2, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(UpdateAndDraw, Ver2, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Update, Ver3, 3)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(UpdateAndDraw, Ver3, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Update, Ver1, 1)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(UpdateAndDraw, Ver1, 1)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Update, Ver2, 2)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(UpdateAndDraw, Ver2, 2)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Update, Ver3, 3)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(UpdateAndDraw, Ver3, 3)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

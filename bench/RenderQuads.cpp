@@ -1,8 +1,12 @@
-// 10,000 textured, alpha-blended 32 x 32 quads a frame: through the render
-// device's batched path (one indexed vertex buffer written, uploaded and drawn
-// per frame), against a minimal raw OpenGL program that does the same work
-// with one buffer and one draw call. Both draw into an offscreen 1024 x 768
-// surface, clear it first and wait for the drawing to finish.
+// Textured, alpha-blended 32 x 32 quads a frame (1,000 and 10,000): through
+// the render device's vertex-buffer path (one indexed vertex buffer written,
+// uploaded and drawn per frame), through its per-quad path (one DrawQuad a
+// quad, as sprites, chips, text and panels draw), and a minimal raw OpenGL
+// program that does the same work with one buffer and one draw call. All
+// draw into an offscreen 1024 x 768 surface, clear it first and wait for the
+// drawing to finish. The CPU time of the benchmark's thread is reported
+// beside the wall time ("main_cpu_ms" a frame), and the GL draw calls a
+// frame ("draws") of the device's paths.
 
 #include "OffscreenDevice.h"
 #include "platform/GlContext.h"
@@ -10,6 +14,7 @@
 #include "render/RenderDeviceImpl.h"
 #include "render/Texture.h"
 #include "render/VertexBuffer.h"
+#include "render/gl/GlDevice.h"
 
 #include "BenchMain.h"
 
@@ -17,13 +22,13 @@
 #include <epoxy/gl.h>
 
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kQuads = 10000;
 constexpr int kSize = 32;
 constexpr int kWidth = 1024, kHeight = 768;
 
@@ -50,6 +55,36 @@ std::vector<std::uint8_t> Picture()
     return pixels;
 }
 
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Per frame: the thread's CPU time and, for the device, its draw calls.
+class FrameCounters {
+public:
+    explicit FrameCounters(const Render::RenderDeviceImpl* device = nullptr)
+        : device(device), cpuStart(ThreadCpuSeconds()), drawsStart(Draws())
+    {
+    }
+    void Report(benchmark::State& state, int quads) const
+    {
+        const double frames = double(state.iterations());
+        state.counters["main_cpu_ms"] = benchmark::Counter((ThreadCpuSeconds() - cpuStart) * 1000.0 / frames);
+        if (device)
+            state.counters["draws"] = benchmark::Counter(double(Draws() - drawsStart) / frames);
+        state.SetItemsProcessed(state.iterations() * quads);
+    }
+
+private:
+    std::uint64_t Draws() const { return device ? device->GetGlDevice()->GetDrawCallCount() : 0; }
+    const Render::RenderDeviceImpl* device;
+    double cpuStart;
+    std::uint64_t drawsStart;
+};
+
 class PictureTexture : public Render::Texture {
 public:
     PictureTexture() : pixels(Picture())
@@ -68,6 +103,7 @@ private:
 
 void DevicePath(benchmark::State& state)
 {
+    const int kQuads = static_cast<int>(state.range(0));
     OffscreenDevice offscreen(state);
     if (!offscreen.IsOpen())
         return;
@@ -78,6 +114,7 @@ void DevicePath(benchmark::State& state)
         buffer.InitQuads(kQuads);
         const Color colour = Color::FromRGBA(255, 255, 255, 220);
         int frame = 0;
+        FrameCounters counters(&offscreen.device);
         for (auto _ : state) {
             offscreen.BeginFrame();
             texture.Bind(0, 0);
@@ -91,9 +128,42 @@ void DevicePath(benchmark::State& state)
             offscreen.EndFrame();
             ++frame;
         }
+        counters.Report(state, kQuads);
         texture.Release();
     }
-    state.SetItemsProcessed(state.iterations() * kQuads);
+}
+
+// One DrawQuad a quad with the texture bound once: the path of sprites,
+// chips, text and panels.
+void PerQuadPath(benchmark::State& state)
+{
+    const int kQuads = static_cast<int>(state.range(0));
+    OffscreenDevice offscreen(state);
+    if (!offscreen.IsOpen())
+        return;
+    {
+        PictureTexture texture;
+        texture.Upload(true);
+        const std::uint32_t colour = Color::FromRGBA(255, 255, 255, 220).ToARGB();
+        int frame = 0;
+        FrameCounters counters(&offscreen.device);
+        for (auto _ : state) {
+            offscreen.BeginFrame();
+            texture.Bind(0, 0);
+            for (int i = 0; i < kQuads; ++i) {
+                float x, y;
+                QuadPosition(i, frame, x, y);
+                const math::Vector3 corners[4] = {
+                    {x, y, 0.0f}, {x + kSize, y, 0.0f}, {x, y + kSize, 0.0f}, {x + kSize, y + kSize, 0.0f}};
+                offscreen.device.DrawQuad(&corners[0], &corners[1], &corners[2], &corners[3], colour, colour, colour,
+                                          colour, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f);
+            }
+            offscreen.EndFrame();
+            ++frame;
+        }
+        counters.Report(state, kQuads);
+        texture.Release();
+    }
 }
 
 const char* kVertexShader = R"(#version 330 core
@@ -138,6 +208,7 @@ struct RawVertex {
 
 void RawGl(benchmark::State& state)
 {
+    const int kQuads = static_cast<int>(state.range(0));
     std::string error;
     auto window = Platform::NativeWindow::Create("bench", kWidth, kHeight, error);
     auto context = window ? Platform::GlContext::Create(*window, error) : nullptr;
@@ -194,6 +265,7 @@ void RawGl(benchmark::State& state)
     std::vector<RawVertex> vertices(kQuads * 4);
     const std::uint32_t colour = 0xDCFFFFFF;
     int frame = 0;
+    FrameCounters counters;
     for (auto _ : state) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -211,7 +283,7 @@ void RawGl(benchmark::State& state)
         glFinish();
         ++frame;
     }
-    state.SetItemsProcessed(state.iterations() * kQuads);
+    counters.Report(state, kQuads);
     glDeleteBuffers(2, buffers);
     glDeleteVertexArrays(1, &vao);
     glDeleteTextures(1, &texture);
@@ -223,7 +295,8 @@ void RawGl(benchmark::State& state)
 }  // namespace
 
 // Real time: the drawing runs on the rasteriser's threads while this one waits.
-BENCHMARK(DevicePath)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
-BENCHMARK(RawGl)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(DevicePath)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(PerQuadPath)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(RawGl)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 QUILLAR_BENCHMARK_MAIN()

@@ -2,45 +2,15 @@
 // table) stepped once a frame, with every heap allocation counted by a hook
 // on the global operator new: stepping must allocate nothing.
 
+#include "AllocationCounter.h"
 #include "core/math/FPoint.h"
 #include "core/tween/Tween.h"
 #include "core/tween/TweenEasing.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-// The replaced operator new takes its memory from malloc, so its delete
-// frees it; the compiler cannot see the pair and would warn.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size)
-{
-    ++allocations;
-    if (void* memory = std::malloc(size ? size : 1))
-        return memory;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
 
 namespace {
 
@@ -50,20 +20,20 @@ template <class T>
 void StepTweens(benchmark::State& state, const T& end)
 {
     const Tween::EaseFunction ease = Tween::Easing::ByName("iosine", nullptr);
-    const long atStart = allocations.load();
+    const long atStart = BenchAllocations::count.load();
     std::vector<T> values(kTweens);
     std::vector<std::unique_ptr<Tween::Tween<T>>> tweens;
     for (int i = 0; i < kTweens; ++i)
         tweens.push_back(std::make_unique<Tween::Tween<T>>(&values[std::size_t(i)], end, ease, float(i % 100) * 0.01f,
                                                            1.0f + float(i % 7) * 0.1f, 0.0f, Tween::kRepeatPingPong,
                                                            true));
-    const long before = allocations.load();
+    const long before = BenchAllocations::count.load();
     for (auto _ : state) {
         for (auto& tween : tweens)
             tween->Update(0.016f);
         benchmark::DoNotOptimize(values.data());
     }
-    state.counters["allocations"] = double(allocations.load() - before);
+    state.counters["allocations"] = double(BenchAllocations::count.load() - before);
     state.counters["setupAllocations"] = double(before - atStart);  // shows the hook counts
     state.SetItemsProcessed(state.iterations() * kTweens);
 }

@@ -22,6 +22,7 @@
 #include "app/Window.h"
 #include "gui/ScreenImpl.h"
 #include "MM/Manager.h"
+#include "platform/Display.h"
 #include "platform/EventPump.h"
 #include "platform/SystemCursor.h"
 #include "platform/SystemInfo.h"
@@ -253,6 +254,7 @@ void Application::MainLoop()
 {
     if (!running)
         return;
+    ReadDisplayRate();
     timer.Start();
     controllerManager.TakePending();
     RegisterEffectObserver();
@@ -295,7 +297,8 @@ void Application::MakeFrame()
     screen.DispatchQueuedMessages();
     if (controllerManager.HasPending())
         controllerManager.TakePending();
-    float dt = FrameTimeStep(pacer.TakeTimeStep(timer.GetTime(), maxFps, timeFactor.GetFactor()));
+    const int frameCap = FramePacer::FrameCap(maxFps, displayRate);
+    float dt = FrameTimeStep(pacer.TakeTimeStep(timer.GetTime(), frameCap, timeFactor.GetFactor()));
     timer.Start();
     AdvanceFrame(dt);
     if (controllerManager.HasPending())
@@ -433,7 +436,14 @@ void Application::SetWindowMode(int mode)
         return;
     timer.Pause();
     window->SetWindowMode(mode);
+    ReadDisplayRate();
     timer.Resume();
+}
+
+void Application::ReadDisplayRate()
+{
+    Platform::DisplayModeInfo mode;
+    displayRate = Platform::GetDesktopDisplayMode(mode) ? mode.refreshRate : 0;
 }
 
 }  // namespace Core

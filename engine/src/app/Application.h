@@ -104,7 +104,10 @@ public:
     bool showDebugInfo = false;
     bool paused = false;
     bool preloading = false;
+    // The upper bound of the frame rate (0: none); the loop also holds it to
+    // the display's refresh rate (FramePacer::FrameCap).
     int maxFps = 100;
+    int displayRate = 0;  // Hz, read when the loop starts and after a mode switch; 0 unknown
     Timer timer;
     FramePacer pacer;  // frameTime, sleepTime and fps
     std::string settingsRegistryKey = "Please change setting reg key";
@@ -120,6 +123,7 @@ private:
     void MakeFrame();
     void AdvanceFrame(float dt);
     void CapFrameRate();
+    void ReadDisplayRate();
 };
 
 extern Application* application;

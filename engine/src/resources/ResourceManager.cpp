@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "resources/ParticleTextureAdapter.h"
 #include "resources/ResourceDescriptionLoader.h"
+#include "resources/TextureRef.h"
 #include "core/time/Timer.h"
 #include "MM/Manager.h"
 #include "core/text/StringUtils.h"
@@ -17,6 +18,7 @@
 #include "render/VolumeTexture.h"
 
 #include <set>
+#include <string_view>
 
 namespace Core {
 
@@ -91,6 +93,20 @@ std::string ResourceManager::WithoutHash(const std::string& id)
 
 Render::Texture* ResourceManager::GetTexture(const std::string& requested, bool filter)
 {
+    // A declared id, or one made before, is found without copying it: parts
+    // look their pictures up every frame.
+    std::string_view plain(requested);
+    if (!plain.empty() && plain.front() == '#')
+        plain.remove_prefix(1);
+    if (auto* entry = textures.Find(plain)) {
+        ApplyFilter(entry->resource, filter);
+        return entry->resource;
+    }
+    if (textureAliases.find(plain) == textureAliases.end()) {
+        auto loaded = loadedTextures.find(plain);
+        if (loaded != loadedTextures.end())
+            return loaded->second.get();
+    }
     // Aliases are followed to their end; a chain that comes back to an id
     // (data fault) stops there and goes on as if that id had no alias.
     std::string id = WithoutHash(requested);
@@ -123,11 +139,22 @@ Render::Texture* ResourceManager::GetTexture(const std::string& requested, bool 
     return texture.get();
 }
 
+Render::Texture* TextureRef::Get()
+{
+    if (!texture && !id.empty())
+        texture = resourceManager.GetTexture(id);
+    return texture;
+}
+
 bool ResourceManager::HasTexture(const std::string& requested)
 {
-    std::string id = WithoutHash(requested);
-    return textures.Find(id) || textureAliases.count(id) || loadedTextures.count(id) ||
-           FindSheet(Core::RemoveExtension(id), kParticlesGroup);
+    std::string_view id(requested);
+    if (!id.empty() && id.front() == '#')
+        id.remove_prefix(1);
+    if (textures.Find(id) || textureAliases.find(id) != textureAliases.end() ||
+        loadedTextures.find(id) != loadedTextures.end())
+        return true;
+    return FindSheet(Core::RemoveExtension(std::string(id)), kParticlesGroup);
 }
 
 Render::Atlas* ResourceManager::FindSheet(const std::string& pieceName, const std::string& group)

@@ -188,7 +188,7 @@ private:
     void ForEachUploadedTable(Action action);
 
     ResourceTable<Render::Texture> textures;
-    std::map<std::string, std::string> textureAliases;
+    std::map<std::string, std::string, std::less<>> textureAliases;
     ResourceTable<Render::VolumeTexture> volumeTextures;
     ResourceTable<Render::CubeTexture> cubeTextures;
     ResourceTable<Render::ShaderProgram> shaders;
@@ -196,7 +196,7 @@ private:
     ResourceTable<Render::StreamingAnimation> streamingAnimations;
     ResourceTable<Render::ModelAnimation> modelAnimations;
     ParticleTextureTable particleTextures;
-    std::map<std::string, std::shared_ptr<Render::Texture>> loadedTextures;  // made on demand, never removed
+    std::map<std::string, std::shared_ptr<Render::Texture>, std::less<>> loadedTextures;  // made on demand, never removed
     // Texture sheets by group, in declaration order.
     std::map<std::string, std::vector<std::unique_ptr<Render::Atlas>>> sheets;
     std::map<std::string, std::unique_ptr<Render::Atlas>> textureHolders;

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace Core {
@@ -45,7 +46,7 @@ public:
     }
 
     // Null when the id is not declared.
-    Entry* Find(const std::string& id)
+    Entry* Find(std::string_view id)
     {
         auto item = items.find(id);
         return item == items.end() ? nullptr : &item->second;
@@ -117,7 +118,7 @@ private:
             visit(*link->second);
     }
 
-    std::map<std::string, Entry> items;
+    std::map<std::string, Entry, std::less<>> items;
     std::multimap<std::string, Entry*> groupIndex;
     std::map<std::string, int> uploadCounts;
     Operation uploadOperation = nullptr;

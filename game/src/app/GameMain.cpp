@@ -11,6 +11,7 @@
 #include "core/files/Files.h"
 #include "core/text/Locale.h"
 #include "platform/UserFolders.h"
+#include "render/RenderDeviceInterface.h"
 #include "state/GameInfo.h"
 #include "state/PlayerStatistics.h"
 
@@ -197,6 +198,9 @@ int RunGame(const std::vector<std::string>& arguments, const ApplicationMaker& m
     // The graphics check runs on the window as the application starts (it
     // ends the program with its message when the device is too old).
     std::unique_ptr<GameApplication> application = MakeApplication(start, saveGfxFileInfo, makeApplication);
+    // Frames are presented with the display's vertical sync where it has one;
+    // elsewhere the loop holds them to its refresh rate (Application).
+    Render::device->SetVSync(true);
     application->Start(false);
     application->showDebugInfo = true;
     application->maxFps = 1000;

@@ -30,11 +30,6 @@ const Color kGreen = Color::FromRGBA(0, 189, 9, 255);
 const Color kOrange = Color::FromRGBA(255, 128, 0, 255);
 const Color kRed = Color::FromRGBA(255, 0, 0, 255);
 
-Render::Texture* Picture(const char* id)
-{
-    return Core::resourceManager.GetTexture(id);
-}
-
 std::uint8_t RandomChannel(std::uint8_t a, std::uint8_t b)
 {
     return static_cast<std::uint8_t>(a + static_cast<int>(Core::RandUnit() * (b - a)));
@@ -70,7 +65,7 @@ IPoint Match3TimerPanel::LiquidSize() const
 {
     if (!Render::device)
         return IPoint(0, 0);
-    const IRect image = Picture("Match3TimerLiquid")->GetImageRect();
+    const IRect image = pictures.liquid.Get()->GetImageRect();
     return IPoint(image.width, image.height);
 }
 
@@ -158,7 +153,7 @@ void Match3TimerPanel::MakeGrid()
 {
     if (liquidGrid)
         return;
-    Render::Texture* liquid = Picture("Match3TimerLiquid");
+    Render::Texture* liquid = pictures.liquid.Get();
     const IRect image = liquid->GetImageRect();
     FRect position(0.0f, static_cast<float>(image.width), 0.0f, static_cast<float>(image.height));
     FRect uv(0.0f, 1.0f, 0.0f, 1.0f);
@@ -202,7 +197,7 @@ void Match3TimerPanel::RenderLiquid(float dt)
     MakeTargets();
     MakeGrid();
     Render::RenderDeviceInterface& device = *Render::device;
-    Render::Texture* liquid = Picture("Match3TimerLiquid");
+    Render::Texture* liquid = pictures.liquid.Get();
     const Color clear = Color::FromRGBA(0, 0, 0, 0);
     AnimateGrid(false, dt);
     device.BeginRenderToTarget(targetA, clear);
@@ -245,19 +240,19 @@ void Match3TimerPanel::DrawGlowColumn(float alpha, const IPoint& size)
     Render::RenderDeviceInterface& device = *Render::device;
     device.SetBlendMode(2);
     Render::PushAlpha(alpha);
-    Picture("Match3TimerLiquidBottomGlow")->DrawF(FPoint(4.0f, 13.0f));
-    Render::Texture* middle = Picture("Match3TimerLiquidMiddleGlow");
+    pictures.bottomGlow.Get()->DrawF(FPoint(4.0f, 13.0f));
+    Render::Texture* middle = pictures.middleGlow.Get();
     const float k = size.y * liquidHeight - timer->scaleStart.y + 3.0f;
     middle->DrawRectFUV(4.0f, 37.0f, static_cast<float>(middle->GetImageRect().width), k, FRect(0, 1, 0, 1));
     const float top = 37.0f + static_cast<int>(liquidHeight * size.y) - timer->scaleStart.y + 3.0f;
-    Picture("Match3TimerLiquidTopGlow")->DrawF(FPoint(4.0f, top));
+    pictures.topGlow.Get()->DrawF(FPoint(4.0f, top));
     Render::PopAlpha();
     device.SetBlendMode(0);
 }
 
-void Match3TimerPanel::DrawSurfaceQuad(float heightShare, float phase, const std::string& textureId)
+void Match3TimerPanel::DrawSurfaceQuad(float heightShare, float phase, Core::TextureRef& picture)
 {
-    Render::Texture* texture = Core::resourceManager.GetTexture(textureId);
+    Render::Texture* texture = picture.Get();
     const IPoint size = LiquidSize();
     const IRect image = texture->GetImageRect();
     const float a = size.y * heightShare;
@@ -291,7 +286,7 @@ void Match3TimerPanel::DrawGlassAndLiquid()
     floatObject->surfaceLine = size.y * liquidHeight;
     device.PushMatrix();
     device.Translate(math::Vector3(static_cast<float>(position.x), static_cast<float>(position.y), 0.0f));
-    Picture("Match3TimerGlassBottom")->DrawF(FPoint(0.0f, 0.0f));
+    pictures.glassBottom.Get()->DrawF(FPoint(0.0f, 0.0f));
     Color tint = liquidColour;
     float fade = 1.0f;
     const float fadeLine = 0.03f * timer->timeLimit;
@@ -316,9 +311,9 @@ void Match3TimerPanel::DrawGlassAndLiquid()
     if (body)
         DrawLiquidBody(size);
     Render::PushAlpha(0.7f);
-    DrawSurfaceQuad(liquidHeight, elapsed, "Match3TimerLiquidCut");
+    DrawSurfaceQuad(liquidHeight, elapsed, pictures.surface);
     Render::PopAlpha();
-    DrawSurfaceQuad(liquidHeight, elapsed + math::kPi / 10.0f, "Match3TimerLiquidCut");
+    DrawSurfaceQuad(liquidHeight, elapsed + math::kPi / 10.0f, pictures.surface);
     Render::PopColor();
     floatObject->Draw(fade);
     if (lowTime) {
@@ -330,10 +325,10 @@ void Match3TimerPanel::DrawGlassAndLiquid()
     }
     Render::PushColor(tint);
     Render::PushAlpha(0.49f);
-    DrawSurfaceQuad(liquidHeight, elapsed, "Match3TimerLiquidCut2");
+    DrawSurfaceQuad(liquidHeight, elapsed, pictures.surfaceTop);
     Render::PopAlpha();
     Render::PushAlpha(0.7f);
-    DrawSurfaceQuad(liquidHeight, elapsed + math::kPi / 10.0f, "Match3TimerLiquidCut2");
+    DrawSurfaceQuad(liquidHeight, elapsed + math::kPi / 10.0f, pictures.surfaceTop);
     Render::PopAlpha();
     Render::PopColor();
     device.PopMatrix();

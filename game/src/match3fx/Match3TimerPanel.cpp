@@ -89,7 +89,7 @@ void Match3TimerPanel::Coin::Load(const rapidxml::xml_node<char>* element)
         tooltipOffset = IPoint(Xml::ReadIntOr(tooltip, "x", 0), Xml::ReadIntOr(tooltip, "y", 0));
     }
     if (auto* top = element->first_node("top")) {
-        topTextureId = Xml::ReadStringOr(top, "textureId", "");
+        topTexture = Core::TextureRef(Xml::ReadStringOr(top, "textureId", ""));
         topOffset = FPoint(top);
     }
     if (auto* coin = element->first_node("coin")) {
@@ -187,9 +187,9 @@ void Match3TimerPanel::Coin::Draw()
 
 void Match3TimerPanel::Coin::DrawTop()
 {
-    if (topTextureId.empty())
+    Render::Texture* texture = topTexture.Get();
+    if (!texture)
         return;
-    Render::Texture* texture = Core::resourceManager.GetTexture(topTextureId);
     const IRect image = texture->GetImageRect();
     const FPoint at = topOffset + scaleOffset - FPoint(image.width / 2.0f, image.height / 2.0f) +
                       FPoint(0.0f, kSilverOffsetY);
@@ -262,8 +262,7 @@ void Match3TimerPanel::Float::Draw(float fade)
 {
     float drawnAngle = 0.0f;
     const FPoint at = PlaceFor(fade, drawnAngle);
-    Render::Texture* texture =
-        Core::resourceManager.GetTexture(height > 10.0f ? "Match3TimerFloatFly" : "Match3TimerFloat");
+    Render::Texture* texture = height > 10.0f ? flying.Get() : floating.Get();
     const IRect image = texture->GetImageRect();
     const bool fading = state == 0;
     if (fading)
@@ -464,7 +463,7 @@ void Match3TimerPanel::DrawContent(const IPoint&, float)
     Render::RenderDeviceInterface& device = *Render::device;
     device.PushMatrix();
     device.Translate(math::Vector3(static_cast<float>(position.x), static_cast<float>(position.y), 0.0f));
-    Core::resourceManager.GetTexture("Match3TimerGlassTop")->DrawF(FPoint(0.0f, 0.0f));
+    pictures.glassTop->DrawF(FPoint(0.0f, 0.0f));
     silverCoin->DrawTop();
     silverCoin->Draw();
     goldCoin->DrawTop();

@@ -5,6 +5,7 @@
 #include "core/math/FPoint.h"
 #include "core/math/IPoint.h"
 #include "core/math/IRect.h"
+#include "resources/TextureRef.h"
 #include "sprites/VisualObject.h"
 #include "widgets/Panel.h"
 
@@ -101,7 +102,7 @@ public:
         std::unique_ptr<ParticleEffect> glow;
         std::string glowName;
         std::shared_ptr<Timer> timer;
-        std::string topTextureId;
+        Core::TextureRef topTexture;
         FPoint topOffset;
         std::shared_ptr<Render::Animation> animation;
         std::string animationId;
@@ -154,6 +155,7 @@ public:
         KeyFrameSpline<FPoint> splash;
         std::shared_ptr<Timer> timer;
         std::unique_ptr<TextPrinter> timeText;
+        Core::TextureRef floating{"Match3TimerFloat"}, flying{"Match3TimerFloatFly"};
     };
 
     Match3TimerPanel();
@@ -250,7 +252,7 @@ private:
     void AnimateGrid(bool variantB, float dt);
     void DrawLiquidBody(const IPoint& size);
     void DrawGlowColumn(float alpha, const IPoint& size);
-    void DrawSurfaceQuad(float heightShare, float phase, const std::string& textureId);
+    void DrawSurfaceQuad(float heightShare, float phase, Core::TextureRef& texture);
     static FPoint CoinScreenPoint(const Coin& coin, const IPoint& panelPosition);
 
     float goldRate = 1.0f, silverRate = 1.0f, finalRate = 1.0f;
@@ -270,4 +272,13 @@ private:
     std::vector<LiquidWaveVertex> waveVertices;
     std::list<std::shared_ptr<Bubble2D>> bubbles;
     std::unique_ptr<PeriodicEvent> bubbleTimer;
+    // The panel's pictures, looked up at their first use.
+    struct Pictures {
+        Core::TextureRef glassTop{"Match3TimerGlassTop"}, glassBottom{"Match3TimerGlassBottom"};
+        Core::TextureRef liquid{"Match3TimerLiquid"};
+        Core::TextureRef bottomGlow{"Match3TimerLiquidBottomGlow"}, middleGlow{"Match3TimerLiquidMiddleGlow"},
+            topGlow{"Match3TimerLiquidTopGlow"};
+        Core::TextureRef surface{"Match3TimerLiquidCut"}, surfaceTop{"Match3TimerLiquidCut2"};
+    };
+    mutable Pictures pictures;
 };

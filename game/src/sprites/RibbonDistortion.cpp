@@ -37,16 +37,10 @@ void SpringAxis(float& d, float& v, float dt, float ferq, float friction, float 
 
 }  // namespace
 
-void SEDM_Lenta::DistDot::Push(const FPoint& force, const DistDot* source, int depth)
+void SEDM_Lenta::DistDot::AddVelocity(const FPoint& force)
 {
     velocity.x = std::clamp(velocity.x + force.x, -ampLimit, ampLimit);
     velocity.y = std::clamp(velocity.y + force.y, -ampLimit, ampLimit);
-    if (depth + 1 > radius)
-        return;
-    const FPoint passed = force * (friction * density);
-    for (DistDot* neighbour : neighbours)
-        if (neighbour != source)
-            neighbour->Push(passed, this, depth + 1);
 }
 
 void SEDM_Lenta::DistDot::Step(float dt)
@@ -124,7 +118,7 @@ void SEDM_Lenta::UpdateVertexPosition(float dt, int column, int row)
                 force.x = 0.0f;
             if (holdLeft && force.x > 0.0f)
                 force.x = 0.0f;
-            dot.Push(force, nullptr, 0);
+            Push(column, row, force);
             dot.touched = true;
         }
     }
@@ -133,6 +127,84 @@ void SEDM_Lenta::UpdateVertexPosition(float dt, int column, int row)
     if (isLinkTarget)
         offset = offset + grid->GetVertexPosition(column, row, 0);
     grid->SetVertexPosition(column, row, offset.x, offset.y, 0);
+}
+
+// The pushed point takes the whole force first and what comes back to it
+// after, as a push spread path by path does: its velocity is held to the
+// limit after each. Every other point takes its whole share at once.
+void SEDM_Lenta::Push(int column, int row, const FPoint& force)
+{
+    const int origin = column * rows + row;
+    for (const Share& share : SharesOf(origin)) {
+        DistDot& dot = dots[std::size_t(share.dot)];
+        if (share.dot != origin) {
+            dot.AddVelocity(force * share.share);
+            continue;
+        }
+        dot.AddVelocity(force);
+        if (share.share > 1.0f)
+            dot.AddVelocity(force * (share.share - 1.0f));
+    }
+}
+
+const std::vector<SEDM_Lenta::Share>& SEDM_Lenta::SharesOf(int origin)
+{
+    if (shares.empty())
+        shares.resize(dots.size());
+    std::vector<Share>& found = shares[std::size_t(origin)];
+    if (found.empty())
+        found = CountShares(origin);
+    return found;
+}
+
+// Walks are counted by where they are and where they came from, one step
+// longer each round; a round adds count x (friction x density)^length to
+// every point a walk ends at. The net's points share the effect's values.
+std::vector<SEDM_Lenta::Share> SEDM_Lenta::CountShares(int origin) const
+{
+    struct Walk {
+        int at, from;
+        double count;
+    };
+    const DistDot& start = dots[std::size_t(origin)];
+    const double step = double(start.friction) * double(start.density);
+    auto indexOf = [this](const DistDot* dot) { return int(dot - dots.data()); };
+    std::vector<double> total(dots.size(), 0.0);
+    std::vector<int> slot(dots.size() * 4, -1);  // (point, arriving side) -> place in next
+    std::vector<Walk> walks{{origin, -1, 1.0}}, next;
+    total[std::size_t(origin)] = 1.0;
+    double passed = 1.0;
+    for (int length = 1; length <= start.radius && !walks.empty(); ++length) {
+        passed *= step;
+        next.clear();
+        for (const Walk& walk : walks) {
+            const DistDot& here = dots[std::size_t(walk.at)];
+            for (const DistDot* neighbour : here.neighbours) {
+                const int to = indexOf(neighbour);
+                if (to == walk.from)
+                    continue;
+                const std::vector<DistDot*>& back = neighbour->neighbours;
+                const auto side = std::size_t(std::find(back.begin(), back.end(), &here) - back.begin());
+                int& place = slot[std::size_t(to) * 4 + side];
+                if (place < 0) {
+                    place = int(next.size());
+                    next.push_back({to, walk.at, 0.0});
+                }
+                next[std::size_t(place)].count += walk.count;
+            }
+        }
+        for (const Walk& walk : next) {
+            total[std::size_t(walk.at)] += walk.count * passed;
+            for (std::size_t side = 0; side < 4; ++side)
+                slot[std::size_t(walk.at) * 4 + side] = -1;
+        }
+        walks.swap(next);
+    }
+    std::vector<Share> found{{origin, float(total[std::size_t(origin)])}};
+    for (std::size_t i = 0; i < total.size(); ++i)
+        if (int(i) != origin && total[i] != 0.0)
+            found.push_back({int(i), float(total[i])});
+    return found;
 }
 
 FPoint SEDM_Lenta::HeldOffset(FPoint offset, int column, int row) const

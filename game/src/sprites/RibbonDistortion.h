@@ -8,10 +8,16 @@
 // stroke of the pointer across a point pushes it, and the push spreads to
 // the neighbouring points, weaker at every step, for a number of steps;
 // chosen sides can be held still. Ribbons, weed and hanging cloth.
+//
+// A push reaches a point along every path of up to radius steps that never
+// turns straight back, passing on friction x density of itself at each
+// step; a point reached along several paths gets the sum. What each point
+// gets of a push from a given point is worked out once (walks counted step
+// by step, not followed one by one) and kept, so a push visits each point
+// it reaches once.
 class SEDM_Lenta : public SE_DistortionMouse {
 public:
-    // Pushes spread at most this many steps, whatever the data asks: the
-    // spreading visits every path, three more for each step.
+    // Pushes spread at most this many steps, whatever the data asks.
     static constexpr int kMaxSpreadSteps = 10;
 
     // One point of the net. Its rest place lies col x cw, row x ch from the
@@ -27,11 +33,16 @@ public:
         bool touched = false;
         std::vector<DistDot*> neighbours;  // left, right, below, above; owned by the effect
 
-        // Adds the force to the velocity (each axis held to the limit), then
-        // passes force x friction x density to every neighbour but the source.
-        void Push(const FPoint& force, const DistDot* source, int depth);
+        // Adds the force to the velocity, each axis held to the limit.
+        void AddVelocity(const FPoint& force);
         // One spring step of both axes.
         void Step(float dt);
+    };
+
+    // What a point gets of a push: force x share.
+    struct Share {
+        int dot;  // index in dots
+        float share;
     };
 
     // "ferq" (5), "friction" (0.95), "mouseForce" (1), "ampLimit" (10
@@ -51,6 +62,10 @@ public:
     void OnMouseOutside() override { mode = kOutside; }
 
     DistDot& Dot(int column, int row) { return dots[std::size_t(column * rows + row)]; }
+    // Pushes the point and spreads the push through the net.
+    void Push(int column, int row, const FPoint& force);
+    // The shares of a push from the point at index origin, that point first.
+    const std::vector<Share>& SharesOf(int origin);
 
     enum Mode { kStill = 0, kOver = 1, kOutside = 2 };
     int mode = kStill;
@@ -63,4 +78,7 @@ public:
 
 private:
     FPoint HeldOffset(FPoint offset, int column, int row) const;
+    std::vector<Share> CountShares(int origin) const;
+
+    std::vector<std::vector<Share>> shares;  // by pushed point, made at its first push
 };

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -150,6 +151,41 @@ TEST_F(RibbonTest, SpreadingStopsAtTenStepsAndSaysSoOnce)
     SEDM_Lenta& small = Make("radius='-3' density='4'");
     EXPECT_EQ(small.Dot(1, 1).radius, 1);
     EXPECT_EQ(small.Dot(1, 1).density, 1.0f);
+}
+
+// The push as spreading it path by path would give: every neighbour but the
+// one it came from, one step further, up to the radius.
+void SpreadPathByPath(std::vector<FPoint>& got, const SEDM_Lenta& net, int at, int from, int depth, FPoint force)
+{
+    got[std::size_t(at)] = got[std::size_t(at)] + force;
+    const SEDM_Lenta::DistDot& dot = net.dots[std::size_t(at)];
+    if (depth + 1 > dot.radius)
+        return;
+    for (const SEDM_Lenta::DistDot* neighbour : dot.neighbours) {
+        const int next = int(neighbour - net.dots.data());
+        if (next != from)
+            SpreadPathByPath(got, net, next, at, depth + 1, force * (dot.friction * dot.density));
+    }
+}
+
+TEST_F(RibbonTest, APushGivesEveryPointWhatAllItsPathsCarry)
+{
+    for (const char* radius : {"1", "2", "5", "8"}) {
+        // No spring, no limit in reach: velocities keep what the push gave.
+        SEDM_Lenta& effect = Make(std::string("ferq='0' friction='0.9' density='0.6' ampLimit='1000000' radius='") +
+                                  radius + "'");
+        const FPoint force(10.0f, -4.0f);
+        effect.Push(1, 2, force);
+        effect.Push(1, 2, force);  // the second push uses the shares kept from the first
+        std::vector<FPoint> expected(effect.dots.size());
+        SpreadPathByPath(expected, effect, 1 * 6 + 2, -1, 0, force * 2.0f);
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_NEAR(effect.dots[i].velocity.x, expected[i].x, 1e-3f * (1.0f + std::fabs(expected[i].x)))
+                << "radius " << radius << ", point " << i;
+            ASSERT_NEAR(effect.dots[i].velocity.y, expected[i].y, 1e-3f * (1.0f + std::fabs(expected[i].y)))
+                << "radius " << radius << ", point " << i;
+        }
+    }
 }
 
 // Plants on a 6-column grid over 100 x 100 pixels at the world origin.

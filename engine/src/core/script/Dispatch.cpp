@@ -7,16 +7,8 @@ namespace Script {
 
 namespace {
 
-// The overloads of one script name, kept in a userdata that is the upvalue of
-// the name's closure.
-struct OverloadSet {
-    std::string name;
-    SetKind kind;
-    const void* owner;
-    std::vector<std::shared_ptr<const Callable>> overloads;
-};
-
-constexpr int kRaise = -1;
+using Detail::kRaise;
+const char* const kSetMetatable = "Script.OverloadSet";
 constexpr int kYield = 1 << 20;  // added to the result count of a yielding call
 constexpr int kRun = 1 << 21;    // added to the result count of a call whose result is run
 
@@ -84,29 +76,23 @@ int Invoke(lua_State* L, const OverloadSet& set)
         if (callable->runsResult)
             return kRun + results;
         return callable->yields ? kYield + results : results;
-    } catch (const ArgumentError& error) {
-        ErrorText() = ArgumentMessage(L, set, error);
-    } catch (const std::exception& error) {
-        ErrorText() = error.what();
     } catch (...) {
-        ErrorText() = "unknown native error in '" + set.name + "'";
+        return Detail::NoteFailure(L, set);
     }
-    return kRaise;
 }
 
-// The one entry of every bound function. Holds no C++ object, so the
-// longjmp of lua_error skips no destructor.
-int Dispatch(lua_State* L)
+}  // namespace
+
+// The general entry of bound functions. Holds no C++ object, so the longjmp
+// of lua_error skips no destructor.
+int Detail::Dispatch(lua_State* L)
 {
     const auto* set = static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
     if (set->kind == SetKind::Constructor)
         lua_remove(L, 1);
     int results = Invoke(L, *set);
-    if (results == kRaise) {
-        const std::string& text = ErrorText();
-        lua_pushlstring(L, text.data(), text.size());
-        return lua_error(L);
-    }
+    if (results == kRaise)
+        return Detail::RaiseNoted(L);
     if (results >= kRun) {
         if (results > kRun && lua_isfunction(L, -1))
             lua_call(L, 0, 0);
@@ -117,22 +103,67 @@ int Dispatch(lua_State* L)
     return results;
 }
 
+namespace {
+
 int CollectSet(lua_State* L)
 {
     static_cast<OverloadSet*>(lua_touserdata(L, 1))->~OverloadSet();
     return 0;
 }
 
+// The set behind a bound function (either entry): its closure's upvalue is a
+// userdata with the sets' metatable.
 OverloadSet* ToOverloadSet(lua_State* L, int index)
 {
-    if (lua_tocfunction(L, index) != Dispatch || !lua_getupvalue(L, index, 1))
+    if (!lua_iscfunction(L, index) || !lua_getupvalue(L, index, 1))
         return nullptr;
-    auto* set = static_cast<OverloadSet*>(lua_touserdata(L, -1));
+    OverloadSet* set = nullptr;
+    if (lua_getmetatable(L, -1)) {
+        luaL_getmetatable(L, kSetMetatable);
+        if (lua_rawequal(L, -1, -2))
+            set = static_cast<OverloadSet*>(lua_touserdata(L, -3));
+        lua_pop(L, 2);
+    }
     lua_pop(L, 1);
     return set;
 }
 
+// The closure of the set in the userdata on top of the stack (popped).
+void PushSetClosure(lua_State* L, const OverloadSet& set)
+{
+    lua_CFunction entry = Detail::Dispatch;
+    if (set.overloads.size() == 1 && set.kind != SetKind::Constructor)
+        if (lua_CFunction single = set.overloads.front()->SingleEntry())
+            entry = single;
+    lua_pushcclosure(L, entry, 1);
+}
+
 }  // namespace
+
+namespace Detail {
+
+int NoteFailure(lua_State* L, const OverloadSet& set)
+{
+    try {
+        throw;
+    } catch (const ArgumentError& error) {
+        ErrorText() = ArgumentMessage(L, set, error);
+    } catch (const std::exception& error) {
+        ErrorText() = error.what();
+    } catch (...) {
+        ErrorText() = "unknown native error in '" + set.name + "'";
+    }
+    return kRaise;
+}
+
+int RaiseNoted(lua_State* L)
+{
+    const std::string& text = ErrorText();
+    lua_pushlstring(L, text.data(), text.size());
+    return lua_error(L);
+}
+
+}  // namespace Detail
 
 void AddFunction(lua_State* L, int tableIndex, const char* name, const std::string& displayName,
                  std::shared_ptr<const Callable> callable, const void* owner, SetKind kind)
@@ -141,19 +172,26 @@ void AddFunction(lua_State* L, int tableIndex, const char* name, const std::stri
     lua_pushstring(L, name);
     lua_rawget(L, tableIndex);
     OverloadSet* set = ToOverloadSet(L, -1);
-    lua_pop(L, 1);
     if (set && set->owner == owner) {
         set->overloads.push_back(std::move(callable));
+        // A second overload needs the general entry: the closure is made anew
+        // over the same set.
+        lua_pushstring(L, name);
+        lua_getupvalue(L, -2, 1);
+        PushSetClosure(L, *set);
+        lua_rawset(L, tableIndex);
+        lua_pop(L, 1);
         return;
     }
+    lua_pop(L, 1);
     lua_pushstring(L, name);
-    new (lua_newuserdata(L, sizeof(OverloadSet))) OverloadSet{displayName, kind, owner, {std::move(callable)}};
-    if (luaL_newmetatable(L, "Script.OverloadSet")) {
+    set = new (lua_newuserdata(L, sizeof(OverloadSet))) OverloadSet{displayName, kind, owner, {std::move(callable)}};
+    if (luaL_newmetatable(L, kSetMetatable)) {
         lua_pushcfunction(L, CollectSet);
         lua_setfield(L, -2, "__gc");
     }
     lua_setmetatable(L, -2);
-    lua_pushcclosure(L, Dispatch, 1);
+    PushSetClosure(L, *set);
     lua_rawset(L, tableIndex);
 }
 

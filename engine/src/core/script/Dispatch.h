@@ -31,6 +31,24 @@ struct ArgumentError {
     const char* expected;
 };
 
+// How the arguments of a set are numbered in error messages and where they start.
+enum class SetKind {
+    Function,     // arguments from 1
+    Method,       // argument 1 is self; the others are numbered from 1
+    Constructor,  // called as the class table's __call: the table itself is dropped
+};
+
+class Callable;
+
+// The overloads of one script name, kept in a userdata that is the upvalue of
+// the name's closure.
+struct OverloadSet {
+    std::string name;
+    SetKind kind;
+    const void* owner;
+    std::vector<std::shared_ptr<const Callable>> overloads;
+};
+
 // One native signature behind a script name.
 class Callable {
 public:
@@ -42,11 +60,49 @@ public:
     // that does not fit), calls, pushes the result; returns the result count.
     virtual int Call(lua_State* L) const = 0;
 
+    // The entry of a set that holds this signature alone, when it has one of
+    // its own (without the overload choice and the yield or run steps).
+    virtual lua_CFunction SingleEntry() const { return nullptr; }
+
     bool yields = false;
     bool runsResult = false;
 };
 
 namespace Detail {
+
+constexpr int kRaise = -1;  // the result count of a call that failed
+
+// Inside a catch handler of a call of the set: writes the error's text for
+// RaiseNoted and returns kRaise.
+int NoteFailure(lua_State* L, const OverloadSet& set);
+// Raises the error NoteFailure wrote (lua_error: does not return).
+int RaiseNoted(lua_State* L);
+// The entry of every set that is not called through a single signature's.
+int Dispatch(lua_State* L);
+
+// The call of a set that holds one signature B, whose functions neither
+// yield nor run their results: B's Call is made directly. Errors are turned
+// into text inside, and raised once this frame, which holds no C++ object,
+// is all that stands between the script and the native call.
+template <class B>
+int CallSingle(lua_State* L, const OverloadSet& set) noexcept
+{
+    try {
+        return static_cast<const B&>(*set.overloads.front()).B::Call(L);
+    } catch (...) {
+        return NoteFailure(L, set);
+    }
+}
+
+template <class B>
+int SingleDispatch(lua_State* L)
+{
+    const auto* set = static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
+    if (set->overloads.size() != 1)  // a closure taken before a second overload came
+        return Dispatch(L);
+    const int results = CallSingle<B>(L, *set);
+    return results == kRaise ? RaiseNoted(L) : results;
+}
 
 // The call signature of a function pointer, a member function pointer (the
 // object becomes the first parameter) or a lambda.
@@ -117,6 +173,8 @@ public:
         return Invoke(L, Indices{});
     }
 
+    lua_CFunction SingleEntry() const override { return yields || runsResult ? nullptr : &SingleDispatch<Bound>; }
+
 private:
     using Indices = std::index_sequence_for<A...>;
     static constexpr std::array<int, sizeof...(A)> kPositions = Positions<A...>();
@@ -160,17 +218,12 @@ std::shared_ptr<Callable> MakeCallable(F f, bool yields = false, bool runsResult
     return callable;
 }
 
-// How the arguments of a set are numbered in error messages and where they start.
-enum class SetKind {
-    Function,     // arguments from 1
-    Method,       // argument 1 is self; the others are numbered from 1
-    Constructor,  // called as the class table's __call: the table itself is dropped
-};
-
 // Puts the callable under `name` in the table at `tableIndex`, as one more
 // overload when the table holds a set of the same owner (a class, or none for
 // free functions) and as a new set otherwise (a derived class hides what it
 // inherited under that name). `displayName` names the function in errors.
+// A set of one signature (not a constructor) is called through that
+// signature's own entry; a second overload turns it to the general one.
 void AddFunction(lua_State* L, int tableIndex, const char* name, const std::string& displayName,
                  std::shared_ptr<const Callable> callable, const void* owner, SetKind kind);
 

@@ -1,5 +1,7 @@
 #include "core/time/FramePacer.h"
 
+#include <algorithm>
+
 namespace Core {
 
 float FramePacer::TakeTimeStep(float timerReading, int maxFps, float speedFactor)
@@ -21,6 +23,13 @@ float FramePacer::TakeTimeStep(float timerReading, int maxFps, float speedFactor
     float dt = speedFactor * frameTime;
     frameTime = 0.0f;
     return dt < 0.0f ? 0.0f : dt;
+}
+
+int FramePacer::FrameCap(int maxFps, int displayRate)
+{
+    if (maxFps <= 0)
+        return 0;
+    return std::min(maxFps, displayRate > 0 ? displayRate : kDefaultDisplayRate);
 }
 
 void FramePacer::Reset()

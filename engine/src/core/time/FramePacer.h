@@ -14,6 +14,15 @@ public:
     // negative). The caller restarts its timer afterwards.
     float TakeTimeStep(float timerReading, int maxFps, float speedFactor);
 
+    // The frame rate the loop caps at: maxFps, held to the display's refresh
+    // rate (Hz; 0 or less when the display does not say, which counts as
+    // kDefaultDisplayRate), so that a display without vertical sync (a
+    // virtual or offscreen one) is never drawn faster than it shows. maxFps
+    // 0 or less stays uncapped.
+    static int FrameCap(int maxFps, int displayRate);
+
+    static constexpr int kDefaultDisplayRate = 60;
+
     // After a frame is drawn.
     void CountFrame() { ++frameCount; }
 

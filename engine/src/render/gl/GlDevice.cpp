@@ -19,7 +19,6 @@ namespace {
 // Video memory the device pretends to have; what GetAvailableTextureMem
 // answers is this less the bytes of the objects alive.
 constexpr std::size_t kVideoMemoryBytes = std::size_t(1024) << 20;
-constexpr std::size_t kInitialStreamBytes = std::size_t(4) << 20;
 
 unsigned MakeRenderbuffer(int internalFormat, int samples, int width, int height)
 {
@@ -108,9 +107,7 @@ Device::Device(Platform::GlContext& glContext, Platform::NativeWindow& nativeWin
     for (int stage = 0; stage < kMaxTextureStages; ++stage)
         glBindSampler(stage, gl->samplers[stage]);
     glGenBuffers(1, &gl->streamBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, gl->streamBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kInitialStreamBytes), nullptr, GL_STREAM_DRAW);
-    gl->streamSize = kInitialStreamBytes;
+    glGenBuffers(1, &gl->streamIndexBuffer);
     gl->scratchUnit = driver.maxTextureUnits - 1;
     CheckGlError("device set-up");
 }
@@ -122,6 +119,7 @@ Device::~Device()
     resources.clear();
     ReleaseBackBuffer();
     programs.reset();
+    glDeleteBuffers(1, &gl->streamIndexBuffer);
     glDeleteBuffers(1, &gl->streamBuffer);
     glDeleteSamplers(kMaxTextureStages, gl->samplers);
     glDeleteFramebuffers(1, &gl->resolveFramebuffer);
@@ -225,6 +223,7 @@ Result Device::Reset(const PresentParameters& presentParams)
 {
     if (cooperation == Cooperation::Lost)
         return Err::DeviceLost;
+    FlushBatch();
     // A failed reset leaves the device waiting for another one.
     cooperation = Cooperation::NotReset;
     if (const std::size_t alive = CountDefaultPoolObjects()) {
@@ -243,6 +242,7 @@ Result Device::Reset(const PresentParameters& presentParams)
 
 void Device::SimulateDeviceLoss()
 {
+    FlushBatch();
     cooperation = Cooperation::Lost;
 }
 
@@ -264,6 +264,7 @@ Result Device::EndScene()
 {
     if (!inScene)
         return Err::InvalidCall;
+    FlushBatch();
     inScene = false;
     return Err::Ok;
 }
@@ -272,6 +273,7 @@ Result Device::Present()
 {
     if (cooperation != Cooperation::Ok)
         return Err::DeviceLost;
+    FlushBatch();
     if (windowBackBuffer) {
         context.SwapBuffers();
         return Err::Ok;
@@ -300,6 +302,7 @@ Result Device::Clear(std::uint32_t flags, std::uint32_t colour, float z, std::ui
         return Err::InvalidCall;
     if (cooperation != Cooperation::Ok || !state->renderTarget)
         return Err::Ok;
+    FlushBatch();
     if (state->framebufferDirty)
         AttachTo(gl->drawFramebuffer, state->renderTarget, state->depthStencil);
     const Viewport& v = state->viewport;
@@ -473,8 +476,11 @@ Result Device::SetRenderTarget(int index, Surface* surface)
                         (surface->GetKind() == SurfaceKind::TextureLevel && surface->GetDesc().usage & Usage::RenderTarget);
     if (!colour)
         return Err::InvalidCall;
+    FlushBatch();
     state->renderTarget = surface;
     state->framebufferDirty = true;
+    state->fixedDirty = true;
+    state->Bump(Program::Viewport);
     Viewport whole;
     whole.width = surface->GetDesc().width;
     whole.height = surface->GetDesc().height;
@@ -490,6 +496,7 @@ Result Device::SetDepthStencilSurface(Surface* surface)
 {
     if (surface && surface->GetKind() != SurfaceKind::DepthBuffer)
         return Err::InvalidCall;
+    FlushBatch();
     state->depthStencil = surface;
     state->framebufferDirty = true;
     state->fixedDirty = true;
@@ -532,6 +539,7 @@ Result Device::StretchRect(Surface* source, const PixelRect* sourceRect, Surface
     };
     if (!colourSurface(source) || !colourSurface(dest))
         return Err::InvalidCall;
+    FlushBatch();
     const PixelRect from = sourceRect ? *sourceRect : PixelRect{0, 0, source->GetDesc().width, source->GetDesc().height};
     const PixelRect to = destRect ? *destRect : PixelRect{0, 0, dest->GetDesc().width, dest->GetDesc().height};
     int fromY0 = from.top, fromY1 = from.bottom, toY0 = to.top, toY1 = to.bottom;
@@ -570,6 +578,7 @@ Result Device::GetRenderTargetData(Surface* renderTarget, Surface* destination)
 
 void Device::ReadColorSurface(const Surface& surface, const PixelRect& rect, std::uint8_t* pixels)
 {
+    FlushBatch();
     const SurfaceDesc& desc = surface.GetDesc();
     const GlFormat format = ToGlFormat(desc.format, false);
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
@@ -597,12 +606,14 @@ void Device::ReadColorSurface(const Surface& surface, const PixelRect& rect, std
 
 void Device::BindForUpdate(const Texture& texture)
 {
+    FlushBatch();
     glActiveTexture(GL_TEXTURE0 + gl->scratchUnit);
     glBindTexture(texture.GetGlTarget(), texture.GetGlName());
 }
 
 void Device::ForgetTexture(const Texture& texture)
 {
+    FlushBatch();
     for (int stage = 0; stage < kMaxTextureStages; ++stage) {
         if (state->textures[stage] == &texture) {
             state->textures[stage] = nullptr;
@@ -615,6 +626,7 @@ void Device::ForgetTexture(const Texture& texture)
 
 void Device::ForgetSurface(const Surface& surface)
 {
+    FlushBatch();
     if (state->renderTarget == &surface)
         state->renderTarget = nullptr;
     if (state->depthStencil == &surface)

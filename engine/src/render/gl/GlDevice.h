@@ -107,6 +107,11 @@ public:
     Result DrawIndexedPrimitive(PrimitiveType type, int baseVertex, int minIndex, int vertexCount, int startIndex,
                                 int primitiveCount);
     // Draws vertices from caller memory, in the layout of the current FVF.
+    // Triangle lists and strips are gathered while nothing else happens:
+    // consecutive ones with the same states, textures, transforms and shaders
+    // reach GL as one draw, made by the first call that changes a state,
+    // draws in another way, clears, reads, copies, updates a texture or
+    // presents.
     Result DrawPrimitiveUP(PrimitiveType type, int primitiveCount, const void* vertices, int stride);
 
     // The game's programmable stages (GlShader.h): compiled from GLSL source,
@@ -164,6 +169,8 @@ public:
     std::size_t CountDefaultPoolObjects() const;
     // True when the back buffer is the window's framebuffer (no blit on Present).
     bool BackBufferIsWindow() const { return windowBackBuffer; }
+    // GL draw calls made since the device was created.
+    std::uint64_t GetDrawCallCount() const { return drawCalls; }
 
     // The device's inside, defined in its own sources.
     struct State;
@@ -194,6 +201,11 @@ private:
     PipelineKey BuildKey() const;
     void NarrowKeyForShaders(PipelineKey& key) const;
     bool DrawAllowed() const;
+    // Puts data (vertices or indices) into a stream buffer, from its start.
+    void StreamData(unsigned target, unsigned buffer, const void* data, std::size_t bytes);
+    void AppendToBatch(PrimitiveType type, int primitiveCount, const std::uint8_t* data, int stride);
+    // Draws the gathered triangles, if any.
+    void FlushBatch();
 
     Platform::GlContext& context;
     Platform::NativeWindow& window;
@@ -208,6 +220,7 @@ private:
     Surface* autoDepth = nullptr;
     enum class Cooperation { Ok, Lost, NotReset } cooperation = Cooperation::Ok;
     bool inScene = false;
+    std::uint64_t drawCalls = 0;
     bool windowBackBuffer = false;  // the back buffer (and auto depth) are framebuffer 0
 };
 

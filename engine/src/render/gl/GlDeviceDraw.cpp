@@ -15,6 +15,9 @@ namespace Render::Gl {
 namespace {
 
 constexpr int kAttributeCount = 13;
+// A gathered batch is drawn once it holds this much (its indices are 16-bit).
+constexpr std::size_t kMaxBatchBytes = std::size_t(4) << 20;
+constexpr int kMaxBatchVertices = 65536;
 
 GLenum ToGl(Cmp cmp)
 {
@@ -432,10 +435,12 @@ Result Device::DrawPrimitive(PrimitiveType type, int startVertex, int primitiveC
     int vertices;
     if (!DrawAllowed() || !ToGlPrimitive(type, primitiveCount, mode, vertices))
         return inScene ? Err::Ok : Err::InvalidCall;
+    FlushBatch();
     SetVertexAttributes(state->stream->GetGlName(), state->streamOffset, state->streamStride);
     if (!PrepareDraw())
         return Err::Ok;
     glDrawArrays(mode, startVertex, vertices);
+    ++drawCalls;
     CheckGlError("glDrawArrays");
     return Err::Ok;
 }
@@ -448,9 +453,11 @@ Result Device::DrawIndexedPrimitive(PrimitiveType type, int baseVertex, int, int
     int indices;
     if (!DrawAllowed() || !ToGlPrimitive(type, primitiveCount, mode, indices))
         return inScene ? Err::Ok : Err::InvalidCall;
+    FlushBatch();
     SetVertexAttributes(state->stream->GetGlName(), state->streamOffset, state->streamStride);
     if (!PrepareDraw())
         return Err::Ok;
+    ++drawCalls;
     const bool wide = state->indices->Is32Bit();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state->indices->GetGlName());
     glDrawElementsBaseVertex(mode, indices, wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
@@ -458,6 +465,14 @@ Result Device::DrawIndexedPrimitive(PrimitiveType type, int baseVertex, int, int
                              baseVertex);
     CheckGlError("glDrawElementsBaseVertex");
     return Err::Ok;
+}
+
+// Each draw's data go to fresh storage of the stream buffer (the draws before
+// keep theirs): a software driver needs no waiting and no copying for it.
+void Device::StreamData(unsigned target, unsigned buffer, const void* data, std::size_t bytes)
+{
+    glBindBuffer(target, buffer);
+    glBufferData(target, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
 }
 
 Result Device::DrawPrimitiveUP(PrimitiveType type, int primitiveCount, const void* data, int stride)
@@ -469,29 +484,74 @@ Result Device::DrawPrimitiveUP(PrimitiveType type, int primitiveCount, const voi
         return Err::InvalidCall;
     if (!DrawAllowed() || !ToGlPrimitive(type, primitiveCount, mode, vertices))
         return inScene ? Err::Ok : Err::InvalidCall;
-    const std::size_t bytes = static_cast<std::size_t>(vertices) * stride;
-    // Vertices go to the stream buffer at a multiple of the stride, so that
-    // the attribute set-up stays and the draw starts at a vertex number.
-    std::size_t offset = (gl->streamOffset + stride - 1) / stride * stride;
-    glBindBuffer(GL_ARRAY_BUFFER, gl->streamBuffer);
-    if (offset + bytes > gl->streamSize) {
-        gl->streamSize = std::max(gl->streamSize, bytes);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gl->streamSize), nullptr, GL_STREAM_DRAW);
-        offset = 0;
+    if (type == PrimitiveType::TriangleList || type == PrimitiveType::TriangleStrip) {
+        AppendToBatch(type, primitiveCount, static_cast<const std::uint8_t*>(data), stride);
+        return Err::Ok;
     }
-    void* target = glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes),
-                                    GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
-    if (!target)
-        return Err::OutOfMemory;
-    std::memcpy(target, data, bytes);
-    glUnmapBuffer(GL_ARRAY_BUFFER);
-    gl->streamOffset = offset + bytes;
+    FlushBatch();
+    StreamData(GL_ARRAY_BUFFER, gl->streamBuffer, data, static_cast<std::size_t>(vertices) * stride);
     SetVertexAttributes(gl->streamBuffer, 0, stride);
     if (!PrepareDraw())
         return Err::Ok;
-    glDrawArrays(mode, static_cast<GLint>(offset / stride), vertices);
+    glDrawArrays(mode, 0, vertices);
+    ++drawCalls;
     CheckGlError("glDrawArrays (from memory)");
     return Err::Ok;
+}
+
+// The vertices join the batch as they are; a strip's triangles are indexed
+// in the strip's own vertex order (the odd ones as i + 1, i, i + 2), which
+// rasterises exactly as the strip does.
+void Device::AppendToBatch(PrimitiveType type, int primitiveCount, const std::uint8_t* data, int stride)
+{
+    GlObjects::Batch& batch = gl->batch;
+    const int vertexCount = type == PrimitiveType::TriangleList ? 3 * primitiveCount : primitiveCount + 2;
+    const std::size_t bytes = static_cast<std::size_t>(vertexCount) * stride;
+    if (batch.vertexCount > 0 && (batch.stride != stride || batch.vertexCount + vertexCount > kMaxBatchVertices ||
+                                  batch.vertexBytes + bytes > kMaxBatchBytes))
+        FlushBatch();
+    if (batch.vertexBytes + bytes > batch.vertices.size())
+        batch.vertices.resize(std::max(batch.vertexBytes + bytes, 2 * batch.vertices.size()));
+    std::memcpy(batch.vertices.data() + batch.vertexBytes, data, bytes);
+    const std::size_t indexCount = static_cast<std::size_t>(3 * primitiveCount);
+    if (batch.indexCount + indexCount > batch.indices.size())
+        batch.indices.resize(std::max(batch.indexCount + indexCount, 2 * batch.indices.size()));
+    std::uint16_t* index = batch.indices.data() + batch.indexCount;
+    const int first = batch.vertexCount;
+    if (type == PrimitiveType::TriangleList) {
+        for (int i = 0; i < vertexCount; ++i)
+            index[i] = static_cast<std::uint16_t>(first + i);
+    } else {
+        for (int i = 0; i < primitiveCount; ++i, index += 3) {
+            const int odd = i % 2;
+            index[0] = static_cast<std::uint16_t>(first + i + odd);
+            index[1] = static_cast<std::uint16_t>(first + i + 1 - odd);
+            index[2] = static_cast<std::uint16_t>(first + i + 2);
+        }
+    }
+    batch.vertexBytes += bytes;
+    batch.vertexCount += vertexCount;
+    batch.indexCount += indexCount;
+    batch.stride = stride;
+}
+
+void Device::FlushBatch()
+{
+    GlObjects::Batch& batch = gl->batch;
+    if (batch.vertexCount == 0)
+        return;
+    const std::size_t indexCount = batch.indexCount;
+    StreamData(GL_ARRAY_BUFFER, gl->streamBuffer, batch.vertices.data(), batch.vertexBytes);
+    StreamData(GL_ELEMENT_ARRAY_BUFFER, gl->streamIndexBuffer, batch.indices.data(), indexCount * 2);
+    batch.vertexCount = 0;
+    batch.vertexBytes = 0;
+    batch.indexCount = 0;
+    SetVertexAttributes(gl->streamBuffer, 0, batch.stride);
+    if (!PrepareDraw())
+        return;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, nullptr);
+    ++drawCalls;
+    CheckGlError("glDrawElements (gathered)");
 }
 
 }  // namespace Render::Gl

@@ -46,6 +46,7 @@ void Device::SetVertexShader(Shader* shader)
     if (shader && shader->GetStage() != ShaderStage::Vertex)
         return;
     if (state->vertexShader != shader) {
+        FlushBatch();
         state->vertexShader = shader;
         state->keyDirty = true;
     }
@@ -56,6 +57,7 @@ void Device::SetPixelShader(Shader* shader)
     if (shader && shader->GetStage() != ShaderStage::Pixel)
         return;
     if (state->pixelShader != shader) {
+        FlushBatch();
         state->pixelShader = shader;
         state->keyDirty = true;
     }
@@ -85,6 +87,7 @@ Result CopyRegisters(float (*file)[4], int first, const float* values, int count
 
 Result Device::SetVertexShaderConstantF(int firstRegister, const float* values, int registerCount)
 {
+    FlushBatch();
     const Result result = CopyRegisters(state->vertexConstants, firstRegister, values, registerCount);
     if (!Failed(result))
         state->Bump(Program::VertexConstants);
@@ -93,6 +96,7 @@ Result Device::SetVertexShaderConstantF(int firstRegister, const float* values, 
 
 Result Device::SetPixelShaderConstantF(int firstRegister, const float* values, int registerCount)
 {
+    FlushBatch();
     const Result result = CopyRegisters(state->pixelConstants, firstRegister, values, registerCount);
     if (!Failed(result))
         state->Bump(Program::PixelConstants);
@@ -101,6 +105,7 @@ Result Device::SetPixelShaderConstantF(int firstRegister, const float* values, i
 
 void Device::ForgetShader(const Shader& shader)
 {
+    FlushBatch();
     if (state->vertexShader == &shader)
         state->vertexShader = nullptr;
     if (state->pixelShader == &shader)

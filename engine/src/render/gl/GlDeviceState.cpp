@@ -1,5 +1,8 @@
 #include "render/gl/GlDeviceState.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace Render::Gl {
 
 namespace {
@@ -143,6 +146,7 @@ void Device::SetRenderState(RenderState s, std::uint32_t value)
     std::uint32_t& current = state->render[static_cast<int>(s)];
     if (current == value)
         return;
+    FlushBatch();
     current = value;
     if (AffectsProgram(s))
         state->keyDirty = true;
@@ -164,6 +168,7 @@ void Device::SetTextureStageState(int stage, StageState s, std::uint32_t value)
         return;
     std::uint32_t& current = state->stage[stage][static_cast<int>(s)];
     if (current != value) {
+        FlushBatch();
         current = value;
         state->keyDirty = true;
     }
@@ -180,6 +185,7 @@ void Device::SetSamplerState(int stage, SamplerState s, std::uint32_t value)
         return;
     std::uint32_t& current = state->sampler[stage][static_cast<int>(s)];
     if (current != value) {
+        FlushBatch();
         current = value;
         state->samplerDirty[stage] = true;
     }
@@ -194,6 +200,7 @@ void Device::SetTexture(int stage, Texture* texture)
 {
     if (stage < 0 || stage >= kMaxTextureStages || state->textures[stage] == texture)
         return;
+    FlushBatch();
     const TextureKind before = state->textures[stage] ? state->textures[stage]->GetKind() : TextureKind::None;
     const TextureKind after = texture ? texture->GetKind() : TextureKind::None;
     state->textures[stage] = texture;
@@ -232,8 +239,9 @@ void Device::SetTransform(TransformState which, const math::Matrix4& matrix)
 {
     Program::Group group;
     math::Matrix4* slot = Slot(*state, which, group);
-    if (!slot)
+    if (!slot || std::equal(std::begin(matrix.m), std::end(matrix.m), std::begin(slot->m)))
         return;
+    FlushBatch();
     *slot = matrix;
     state->Bump(group);
     if (which == TransformState::Projection)
@@ -268,6 +276,11 @@ Result Device::SetViewport(const Viewport& viewport)
     if (viewport.x < 0 || viewport.y < 0 || viewport.width < 0 || viewport.height < 0 ||
         viewport.x + viewport.width > width || viewport.y + viewport.height > height)
         return Err::InvalidCall;
+    const Viewport& current = state->viewport;
+    if (current.x == viewport.x && current.y == viewport.y && current.width == viewport.width &&
+        current.height == viewport.height && current.minZ == viewport.minZ && current.maxZ == viewport.maxZ)
+        return Err::Ok;
+    FlushBatch();
     state->viewport = viewport;
     state->fixedDirty = true;
     state->Bump(Program::Viewport);
@@ -283,6 +296,7 @@ void Device::SetClipPlane(int index, const float plane[4])
 {
     if (index < 0 || index >= kMaxClipPlanes)
         return;
+    FlushBatch();
     std::copy(plane, plane + 4, state->clipPlanes[index]);
     state->Bump(Program::ClipPlanes);
 }
@@ -291,6 +305,7 @@ void Device::SetLight(int index, const Light& light)
 {
     if (index < 0 || index >= kMaxLights)
         return;
+    FlushBatch();
     if (state->lightEnabled[index] && state->lights[index].type != light.type)
         state->keyDirty = true;
     state->lights[index] = light;
@@ -301,6 +316,7 @@ void Device::LightEnable(int index, bool enable)
 {
     if (index < 0 || index >= kMaxLights || state->lightEnabled[index] == enable)
         return;
+    FlushBatch();
     state->lightEnabled[index] = enable;
     state->keyDirty = true;
     state->Bump(Program::Lights);
@@ -308,6 +324,7 @@ void Device::LightEnable(int index, bool enable)
 
 void Device::SetMaterial(const Material& material)
 {
+    FlushBatch();
     state->material = material;
     state->Bump(Program::Lights);
 }
@@ -315,6 +332,7 @@ void Device::SetMaterial(const Material& material)
 void Device::SetFVF(std::uint32_t fvf)
 {
     if (state->fvf != fvf) {
+        FlushBatch();
         state->fvf = fvf;
         state->keyDirty = true;
     }

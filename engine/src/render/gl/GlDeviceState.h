@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace Render::Gl {
 
@@ -58,9 +59,20 @@ struct Device::GlObjects {
     unsigned resolveFramebuffer = 0;
     unsigned resolveRenderbuffer = 0;  // single-sample copy of a multisampled back buffer
     unsigned samplers[kMaxTextureStages] = {};
-    unsigned streamBuffer = 0;
-    std::size_t streamSize = 0;
-    std::size_t streamOffset = 0;
+    unsigned streamBuffer = 0;       // vertices drawn from memory
+    unsigned streamIndexBuffer = 0;  // and the indices of gathered triangles
+
+    // Triangles drawn from memory that wait to go to GL as one draw: their
+    // vertices as given, in the layout of the current FVF, and the indices
+    // of their triangles, kept from one batch to the next.
+    struct Batch {
+        std::vector<std::uint8_t> vertices;
+        std::vector<std::uint16_t> indices;
+        std::size_t vertexBytes = 0;
+        std::size_t indexCount = 0;
+        int vertexCount = 0;
+        int stride = 0;
+    } batch;
     int scratchUnit = 0;  // texture unit for uploads and reads, never used by drawing
 
     // What GL currently has, to skip repeated calls.

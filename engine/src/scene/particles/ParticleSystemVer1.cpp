@@ -35,26 +35,24 @@ int ClampByte(float value)
 
 }  // namespace
 
-void ParticleSystemVer1::Param::Born()
+void ParticleSystemVer1::ParamValue::Born(const Param& param)
 {
-    value = Ranged(initial, variation, scale);
-    velocity = Ranged(d, dVariation, scale);
-    acceleration = Ranged(d2, d2Variation, scale);
-    if (!isSpline || keys.empty())
-        return;
-    // The curve keeps its storage from one birth to the next.
+    const float scale = param.scale;
+    value = Ranged(param.initial, param.variation, scale);
+    velocity = Ranged(param.d, param.dVariation, scale);
+    acceleration = Ranged(param.d2, param.d2Variation, scale);
     curve.keys.clear();
-    for (SplineKey& key : keys) {
-        key.value = Uniform((key.initial - key.variation) * scale, (key.initial + key.variation) * scale);
-        curve.AddKey(key.time, key.value);
-    }
+    if (!param.isSpline || param.keys.empty())
+        return;
+    for (const SplineKey& key : param.keys)
+        curve.AddKey(key.time, Uniform((key.initial - key.variation) * scale, (key.initial + key.variation) * scale));
     curve.CalculateTangents(false);
     value = curve.keys.front().value;
 }
 
-void ParticleSystemVer1::Param::Step(float dt, float t)
+void ParticleSystemVer1::ParamValue::Step(const Param& param, float dt, float t)
 {
-    if (isSpline && !curve.keys.empty()) {
+    if (param.isSpline && !curve.keys.empty()) {
         value = curve.GetValue(t);
         return;
     }
@@ -62,9 +60,9 @@ void ParticleSystemVer1::Param::Step(float dt, float t)
     velocity += acceleration * dt;
 }
 
-float ParticleSystemVer1::Param::Slope(float t) const
+float ParticleSystemVer1::ParamValue::Slope(const Param& param, float t) const
 {
-    return isSpline && !curve.keys.empty() ? curve.GetDerivative(t) : velocity;
+    return param.isSpline && !curve.keys.empty() ? curve.GetDerivative(t) : velocity;
 }
 
 ParticleSystemVer1::ParticleSystemVer1() : LoopingParticleSystem(1)
@@ -132,6 +130,7 @@ void ParticleSystemVer1::SetKeyInitial(const std::string& parameter, int key, fl
 void ParticleSystemVer1::Reset()
 {
     RestartRun();
+    resetParams = params;
     SetParticleCount(numOfParticles);
     const int n = static_cast<int>(pool.size());
     // Without a picture there are no frames (and nothing is drawn).
@@ -146,7 +145,6 @@ void ParticleSystemVer1::Reset()
             particle.age = -Uniform(0.0f, startTime);
         particle.life = DrawLife();
         particle.alive = true;
-        particle.params = params;
         particle.firstFrame = 0;
         particle.lastFrame = lastFrame;
         Emit(particle, i);
@@ -189,12 +187,12 @@ void ParticleSystemVer1::Emit(Particle& particle, int index)
 
     auto& p = particle.params;
     for (int i : {kX, kY, kSize, kAngle, kRed, kGreen, kBlue, kAlpha, kFps})
-        p[i].Born();
+        p[i].Born(resetParams[i]);
     particle.frame = particle.firstFrame;
     particle.lastFps = p[kFps].value;
     particle.frameAccumulator = 0.0f;
     for (int i : {kYSize, kV, kSpin})
-        p[i].Born();
+        p[i].Born(resetParams[i]);
 
     const float n = static_cast<float>(pool.size());
     if (isEqual)
@@ -231,29 +229,29 @@ void ParticleSystemVer1::StepParticle(Particle& particle, float dt)
     const float t = particle.age / particle.life;
     if (!isVelocity) {
         for (int i : {kX, kY, kSize, kAngle, kRed, kGreen, kBlue, kAlpha})
-            p[i].Step(dt, t);
+            p[i].Step(resetParams[i], dt, t);
         StepFrames(particle, dt, t);
-        p[kYSize].Step(dt, t);
+        p[kYSize].Step(resetParams[kYSize], dt, t);
         return;
     }
     for (int i : {kSize, kAngle, kRed, kGreen, kBlue, kAlpha})
-        p[i].Step(dt, t);
+        p[i].Step(resetParams[i], dt, t);
     StepFrames(particle, dt, t);
-    p[kYSize].Step(dt, t);
+    p[kYSize].Step(resetParams[kYSize], dt, t);
     math::Vector3 move(p[kV].value, 0.0f, 0.0f);
     math::RotateZ(move, particle.direction + p[kSpin].value);
     particle.posX += dt * move.x;
     particle.posY += dt * move.y;
-    p[kV].Step(dt, t);
-    p[kSpin].Step(dt, t);
+    p[kV].Step(resetParams[kV], dt, t);
+    p[kSpin].Step(resetParams[kSpin], dt, t);
 }
 
 void ParticleSystemVer1::StepFrames(Particle& particle, float dt, float t)
 {
     if (particle.lastFrame == particle.firstFrame)
         return;
-    Param& fps = particle.params[kFps];
-    fps.Step(dt, t);
+    ParamValue& fps = particle.params[kFps];
+    fps.Step(resetParams[kFps], dt, t);
     const float f = fps.value;
     const float increment = (particle.lastFps + f) * dt / 2;
     particle.frameAccumulator += increment;
@@ -308,7 +306,7 @@ void ParticleSystemVer1::DrawQuads(bool plain)
                 extra = p[kSpin].value + particle.direction;
             } else {
                 const float t = particle.age / particle.life;
-                extra = math::AngleBetween(math::Vector3(p[kX].Slope(t), -p[kY].Slope(t), 0.0f),
+                extra = math::AngleBetween(math::Vector3(p[kX].Slope(resetParams[kX], t), -p[kY].Slope(resetParams[kY], t), 0.0f),
                                            math::Vector3(1.0f, 0.0f, 0.0f));
             }
         }

@@ -25,34 +25,38 @@ public:
     enum ParamIndex { kX, kY, kSize, kAngle, kV, kSpin, kRed, kGreen, kBlue, kAlpha, kFps, kYSize, kParamCount };
 
     struct SplineKey {
-        float value = 0.0f;      // drawn at birth: initial +- variation
         float time = 0.0f;       // normalised age 0..1
         float initial = 0.0f;
         float variation = 0.0f;
         bool offset = false;     // read and kept; not used in playback
     };
 
-    // One animated value.
+    // How one value is animated: read from the effect file and shared by
+    // every particle of the system.
     struct Param {
         std::string name;
-        float value = 0.0f;
         float initial = 0.0f, variation = 0.0f;
         float scale = 1.0f;          // applied at birth: pi/180 for "angle" and "spin"
         float yRemoval = 0.0f;       // kept and copied; no effect on playback
-        float velocity = 0.0f;       // per second
-        float d = 0.0f, dVariation = 0.0f;
-        float acceleration = 0.0f;   // per second squared
-        float d2 = 0.0f, d2Variation = 0.0f;
+        float d = 0.0f, dVariation = 0.0f;    // velocity, per second
+        float d2 = 0.0f, d2Variation = 0.0f;  // acceleration, per second squared
         bool isSpline = false;       // the value follows the curve
         std::vector<SplineKey> keys;
-        math::TimeSpline curve;      // over normalised age, built at birth
+    };
+
+    // One particle's animated value, drawn at its birth from its Param.
+    struct ParamValue {
+        float value = 0.0f;
+        float velocity = 0.0f;       // per second
+        float acceleration = 0.0f;   // per second squared
+        math::TimeSpline curve;      // over normalised age; its storage is kept from one birth to the next
 
         // Draws the birth values (value, velocity, acceleration, then the keys).
-        void Born();
+        void Born(const Param& param);
         // t is the particle's normalised age.
-        void Step(float dt, float t);
+        void Step(const Param& param, float dt, float t);
         // The curve's slope at t, or the velocity.
-        float Slope(float t) const;
+        float Slope(const Param& param, float t) const;
     };
 
     struct Particle : LoopingParticle {
@@ -63,7 +67,7 @@ public:
         int frame = 0, firstFrame = 0, lastFrame = 0;
         float lastFps = 0.0f;
         float frameAccumulator = 0.0f;
-        std::array<Param, kParamCount> params;
+        std::array<ParamValue, kParamCount> params;
     };
 
     ParticleSystemVer1();
@@ -95,7 +99,9 @@ public:
     // (whose shape sizes start at 1 x 1 here).
     std::array<Param, kParamCount> params;
 
-    // Run time.
+    // Run time: the parameters as they were at the last Reset, which every
+    // particle is born from (changes to params reach them at the next Reset).
+    std::array<Param, kParamCount> resetParams;
     std::vector<Particle> pool;
 
 private:

@@ -61,7 +61,6 @@ void ReadSplineKeys(const TiXmlElement* spline, ParticleSystemVer1::Param& param
 void ApplyParam(const TiXmlElement* element, ParticleSystemVer1::Param& param)
 {
     param.initial = param.variation = param.d = param.dVariation = param.d2 = param.d2Variation = 0.0f;
-    param.value = param.velocity = param.acceleration = 0.0f;
     param.isSpline = false;
     Core::ReadFloatFromElement(element, "initial", param.initial);
     Core::ReadFloatFromElement(element, "variation", param.variation);
@@ -72,7 +71,6 @@ void ApplyParam(const TiXmlElement* element, ParticleSystemVer1::Param& param)
     if (const TiXmlElement* spline = element->FirstChildElement("spline")) {
         param.isSpline = true;
         param.keys.clear();
-        param.curve.keys.clear();
         Core::ReadFloatFromElement(spline, "yRemoval", param.yRemoval);
         ReadSplineKeys(spline, param);
     }
@@ -153,7 +151,6 @@ void ParticleSystemVer1::ReadParamBinary(Core::BinaryReader& reader, Param& para
     param.yRemoval = reader.ReadFloat();
     const int count = reader.ReadInt();
     param.keys.clear();
-    param.curve.keys.clear();
     // A damaged count stops at the end of the data.
     for (int i = 0; i < count && !reader.HasOverrun(); ++i) {
         SplineKey key;

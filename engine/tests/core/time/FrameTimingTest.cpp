@@ -74,6 +74,23 @@ TEST(FramePacer, SleepFollowsThePreviousFramesWorkingTime)
     }
 }
 
+TEST(FramePacer, TheCapIsHeldToTheDisplaysRefreshRate)
+{
+    struct Case {
+        int maxFps, displayRate, expected;
+    } cases[] = {
+        {1000, 60, 60},   // the game's 1000 on a 60 Hz display
+        {1000, 144, 144},
+        {30, 60, 30},     // maxFps stays an upper bound
+        {1000, 0, 60},    // a display that does not say counts as 60 Hz
+        {0, 60, 0},       // no cap stays no cap
+        {-5, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Core::FramePacer::FrameCap(c.maxFps, c.displayRate), c.expected)
+            << c.maxFps << " fps on " << c.displayRate << " Hz";
+}
+
 TEST(FramePacer, SteadyFramesKeepTheirSleepAndReachTheCap)
 {
     Core::FramePacer pacer;

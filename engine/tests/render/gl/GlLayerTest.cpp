@@ -225,3 +225,121 @@ TEST_F(GlLayer, ViewportsMustFitTheRenderTarget)
 }
 
 }  // namespace
+
+// Quads from memory and the pixels they leave, for the gathering of draws.
+class GlBatching : public GlLayer {
+protected:
+    struct V {
+        float x, y, z;
+        std::uint32_t colour;
+        float u, v;
+    };
+
+    void SetUp() override
+    {
+        GlLayer::SetUp();
+        device->SetRenderState(RenderState::Lighting, 0);
+        device->SetRenderState(RenderState::ZEnable, 0);
+        device->SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(Cull::None));
+        device->SetFVF(0x142);
+    }
+    // A plain texture of one colour (0xAARRGGBB).
+    Texture* Plain(std::uint32_t colour)
+    {
+        Texture* texture = nullptr;
+        EXPECT_EQ(device->CreateTexture(2, 2, 1, 0, Format::A8R8G8B8, Pool::Managed, texture), Err::Ok);
+        Fill(texture, colour);
+        return texture;
+    }
+    static void Fill(Texture* texture, std::uint32_t colour)
+    {
+        LockedRect locked;
+        ASSERT_EQ(texture->LockRect(0, locked, 0), Err::Ok);
+        for (int i = 0; i < 4; ++i)
+            std::memcpy(static_cast<std::uint8_t*>(locked.bits) + 4 * i, &colour, 4);
+        texture->UnlockRect(0);
+    }
+    // The strip of a quad over the pixel columns [left, left + 8) of the
+    // 64 x 48 back buffer, whole height (clip space).
+    void DrawColumn(int left)
+    {
+        const float x0 = left / 32.0f - 1.0f, x1 = (left + 8) / 32.0f - 1.0f;
+        const V quad[4] = {{x0, -1, 0, 0xFFFFFFFF, 0, 0}, {x1, -1, 0, 0xFFFFFFFF, 1, 0},
+                           {x0, 1, 0, 0xFFFFFFFF, 0, 1},  {x1, 1, 0, 0xFFFFFFFF, 1, 1}};
+        EXPECT_EQ(device->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof(V)), Err::Ok);
+    }
+    // The back buffer's pixel (0x00RRGGBB) in the middle row.
+    std::uint32_t PixelAt(int x)
+    {
+        Surface* back = nullptr;
+        device->GetBackBuffer(back);
+        Surface* copy = nullptr;
+        EXPECT_EQ(device->CreateOffscreenPlainSurface(64, 48, back->GetDesc().format, Pool::SystemMem, copy), Err::Ok);
+        EXPECT_EQ(device->GetRenderTargetData(back, copy), Err::Ok);
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, copy->Memory().data() + (24 * 64 + x) * 4, 4);
+        copy->Release();
+        return pixel & 0xFFFFFF;
+    }
+};
+
+TEST_F(GlBatching, QuadsOfTheSameStatesGoToGlAsOneDrawAndAChangeSplitsThem)
+{
+    Texture* red = Plain(0xFFFF0000);
+    Texture* green = Plain(0xFF00FF00);
+    device->SetTexture(0, red);
+    device->BeginScene();
+    const std::uint64_t before = device->GetDrawCallCount();
+    DrawColumn(0);
+    // Setting what is already set changes nothing.
+    device->SetRenderState(RenderState::ZEnable, 0);
+    device->SetTexture(0, red);
+    math::Matrix4 identity;
+    identity.SetIdentity();
+    device->SetTransform(TransformState::View, identity);
+    DrawColumn(8);
+    EXPECT_EQ(device->GetDrawCallCount(), before) << "the quads wait";
+    device->SetTexture(0, green);
+    EXPECT_EQ(device->GetDrawCallCount(), before + 1) << "a change draws the waiting quads first";
+    DrawColumn(16);
+    DrawColumn(24);
+    device->EndScene();
+    EXPECT_EQ(device->GetDrawCallCount(), before + 2);
+    EXPECT_EQ(PixelAt(4), 0xFF0000u);
+    EXPECT_EQ(PixelAt(12), 0xFF0000u);
+    EXPECT_EQ(PixelAt(20), 0x00FF00u);
+    EXPECT_EQ(PixelAt(28), 0x00FF00u);
+    EXPECT_EQ(PixelAt(36), 0x000000u);
+    green->Release();
+    red->Release();
+}
+
+TEST_F(GlBatching, WaitingQuadsKeepTheirOrderAndTheTexturesTheyWereDrawnWith)
+{
+    Texture* texture = Plain(0xFFFF0000);
+    device->SetTexture(0, texture);
+    device->BeginScene();
+    DrawColumn(0);
+    DrawColumn(8);
+    // Updating the texture draws what waits with the old picture.
+    Fill(texture, 0xFF0000FF);
+    DrawColumn(8);  // over the second column, later: it wins
+    DrawColumn(16);
+    // A read in the scene sees everything drawn so far.
+    EXPECT_EQ(PixelAt(4), 0xFF0000u);
+    EXPECT_EQ(PixelAt(12), 0x0000FFu);
+    EXPECT_EQ(PixelAt(20), 0x0000FFu);
+    device->EndScene();
+    texture->Release();
+}
+
+TEST_F(GlBatching, ReleasingTheTextureOfWaitingQuadsDrawsThemFirst)
+{
+    Texture* texture = Plain(0xFF00FF00);
+    device->SetTexture(0, texture);
+    device->BeginScene();
+    DrawColumn(0);
+    texture->Release();
+    device->EndScene();
+    EXPECT_EQ(PixelAt(4), 0x00FF00u);
+}

@@ -262,6 +262,23 @@ TEST_F(Ver1, KeyInitialsChangeOnlyKnownKeys)
     EXPECT_EQ(system.params[System::kAlpha].keys.size(), 2u);
 }
 
+// The particles share the parameters they were given at the last Reset:
+// later changes reach them only at the next one, also through rebirths.
+TEST_F(Ver1, KeyInitialsReachTheParticlesAtTheNextReset)
+{
+    System system = FromXml(R"(<P numOfParticles="2" lifeInitial="0.1" texture="dot.png"/>)");
+    system.Reset();
+    system.Update(0.05f);
+    system.SetKeyInitial("alpha", 0, 10.0f);
+    system.SetKeyInitial("alpha", 1, 10.0f);
+    system.Update(0.1f);  // every particle is born again
+    for (const auto& particle : system.pool)
+        EXPECT_EQ(particle.params[System::kAlpha].value, 255.0f);
+    system.Reset();
+    for (const auto& particle : system.pool)
+        EXPECT_EQ(particle.params[System::kAlpha].value, 10.0f);
+}
+
 // Positions of a seeded line emitter in velocity mode after half a second:
 // the same on every run (the order of random draws is fixed).
 TEST_F(Ver1, ASeededSystemRepeatsItsParticles)

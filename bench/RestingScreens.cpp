@@ -1,0 +1,193 @@
+// The game at rest, as a player leaves it: the load screen waiting for its
+// click ("click to continue") and the main menu. Each case runs the whole
+// game (splashes, load screen, start scripts) in a fresh child process on
+// the sample data, with its per-user folders in a temporary folder; once the
+// screen is reached and has settled for a second, the child counts the frames
+// it draws and the CPU time of its whole process (every thread, the software
+// GL driver's included) for three seconds, reports them and ends at once
+// (nothing saved). Reported: "fps" (frames drawn a second) and "cpu_percent"
+// (process CPU time over wall time, 100 a whole core).
+//
+// Run headless with SDL_VIDEODRIVER=offscreen and ALSOFT_DRIVERS=null.
+
+#include "TempFolder.h"
+#include "app/GameApplication.h"
+#include "app/GameMain.h"
+#include "app/LoadScreenWidget.h"
+#include "gui/Layer.h"
+#include "gui/ScreenImpl.h"
+#include "platform/EventPump.h"
+#include "platform/WindowMessages.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+const char* const kChildOption = "--resting-child=";
+const char* const kResultTag = "resting:";  // starts the child's line of results (libraries print too)
+constexpr double kSettleSeconds = 1.0;
+constexpr double kMeasureSeconds = 3.0;
+constexpr int kFrameLimit = 20000;  // frames to reach the screen at all
+
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+double WallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+LoadScreenWidget* WaitingLoadScreen()
+{
+    Layer* top = Core::screen.GetTopLayer();
+    if (!top)
+        return nullptr;
+    for (GUI::Widget* widget : top->GetWidgets())
+        if (auto* loadScreen = dynamic_cast<LoadScreenWidget*>(widget))
+            return loadScreen->state == LoadScreenWidget::kClickToContinue ? loadScreen : nullptr;
+    return nullptr;
+}
+
+bool OnMainMenu()
+{
+    return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "MainMenu";
+}
+
+// The game's application, watching for its screen; prints its results
+// and ends the process once it has measured.
+class RestingApplication : public GameApplication {
+public:
+    RestingApplication(int showCommand, bool fullScreen, const std::string& registryKey, bool menu)
+        : GameApplication(showCommand, fullScreen, registryKey), menu(menu)
+    {
+    }
+
+    void Update(float dt) override
+    {
+        GameApplication::Update(dt);
+        if (++frames > kFrameLimit && reachedAt < 0.0)
+            _exit(2);
+        if (reachedAt < 0.0) {
+            LoadScreenWidget* loadScreen = WaitingLoadScreen();
+            if (menu && loadScreen && !clicked) {
+                // A click anywhere continues.
+                const std::intptr_t point = Platform::MakePointParam(512, 384);
+                Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, point});
+                Platform::PostMessage({Platform::WM_LBUTTONDOWN, 1, point});
+                Platform::PostMessage({Platform::WM_LBUTTONUP, 0, point});
+                clicked = true;
+            }
+            if (menu ? OnMainMenu() : loadScreen != nullptr)
+                reachedAt = WallSeconds();
+            return;
+        }
+        const double now = WallSeconds();
+        if (measureStart < 0.0 && now - reachedAt >= kSettleSeconds) {
+            measureStart = now;
+            cpuStart = ProcessCpuSeconds();
+            drawn = 0;
+        } else if (measureStart >= 0.0 && now - measureStart >= kMeasureSeconds) {
+            const double wall = now - measureStart;
+            std::printf("%s %f %f\n", kResultTag, drawn / wall, 100.0 * (ProcessCpuSeconds() - cpuStart) / wall);
+            std::fflush(stdout);
+            _exit(0);
+        }
+    }
+
+    void DrawFrame() override
+    {
+        GameApplication::DrawFrame();
+        ++drawn;
+    }
+
+private:
+    const bool menu;
+    int frames = 0;
+    long drawn = 0;
+    bool clicked = false;
+    double reachedAt = -1.0, measureStart = -1.0, cpuStart = 0.0;
+};
+
+[[noreturn]] void RestingChild(bool menu)
+{
+    chdir(QUILLAR_DATA_DIR);
+    RunGame({"resting-child"}, [menu](int showCommand, bool fullScreen, const std::string& registryKey) {
+        return std::make_unique<RestingApplication>(showCommand, fullScreen, registryKey, menu);
+    });
+    _exit(3);  // the game ended before it measured
+}
+
+// Runs this program in the child mode with its per-user folders in a
+// temporary folder; false when it measured nothing.
+bool RunChild(const char* screen, double& fps, double& cpuPercent)
+{
+    TempFolder home("quillar-resting-");
+    const std::string command = "XDG_DATA_HOME='" + (home.Path() / "data").string() + "' XDG_CONFIG_HOME='" +
+                                (home.Path() / "config").string() + "' /proc/" + std::to_string(getpid()) +
+                                "/exe " + kChildOption + screen;
+    FILE* child = popen(command.c_str(), "r");
+    if (!child)
+        return false;
+    bool read = false;
+    char line[512];
+    while (std::fgets(line, sizeof line, child))
+        if (std::strncmp(line, kResultTag, std::strlen(kResultTag)) == 0)
+            read = std::sscanf(line + std::strlen(kResultTag), "%lf %lf", &fps, &cpuPercent) == 2;
+    return pclose(child) == 0 && read;
+}
+
+void RestingScreen(benchmark::State& state, const char* screen)
+{
+    double fps = 0.0, cpuPercent = 0.0;
+    for (auto _ : state) {
+        if (!RunChild(screen, fps, cpuPercent)) {
+            state.SkipWithError("the child did not reach its screen");
+            return;
+        }
+    }
+    state.counters["fps"] = benchmark::Counter(fps, benchmark::Counter::kAvgIterations);
+    state.counters["cpu_percent"] = benchmark::Counter(cpuPercent, benchmark::Counter::kAvgIterations);
+}
+
+BENCHMARK_CAPTURE(RestingScreen, LoadScreenClickToContinue, "load")
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(2);
+BENCHMARK_CAPTURE(RestingScreen, MainMenu, "menu")->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
+
+}  // namespace
+
+// The children first; otherwise as QUILLAR_BENCHMARK_MAIN (BenchMain.h).
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--resting-child=load") == 0)
+            RestingChild(false);
+        if (std::strcmp(argv[i], "--resting-child=menu") == 0)
+            RestingChild(true);
+    }
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+    ::benchmark::Initialize(&argc, argv);
+    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    return 0;
+}
