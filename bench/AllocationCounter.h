@@ -31,6 +31,19 @@ void* operator new[](std::size_t size)
     return operator new(size);
 }
 
+// The standard library takes temporary buffers with the nothrow form and
+// gives them back with the plain delete, so both forms must come from here.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    BenchAllocations::count.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+
 void operator delete(void* memory) noexcept
 {
     std::free(memory);
@@ -47,6 +60,16 @@ void operator delete[](void* memory) noexcept
 }
 
 void operator delete[](void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory, const std::nothrow_t&) noexcept
 {
     std::free(memory);
 }
