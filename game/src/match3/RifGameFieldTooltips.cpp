@@ -104,7 +104,9 @@ void RifGameFieldWidget::UpdateSparkles(float dt)
 {
     if (editor->IsActive())
         return;
-    CellList iced, icedReady, treasures, treasuresReady, treasuresIdle;
+    auto& [iced, icedReady, treasures, treasuresReady, treasuresIdle] = sparkleCells;
+    for (CellList* list : {&iced, &icedReady, &treasures, &treasuresReady, &treasuresIdle})
+        list->clear();
     for (int x = 0; x < fieldWidth; ++x)
         for (int y = 0; y < fieldHeight; ++y) {
             const auto& piece = pieces[std::size_t(x)][std::size_t(y)];

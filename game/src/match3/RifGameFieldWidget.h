@@ -207,6 +207,11 @@ public:
     float jewelShiningQuantity = 0.0f;
     std::shared_ptr<PeriodicEvent> iceShiningTimer;
     float iceShiningQuantity = 0.0f;
+    // The cells the sparkles choose from, gathered every frame into lists
+    // that keep their storage so that a steady frame allocates nothing.
+    struct SparkleCells {
+        std::vector<IPoint> iced, icedReady, treasures, treasuresReady, treasuresIdle;
+    } sparkleCells;
     std::shared_ptr<RandomTimer> appearTimer;
     float appearDelays[kMaxFieldWidth][kMaxFieldHeight] = {};
     float appearWaveSpeed = 0.0f;
