@@ -2,12 +2,16 @@
 
 #include "core/Log.h"
 #include "core/text/StringUtils.h"
+#include "core/text/Utf8.h"
 #include "core/Xml.h"
 #include "core/xml/XmlShape.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileUpdate.h"
 #include "platform/UserFolders.h"
 
+#include <map>
+#include <mutex>
+#include <set>
 #include <utility>
 
 namespace Platform {
@@ -15,6 +19,36 @@ namespace Platform {
 namespace {
 
 const char* const kRootName = "Registry";
+
+// What a run changed in a registry file that it could not read: kept in
+// memory for the rest of the run (the file itself is left alone), by file
+// name, with keys and value names lower-cased.
+struct RunOnlyChanges {
+    std::set<std::string> keys;
+    std::map<std::pair<std::string, std::string>, RegistryValue> values;
+};
+
+std::mutex runOnlyLock;
+
+std::map<std::string, RunOnlyChanges>& RunOnly()
+{
+    static std::map<std::string, RunOnlyChanges> changes;
+    return changes;
+}
+
+// Logs the error once per file and run.
+void ReportOnce(const std::string& fileName, const std::string& text)
+{
+    static std::set<std::string> reported;
+    std::lock_guard<std::mutex> guard(runOnlyLock);
+    if (reported.insert(fileName).second)
+        Core::LogError(text);
+}
+
+std::string Lowered(const std::string& text)
+{
+    return Core::Utf8ToLower(text);
+}
 
 bool SameName(const char* stored, const std::string& wanted)
 {
@@ -55,7 +89,9 @@ bool Registry::Load(Xml::TiXmlDocument& document) const
 {
     std::string text;
     if (ReadWholeFile(fileName, text) == FileRead::Unreadable) {
-        Core::LogError("Registry file " + fileName + " cannot be read; it is read as empty and left unchanged");
+        ReportOnce(fileName, "Registry file " + fileName +
+                                 " cannot be read; it is read as empty and left unchanged, and changes are kept "
+                                 "for this run only");
         return false;
     }
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
@@ -64,13 +100,10 @@ bool Registry::Load(Xml::TiXmlDocument& document) const
         document.InsertEndChild(Xml::TiXmlElement(kRootName));
         return true;
     }
-    if (!Core::CheckXmlShape(text, fileName))
-        return false;
-    document.Parse(text.c_str());
-    if (document.Error() || !document.RootElement() || document.RootElement()->ValueStr() != kRootName) {
-        Core::LogError("Registry file " + fileName + " is damaged (" +
-                       (document.Error() ? document.ErrorDesc() : "no Registry element") +
-                       "); it is read as empty and left unchanged");
+    if (!Core::ParseXmlDocument(document, text.c_str(), fileName) || !document.RootElement() || document.RootElement()->ValueStr() != kRootName) {
+        ReportOnce(fileName, "Registry file " + fileName + " is damaged (" +
+                                 (document.Error() ? document.ErrorDesc() : "no Registry element") +
+                                 "); it is read as empty and left unchanged, and changes are kept for this run only");
         return false;
     }
     return true;
@@ -101,8 +134,13 @@ bool Registry::CreateKey(const std::string& key)
 {
     ScopedFileLock lock(fileName);
     Xml::TiXmlDocument document;
-    if (!Lock(lock) || !Load(document))
+    if (!Lock(lock))
         return false;
+    if (!Load(document)) {
+        std::lock_guard<std::mutex> guard(runOnlyLock);
+        RunOnly()[fileName].keys.insert(Lowered(key));
+        return true;
+    }
     if (FindChild(document.RootElement(), "Key", "path", key))
         return true;
     FindOrAddKey(document, key);
@@ -113,7 +151,7 @@ std::optional<RegistryValue> Registry::QueryValue(const std::string& key, const 
 {
     Xml::TiXmlDocument document;
     if (!Load(document))
-        return std::nullopt;
+        return RunOnlyValue(key, name);
     const Xml::TiXmlElement* keyElement = FindChild<const Xml::TiXmlElement>(document.RootElement(), "Key", "path", key);
     if (!keyElement)
         return std::nullopt;
@@ -129,8 +167,15 @@ bool Registry::SetValue(const std::string& key, const std::string& name, const R
 {
     ScopedFileLock lock(fileName);
     Xml::TiXmlDocument document;
-    if (!Lock(lock) || !Load(document))
+    if (!Lock(lock))
         return false;
+    if (!Load(document)) {
+        std::lock_guard<std::mutex> guard(runOnlyLock);
+        RunOnlyChanges& changes = RunOnly()[fileName];
+        changes.keys.insert(Lowered(key));
+        changes.values[{Lowered(key), Lowered(name)}] = value;
+        return true;
+    }
     Xml::TiXmlElement* keyElement = FindOrAddKey(document, key);
     Xml::TiXmlElement* element = FindChild(keyElement, "Value", "name", name);
     if (!element) {
@@ -141,6 +186,18 @@ bool Registry::SetValue(const std::string& key, const std::string& name, const R
     element->SetAttribute("type", value.type);
     element->SetAttribute("data", value.data);
     return Save(document);
+}
+
+std::optional<RegistryValue> Registry::RunOnlyValue(const std::string& key, const std::string& name) const
+{
+    std::lock_guard<std::mutex> guard(runOnlyLock);
+    auto changes = RunOnly().find(fileName);
+    if (changes == RunOnly().end())
+        return std::nullopt;
+    auto value = changes->second.values.find({Lowered(key), Lowered(name)});
+    if (value == changes->second.values.end())
+        return std::nullopt;
+    return value->second;
 }
 
 }  // namespace Platform

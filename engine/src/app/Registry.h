@@ -26,7 +26,8 @@ struct RegistryValue {
 // would in the registry; each change holds the file's lock from reading to
 // writing, so concurrent writers lose nothing. Key paths and value names are
 // compared without regard to ASCII case. A damaged or unreadable file is
-// logged, read as empty and never overwritten, so nothing in it is lost.
+// logged once, read as empty and never overwritten, so nothing in it is lost;
+// changes made while it is so are kept in memory for the rest of the run.
 class Registry {
 public:
     // The file "registry.xml" in the per-user configuration folder.
@@ -47,6 +48,8 @@ private:
     bool Lock(ScopedFileLock& lock) const;
     bool Load(TiXmlDocument& document) const;
     bool Save(const TiXmlDocument& document) const;
+    // A value changed in this run while the file could not be read.
+    std::optional<RegistryValue> RunOnlyValue(const std::string& key, const std::string& name) const;
 
     std::string fileName;
 };

@@ -107,11 +107,9 @@ void ResourceDescriptionLoader::Load()
         return;
     }
     std::string original = text.get();  // the parser writes into the text
-    if (!CheckXmlShape(original, fileName))
-        return;
     rapidxml::xml_document<> document;
     try {
-        document.parse<0>(text.get());
+        ParseXmlInPlace(document, text.get(), fileName);
     } catch (const rapidxml::parse_error& error) {
         std::size_t offset = static_cast<std::size_t>(error.where<char>() - text.get());
         LogError(fileName + " (line " + std::to_string(LineAt(original, offset)) + "): " + error.what() +

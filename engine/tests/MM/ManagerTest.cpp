@@ -3,6 +3,7 @@
 // play to their end sleep 0.1 s between updates, as the update thread does.
 #include "MM/Manager.h"
 #include "OggWriter.h"
+#include "support/Deadline.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -12,6 +13,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -302,6 +305,31 @@ TEST_F(SoundManager, StreamedSamplesLoopByStartingOverOrEndAfterTheirLastBlock)
         sounds.StopSample(looping);
     }
     EXPECT_THAT(log.Text(), Not(HasSubstr("ERROR")));
+}
+
+// The sample movie holds a Theora stream beside its sound. Played as a
+// sound in every mode, it ends with its sound: nothing waits in the sound
+// thread, under the manager's lock, for video frames nobody takes.
+TEST_F(SoundManager, TheSoundOfAMoviePlaysToItsEndInEveryMode)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::filesystem::copy_file(std::string(source) + "/data/Movie/movie_end.ogg", dir.File("movie.ogg"));
+    TestSupport::FinishesWithin(120, [&] {
+        Add("none", "movie.ogg", kNone);
+        Add("stream", "movie.ogg", kStream, 2, "Movie");
+        Add("cache", "movie.ogg", kCache, 2, "Movie");
+        Add("memory", "movie.ogg", kStreamCache, 2, "Movie");
+        sounds.UploadGroup("Movie");
+        for (const char* id : {"none", "stream", "cache", "memory"}) {
+            SCOPED_TRACE(id);
+            const int handle = sounds.PlaySample(id, false);
+            ASSERT_GT(handle, 0);
+            PlayUntilGone(handle, 30.0);
+            EXPECT_FALSE(sounds.IsSamplePlaying(handle)) << "ends with its sound";
+        }
+        EXPECT_THAT(log.Text(), Not(HasSubstr("ERROR")));
+    });
 }
 
 TEST_F(SoundManager, CachedSamplesPlayWithOrWithoutTheirGroup)

@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 #include "app/Registry.h"
 #include "core/Log.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/UnreadableFile.h"
 
@@ -105,15 +106,31 @@ TEST_F(RegistryTest, ChangesReplaceTheFileWholeAndLeaveNoTemporaryFile)
     EXPECT_TRUE(std::filesystem::exists(file + ".lock"));
 }
 
-TEST_F(RegistryTest, DamagedFileIsReadAsEmptyAndNeverOverwritten)
+// A damaged file is logged once; changes made while it is so live on for
+// the run in memory and never reach the file.
+TEST_F(RegistryTest, DamagedFileIsReadAsEmptyNeverOverwrittenAndChangesLastTheRun)
 {
-    for (const std::string damaged : {"<Registry><Key path=\"K\">", "<Other/>", "not xml at all"}) {
-        WriteWholeFile(dir.File("broken.xml"), damaged);
-        Registry broken(dir.File("broken.xml"));
+    std::string deep = "<Registry>";
+    for (int i = 0; i < 3000; ++i)
+        deep += "<a>";
+    int index = 0;
+    for (const std::string damaged : {"<Registry><Key path=\"K\">", "<Other/>", "not xml at all", deep}) {
+        const std::string name = dir.File("broken" + std::to_string(index++) + ".xml");
+        WriteWholeFile(name, damaged);
+        LogCapture log;
+        Registry broken(name);
         EXPECT_FALSE(broken.QueryValue("K", "a")) << damaged;
-        EXPECT_FALSE(broken.SetValue("K", "a", {"REG_SZ", "1"})) << damaged;
-        EXPECT_FALSE(broken.CreateKey("K")) << damaged;
-        EXPECT_EQ(ReadWholeFile(dir.File("broken.xml")), damaged);
+        EXPECT_TRUE(broken.SetValue("K", "a", {"REG_SZ", "1"})) << damaged;
+        EXPECT_TRUE(broken.CreateKey("K")) << damaged;
+        const std::optional<RegistryValue> kept = Registry(name).QueryValue("k", "A");
+        ASSERT_TRUE(kept) << damaged;
+        EXPECT_EQ(kept->data, "1");
+        EXPECT_FALSE(broken.QueryValue("K", "b"));
+        EXPECT_EQ(ReadWholeFile(name), damaged);
+        const std::string text = log.Text();
+        const std::size_t first = text.find("changes are kept for this run only");
+        EXPECT_NE(first, std::string::npos) << text;
+        EXPECT_EQ(text.find("changes are kept for this run only", first + 1), std::string::npos) << "logged once";
     }
 }
 
@@ -127,8 +144,9 @@ TEST_F(RegistryTest, AFileThatCannotBeReadIsNeverReplaced)
     TestSupport::UnreadableFile unreadable(dir.File("locked.xml"));
     Registry locked(dir.File("locked.xml"));
     EXPECT_FALSE(locked.QueryValue("K", "a"));
-    EXPECT_FALSE(locked.SetValue("K", "b", {"REG_SZ", "2"}));
-    EXPECT_FALSE(locked.CreateKey("Other"));
+    EXPECT_TRUE(locked.SetValue("K", "b", {"REG_SZ", "2"}));
+    EXPECT_TRUE(locked.CreateKey("Other"));
+    EXPECT_TRUE(locked.QueryValue("K", "b")) << "kept for the run";
     EXPECT_EQ(unreadable.Contents(), stored);
     EXPECT_NE(ReadWholeFile(dir.File("log.htm")).find("locked.xml cannot be read"), std::string::npos);
 }

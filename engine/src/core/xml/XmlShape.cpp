@@ -114,8 +114,11 @@ bool CheckXmlShape(const char* text, std::size_t size, const std::string& fileNa
     if (!text)
         return true;
     std::string what;
-    if (ShapeScanner(text, size).Scan(what))
+    if (size > kMaxXmlBytes) {
+        what = "more than " + std::to_string(kMaxXmlBytes) + " bytes";
+    } else if (ShapeScanner(text, size).Scan(what)) {
         return true;
+    }
     LogError("XML file " + fileName + " holds " + what + "; it is not read");
     return false;
 }
@@ -123,6 +126,24 @@ bool CheckXmlShape(const char* text, std::size_t size, const std::string& fileNa
 bool CheckXmlShape(const std::string& text, const std::string& fileName)
 {
     return CheckXmlShape(text.data(), text.size(), fileName);
+}
+
+bool ParseXmlDocument(Xml::TiXmlDocument& document, const char* text, const std::string& fileName,
+                      TiXmlEncoding encoding)
+{
+    if (!CheckXmlShape(text, std::strlen(text), fileName)) {
+        document.SetError(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, encoding);
+        return false;
+    }
+    document.Parse(text, nullptr, encoding);
+    return !document.Error();
+}
+
+void ParseXmlInPlace(rapidxml::xml_document<>& document, char* text, const std::string& fileName)
+{
+    if (!CheckXmlShape(text, std::strlen(text), fileName))
+        throw rapidxml::parse_error("the document is too deep, too wide or too large", text);
+    document.parse<0>(text);
 }
 
 }  // namespace Core
