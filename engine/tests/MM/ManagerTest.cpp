@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -321,10 +322,13 @@ TEST_F(SoundManager, TheSoundOfAMoviePlaysToItsEndInEveryMode)
         Add("cache", "movie.ogg", kCache, 2, "Movie");
         Add("memory", "movie.ogg", kStreamCache, 2, "Movie");
         sounds.UploadGroup("Movie");
+        // All four at once: the sound lasts 4 s.
+        std::vector<int> handles;
         for (const char* id : {"none", "stream", "cache", "memory"}) {
-            SCOPED_TRACE(id);
-            const int handle = sounds.PlaySample(id, false);
-            ASSERT_GT(handle, 0);
+            handles.push_back(sounds.PlaySample(id, false));
+            EXPECT_GT(handles.back(), 0) << id;
+        }
+        for (int handle : handles) {
             PlayUntilGone(handle, 30.0);
             EXPECT_FALSE(sounds.IsSamplePlaying(handle)) << "ends with its sound";
         }

@@ -114,7 +114,8 @@ TEST_F(RegistryTest, DamagedFileIsReadAsEmptyNeverOverwrittenAndChangesLastTheRu
     for (int i = 0; i < 3000; ++i)
         deep += "<a>";
     int index = 0;
-    for (const std::string damaged : {"<Registry><Key path=\"K\">", "<Other/>", "not xml at all", deep}) {
+    const std::vector<std::string> damages = {"<Registry><Key path=\"K\">", "<Other/>", "not xml at all", deep};
+    for (const std::string& damaged : damages) {
         const std::string name = dir.File("broken" + std::to_string(index++) + ".xml");
         WriteWholeFile(name, damaged);
         LogCapture log;

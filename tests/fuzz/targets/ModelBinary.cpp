@@ -8,6 +8,6 @@ int FuzzModelBinary(const uint8_t* data, std::size_t size)
 {
     FuzzSupport::InputScope scope;
     FuzzSupport::WriteFile("model.bin", data, size);
-    BinaryContentProvider().Load("model.bin");
+    SceneGraph::BinaryContentProvider().Load("model.bin");
     return 0;
 }

@@ -8,6 +8,6 @@ int FuzzModelXml(const uint8_t* data, std::size_t size)
 {
     FuzzSupport::InputScope scope;
     FuzzSupport::WriteFile("model.xml", data, size);
-    XmlContentProvider().Load("model.xml");
+    SceneGraph::XmlContentProvider().Load("model.xml");
     return 0;
 }
