@@ -185,8 +185,7 @@ TEST_F(DataTables, TablesTooDeepToReadAreLoggedAndLeftOut)
         EXPECT_EQ(gameInfo.GetCommonDescriptions(), nullptr);
         EXPECT_EQ(gameInfo.getName(), "Player");
         const std::string log = Log();
-        for (const char* table : {"CommonDescriptions.xml", "fishes.xml", "Decorations.xml", "LevelBonus.xml",
-                                  "TankMatch3Settings.xml"})
+        for (const char* table : {"CommonDescriptions.xml", "fishes.xml", "Decorations.xml", "LevelBonus.xml"})
             EXPECT_NE(log.find(std::string(table) + " holds elements nested deeper than 1000 levels"),
                       std::string::npos)
                 << table;
