@@ -344,7 +344,8 @@ TEST_F(Textures, CubeAndVolumeFilesWithDamagedHeadersAreRefused)
         std::uint32_t value;
     };
     const Damage damages[] = {
-        {"a mip count of 2^32 - 1", true, 7, 0xFFFFFFFFu},
+        {"a mip count of 2^31 - 1", true, 7, 0x7FFFFFFFu},
+        {"a mip count of 2^32 - 1", false, 7, 0xFFFFFFFFu},
         {"a mip count past the full chain", false, 7, 4},
         {"a width past the int range", true, 4, 0x80000000u},
         {"a width of 0", false, 4, 0},
