@@ -20,20 +20,17 @@ namespace {
 
 const char* const kRootName = "Registry";
 
-// What a run changed in a registry file that it could not read: kept in
+// The values a run set in a registry file that it could not read: kept in
 // memory for the rest of the run (the file itself is left alone), by file
-// name, with keys and value names lower-cased.
-struct RunOnlyChanges {
-    std::set<std::string> keys;
-    std::map<std::pair<std::string, std::string>, RegistryValue> values;
-};
+// name, then by key and value name lower-cased.
+using RunOnlyValues = std::map<std::pair<std::string, std::string>, RegistryValue>;
 
 std::mutex runOnlyLock;
 
-std::map<std::string, RunOnlyChanges>& RunOnly()
+std::map<std::string, RunOnlyValues>& RunOnly()
 {
-    static std::map<std::string, RunOnlyChanges> changes;
-    return changes;
+    static std::map<std::string, RunOnlyValues> values;
+    return values;
 }
 
 // Logs the error once per file and run.
@@ -100,7 +97,8 @@ bool Registry::Load(Xml::TiXmlDocument& document) const
         document.InsertEndChild(Xml::TiXmlElement(kRootName));
         return true;
     }
-    if (!Core::ParseXmlDocument(document, text.c_str(), fileName) || !document.RootElement() || document.RootElement()->ValueStr() != kRootName) {
+    if (!Core::ParseXmlDocument(document, text.c_str(), fileName) || !document.RootElement() ||
+        document.RootElement()->ValueStr() != kRootName) {
         ReportOnce(fileName, "Registry file " + fileName + " is damaged (" +
                                  (document.Error() ? document.ErrorDesc() : "no Registry element") +
                                  "); it is read as empty and left unchanged, and changes are kept for this run only");
@@ -136,11 +134,8 @@ bool Registry::CreateKey(const std::string& key)
     Xml::TiXmlDocument document;
     if (!Lock(lock))
         return false;
-    if (!Load(document)) {
-        std::lock_guard<std::mutex> guard(runOnlyLock);
-        RunOnly()[fileName].keys.insert(Lowered(key));
-        return true;
-    }
+    if (!Load(document))
+        return true;  // a key holds nothing until a value is set in it
     if (FindChild(document.RootElement(), "Key", "path", key))
         return true;
     FindOrAddKey(document, key);
@@ -171,9 +166,7 @@ bool Registry::SetValue(const std::string& key, const std::string& name, const R
         return false;
     if (!Load(document)) {
         std::lock_guard<std::mutex> guard(runOnlyLock);
-        RunOnlyChanges& changes = RunOnly()[fileName];
-        changes.keys.insert(Lowered(key));
-        changes.values[{Lowered(key), Lowered(name)}] = value;
+        RunOnly()[fileName][{Lowered(key), Lowered(name)}] = value;
         return true;
     }
     Xml::TiXmlElement* keyElement = FindOrAddKey(document, key);
@@ -191,11 +184,11 @@ bool Registry::SetValue(const std::string& key, const std::string& name, const R
 std::optional<RegistryValue> Registry::RunOnlyValue(const std::string& key, const std::string& name) const
 {
     std::lock_guard<std::mutex> guard(runOnlyLock);
-    auto changes = RunOnly().find(fileName);
-    if (changes == RunOnly().end())
+    auto values = RunOnly().find(fileName);
+    if (values == RunOnly().end())
         return std::nullopt;
-    auto value = changes->second.values.find({Lowered(key), Lowered(name)});
-    if (value == changes->second.values.end())
+    auto value = values->second.find({Lowered(key), Lowered(name)});
+    if (value == values->second.end())
         return std::nullopt;
     return value->second;
 }

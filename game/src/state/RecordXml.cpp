@@ -1,8 +1,8 @@
 #include "state/RecordXml.h"
 
 #include "core/Log.h"
-#include "core/xml/XmlValues.h"
 #include "core/xml/XmlShape.h"
+#include "core/xml/XmlValues.h"
 #include "platform/AtomicFile.h"
 
 #include <cstdio>
