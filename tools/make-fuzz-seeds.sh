@@ -3,7 +3,12 @@
 # data in data/ and from files made here: pictures re-encoded in every form
 # the decoders meet (fuzz/SeedTool.cpp, with libpng and libjpeg), tar packs
 # in every format GNU tar and Python's tar writer make, zip archives, text
-# sheets in both forms, font metrics, marked-up texts and XML documents.
+# sheets in both forms, font metrics, marked-up texts and XML documents;
+# and the game's own files: sounds and movies, models, particle effects,
+# match-3 levels and saved fields, game state, statistics and tables,
+# animation descriptions, alpha maps, layouts, movie scenes, the key map,
+# settings and tooltips. Binary effect files of versions 1 and 2 are made by
+# the effect packer when a test build holds it (build/test).
 #
 #   tools/make-fuzz-seeds.sh OUT_FOLDER
 #
@@ -20,7 +25,9 @@ out=$(cd "$out" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-targets=(BinaryReader Dds FontMetrics Jpeg Png ResourceDescription TarIndex TextMarkup TextSheet XmlDocument
+targets=(AlphaMap BinaryReader Dds EffectsBinary EffectsXml FontMetrics FrameAnimation GameState GameTables Jpeg
+         KeyMap Layout Match3Level ModelBinary ModelXml MovieScene OggSound OggVideo Png ResourceDescription SavedField
+         Settings Statistics StreamingAnimation TarIndex TextMarkup TextSheet TextureInfoList Tooltip XmlDocument
          ZipMember)
 for target in "${targets[@]}"; do
   mkdir -p "$out/$target"
@@ -166,6 +173,128 @@ EOF
 # bools, strings), each byte choosing the next read.
 printf '\x00\x01\x00\x00\x00\x01\x00\x00\x80\x3f\x03\x01\x04\x05\x00\x00\x00hello\x05' \
   >"$out/BinaryReader/records.bin"
+
+# Cube maps and volume textures: 4 x 4 faces and slices in 32 and 24 bits,
+# with and without a mip chain.
+python3 - "$out/Dds" <<'TEXTURES'
+import struct, sys
+def dds(name, cube, depth, bits, mips):
+    flags = 0x1007 | (0x20000 if mips > 1 else 0) | (0 if cube else 0x800000)
+    masks = (0xFF0000, 0xFF00, 0xFF, 0xFF000000 if bits == 32 else 0)
+    header = struct.pack("<4s18I", b"DDS ", 124, flags, 4, 4, 0, 0 if cube else depth, mips, *([0] * 11))
+    header += struct.pack("<8I", 32, 0x41 if bits == 32 else 0x40, 0, bits, *masks)
+    header += struct.pack("<5I", 0x1000, 0xFE00 if cube else 0x200000, 0, 0, 0)
+    body = bytearray()
+    for face in range(6 if cube else 1):
+        side, slices = 4, depth
+        for level in range(mips):
+            body += bytes((face * 40 + level * 7 + i) % 256 for i in range(side * side * max(1, slices) * bits // 8))
+            side, slices = max(1, side // 2), max(1, slices // 2)
+    open(f"{sys.argv[1]}/{name}", "wb").write(header + bytes(body))
+dds("cube.dds", True, 0, 32, 1)
+dds("cubeMips24.dds", True, 0, 24, 3)
+dds("volume.dds", False, 2, 32, 1)
+dds("volumeMips.dds", False, 4, 32, 3)
+TEXTURES
+
+# Sounds and movies: the smallest sample sounds, and the sample movie (a
+# Theora stream beside the sound) for both.
+for sound in "$data"/sounds/*.ogg; do
+  if [[ $(stat -c %s "$sound") -le 12000 ]]; then
+    cp "$sound" "$out/OggSound/$(basename "$sound")"
+  fi
+done
+cp "$data/Movie/movie_end.ogg" "$out/OggSound/movie_end.ogg"
+cp "$data/Movie/movie_end.ogg" "$out/OggVideo/movie_end.ogg"
+
+# Models and particle effects in both forms.
+cp "$data/models/fish.xml" "$out/ModelXml/fish.xml"
+cp "$data/models/fish.xml.bin" "$out/ModelBinary/fish.bin"
+for effects in "$data"/effects/*.xml "$here/effects/Fireworks3.xml"; do
+  cp "$effects" "$out/EffectsXml/$(basename "$effects")"
+done
+cp "$data/effects/Fireworks3.pbi" "$out/EffectsBinary/Fireworks3.pbi"
+packer="$here/../build/test/tools/effects/effect_packer"
+if [[ -x $packer ]]; then
+  "$packer" "$data/effects/Sparks.xml" "$out/EffectsBinary/Sparks.pbi"
+  "$packer" "$data/effects/Bubbles.xml" "$out/EffectsBinary/Bubbles.pbi"
+fi
+
+# Match-3 levels, and a saved field and a player's record as the game
+# writes them.
+for level in st001 st025 bonus_st001; do
+  cp "$data/Match3Levels/$level.xml" "$out/Match3Level/$level.xml"
+done
+cat >"$out/SavedField/field.xml" <<'FIELD'
+<match3GamefieldInfo><Settings levelId="st001" levelNum="1" allPaints="3" cellsWithMoneyLeft="2" money="40"
+  time="61.5" sliverBroken="true" goldBroken="false" sizeX="2" sizeY="1"/>
+  <Cell x="0" y="0" type="2" paints="1" locks="0" box="0" exploidType="0" fallingDown="false" ice="1" groundType="1"
+    artefactName="" groundDissapearTimer="0.5" boxType="0" emptyGroundType="0" emptyGroundDecorationType="0"
+    fieldBox="0" fieldFallingDown="false" fieldIce="0"/>
+  <Cell x="1" y="0" type="4" paints="0" locks="2" box="1" exploidType="3" fallingDown="true" ice="0"/>
+  <MessageStat><Data name="moves" type="int" value="7"/></MessageStat></match3GamefieldInfo>
+FIELD
+cp "$data/GameInfo.xml" "$out/GameState/install.xml"
+python3 - "$data/GameInfo.xml" "$out/GameState/players.xml" "$out/SavedField/field.xml" <<'PLAYERS'
+import sys
+text = open(sys.argv[1], encoding="utf-8").read()
+field = open(sys.argv[3], encoding="utf-8").read()
+player = ('<Players><Player name="Ann"><DataElem name="uniqueName" type="string" value="UN-1"/>'
+          '<DataElem name="Money" type="int" value="300"/><TankInfos><TankInfo id="1" background="CoralReef" '
+          'bought="true" pollution="2"><itemInfo name="goldfish" type="fish" id="0"/><itemInfo name="Pirate_Chest" '
+          'type="beauty" sizeMultiplier="1" x="5" y="0" z="-300"/></TankInfo></TankInfos>' + field +
+          '</Player></Players><ActivePlayer name="Ann"/><Screensaver player="Ann" id="1"/>')
+open(sys.argv[2], "w", encoding="utf-8").write(text.replace("</root>", player + "</root>"))
+PLAYERS
+cat >"$out/Statistics/stat.xml" <<'STAT'
+<root><DataElem name="name" type="string" value="Ann"/><DataElem name="stat:TotalGameTime" type="float" value="12.5"/>
+  <level_stat name="1" game_time="33.5" moves="12" score="400"/><level_stat name="2" game_time="0"/></root>
+STAT
+
+# Game tables: the first byte chooses the table (in the target's order).
+tables=(CommonDescriptions.xml fishes.xml Decorations.xml TankBackgrounds.xml LevelBonus.xml Store.xml
+        Experience.xml TankMatch3Settings.xml Popups.xml Panels.xml EmptyPlayerInfo.xml Achievments_Settings.xml)
+for index in "${!tables[@]}"; do
+  table=${tables[$index]}
+  if [[ -f $data/$table ]]; then
+    { printf "\\$(printf '%03o' "$index")"; cat "$data/$table"; } >"$out/GameTables/$table"
+  fi
+done
+
+# Animation descriptions: the sample sheet, the index of the animation
+# archive above, an atlas; alpha maps behind their sizes (two bytes each).
+cp "$data/anim/jelly.xml" "$out/StreamingAnimation/jelly.xml"
+cp "$work/index.xml" "$out/FrameAnimation/index.xml"
+cat >"$out/FrameAnimation/atlas.xml" <<'ATLAS'
+<Frames frameWidth="50" frameHeight="40" atlasWidth="512" atlasHeight="256">
+  <frame path="coin.png" x="0" y="0" width="8" height="8" innerX="0" innerY="0" frameWidth="10" frameHeight="12"/>
+  <frame x="8" y="0" width="16" height="8" innerX="2" innerY="3"/></Frames>
+ATLAS
+printf '\x10\x00\x08\x00\xff\x0f\xf0\xaa\x55\x00\xff\x81\x7e\x18\x24\x42\x99\x66\xc3\x3c' \
+  >"$out/AlphaMap/16x8.bin"
+printf '\x03\x00\x05\x00\x05\x02\x07' >"$out/AlphaMap/short.bin"
+
+# The texture information list, layouts, movie scenes, the key map,
+# settings (the game's, the registry's and "system.ini") and tooltips.
+cat >"$out/TextureInfoList/GfxFileInfo.xml" <<'LIST'
+<GfxFileInfo><file name="textures/a.png" width="64" height="32" alpha="true" time="1700000000"/>
+  <file name="textures/b.jpg" width="1024" height="768" alpha="false"/></GfxFileInfo>
+LIST
+for layout in MainMenu.xml WidgetSample.xml PopupGroupLayer.xml; do
+  cp "$data/$layout" "$out/Layout/$layout"
+done
+for scene in "$data"/clips/*.xml; do
+  cp "$scene" "$out/MovieScene/$(basename "$scene")"
+done
+cp "$data/KeyMap.xml" "$out/KeyMap/KeyMap.xml"
+cp "$data/bin/Settings.xml" "$out/Settings/Settings.xml"
+cat >"$out/Settings/registry.xml" <<'REGISTRY'
+<?xml version="1.0" encoding="UTF-8"?>
+<Registry><Key path="Control Panel\Desktop"><Value name="ScreenSaveActive" type="REG_SZ" data="0"/>
+  <Value name="ScreenSaveTimeOut" type="REG_DWORD" data="60"/></Key></Registry>
+REGISTRY
+printf '[boot]\nSCRNSAVE.EXE=/opt/quillar/quillar.scr\n\n[other]\nkey = value\n' >"$out/Settings/system.ini"
+cp "$data/Tooltip_Settings.xml" "$out/Tooltip/Tooltip_Settings.xml"
 
 for target in "${targets[@]}"; do
   echo "$target: $(ls "$out/$target" | wc -l) seeds"

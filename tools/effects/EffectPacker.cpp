@@ -5,6 +5,7 @@
 //   effect_packer IN.xml OUT.pbi
 #include "core/Xml.h"
 #include "core/files/BinaryWriter.h"
+#include "core/xml/XmlReaders.h"
 #include "scene/particles/EffectLibrary.h"
 #include "scene/particles/ParticleEffect.h"
 
@@ -19,7 +20,7 @@ int main(int argc, char** argv)
         return 2;
     }
     Xml::TiXmlDocument document;
-    if (!document.LoadFile(argv[1]) || !document.RootElement()) {
+    if (!Core::LoadXmlDocument(document, argv[1]) || !document.RootElement()) {
         std::fprintf(stderr, "%s: cannot read the XML\n", argv[1]);
         return 1;
     }

@@ -148,7 +148,7 @@ void Manager::UploadSample(SampleDescription& description)
         description.buffer = AudioDeviceOpenAL::CreateBuffer(sound.channels, sound.rate, sound.bits,
                                                              sound.data.data(), int(sound.data.size()));
     } else if (description.mode == SampleModeStream && !description.preparedDecoder) {
-        std::unique_ptr<OggDecoder> decoder = CreateOggDecoder(true, false);
+        std::unique_ptr<OggDecoder> decoder = CreateSoundDecoder();
         if (!decoder->OpenFile(description.path))
             return;
         // Primed: the first block is ready when an instance takes it.
@@ -196,7 +196,7 @@ bool Manager::CreateVoice(SampleDescription& description, PlayingSample& sample,
     case SampleModeStream: {
         std::unique_ptr<OggDecoder> decoder = std::move(description.preparedDecoder);
         if (!decoder) {
-            decoder = CreateOggDecoder(true, false);
+            decoder = CreateSoundDecoder();
             if (!decoder->OpenFile(description.path))
                 return false;
         }
@@ -236,7 +236,7 @@ bool Manager::CreateCachedStreamVoice(SampleDescription& description, PlayingSam
                                  : sample.input->Open(description.path);
     if (!opened)
         return false;
-    std::unique_ptr<OggDecoder> decoder = CreateOggDecoder(true, false);
+    std::unique_ptr<OggDecoder> decoder = CreateSoundDecoder();
     if (!decoder->Open(sample.input.get()))
         return false;
     return AttachDecoder(std::move(decoder), sample, frequencyFactor);

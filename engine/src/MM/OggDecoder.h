@@ -67,7 +67,12 @@ protected:
     std::string path;      // as given to OpenFile
 };
 
-// The sound manager passes (true, false).
+// The video player's decoder.
 std::unique_ptr<OggDecoder> CreateOggDecoder(bool frameDrop, bool wholeFileStream);
+// The sound manager's decoder, as CreateOggDecoder(true, false) but blind to
+// any Theora stream beside the sound: its pages are skipped like those of
+// an unknown stream, so a decode ends when the sound ends, whatever else the
+// file holds (a video frame nobody takes would otherwise keep it unfinished).
+std::unique_ptr<OggDecoder> CreateSoundDecoder();
 
 }  // namespace MM

@@ -34,7 +34,13 @@ std::unique_ptr<OggDecoder> CreateOggDecoder(bool frameDrop, bool wholeFileStrea
     return std::make_unique<OggDecoderImpl>(frameDrop, wholeFileStream);
 }
 
-OggDecoderImpl::OggDecoderImpl(bool frameDrop, bool wholeFileStream) : OggDecoder(frameDrop, wholeFileStream)
+std::unique_ptr<OggDecoder> CreateSoundDecoder()
+{
+    return std::make_unique<OggDecoderImpl>(true, false, true);
+}
+
+OggDecoderImpl::OggDecoderImpl(bool frameDrop, bool wholeFileStream, bool soundOnly)
+    : OggDecoder(frameDrop, wholeFileStream), soundOnly(soundOnly)
 {
     ogg_sync_init(&sync);
     vorbis_info_init(&vorbisInfo);
@@ -147,7 +153,7 @@ void OggDecoderImpl::FindStreams()
             ogg_stream_init(&test, ogg_page_serialno(&page));
             ogg_stream_pagein(&test, &page);
             bool hasPacket = ogg_stream_packetout(&test, &packet) > 0;
-            bool isTheora = hasPacket && theoraHeaders == 0 &&
+            bool isTheora = hasPacket && !soundOnly && theoraHeaders == 0 &&
                             theora_decode_header(&theoraInfo, &theoraComment, &packet) >= 0;
             bool isVorbis = !isTheora && hasPacket && vorbisHeaders == 0 &&
                             vorbis_synthesis_headerin(&vorbisInfo, &vorbisComment, &packet) >= 0;

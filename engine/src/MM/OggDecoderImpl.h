@@ -20,7 +20,8 @@ namespace MM {
 // out when the playback clock reaches its time.
 class OggDecoderImpl : public OggDecoder {
 public:
-    OggDecoderImpl(bool frameDrop, bool wholeFileStream);
+    // soundOnly: Theora streams are skipped as unknown ones.
+    OggDecoderImpl(bool frameDrop, bool wholeFileStream, bool soundOnly = false);
     ~OggDecoderImpl() override;
 
     bool Open(Core::InputStream* input) override;
@@ -65,6 +66,7 @@ private:
     void Reset();
     void Release();
 
+    const bool soundOnly;
     Core::InputStream* stream = nullptr;
     std::unique_ptr<Core::InputStream> ownedStream;  // made by OpenFile
 

@@ -10,7 +10,7 @@ namespace MM {
 
 bool LoadSoundFile(Core::InputStream& stream, DecodedSound& sound)
 {
-    std::unique_ptr<OggDecoder> decoder = CreateOggDecoder(true, false);
+    std::unique_ptr<OggDecoder> decoder = CreateSoundDecoder();
     if (!decoder->Open(&stream) || !decoder->HasAudio())
         return false;
     decoder->GetAudioFormat(sound.channels, sound.rate, sound.bits);

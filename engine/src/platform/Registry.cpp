@@ -9,6 +9,9 @@
 #include <tinyxml.h>
 
 #include <cstddef>
+#include <map>
+#include <mutex>
+#include <set>
 #include <utility>
 
 namespace Platform {
@@ -20,6 +23,35 @@ const char* const kRootName = "Registry";
 char AsciiLower(char c)
 {
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// The values a run set in a registry file that it could not read: kept in
+// memory for the rest of the run (the file itself is left alone), by file
+// name, then by key and value name lower-cased.
+using RunOnlyValues = std::map<std::pair<std::string, std::string>, RegistryValue>;
+
+std::mutex runOnlyLock;
+
+std::map<std::string, RunOnlyValues>& RunOnly()
+{
+    static std::map<std::string, RunOnlyValues> values;
+    return values;
+}
+
+// Logs the error once per file and run.
+void ReportOnce(const std::string& fileName, const std::string& text)
+{
+    static std::set<std::string> reported;
+    std::lock_guard<std::mutex> guard(runOnlyLock);
+    if (reported.insert(fileName).second)
+        LogError(text);
+}
+
+std::string Lowered(std::string text)
+{
+    for (char& c : text)
+        c = AsciiLower(c);
+    return text;
 }
 
 bool SameName(const char* stored, const std::string& wanted)
@@ -68,7 +100,9 @@ bool Registry::Load(TiXmlDocument& document) const
 {
     std::string text;
     if (ReadWholeFile(fileName, text) == FileRead::Unreadable) {
-        LogError("Registry file " + fileName + " cannot be read; it is read as empty and left unchanged");
+        ReportOnce(fileName, "Registry file " + fileName +
+                                 " cannot be read; it is read as empty and left unchanged, and changes are kept "
+                                 "for this run only");
         return false;
     }
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
@@ -77,16 +111,14 @@ bool Registry::Load(TiXmlDocument& document) const
         document.InsertEndChild(TiXmlElement(kRootName));
         return true;
     }
-    const std::string shapeProblem = FindXmlShapeProblem(text.data(), text.size());
-    if (!shapeProblem.empty()) {
-        LogError("Registry file " + fileName + " holds " + shapeProblem + "; it is read as empty and left unchanged");
-        return false;
-    }
-    document.Parse(text.c_str());
-    if (document.Error() || !document.RootElement() || document.RootElement()->ValueStr() != kRootName) {
-        LogError("Registry file " + fileName + " is damaged (" +
-                       (document.Error() ? document.ErrorDesc() : "no Registry element") +
-                       "); it is read as empty and left unchanged");
+    std::string shapeProblem;
+    if (!ParseXmlDocument(document, text.c_str(), shapeProblem) || !document.RootElement() ||
+        document.RootElement()->ValueStr() != kRootName) {
+        const std::string what = !shapeProblem.empty() ? "holds " + shapeProblem
+                                 : "is damaged (" + std::string(document.Error() ? document.ErrorDesc()
+                                                                                  : "no Registry element") + ")";
+        ReportOnce(fileName, "Registry file " + fileName + " " + what +
+                                 "; it is read as empty and left unchanged, and changes are kept for this run only");
         return false;
     }
     return true;
@@ -129,7 +161,7 @@ std::optional<RegistryValue> Registry::QueryValue(const std::string& key, const 
 {
     TiXmlDocument document;
     if (!Load(document))
-        return std::nullopt;
+        return RunOnlyValue(key, name);
     const TiXmlElement* keyElement = FindChild<const TiXmlElement>(document.RootElement(), "Key", "path", key);
     if (!keyElement)
         return std::nullopt;
@@ -145,8 +177,14 @@ bool Registry::SetValue(const std::string& key, const std::string& name, const R
 {
     ScopedFileLock lock(fileName);
     TiXmlDocument document;
-    if (!Lock(lock) || !Load(document))
+    if (!Lock(lock))
         return false;
+    if (!Load(document)) {
+        // Kept for the run, but not stored: the caller hears that it failed.
+        std::lock_guard<std::mutex> guard(runOnlyLock);
+        RunOnly()[fileName][{Lowered(key), Lowered(name)}] = value;
+        return false;
+    }
     TiXmlElement* keyElement = FindOrAddKey(document, key);
     TiXmlElement* element = FindChild(keyElement, "Value", "name", name);
     if (!element) {
@@ -157,6 +195,18 @@ bool Registry::SetValue(const std::string& key, const std::string& name, const R
     element->SetAttribute("type", value.type);
     element->SetAttribute("data", value.data);
     return Save(document);
+}
+
+std::optional<RegistryValue> Registry::RunOnlyValue(const std::string& key, const std::string& name) const
+{
+    std::lock_guard<std::mutex> guard(runOnlyLock);
+    auto values = RunOnly().find(fileName);
+    if (values == RunOnly().end())
+        return std::nullopt;
+    auto value = values->second.find({Lowered(key), Lowered(name)});
+    if (value == values->second.end())
+        return std::nullopt;
+    return value->second;
 }
 
 }  // namespace Platform

@@ -109,10 +109,27 @@ private:
 
 std::string FindXmlShapeProblem(const char* text, std::size_t size)
 {
+    if (!text)
+        return std::string();
+    const void* zero = std::memchr(text, 0, size);
+    const std::size_t length = zero ? std::size_t(static_cast<const char*>(zero) - text) : size;
+    if (length > kMaxXmlBytes)
+        return "more than " + std::to_string(kMaxXmlBytes) + " bytes";
     std::string what;
-    if (text && !ShapeScanner(text, size).Scan(what))
+    if (!ShapeScanner(text, size).Scan(what))
         return what;
     return std::string();
+}
+
+bool ParseXmlDocument(TiXmlDocument& document, const char* text, std::string& problem, TiXmlEncoding encoding)
+{
+    problem = FindXmlShapeProblem(text, text ? std::strlen(text) : 0);
+    if (!problem.empty()) {
+        document.SetError(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, encoding);
+        return false;
+    }
+    document.Parse(text, nullptr, encoding);
+    return !document.Error();
 }
 
 }  // namespace Platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <tinyxml.h>
+
 #include <cstddef>
 #include <string>
 
@@ -12,13 +14,22 @@ namespace Platform {
 
 constexpr int kMaxXmlDepth = 1000;
 constexpr int kMaxXmlAttributes = 1000;
+constexpr std::size_t kMaxXmlBytes = std::size_t(32) << 20;
 
-// Empty when no element of the text (read up to size bytes or its first zero
-// byte) lies more than kMaxXmlDepth levels deep and none has more than
-// kMaxXmlAttributes attributes; otherwise what is wrong ("elements nested
-// deeper than 1000 levels"). Comments, CDATA sections and quoted attribute
+// Empty when the text (read up to size bytes or its first zero byte) is at
+// most kMaxXmlBytes long, no element of it lies more than kMaxXmlDepth levels
+// deep and none has more than kMaxXmlAttributes attributes; otherwise what is
+// wrong ("elements nested deeper than 1000 levels"). Comments, CDATA sections and quoted attribute
 // values are skipped as the parsers skip them; anything the parsers would
 // refuse anyway may be counted generously. A null text is fine.
 std::string FindXmlShapeProblem(const char* text, std::size_t size);
+
+// The platform's one way into TinyXML: checks the shape of the
+// zero-terminated text and parses it into the document. A refused shape
+// leaves its problem in `problem` and the document carrying a parsing error;
+// otherwise `problem` is empty and the answer is TinyXML's. The engine's
+// readers go through Core::ParseXmlDocument, which logs the refusal.
+bool ParseXmlDocument(TiXmlDocument& document, const char* text, std::string& problem,
+                      TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);
 
 }  // namespace Platform

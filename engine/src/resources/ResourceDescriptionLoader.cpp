@@ -2,6 +2,7 @@
 
 #include "core/files/Files.h"
 #include "core/Log.h"
+#include "resources/ModelAnimation.h"
 #include "resources/ResourceFactory.h"
 #include "resources/ResourceManager.h"
 #include "core/text/StringUtils.h"
@@ -21,7 +22,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <type_traits>
 
 namespace Core {
 
@@ -107,11 +107,9 @@ void ResourceDescriptionLoader::Load()
         return;
     }
     std::string original = text.get();  // the parser writes into the text
-    if (!CheckXmlShape(original, fileName))
-        return;
     rapidxml::xml_document<> document;
     try {
-        document.parse<0>(text.get());
+        ParseXmlInPlace(document, text.get(), fileName);
     } catch (const rapidxml::parse_error& error) {
         std::size_t offset = static_cast<std::size_t>(error.where<char>() - text.get());
         LogError(fileName + " (line " + std::to_string(LineAt(original, offset)) + "): " + error.what() +
@@ -327,13 +325,8 @@ void ResourceDescriptionLoader::LoadAnimationSection(Element* section, ResourceT
             if (Resource* animation = (GetResourceFactory().*create)(element)) {
                 std::string path = declarePath ? Xml::ReadString(element, "path") : "None";
                 auto [entry, taken] = table.Declare(id, group, path, animation);
-                // The first declaration of the id stays; the kinds the engine
-                // has classes for are deleted, the others are stand-ins.
-                if constexpr (std::is_same_v<Resource, Render::Animation> ||
-                              std::is_same_v<Resource, Render::StreamingAnimation>) {
-                    if (!taken)
-                        delete animation;
-                }
+                if (!taken)
+                    delete animation;  // the first declaration of the id stays
                 if (uploadable)
                     UploadIfGroupLoaded(table, *entry, group);
             }

@@ -11,7 +11,6 @@
 #include "render/text/TText.h"
 
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 namespace Core {
@@ -24,11 +23,9 @@ using SheetReader = bool (*)(const rapidxml::xml_document<>&, const std::string&
 // document that does not parse is logged with the file's name.
 bool ReadSheet(char* xml, const std::string& fileName, SheetReader read, std::vector<TextSheetRow>& rows)
 {
-    if (!CheckXmlShape(xml, std::strlen(xml), fileName))
-        return false;
     rapidxml::xml_document<> document;
     try {
-        document.parse<0>(xml);
+        ParseXmlInPlace(document, xml, fileName);
     } catch (const rapidxml::parse_error& error) {
         LogError("Text sheet \"" + fileName + "\": " + error.what());
         return false;

@@ -4,6 +4,7 @@
 #include "MM/Manager.h"
 #include "OggWriter.h"
 #include "platform/ThreadStart.h"
+#include "support/Deadline.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -13,8 +14,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -303,6 +307,34 @@ TEST_F(SoundManager, StreamedSamplesLoopByStartingOverOrEndAfterTheirLastBlock)
         sounds.StopSample(looping);
     }
     EXPECT_THAT(log.Text(), Not(HasSubstr("ERROR")));
+}
+
+// The sample movie holds a Theora stream beside its sound. Played as a
+// sound in every mode, it ends with its sound: nothing waits in the sound
+// thread, under the manager's lock, for video frames nobody takes.
+TEST_F(SoundManager, TheSoundOfAMoviePlaysToItsEndInEveryMode)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::filesystem::copy_file(std::string(source) + "/data/Movie/movie_end.ogg", dir.File("movie.ogg"));
+    TestSupport::FinishesWithin(120, [&] {
+        Add("none", "movie.ogg", kNone);
+        Add("stream", "movie.ogg", kStream, 2, "Movie");
+        Add("cache", "movie.ogg", kCache, 2, "Movie");
+        Add("memory", "movie.ogg", kStreamCache, 2, "Movie");
+        sounds.UploadGroup("Movie");
+        // All four at once: the sound lasts 4 s.
+        std::vector<int> handles;
+        for (const char* id : {"none", "stream", "cache", "memory"}) {
+            handles.push_back(sounds.PlaySample(id, false));
+            EXPECT_GT(handles.back(), 0) << id;
+        }
+        for (int handle : handles) {
+            PlayUntilGone(handle, 30.0);
+            EXPECT_FALSE(sounds.IsSamplePlaying(handle)) << "ends with its sound";
+        }
+        EXPECT_THAT(log.Text(), Not(HasSubstr("ERROR")));
+    });
 }
 
 TEST_F(SoundManager, CachedSamplesPlayWithOrWithoutTheirGroup)

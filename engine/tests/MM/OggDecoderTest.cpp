@@ -4,6 +4,7 @@
 #include "MM/SoundFile.h"
 #include "OggWriter.h"
 #include "core/files/InputStream.h"
+#include "support/Deadline.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -254,4 +256,25 @@ TEST_F(OggDecoderTest, WholeFileDecodingGivesEverySampleAndRefusesOtherFilesSile
     ASSERT_TRUE(text.Open(dir.File("text.ogg")));
     EXPECT_FALSE(MM::LoadSoundFile(text, sound));
     EXPECT_THAT(log.Text(), Not(HasSubstr("ERROR")));
+}
+
+// The sample movie holds a Theora stream beside its sound: a sound decode of
+// it ends with the sound instead of waiting for video frames nobody takes.
+TEST(OggDecoderMovie, TheSoundOfAMovieDecodesToItsEnd)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string movie = std::string(source) + "/data/Movie/movie_end.ogg";
+    TestSupport::FinishesWithin(60, [&] {
+        Core::InputStream input;
+        ASSERT_TRUE(input.Open(movie));
+        MM::DecodedSound sound;
+        ASSERT_TRUE(MM::LoadSoundFile(input, sound));
+        EXPECT_GT(sound.data.size(), 0u);
+        EXPECT_GT(sound.rate, 0);
+    });
+    auto video = MM::CreateOggDecoder(true, false);
+    ASSERT_TRUE(video->OpenFile(movie));
+    EXPECT_TRUE(video->HasVideo()) << "the sample movie still holds a video";
+    EXPECT_TRUE(video->HasAudio());
 }

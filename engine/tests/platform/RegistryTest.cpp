@@ -118,21 +118,32 @@ TEST_F(RegistryTest, ChangesReplaceTheFileWholeAndLeaveNoTemporaryFile)
     EXPECT_TRUE(std::filesystem::exists(file + ".lock"));
 }
 
-TEST_F(RegistryTest, DamagedFileIsReadAsEmptyAndNeverOverwritten)
+// A damaged file is logged once; changes made while it is so live on for
+// the run in memory and never reach the file.
+TEST_F(RegistryTest, DamagedFileIsReadAsEmptyNeverOverwrittenAndChangesLastTheRun)
 {
     std::string deep = "<Registry>";
-    for (int i = 0; i < 1001; ++i)
-        deep += "<Key>";
-    for (const std::string& damaged : {std::string("<Registry><Key path=\"K\">"), std::string("<Other/>"),
-                                      std::string("not xml at all"), deep}) {
+    for (int i = 0; i < 3000; ++i)
+        deep += "<a>";
+    int index = 0;
+    const std::vector<std::string> damages = {"<Registry><Key path=\"K\">", "<Other/>", "not xml at all", deep};
+    for (const std::string& damaged : damages) {
+        const std::string name = dir.File("broken" + std::to_string(index++) + ".xml");
+        WriteWholeFile(name, damaged);
         ErrorCapture errors;
-        WriteWholeFile(dir.File("broken.xml"), damaged);
-        Registry broken(dir.File("broken.xml"));
+        Registry broken(name);
         EXPECT_FALSE(broken.QueryValue("K", "a")) << damaged;
-        EXPECT_FALSE(broken.SetValue("K", "a", {"REG_SZ", "1"})) << damaged;
+        EXPECT_FALSE(broken.SetValue("K", "a", {"REG_SZ", "1"})) << damaged << ": not stored";
         EXPECT_FALSE(broken.CreateKey("K")) << damaged;
-        EXPECT_EQ(ReadWholeFile(dir.File("broken.xml")), damaged);
-        EXPECT_NE(errors.text.find("broken.xml"), std::string::npos) << errors.text;
+        const std::optional<RegistryValue> kept = Registry(name).QueryValue("k", "A");
+        ASSERT_TRUE(kept) << damaged;
+        EXPECT_EQ(kept->data, "1");
+        EXPECT_FALSE(broken.QueryValue("K", "b"));
+        EXPECT_EQ(ReadWholeFile(name), damaged);
+        const std::string& text = errors.text;
+        const std::size_t first = text.find("changes are kept for this run only");
+        EXPECT_NE(first, std::string::npos) << text;
+        EXPECT_EQ(text.find("changes are kept for this run only", first + 1), std::string::npos) << "logged once";
     }
 }
 
@@ -144,8 +155,9 @@ TEST_F(RegistryTest, AFileThatCannotBeReadIsNeverReplaced)
     TestSupport::UnreadableFile unreadable(dir.File("locked.xml"));
     Registry locked(dir.File("locked.xml"));
     EXPECT_FALSE(locked.QueryValue("K", "a"));
-    EXPECT_FALSE(locked.SetValue("K", "b", {"REG_SZ", "2"}));
+    EXPECT_FALSE(locked.SetValue("K", "b", {"REG_SZ", "2"})) << "not stored";
     EXPECT_FALSE(locked.CreateKey("Other"));
+    EXPECT_TRUE(locked.QueryValue("K", "b")) << "kept for the run";
     EXPECT_EQ(unreadable.Contents(), stored);
     EXPECT_NE(errors.text.find("locked.xml cannot be read"), std::string::npos) << errors.text;
 }

@@ -333,6 +333,55 @@ TEST_F(Textures, CubeAndVolumeTexturesLoadFromTheirFilesAndSample)
     EXPECT_EQ(volume.deviceHandle, nullptr);
 }
 
+// Damaged headers: sizes, depth and mip counts beyond any picture, or more
+// levels than the file holds, are refused before a texture is made.
+TEST_F(Textures, CubeAndVolumeFilesWithDamagedHeadersAreRefused)
+{
+    struct Damage {
+        const char* what;
+        bool cube;
+        int word;  // of the header, in 32-bit words
+        std::uint32_t value;
+    };
+    const Damage damages[] = {
+        {"a mip count of 2^31 - 1", true, 7, 0x7FFFFFFFu},
+        {"a mip count of 2^32 - 1", false, 7, 0xFFFFFFFFu},
+        {"a mip count past the full chain", false, 7, 4},
+        {"a width past the int range", true, 4, 0x80000000u},
+        {"a width of 0", false, 4, 0},
+        {"a height past the picture limit", false, 3, 20000},
+        {"a depth past the int range", false, 6, 0xFFFFFFF0u},
+        {"a depth the file does not hold", false, 6, 4096},
+    };
+    TestSupport::TempDir folder;
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        const std::string path = folder.File("damaged.dds");
+        WriteDds(path, damage.cube, 2, std::vector<std::uint32_t>(damage.cube ? 6 : 2, 0xFF808080));
+        std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+        std::uint32_t flags = 0;
+        file.seekg(8);
+        file.read(reinterpret_cast<char*>(&flags), 4);
+        flags |= 0x20000;  // the mip count is given
+        file.seekp(8);
+        file.write(reinterpret_cast<const char*>(&flags), 4);
+        const std::uint32_t one = 1;
+        file.seekp(28);
+        file.write(reinterpret_cast<const char*>(&one), 4);
+        file.seekp(damage.word * 4);
+        file.write(reinterpret_cast<const char*>(&damage.value), 4);
+        file.close();
+        Render::CubeTexture cube(path);
+        Render::VolumeTexture volume(path);
+        if (damage.cube)
+            cube.Upload();
+        else
+            volume.Upload();
+        EXPECT_FALSE(cube.uploaded || volume.uploaded);
+        EXPECT_EQ(damage.cube ? cube.deviceHandle : volume.deviceHandle, nullptr);
+    }
+}
+
 TEST_F(Textures, AMissingCubeFileLeavesTheTextureNotUploaded)
 {
     Render::CubeTexture cube("no/such/file.dds");

@@ -3,6 +3,7 @@
 #include "common/TextConversions.h"
 #include "core/Log.h"
 #include "core/files/Files.h"
+#include "core/xml/XmlShape.h"
 
 #include <rapidxml/rapidxml.hpp>
 
@@ -64,7 +65,7 @@ GameSettings GameSettings::Parse(const std::string& text, const std::string& fil
     buffer.push_back('\0');
     rapidxml::xml_document<> document;
     try {
-        document.parse<0>(buffer.data());
+        Core::ParseXmlInPlace(document, buffer.data(), fileName);
     } catch (const rapidxml::parse_error& error) {
         throw Error("\"" + fileName + "\" is not well-formed XML: " + error.what());
     }

@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/files/Files.h"
+#include "core/xml/XmlShape.h"
 
 #include <fstream>
 #include <iterator>
@@ -56,7 +57,7 @@ void XmlFile::Reload()
 void XmlFile::Parse(std::vector<char>& text, Document& into) const
 {
     try {
-        into.parse<0>(text.data());
+        Core::ParseXmlInPlace(into, text.data(), fileName);
     } catch (const rapidxml::parse_error& error) {
         std::ptrdiff_t offset = error.where<char>() ? error.where<char>() - text.data() : -1;
         throw Error(fileName + ": " + error.what() + " at byte " + std::to_string(offset));

@@ -29,8 +29,9 @@ bool IsValidUniqueName(const std::string& uniqueName);
 // attribute of the game mode), the install copy replaces the per-user one,
 // which is first kept beside it as "GameInfo.v<old version>.xml.bak" (a
 // damaged one as "GameInfo.xml.damaged"), and in hidden-object mode the
-// saved level states ("levels") are removed. False when the data folder ends
-// up without a usable file.
+// saved level states ("levels") are removed. A per-user file that exists but
+// cannot be read is logged and left as it is. False when the data folder
+// ends up without a usable file.
 bool InstallUserGameInfo(const std::string& installFile, const std::string& dataFolder, int gameMode);
 
 // The decorations' drag offset: 30 built in, "OFFSET_FOR_MOVE" once the game
@@ -179,11 +180,15 @@ public:
 
     // Reads the data folder's "GameInfo.xml" (UserDataFolder) with every
     // profile, then the data tables of the mode from the current folder.
-    // Afterwards there is always an active profile.
+    // Afterwards there is always an active profile. A damaged file (one that
+    // does not parse, or that the XML shape check refuses) is moved aside as
+    // "GameInfo.xml.damaged" and the game starts from the install copy; a
+    // file that exists but cannot be read is left alone, and this run
+    // writes no state over it.
     void Load();
     // Writes the data folder's "GameInfo.xml" with the game variables and
     // every profile (and the statistics, with "need_stat"). False when the
-    // file could not be written (logged; the old file stays).
+    // file could not be written, or must not be (logged; the old file stays).
     bool Save();
     // A new profile from "EmptyPlayerInfo.xml" with a new unique name; false
     // when the name is taken. Not made active, not written.
@@ -292,6 +297,7 @@ private:
     bool InCurrentTank(const std::string& name);
 
     bool screensaver = false;
+    bool userFileUnreadable = false;  // "GameInfo.xml" could not be read at Load: never written over
     bool extrasButton = false;
     std::string iSpyPrefix;
     std::vector<std::string> buyableBackgrounds;

@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/files/Files.h"
 #include "core/xml/XmlReaders.h"
+#include "core/xml/XmlShape.h"
 #include "core/xml/XmlValues.h"
 #include "platform/AtomicFile.h"
 #include "platform/UserFolders.h"
@@ -60,32 +61,37 @@ const TableNames kTableNames[] = {
     {"ExperienceFilename", "Experience.xml", "ISpyExperience.xml"},
 };
 
-// The document of the data folder's "GameInfo.xml"; when it is missing or
-// damaged (a damaged one is kept aside), the install copy's defaults.
+// The document of the data folder's "GameInfo.xml"; when it is missing,
+// unreadable (left alone) or damaged (kept aside), the install copy's
+// defaults.
 bool LoadUserDocument(Xml::TiXmlDocument& document, const std::string& path)
 {
     if (RecordXml::LoadDocument(document, path))
         return true;
-    if (FileExists(path))
+    if (FileExists(path) && !RecordXml::ExistsButUnreadable(path))
         RecordXml::KeepDamagedCopy(path);
     Core::LogError("The game state starts from the install copy of \"" + std::string(kGameInfoFile) + "\"");
     return Xml::TiOpenDocument(document, kGameInfoFile);
 }
 
-std::string ReadWhole(const std::string& path)
+// The file's bytes; false when it cannot be opened or read.
+bool ReadWhole(const std::string& path, std::string& text)
 {
     std::ifstream stream(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    if (!stream)
+        return false;
+    text.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+    return !stream.bad();
 }
 
 // The version a "GameInfo.xml" text carries for the mode; false when it
 // does not parse.
-bool VersionOf(const std::string& text, int gameMode, int& version)
+bool VersionOf(const std::string& text, const std::string& fileName, int gameMode, int& version)
 {
     Xml::TiXmlDocument document;
-    document.Parse(text.c_str());
+    const bool parsed = Core::ParseXmlDocument(document, text.c_str(), fileName);
     const Xml::TiXmlElement* root = document.RootElement();
-    if (document.Error() || !root)
+    if (!parsed || !root)
         return false;
     version = 0;
     if (const Xml::TiXmlElement* info = root->FirstChildElement("GameInfo"))
@@ -98,9 +104,10 @@ bool VersionOf(const std::string& text, int gameMode, int& version)
 bool InstallUserGameInfo(const std::string& installFile, const std::string& dataFolder, int gameMode)
 {
     const std::string userFile = dataFolder + kGameInfoFile;
-    const std::string installText = ReadWhole(Core::ResolveDiskPath(installFile));
+    std::string installText;
+    ReadWhole(Core::ResolveDiskPath(installFile), installText);
     int installVersion = 0;
-    if (installText.empty() || !VersionOf(installText, gameMode, installVersion)) {
+    if (installText.empty() || !VersionOf(installText, installFile, gameMode, installVersion)) {
         Core::LogError("The install copy \"" + installFile + "\" is missing or damaged; the data folder keeps its own");
         return FileExists(userFile);
     }
@@ -111,9 +118,13 @@ bool InstallUserGameInfo(const std::string& installFile, const std::string& data
     if (!FileExists(userFile))
         return Platform::WriteFileAtomically(userFile, installText);
 
-    const std::string userText = ReadWhole(userFile);
+    std::string userText;
+    if (!ReadWhole(userFile, userText)) {
+        Core::LogError("\"" + userFile + "\" exists but cannot be read; it is left as it is");
+        return true;
+    }
     int userVersion = 0;
-    bool readable = VersionOf(userText, gameMode, userVersion);
+    bool readable = VersionOf(userText, userFile, gameMode, userVersion);
     if (readable && userVersion == installVersion)
         return true;
 
@@ -138,7 +149,12 @@ bool InstallUserGameInfo(const std::string& installFile, const std::string& data
 void GameInfo::Load()
 {
     Xml::TiXmlDocument document;
-    LoadUserDocument(document, UserDataFolder + kGameInfoFile);
+    const std::string userFile = UserDataFolder + kGameInfoFile;
+    userFileUnreadable = RecordXml::ExistsButUnreadable(userFile);
+    if (userFileUnreadable)
+        Core::LogError("\"" + userFile + "\" exists but cannot be read: it is left alone, and this run saves no "
+                       "game state over it");
+    LoadUserDocument(document, userFile);
     const Xml::TiXmlElement* root = document.RootElement();
     const Xml::TiXmlElement* info = root ? root->FirstChildElement("GameInfo") : nullptr;
     if (!info)
@@ -224,6 +240,11 @@ void GameInfo::LoadPlayers(const Xml::TiXmlElement* root)
 
 bool GameInfo::Save()
 {
+    if (userFileUnreadable) {
+        Core::LogError("The game state is not saved: \"" + UserDataFolder + kGameInfoFile +
+                       "\" could not be read at start and is left as it is");
+        return false;
+    }
     setGlobalFloat("totalGameTime", totalGameTime);
     if (activePlayer)
         StoreExitTime(*activePlayer);

@@ -1,6 +1,7 @@
 #include "state/RecordXml.h"
 
 #include "core/Log.h"
+#include "core/xml/XmlShape.h"
 #include "core/xml/XmlValues.h"
 #include "platform/AtomicFile.h"
 
@@ -111,8 +112,7 @@ bool LoadDocument(Xml::TiXmlDocument& document, const std::string& fileName, boo
     }
     std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
     document.SetValue(fileName);
-    document.Parse(text.c_str());
-    if (document.Error() || !document.RootElement()) {
+    if (!Core::ParseXmlDocument(document, text.c_str(), fileName) || !document.RootElement()) {
         Core::LogError("\"" + fileName + "\" does not parse: " +
                        (document.Error() ? std::string(document.ErrorDesc()) : "no root element") + " (line " +
                        std::to_string(document.ErrorRow()) + ")");
@@ -124,6 +124,15 @@ bool LoadDocument(Xml::TiXmlDocument& document, const std::string& fileName, boo
 }  // namespace RecordXml
 
 namespace RecordXml {
+
+bool ExistsButUnreadable(const std::string& fileName)
+{
+    struct stat status;
+    if (::stat(fileName.c_str(), &status) != 0)
+        return false;
+    std::ifstream stream(fileName, std::ios::binary);
+    return !stream;
+}
 
 void KeepDamagedCopy(const std::string& fileName)
 {

@@ -36,6 +36,10 @@ bool LoadDocument(Xml::TiXmlDocument& document, const std::string& fileName, boo
 
 namespace RecordXml {
 
+// True when the file exists but cannot be opened for reading (permissions):
+// such a file is left as it is and never written over.
+bool ExistsButUnreadable(const std::string& fileName);
+
 // Moves a file that cannot be read as what it should be out of the way
 // ("<name>.damaged", replacing an older one), so that the next save does not
 // overwrite what may still be recovered from it. Logged.

@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/files/Files.h"
 #include "core/xml/XmlReaders.h"
+#include "core/xml/XmlShape.h"
 #include "gui/StretchBox.h"
 #include "render/DrawHelpers.h"
 #include "render/RenderDeviceInterface.h"
@@ -104,7 +105,7 @@ void Tooltip::LoadSettings(const std::string& fileName)
     bytes[size] = '\0';
     rapidxml::xml_document<char> document;
     try {
-        document.parse<0>(bytes.get());
+        Core::ParseXmlInPlace(document, bytes.get(), fileName);
     } catch (const rapidxml::parse_error& error) {
         Core::LogError("Tooltip settings " + fileName + " do not parse (" + error.what() + "); defaults are used");
         return;

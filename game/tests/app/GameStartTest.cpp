@@ -13,6 +13,7 @@
 #include "support/FreshProcess.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
+#include "support/UnreadableFile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -350,6 +351,58 @@ TEST(GameStart, AMalformedSettingsFileEndsWithTheErrorMessage)
         EXPECT_FALSE(made);
         EXPECT_THAT(errors, HasSubstr("Error!"));
         EXPECT_THAT(errors, HasSubstr("Settings_pers.xml"));
+    });
+}
+
+// A per-user game state nested far too deep for the parser: refused by its
+// shape, kept aside as "GameInfo.xml.damaged", and the game starts fresh
+// from the install copy (before the shape check it overflowed the stack at
+// every start).
+TEST(GameStart, AGameStateTooDeepToReadIsMovedAsideAndTheGameStartsFresh)
+{
+    TestSupport::TempDir copy;
+    MakeInstallCopy(copy, false);
+    const std::string dataFolder = copy.File("home/Tolmane/Quillar 3/");
+    std::filesystem::create_directories(dataFolder);
+    std::string deep = "<root><GameInfo>";
+    for (int i = 0; i < 40000; ++i)
+        deep += "<a>";
+    TestSupport::WriteWholeFile(dataFolder + "GameInfo.xml", deep);
+    TestSupport::InFreshProcess(copy.Path(), [&] {
+        TestSupport::ScopedEnvironment environment;
+        environment.Set("XDG_DATA_HOME", copy.File("home"));
+        Outcome outcome;
+        EXPECT_EQ(RunGameUntilSettled({"quillar3"}, "MainMenu", outcome), 0);
+        EXPECT_EQ(TestSupport::ReadWholeFile(dataFolder + "GameInfo.xml.damaged"), deep);
+        EXPECT_THAT(TestSupport::ReadWholeFile(dataFolder + "GameInfo.xml"), HasSubstr("<Players>"));
+        const std::string log = TestSupport::ReadWholeFile(dataFolder + "log.htm");
+        EXPECT_THAT(log, HasSubstr("GameInfo.xml holds elements nested deeper than 1000 levels"));
+        EXPECT_THAT(log, HasSubstr("Main menu on screen"));
+    });
+}
+
+// A per-user game state that exists but cannot be read is logged and left
+// byte for byte as it is: not backed up empty, not replaced by the install
+// copy, and no state of the run is written over it.
+TEST(GameStart, AnUnreadableGameStateIsLeftAsItIs)
+{
+    TestSupport::TempDir copy;
+    MakeInstallCopy(copy, false);
+    const std::string dataFolder = copy.File("home/Tolmane/Quillar 3/");
+    std::filesystem::create_directories(dataFolder);
+    const std::string stored = "<root><GameInfo version=\"1\"/><Players/><!-- the player's own --></root>";
+    TestSupport::WriteWholeFile(dataFolder + "GameInfo.xml", stored);
+    TestSupport::InFreshProcess(copy.Path(), [&] {
+        TestSupport::ScopedEnvironment environment;
+        environment.Set("XDG_DATA_HOME", copy.File("home"));
+        TestSupport::UnreadableFile unreadable(dataFolder + "GameInfo.xml");
+        Outcome outcome;
+        EXPECT_EQ(RunGameUntilSettled({"quillar3"}, "MainMenu", outcome), 0);
+        EXPECT_EQ(unreadable.Contents(), stored);
+        EXPECT_FALSE(std::filesystem::exists(dataFolder + "GameInfo.xml.damaged"));
+        const std::string log = TestSupport::ReadWholeFile(dataFolder + "log.htm");
+        EXPECT_THAT(log, HasSubstr("GameInfo.xml\" exists but cannot be read"));
+        EXPECT_THAT(log, HasSubstr("The game state is not saved"));
     });
 }
 

@@ -3,6 +3,7 @@
 #include "ReadOnlyFolder.h"
 #include "core/messages/Message.h"
 #include "state/Achievement.h"
+#include "support/Deadline.h"
 #include "support/FreshProcess.h"
 
 #include <cstdlib>
@@ -235,6 +236,57 @@ TEST_F(GameInfoFile, AMissingOrDamagedFileStartsFromTheInstallCopyAndIsKept)
     gameInfo.Load();
     EXPECT_EQ(ReadWholeFile(UserFile("GameInfo.xml.damaged")), "<root><GameInfo");
     EXPECT_EQ(gameInfo.getName(), "Player");
+}
+
+// Files too deep or too wide for the parser (before the shape check the
+// first overflowed the stack, the second took a minute) are refused by
+// their shape, logged by name, kept aside, and the state starts from the
+// install copy.
+TEST_F(GameInfoFile, DeepOrWideFilesAreRefusedKeptAsideAndTheStateStartsFresh)
+{
+    std::string deep = "<root><GameInfo>";
+    for (int i = 0; i < 40000; ++i)
+        deep += "<a>";
+    std::string wide = "<root><GameInfo";
+    for (int i = 0; i < 100000; ++i)
+        wide += " a" + std::to_string(i) + "=\"1\"";
+    wide += "/></root>";
+    const struct {
+        const char* what;
+        const std::string& text;
+        const char* logged;
+    } cases[] = {
+        {"deep", deep, "holds elements nested deeper than 1000 levels"},
+        {"wide", wide, "holds an element with more than 1000 attributes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::FinishesWithin(60, [&] {
+            WriteWholeFile(UserFile("GameInfo.xml"), c.text);
+            gameInfo.Load();
+            EXPECT_EQ(gameInfo.getName(), "Player");
+            EXPECT_EQ(ReadWholeFile(UserFile("GameInfo.xml.damaged")), c.text);
+            EXPECT_NE(Log().find("GameInfo.xml " + std::string(c.logged)), std::string::npos) << Log();
+        });
+    }
+}
+
+// Statistics files go the same way.
+TEST_F(GameInfoFile, ADeepStatisticsFileIsRefusedAndKeptAside)
+{
+    std::string deep = "<root>";
+    for (int i = 0; i < 40000; ++i)
+        deep += "<level_stat>";
+    const std::string folder = UserFile("Stat/");
+    std::filesystem::create_directories(folder);
+    StatisticsFolder = folder;
+    WriteWholeFile(folder + "UN-1_stat.xml", deep);
+    TestSupport::FinishesWithin(60, [&] {
+        PlayerStatistics statistics;
+        statistics.LoadForPlayer("Player", "UN-1");
+        EXPECT_EQ(ReadWholeFile(folder + "UN-1_stat.xml.damaged"), deep);
+        EXPECT_NE(Log().find("holds elements nested deeper than 1000 levels"), std::string::npos);
+    });
 }
 
 TEST_F(GameInfoFile, TheExitTimeIsKeptToTheSecond)

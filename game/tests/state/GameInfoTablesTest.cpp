@@ -1,6 +1,7 @@
 #include "GameFilesFixture.h"
 
 #include "core/math/Random.h"
+#include "support/Deadline.h"
 
 namespace {
 
@@ -162,6 +163,33 @@ TEST_F(DataTables, MissingLinksAreLoggedWithTheirFile)
     EXPECT_EQ(gameInfo.GetMtgLink("Prequel"), "https://example.org/2");
     EXPECT_EQ(gameInfo.GetMtgLink("Sequel"), "");
     EXPECT_NE(Log().find("No exist link in file \"mtg_links.xml\": Sequel"), std::string::npos);
+}
+
+// Every table nested too deep for the parser (before the shape check each
+// overflowed the stack) is refused by its shape and logged by name; the
+// game state loads with the tables' defaults.
+TEST_F(DataTables, TablesTooDeepToReadAreLoggedAndLeftOut)
+{
+    std::string deep;
+    for (int i = 0; i < 40000; ++i)
+        deep += "<a>";
+    const char* const tables[] = {"CommonDescriptions.xml", "fishes.xml",  "Decorations.xml",
+                                  "TankBackgrounds.xml",    "Store.xml",   "LevelBonus.xml",
+                                  "TankMatch3Settings.xml", "Experience.xml",
+                                  "screenbranding/advertisement/mtg_links.xml"};
+    for (const char* table : tables)
+        Install(table, deep);
+    gameInfo.setGlobalString("ExperienceFilename", "Experience.xml");
+    TestSupport::FinishesWithin(60, [&] {
+        gameInfo.Load();
+        EXPECT_EQ(gameInfo.GetCommonDescriptions(), nullptr);
+        EXPECT_EQ(gameInfo.getName(), "Player");
+        const std::string log = Log();
+        for (const char* table : {"CommonDescriptions.xml", "fishes.xml", "Decorations.xml", "LevelBonus.xml"})
+            EXPECT_NE(log.find(std::string(table) + " holds elements nested deeper than 1000 levels"),
+                      std::string::npos)
+                << table;
+    });
 }
 
 // The project's sample tables load in both modes without an error.

@@ -67,13 +67,10 @@ int FuzzTextMarkup(const uint8_t* data, std::size_t size)
     const std::string input(reinterpret_cast<const char*>(data), size);
     Core::locale.SetWrapAnyCharacter(size % 2 == 1);
     if (!input.empty() && input[0] == '<') {
-        if (Core::CheckXmlShape(input, "fuzz.xml")) {
-            Xml::TiXmlDocument document;
-            document.Parse(input.c_str());
-            if (!document.Error() && document.RootElement()) {
-                TText text(document.RootElement());
-                Use(text);
-            }
+        Xml::TiXmlDocument document;
+        if (Core::ParseXmlDocument(document, input.c_str(), "fuzz.xml") && document.RootElement()) {
+            TText text(document.RootElement());
+            Use(text);
         }
     } else {
         const std::size_t lineEnd = input.find('\n');

@@ -68,11 +68,9 @@ int FuzzXmlDocument(const uint8_t* data, std::size_t size)
 
     std::vector<char> text(data, data + size);
     text.push_back('\0');
-    if (!Core::CheckXmlShape(text.data(), size, "fuzz.xml"))
-        return 0;
     rapidxml::xml_document<> fast;
     try {
-        fast.parse<0>(text.data());
+        Core::ParseXmlInPlace(fast, text.data(), "fuzz.xml");
     } catch (const rapidxml::parse_error&) {
         return 0;
     }

@@ -2,6 +2,9 @@
 
 #include "core/text/Utf8.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 namespace Core {
@@ -133,16 +136,19 @@ std::string IntToString(int value)
 
 int StringToInt(const std::string& text)
 {
-    // Unsigned arithmetic: long or malformed texts wrap instead of overflowing.
-    unsigned value = 0;
-    if (!text.empty() && text[0] == '-') {
-        for (std::string::size_type i = 1; i < text.size(); ++i)
-            value = value * 10u - static_cast<unsigned>(text[i] - '0');
-    } else if (!text.empty() && text[0] != '0') {
-        for (char c : text)
-            value = value * 10u + static_cast<unsigned>(c - '0');
+    const bool negative = !text.empty() && text[0] == '-';
+    if (text.empty() || text[0] == '0')
+        return 0;
+    // Gathered as a magnitude in 64 bits and held at the int range, so that
+    // neither a long text nor a damaged one turns into a far-off number.
+    const std::int64_t limit = negative ? -std::int64_t(INT_MIN) : INT_MAX;
+    std::int64_t magnitude = 0;
+    for (std::string::size_type i = negative ? 1 : 0; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            break;
+        magnitude = std::min(limit, magnitude * 10 + (text[i] - '0'));
     }
-    return static_cast<int>(value);
+    return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
 int64_t ParseOctal(const std::string& text)

@@ -48,9 +48,10 @@ std::string AppendChar(const std::string& text, char character);
 std::string IntToString(int value);
 
 // The engine's decimal parser: a leading '-' makes the rest negative digits;
-// otherwise a leading '0' gives 0 whatever follows ("007" is 0). Bytes are not
-// validated: each contributes (byte - '0'). No whitespace or '+' handling;
-// an empty text (or a lone "-") gives 0.
+// otherwise a leading '0' gives 0 whatever follows ("007" is 0). The digits
+// end at the first other byte ("1a" is 1), and a number past the int range
+// is held at its end. No whitespace or '+' handling; an empty text (or a
+// lone "-") gives 0.
 int StringToInt(const std::string& text);
 
 // Base 8 over every byte: each contributes (byte - '0') and a space 0; a

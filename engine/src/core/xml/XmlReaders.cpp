@@ -253,11 +253,7 @@ bool LoadXmlDocument(Xml::TiXmlDocument& document, const std::string& fileName, 
         }
     }
     // A document too deep or too wide for the parser counts as unparsable.
-    if (CheckXmlShape(text, fileName))
-        document.Parse(text.c_str(), nullptr, encoding);
-    else
-        document.SetError(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, encoding);
-    if (document.Error()) {
+    if (!ParseXmlDocument(document, text.c_str(), fileName, encoding)) {
         ShowErrorBox("XML", fileName + ": Error while parsing XML-file");
         return false;
     }

@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/text/StringUtils.h"
 #include "core/xml/XmlReaders.h"
+#include "core/xml/XmlShape.h"
 
 #include <rapidxml/rapidxml.hpp>
 
@@ -119,7 +120,7 @@ AnimDataProvider::AnimDataProvider(const std::string& basePath)
     text.push_back('\0');
     rapidxml::xml_document<> document;
     try {
-        document.parse<0>(text.data());
+        Core::ParseXmlInPlace(document, text.data(), file);
     } catch (const rapidxml::parse_error& error) {
         Core::LogError(file + ": " + error.what());
         throw std::runtime_error(file + ": " + error.what());
@@ -147,7 +148,8 @@ AnimDataProvider::AnimDataProvider(const std::string& basePath)
     std::vector<Detail::FrameBox*> boxes;
     for (Frame& frame : frames)
         boxes.push_back(&frame);
-    PlaceFrames(boxes, 99999);
+    if (!PlaceFrames(boxes, 99999))
+        frames.clear();
 }
 
 AnimDataProvider::~AnimDataProvider() = default;

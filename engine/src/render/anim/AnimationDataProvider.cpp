@@ -1,5 +1,6 @@
 #include "render/anim/AnimationDataProvider.h"
 
+#include "core/Log.h"
 #include "core/files/Files.h"
 #include "core/math/Easing.h"
 
@@ -20,11 +21,33 @@ std::unique_ptr<AnimationDataProvider> AnimationDataProvider::ForPath(const std:
     return nullptr;
 }
 
-void AnimationDataProvider::PlaceFrames(std::vector<FrameBox*> boxes, int minStart)
+namespace {
+
+// Frame sizes and places beyond this many pixels (either way) are damage:
+// with them every sum below stays far inside the int range.
+constexpr std::int64_t kMaxFrameExtent = 1 << 16;
+
+bool WithinExtent(std::int64_t value)
 {
-    frameCount = int(boxes.size());
+    return value >= -kMaxFrameExtent && value <= kMaxFrameExtent;
+}
+
+}  // namespace
+
+bool AnimationDataProvider::PlaceFrames(std::vector<FrameBox*> boxes, int minStart)
+{
+    frameCount = 0;
+    boxWidth = boxHeight = offsetX = offsetY = 0;
     if (boxes.empty())
-        return;
+        return true;
+    if (!WithinExtent(frameHeight))
+        return RefuseFrames("a frame height of " + std::to_string(frameHeight));
+    for (const FrameBox* box : boxes) {
+        if (box->width < 0 || box->height < 0 || !WithinExtent(box->width) || !WithinExtent(box->height) ||
+            !WithinExtent(box->innerX) || !WithinExtent(box->innerY))
+            return RefuseFrames("a frame of " + std::to_string(box->width) + " x " + std::to_string(box->height) +
+                                " at " + std::to_string(box->innerX) + ", " + std::to_string(box->innerY));
+    }
     int minX = minStart, minY = minStart, maxX = 0, maxY = 0, maxW = 0, maxH = 0;
     for (FrameBox* box : boxes) {
         box->innerY = frameHeight - box->height - box->innerY;
@@ -35,14 +58,26 @@ void AnimationDataProvider::PlaceFrames(std::vector<FrameBox*> boxes, int minSta
         maxW = std::max(maxW, box->width);
         maxH = std::max(maxH, box->height);
     }
+    const int width = math::RoundUpPowerOfTwo(maxW + maxX - minX);
+    const int height = math::RoundUpPowerOfTwo(maxH + maxY - minY);
+    if (std::uint64_t(width) * std::uint64_t(height) * 4 > kSharedPixelBufferSize)
+        return RefuseFrames("a frame box of " + std::to_string(width) + " x " + std::to_string(height));
     for (FrameBox* box : boxes) {
         box->innerX -= minX;
         box->innerY -= minY;
     }
-    boxWidth = math::RoundUpPowerOfTwo(maxW + maxX - minX);
-    boxHeight = math::RoundUpPowerOfTwo(maxH + maxY - minY);
+    frameCount = int(boxes.size());
+    boxWidth = width;
+    boxHeight = height;
     offsetX = minX;
     offsetY = minY;
+    return true;
+}
+
+bool AnimationDataProvider::RefuseFrames(const std::string& what) const
+{
+    Core::LogError("Streaming animation " + path + ": " + what + " does not fit a frame box; no frames");
+    return false;
 }
 
 // Rows and columns that would fall outside the box are left out.

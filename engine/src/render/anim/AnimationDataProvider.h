@@ -50,8 +50,12 @@ public:
 
 protected:
     // Makes innerY count from the bottom, trims the frames to their common
-    // bounding box and sizes the box; the minima start at minStart.
-    void PlaceFrames(std::vector<FrameBox*> boxes, int minStart);
+    // bounding box and sizes the box; the minima start at minStart. Frames
+    // whose box would not fit the shared pixel buffer (or whose numbers are
+    // far beyond any picture) are refused with a log line: false, and the
+    // provider has no frames.
+    bool PlaceFrames(std::vector<FrameBox*> boxes, int minStart);
+    bool RefuseFrames(const std::string& what) const;
     // Copies rows of rowBytes from the source (stride sourceStride) into the
     // cleared box at the frame's place.
     void CopyIntoBox(const FrameBox& box, const std::uint8_t* source, std::size_t sourceStride) const;

@@ -5,6 +5,7 @@
 #include "core/text/StringUtils.h"
 #include "core/text/Utf8.h"
 #include "core/xml/XmlReaders.h"
+#include "core/xml/XmlShape.h"
 #include "render/anim/TextureSource.h"
 #include "render/image/PixelFormats.h"
 #include "render/PartialTexture.h"
@@ -150,7 +151,7 @@ void Atlas::LoadDescription(const std::string& path)
     }
     rapidxml::xml_document<> document;
     try {
-        document.parse<0>(text.get());
+        Core::ParseXmlInPlace(document, text.get(), path);
     } catch (const rapidxml::parse_error& error) {
         Core::LogError(path + ": " + error.what() + "; no frames read");
         pieces.resize(frames.size());

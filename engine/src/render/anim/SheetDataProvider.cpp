@@ -4,6 +4,7 @@
 #include "core/files/Files.h"
 #include "core/Log.h"
 #include "core/xml/XmlReaders.h"
+#include "core/xml/XmlShape.h"
 #include "render/image/PixelFormats.h"
 
 #include <rapidxml/rapidxml.hpp>
@@ -30,7 +31,7 @@ SheetDataProvider::SheetDataProvider(const std::string& basePath)
     }
     rapidxml::xml_document<> document;
     try {
-        document.parse<0>(text.get());
+        Core::ParseXmlInPlace(document, text.get(), file);
     } catch (const rapidxml::parse_error& error) {
         Core::LogError(file + ": " + error.what());
         throw std::runtime_error(file + ": " + error.what());
@@ -62,7 +63,8 @@ SheetDataProvider::SheetDataProvider(const std::string& basePath)
     std::vector<Detail::FrameBox*> boxes;
     for (Frame& frame : frames)
         boxes.push_back(&frame);
-    PlaceFrames(boxes, INT_MAX);
+    if (!PlaceFrames(boxes, INT_MAX))
+        frames.clear();
 }
 
 void SheetDataProvider::Load()

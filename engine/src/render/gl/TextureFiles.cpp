@@ -1,8 +1,11 @@
 #include "render/gl/TextureFiles.h"
 
+#include "core/Log.h"
 #include "render/gl/GlDevice.h"
 #include "render/gl/GlTexture.h"
 #include "render/gl/PixelConvert.h"
+#include "render/image/ImageData.h"
+#include "render/image/ImageDecoders.h"
 
 #include <png.h>
 
@@ -96,32 +99,30 @@ Format FormatOf(const DdsHeader& h, bool& threeBytes)
     return Format::Unknown;
 }
 
-// Walks the levels (and faces) in file order, handing each one's pixels in
-// the texture's format to write; false when the file is cut short.
-template <class Write>
-bool ForEachLevel(const std::vector<std::uint8_t>& data, const Texture& texture, int faces, bool threeBytes,
-                  Write write)
+// The header's sizes within the limits of every other picture (each side,
+// the depth too, at most kMaxPictureSide; no more levels than the full
+// chain), and its levels within the file: a damaged header makes no
+// absurd texture. Refusals are logged with the path.
+bool WithinLimits(const std::string& path, const DdsHeader& h, TextureFile& file)
 {
-    std::size_t offset = kHeaderBytes;
-    std::vector<std::uint8_t> wide;
-    for (int face = 0; face < faces; ++face) {
-        for (int level = 0; level < texture.GetLevelCount(); ++level) {
-            const std::size_t bytes = texture.GetLevelBytes(level);
-            const std::size_t fileBytes = threeBytes ? bytes / 4 * 3 : bytes;
-            if (offset + fileBytes > data.size())
-                return false;
-            const std::uint8_t* pixels = data.data() + offset;
-            if (threeBytes) {
-                wide.resize(bytes);
-                for (std::size_t i = 0; i < bytes / 4; ++i) {
-                    std::copy_n(pixels + 3 * i, 3, wide.begin() + 4 * i);
-                    wide[4 * i + 3] = 0xFF;
-                }
-                pixels = wide.data();
-            }
-            write(face, level, pixels);
-            offset += fileBytes;
-        }
+    const std::uint32_t depth = file.faces == 6 ? 1 : h.depth;
+    if (RefuseOversizedSides(path, h.width, h.height) || RefuseOversizedSides(path, depth, 1))
+        return false;
+    file.width = static_cast<int>(h.width);
+    file.height = static_cast<int>(file.faces == 6 ? h.width : h.height);
+    file.depth = static_cast<int>(depth);
+    if (file.width == 0 || file.height == 0 ||
+        h.mipCount > static_cast<std::uint32_t>(FullChainLevels(file.width, file.height, file.depth))) {
+        Core::LogTitled("Failed to load image file", path + ": the DDS header's sizes or mip count are damaged");
+        return false;
+    }
+    file.levels = static_cast<int>(h.mipCount);
+    std::uint64_t bytes = 0;
+    for (int level = 0; level < file.levels; ++level)
+        bytes += file.FileLevelBytes(level);
+    if (bytes * std::uint64_t(file.faces) > file.data.size() - kHeaderBytes) {
+        Core::LogTitled("Failed to load image file", path + ": the DDS file holds less than its header claims");
+        return false;
     }
     return true;
 }
@@ -129,29 +130,19 @@ bool ForEachLevel(const std::vector<std::uint8_t>& data, const Texture& texture,
 Result CreateFromFile(Device& device, const std::string& path, TextureKind kind, Texture*& texture)
 {
     texture = nullptr;
-    std::vector<std::uint8_t> data;
-    DdsHeader header;
-    if (!ReadDds(path, data, header))
-        return Err::NotFound;
-    bool threeBytes = false;
-    const Format format = FormatOf(header, threeBytes);
-    const bool cube = (header.caps2 & kCaps2Cube) && (header.caps2 & kCaps2AllFaces) == kCaps2AllFaces;
-    const bool volume = (header.caps2 & kCaps2Volume) && header.depth > 0;
-    if (format == Format::Unknown || (kind == TextureKind::Cube ? !cube : !volume))
-        return Err::InvalidCall;
-    const int levels = static_cast<int>(header.mipCount);
+    TextureFile file;
+    const Result read = ReadTextureFile(path, kind, file);
+    if (Failed(read))
+        return read;
     Texture* made = nullptr;
-    const Result result =
-        kind == TextureKind::Cube
-            ? device.CreateCubeTexture(static_cast<int>(header.width), levels, 0, format, Pool::Managed, made)
-            : device.CreateVolumeTexture(static_cast<int>(header.width), static_cast<int>(header.height),
-                                         static_cast<int>(header.depth), levels, 0, format, Pool::Managed, made);
+    const Result result = kind == TextureKind::Cube
+                              ? device.CreateCubeTexture(file.width, file.levels, 0, file.format, Pool::Managed, made)
+                              : device.CreateVolumeTexture(file.width, file.height, file.depth, file.levels, 0,
+                                                           file.format, Pool::Managed, made);
     if (Failed(result))
         return result;
-    const bool complete = ForEachLevel(data, *made, kind == TextureKind::Cube ? 6 : 1, threeBytes,
-                                       [made](int face, int level, const std::uint8_t* pixels) {
-                                           made->WriteLevel(face, level, pixels);
-                                       });
+    const bool complete = ForEachTextureFileLevel(
+        file, [made](int face, int level, const std::uint8_t* pixels) { made->WriteLevel(face, level, pixels); });
     if (!complete) {
         made->Release();
         return Err::InvalidCall;
@@ -198,6 +189,60 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
 }
 
 }  // namespace
+
+std::size_t TextureFile::LevelBytes(int level) const
+{
+    const int w = std::max(1, width >> level), h = std::max(1, height >> level), d = std::max(1, depth >> level);
+    return static_cast<std::size_t>(RowPitch(format, w)) * static_cast<std::size_t>(RowCount(format, h)) *
+           static_cast<std::size_t>(d);
+}
+
+std::size_t TextureFile::FileLevelBytes(int level) const
+{
+    const std::size_t bytes = LevelBytes(level);
+    return threeBytes ? bytes / 4 * 3 : bytes;
+}
+
+Result ReadTextureFile(const std::string& path, TextureKind kind, TextureFile& file)
+{
+    DdsHeader header;
+    if (!ReadDds(path, file.data, header))
+        return Err::NotFound;
+    file.format = FormatOf(header, file.threeBytes);
+    const bool cube = (header.caps2 & kCaps2Cube) && (header.caps2 & kCaps2AllFaces) == kCaps2AllFaces;
+    const bool volume = (header.caps2 & kCaps2Volume) && header.depth > 0;
+    if (file.format == Format::Unknown || (kind == TextureKind::Cube ? !cube : !volume))
+        return Err::InvalidCall;
+    file.faces = kind == TextureKind::Cube ? 6 : 1;
+    return WithinLimits(path, header, file) ? Err::Ok : Err::InvalidCall;
+}
+
+bool ForEachTextureFileLevel(const TextureFile& file,
+                             const std::function<void(int face, int level, const std::uint8_t* pixels)>& write)
+{
+    std::size_t offset = kHeaderBytes;
+    std::vector<std::uint8_t> wide;
+    for (int face = 0; face < file.faces; ++face) {
+        for (int level = 0; level < file.levels; ++level) {
+            const std::size_t bytes = file.LevelBytes(level);
+            const std::size_t fileBytes = file.FileLevelBytes(level);
+            if (offset + fileBytes > file.data.size())
+                return false;
+            const std::uint8_t* pixels = file.data.data() + offset;
+            if (file.threeBytes) {
+                wide.resize(bytes);
+                for (std::size_t i = 0; i < bytes / 4; ++i) {
+                    std::copy_n(pixels + 3 * i, 3, wide.begin() + 4 * i);
+                    wide[4 * i + 3] = 0xFF;
+                }
+                pixels = wide.data();
+            }
+            write(face, level, pixels);
+            offset += fileBytes;
+        }
+    }
+    return true;
+}
 
 Result CreateCubeTextureFromFile(Device& device, const std::string& path, Texture*& texture)
 {

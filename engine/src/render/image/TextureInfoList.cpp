@@ -9,7 +9,6 @@
 
 #include <rapidxml/rapidxml.hpp>
 
-#include <cstring>
 #include <map>
 #include <memory>
 
@@ -62,11 +61,9 @@ void ReadTextureInfoList()
     std::unique_ptr<char[]> text = Core::ReadFileToMemory(kListFileName, nullptr, 1);
     if (!text)
         return;
-    if (!Core::CheckXmlShape(text.get(), std::strlen(text.get()), kListFileName))
-        return;
     rapidxml::xml_document<> document;
     try {
-        document.parse<0>(text.get());
+        Core::ParseXmlInPlace(document, text.get(), kListFileName);
     } catch (const rapidxml::parse_error& error) {
         Core::LogError(std::string(kListFileName) + ": " + error.what() + "; the list stays empty");
         return;

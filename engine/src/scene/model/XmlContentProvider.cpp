@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/files/Files.h"
 #include "core/xml/XmlReaders.h"
+#include "core/xml/XmlShape.h"
 #include "render/Material.h"
 #include "scene/graph/KeyFramedAnimation.h"
 #include "scene/graph/MeshNode.h"
@@ -263,7 +264,7 @@ std::shared_ptr<ModelNode> XmlContentProvider::Load(const std::string& path)
     }
     rapidxml::xml_document<> document;
     try {
-        document.parse<0>(text.get());
+        Core::ParseXmlInPlace(document, text.get(), path);
     } catch (const rapidxml::parse_error& error) {
         ModelBuilding::LogRefused(path, std::string("it does not parse: ") + error.what());
         return nullptr;

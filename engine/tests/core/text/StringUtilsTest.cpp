@@ -35,7 +35,7 @@ TEST(Trim, CutsRunsOfTheCharacterAtBothEnds)
     EXPECT_EQ(Core::Trim("a", ' '), "a");
 }
 
-TEST(StringToInt, LeadingZeroGivesZeroAndBytesAreNotValidated)
+TEST(StringToInt, LeadingZeroGivesZeroAndDigitsEndAtTheFirstOtherByte)
 {
     const struct {
         std::string text;
@@ -50,7 +50,9 @@ TEST(StringToInt, LeadingZeroGivesZeroAndBytesAreNotValidated)
         {"-2147483648", -2147483647 - 1},
         {"", 0},
         {"-", 0},
-        {"1a", 10 + ('a' - '0')},  // every byte counts as (byte - '0')
+        {"1a", 1},
+        {"x5", 0},
+        {"-3:", -3},
         {"-0", 0},
         {"-05", -5},
     };
@@ -58,12 +60,12 @@ TEST(StringToInt, LeadingZeroGivesZeroAndBytesAreNotValidated)
         EXPECT_EQ(Core::StringToInt(c.text), c.expected) << '"' << c.text << '"';
 }
 
-TEST(StringToInt, OverlongTextsWrapWithoutOverflowing)
+TEST(StringToInt, NumbersPastTheIntRangeAreHeldAtItsEnds)
 {
-    // Runs under UBSan: signed overflow would stop the test.
-    EXPECT_EQ(Core::StringToInt("4294967297"), 1);
-    Core::StringToInt(std::string(200, '9'));
-    Core::StringToInt("-" + std::string(200, '9'));
+    EXPECT_EQ(Core::StringToInt("4294967297"), 2147483647);
+    EXPECT_EQ(Core::StringToInt("2147483648"), 2147483647);
+    EXPECT_EQ(Core::StringToInt(std::string(200, '9')), 2147483647);
+    EXPECT_EQ(Core::StringToInt("-" + std::string(200, '9')), -2147483647 - 1);
 }
 
 TEST(ScanNumbers, ReadLikeScanfAndGiveZeroForNoNumber)

@@ -68,6 +68,35 @@ TEST(XmlShape, RefusesOnlyWhatIsTooDeepOrTooWide)
     }
 }
 
+// A text past the size limit is refused whatever its markup, and both ways
+// into the parsers refuse what the check refuses, each in its parser's way.
+TEST(XmlShape, TooLargeTextsAreRefusedAndTheEntryPointsReportRefusals)
+{
+    LogCapture log;
+    std::string large = "<a>" + std::string(Core::kMaxXmlBytes, ' ') + "</a>";
+    EXPECT_FALSE(Core::CheckXmlShape(large, "large.xml"));
+    EXPECT_NE(log.Text().find("XML file large.xml holds more than " + std::to_string(Core::kMaxXmlBytes) + " bytes"),
+              std::string::npos);
+    large.resize(Core::kMaxXmlBytes - 4);
+    large += "</a>";
+    EXPECT_TRUE(Core::CheckXmlShape(large, "at-limit.xml"));
+
+    std::string deep = Nested(1001);
+    Xml::TiXmlDocument document;
+    EXPECT_FALSE(Core::ParseXmlDocument(document, deep.c_str(), "deep.xml"));
+    EXPECT_TRUE(document.Error());
+    EXPECT_EQ(document.RootElement(), nullptr);
+    rapidxml::xml_document<> fast;
+    EXPECT_THROW(Core::ParseXmlInPlace(fast, deep.data(), "deep.xml"), rapidxml::parse_error);
+    EXPECT_EQ(fast.first_node(), nullptr);
+
+    std::string good = Nested(3, "<b k=\"v\"/>");
+    EXPECT_TRUE(Core::ParseXmlDocument(document, good.c_str(), "good.xml"));
+    ASSERT_NE(document.RootElement(), nullptr);
+    Core::ParseXmlInPlace(fast, good.data(), "good.xml");
+    EXPECT_NE(fast.first_node("a"), nullptr);
+}
+
 // Without the check TinyXML overflows the stack on the first document and
 // takes tens of seconds on the second.
 TEST(XmlShape, DocumentsTheParsersCannotTakeAreRefusedWithTheXmlBox)

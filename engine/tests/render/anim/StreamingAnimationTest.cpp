@@ -98,6 +98,32 @@ TEST_F(StreamingAnimationTest, FramesAreTrimmedToTheirCommonBox)
     EXPECT_EQ(provider.boxHeight, 64) << "40 + 55 - 45 rounded up";
 }
 
+// Frame sizes and places at the ends of the int range overflowed the box's
+// sums; now they, and boxes larger than the pixel buffer, leave the
+// animation without frames and with a log line.
+TEST_F(StreamingAnimationTest, ExtremeFrameSizesLeaveNoFramesAndALogLine)
+{
+    const char* const frames[] = {
+        R"(frameWidth="64" frameHeight="-2147483648"><frame x="0" y="0" width="2147483647" height="2147483647" innerX="-2147483648" innerY="2147483647"/>)",
+        R"(frameWidth="64" frameHeight="64"><frame x="0" y="0" width="8" height="8" innerX="-2147483648" innerY="0"/><frame x="0" y="0" width="8" height="8" innerX="2147483647" innerY="0"/>)",
+        R"(frameWidth="64" frameHeight="64"><frame x="0" y="0" width="-5" height="8" innerX="0" innerY="0"/>)",
+        R"(frameWidth="65536" frameHeight="65536"><frame x="0" y="0" width="65536" height="65536" innerX="0" innerY="0"/>)",
+    };
+    for (const char* text : frames) {
+        SCOPED_TRACE(text);
+        TestSupport::WriteWholeFile(dir.File("huge.xml"), std::string("<Frames count=\"1\" ") + text + "</Frames>");
+        Render::SheetDataProvider provider(dir.File("huge"));
+        EXPECT_TRUE(provider.frames.empty());
+        EXPECT_EQ(provider.frameCount, 0);
+        EXPECT_EQ(provider.boxWidth, 0);
+        EXPECT_NE(log.Text().find("does not fit a frame box; no frames"), std::string::npos) << log.Text();
+        auto animation = Make("", "huge");
+        EXPECT_EQ(animation->frameCount, 0);
+        animation->Update(1.0f);
+        animation->Draw(IPoint(0, 0));
+    }
+}
+
 TEST_F(StreamingAnimationTest, DescriptionSetsRangeDirectionAndSpeed)
 {
     WriteSheet();

@@ -354,6 +354,11 @@ TEST_F(ModelFiles, FilesThatCannotBeReadAsModelsAreRefusedWithTheirPath)
     EXPECT_THAT(log.Text(), HasSubstr("it does not parse"));
     EXPECT_EQ(LoadXml("<scene/>"), nullptr);
     EXPECT_THAT(log.Text(), HasSubstr("it has no \"model\" element"));
+    std::string deep = "<model>";
+    for (int i = 0; i < 40000; ++i)
+        deep += "<node name=\"n\">";
+    EXPECT_EQ(LoadXml(deep), nullptr) << "refused by its shape, not a stack overflow";
+    EXPECT_THAT(log.Text(), HasSubstr("holds elements nested deeper than 1000 levels"));
     EXPECT_EQ(BinaryContentProvider().Load(dir.File("absent.bin")), nullptr);
 }
 
