@@ -242,6 +242,8 @@ protected:
         device->SetRenderState(RenderState::ZEnable, 0);
         device->SetRenderState(RenderState::CullMode, static_cast<std::uint32_t>(Cull::None));
         device->SetFVF(0x142);
+        // A new back buffer holds whatever GL leaves in it: start from black.
+        device->Clear(Clear::Target, 0xFF000000, 1.0f, 0);
     }
     // A plain texture of one colour (0xAARRGGBB).
     Texture* Plain(std::uint32_t colour)
