@@ -43,9 +43,12 @@ function(quillar_add_library name)
 endfunction()
 
 # Environment of every test: headless video and sound.
+# llvmpipe draws on the calling thread (LP_NUM_THREADS=1): the same pixels,
+# and faster where test programs run side by side on few cores.
 set(QUILLAR_TEST_ENV
   SDL_VIDEODRIVER=offscreen
   ALSOFT_DRIVERS=null
+  LP_NUM_THREADS=1
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 
@@ -53,22 +56,21 @@ set(QUILLAR_TEST_ENV
 # tests' COST, so that CTest starts the longest first and two cores end
 # together. A program missing here comes last; only the order depends on it.
 set(QUILLAR_WHOLE_RUN_SECONDS
-  game_app_tests=244
-  game_match3_tests=178
-  showcase_tests=120
-  game_widgets_tests=97
-  engine_render_tests=74
-  fuzz_replay_tests=48
-  engine_app_tests=24
-  engine_mm_tests=18
-  engine_gui_tests=11
-  engine_core_tests=9
-  game_match3fx_tests=9
+  game_app_tests=209
+  game_match3_tests=197
+  showcase_tests=143
+  engine_render_tests=87
+  fuzz_replay_tests=77
+  game_widgets_tests=54
+  engine_app_tests=21
+  engine_mm_tests=19
+  engine_gui_tests=15
+  game_match3fx_tests=13
+  engine_core_tests=11
+  engine_scene_tests=9
   game_state_tests=8
-  engine_scene_tests=6
-  engine_resources_tests=6
-  game_fish_tests=5
-  game_sprites_tests=4)
+  engine_resources_tests=7
+  game_sprites_tests=5)
 
 function(quillar_whole_run_cost result name)
   set(cost 1)
@@ -79,6 +81,10 @@ function(quillar_whole_run_cost result name)
   endforeach()
   set(${result} ${cost} PARENT_SCOPE)
 endfunction()
+
+set(QUILLAR_TEST_PRECOMPILED_HEADERS
+  <gmock/gmock.h> <gtest/gtest.h>
+  <algorithm> <filesystem> <functional> <map> <memory> <sstream> <string> <vector>)
 
 option(QUILLAR_TEST_CASES
   "Also register every test case as a CTest test of its own (label 'case')" OFF)
@@ -99,6 +105,10 @@ function(quillar_add_tests name folder)
   add_executable(${name} ${sources})
   set_target_properties(${name} PROPERTIES QUILLAR_TEST_PROGRAM ON)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} quillar_test_support GTest::gmock GTest::gtest_main)
+  # The test framework and the standard headers every test source reads,
+  # parsed once per program. Only system headers: the precompiled header is
+  # then the same in every clone, and the compiler cache can serve it.
+  target_precompile_headers(${name} PRIVATE ${QUILLAR_TEST_PRECOMPILED_HEADERS})
   set(env ${QUILLAR_TEST_ENV} "QUILLAR_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(ARG_GL)
     list(APPEND env "ASAN_OPTIONS=detect_leaks=0")

@@ -11,13 +11,15 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # The compiler cache (ccache, where it is installed) serves any clone of the
 # project: paths below the project's root are hashed relative to it, and the
 # folder the compiler runs in is left out. Its size stays ccache's own limit
-# (5 GB unless its configuration says otherwise; a build takes about 0.3 GB).
+# (5 GB unless its configuration says otherwise; a build takes about 0.15 GB).
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+# The test programs' precompiled headers are cacheable this way.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 
 # The debug information is line tables only: the sanitizers' reports and
 # the debugger's backtraces keep their files, lines and functions, and the
-# compiler spends about a third less time.
+# compiler and the linker have much less to write.
 build=$root/build/test
 if [[ ! -f $build/build.ninja ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
