@@ -14,11 +14,11 @@ folder=$(mktemp -d)
 reports=$(mktemp -d)
 trap 'rm -rf "$folder" "$reports"' EXIT
 
-if ! "$program" --gtest_list_tests "$@" >"$reports/cases"; then
+if ! "$program" --gtest_list_tests --gtest_output="xml:$reports/cases.xml" "$@" >/dev/null; then
   echo "$program could not list its cases" >&2
   exit 1
 fi
-listed=$(grep -c '^  ' "$reports/cases")
+listed=$(grep -c '<testcase ' "$reports/cases.xml")
 
 cd "$folder"
 export TEST_PREMATURE_EXIT_FILE=$reports/running

@@ -1,6 +1,6 @@
 // A tiny test program for the check of whole runs (run-whole.sh): its
-// environment variable WHOLE_RUN_PROBE makes one case misbehave the way a
-// real test could.
+// environment variable WHOLE_RUN_PROBE makes it misbehave the way a real
+// test program could.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -45,5 +45,18 @@ TEST(WholeRunProbe, Misbehaves)
 }
 
 TEST(WholeRunProbe, Last) { EXPECT_NE(Mode(), "unknown"); }
+
+class Listed : public ::testing::Test {
+    void TestBody() override {}
+};
+
+// A case that exists when the program lists its cases but is gone when it
+// runs them (the check runs them with TEST_PREMATURE_EXIT_FILE set).
+const bool vanishingCaseRegistered = [] {
+    if (Mode() == "vanishing-case" && !std::getenv("TEST_PREMATURE_EXIT_FILE"))
+        ::testing::RegisterTest("WholeRunProbe", "OnlyListed", nullptr, nullptr, __FILE__, __LINE__,
+                                []() -> ::testing::Test* { return new Listed; });
+    return true;
+}();
 
 }  // namespace

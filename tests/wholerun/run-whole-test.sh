@@ -15,6 +15,7 @@ cases=(
   "hide-exit    ended before it had run all its cases"
   "fail         failed on purpose"
   "leave-file   left files in their working folder"
+  "vanishing-case  reported 4 cases of the 5 it lists"
 )
 
 failures=0
