@@ -82,10 +82,6 @@ function(quillar_whole_run_cost result name)
   set(${result} ${cost} PARENT_SCOPE)
 endfunction()
 
-set(QUILLAR_TEST_PRECOMPILED_HEADERS
-  <gmock/gmock.h> <gtest/gtest.h>
-  <algorithm> <filesystem> <functional> <map> <memory> <sstream> <string> <vector>)
-
 option(QUILLAR_TEST_CASES
   "Also register every test case as a CTest test of its own (label 'case')" OFF)
 
@@ -105,10 +101,6 @@ function(quillar_add_tests name folder)
   add_executable(${name} ${sources})
   set_target_properties(${name} PROPERTIES QUILLAR_TEST_PROGRAM ON)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} quillar_test_support GTest::gmock GTest::gtest_main)
-  # The test framework and the standard headers every test source reads,
-  # parsed once per program. Only system headers: the precompiled header is
-  # then the same in every clone, and the compiler cache can serve it.
-  target_precompile_headers(${name} PRIVATE ${QUILLAR_TEST_PRECOMPILED_HEADERS})
   set(env ${QUILLAR_TEST_ENV} "QUILLAR_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(ARG_GL)
     list(APPEND env "ASAN_OPTIONS=detect_leaks=0")

@@ -14,8 +14,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # (5 GB unless its configuration says otherwise; a build takes about 0.15 GB).
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
-# The test programs' precompiled headers are cacheable this way.
-export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 
 # The debug information is line tables only: the sanitizers' reports and
 # the debugger's backtraces keep their files, lines and functions, and the
