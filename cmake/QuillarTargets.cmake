@@ -56,21 +56,25 @@ set(QUILLAR_TEST_ENV
 # tests' COST, so that CTest starts the longest first and two cores end
 # together. A program missing here comes last; only the order depends on it.
 set(QUILLAR_WHOLE_RUN_SECONDS
-  game_app_tests=209
-  game_match3_tests=197
-  showcase_tests=143
-  engine_render_tests=87
-  fuzz_replay_tests=77
-  game_widgets_tests=54
-  engine_app_tests=21
-  engine_mm_tests=19
-  engine_gui_tests=15
-  game_match3fx_tests=13
-  engine_core_tests=11
-  engine_scene_tests=9
-  game_state_tests=8
-  engine_resources_tests=7
-  game_sprites_tests=5)
+  game_app_tests=295
+  showcase_tests=216
+  game_match3_tests=169
+  engine_render_tests=95
+  game_widgets_tests=67
+  fuzz_replay_tests=61
+  saver_tests=26
+  engine_mm_tests=20
+  engine_app_tests=16
+  game_hiddenobject_tests=15
+  engine_gui_tests=14
+  engine_core_tests=13
+  game_match3fx_tests=12
+  engine_scene_tests=8
+  game_state_tests=6
+  engine_resources_tests=6
+  game_sprites_tests=4
+  engine_platform_tests=4
+  game_fish_tests=3)
 
 function(quillar_whole_run_cost result name)
   set(cost 1)
