@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build ccache pkg-config git
+  build-essential cmake ninja-build ccache lld pkg-config git
   # libraries the engine links
   libsdl2-dev libx11-dev libepoxy-dev liblua5.1-0-dev libtinyxml-dev librapidxml-dev
   zlib1g-dev libminizip-dev libpng-dev libjpeg62-turbo-dev

@@ -124,6 +124,8 @@ public:
         notes.Add("update " + std::to_string(frame));
         if (auto action = actions.find(frame); action != actions.end())
             action->second();
+        if (eachFrame)
+            eachFrame();
     }
     void DrawBackground() override { notes.Add("draw"); }
     void DrawLoadScreen() override { ++loadScreensDrawn; }
@@ -141,10 +143,11 @@ public:
     }
 
     NotingCursor& GetCursor() { return static_cast<NotingCursor&>(*cursor); }
+    bool Starting() const { return starting; }
 
     std::atomic<int> frames{0};
     std::map<int, std::function<void()>> actions;  // by frame number, from 1
-    std::function<void()> preloadAction, startScripts;
+    std::function<void()> preloadAction, startScripts, eachFrame;
     int loadScreensDrawn = 0, pausedDrawn = 0;
     std::vector<std::pair<int, int>> drawn;
 };
@@ -208,7 +211,13 @@ TEST_F(MainLoopOrder, ScriptThreadsWaitWhileTheStartScriptsRunOnTheirThread)
         notes.Add("start scripts ended");
         startEnded = true;
     };
-    app.actions[40] = [&app] { app.Stop(); };
+    // Stopping while still starting would end the process, so the loop stops
+    // only some frames after the start has ended, however long it took.
+    int framesAfterStart = 0;
+    app.eachFrame = [&app, &framesAfterStart] {
+        if (!app.Starting() && ++framesAfterStart == 36)
+            app.Stop();
+    };
     Run(app, true);
     ASSERT_TRUE(startEnded);
     const std::vector<std::string> all = notes.Taken();
