@@ -244,8 +244,7 @@ void RifGameFieldWidget::StepStatisticsAndRestart(float dt)
         restartRequested = false;
     } else {
         loseDelay = -1.0f;
-        effectLayers.Clear();
-        effects.KillAll();
+        DropFieldEffects();
         if (appearTimer)
             appearTimer->Update(0.001f);
         Core::controllerManager.Update(0.0f);
@@ -253,6 +252,15 @@ void RifGameFieldWidget::StepStatisticsAndRestart(float dt)
     if (levelStartSample >= 0)
         MM::manager.StopSample(levelStartSample);
     levelStartSample = -1;
+}
+
+void RifGameFieldWidget::DropFieldEffects()
+{
+    effectLayers.Clear();
+    for (EffectsContainer* container : {&effects, &effects2}) {
+        container->UnpauseAll();
+        container->KillAll();
+    }
 }
 
 void RifGameFieldWidget::StepReadyGo(float dt)

@@ -535,6 +535,8 @@ private:
     void StepHintMove(float dt);
     void StepStatisticsAndRestart(float dt);
     void StepReadyGo(float dt);
+    // Ends every effect of the field's containers and layers at once.
+    void DropFieldEffects();
     bool StepPieces(float dt, bool& anyMoving, bool& anyExtraMove, bool& groundChanged);
     bool StepSwapResolution(bool& bonusFired, bool& swappedBack);
     void StepLightningBonus();
