@@ -147,12 +147,17 @@ void RifGameFieldWidget::FieldStep(float dt, bool)
     // The first step that gets here after a level start fills the cells the
     // level leaves empty: no piece has arrived yet to set the refill going.
     if (pieceArrived || std::exchange(refillPending, false)) {
-        const bool matched = StepSwapResolution(bonusFired, swappedBack);
+        bool matched = false;
+        const bool swapResolved = StepSwapResolution(bonusFired, swappedBack, matched);
         StepLightningBonus();
         for (int x = 0; x < fieldWidth; ++x)
             for (int y = 0; y < fieldHeight; ++y)
                 if (cells[x][y].color == kRandomChip)
                     boardIdle = !FallAndRefill() && boardIdle;
+        // Without a swap the board is matched once the refill has set the
+        // chips over empty cells falling: no line clears in mid-air.
+        if (!swapResolved)
+            matched = ProcessMatches();
         if (matched || groundChanged || bonusFired)
             boardIdle = !FallAndRefill() && boardIdle;
     }
@@ -346,7 +351,7 @@ bool RifGameFieldWidget::StepAppearance(float dt)
     return false;
 }
 
-bool RifGameFieldWidget::StepSwapResolution(bool& bonusFired, bool& swappedBack)
+bool RifGameFieldWidget::StepSwapResolution(bool& bonusFired, bool& swappedBack, bool& matched)
 {
     const bool swapDone = selection.size() == 2 && [this] {
         for (const IPoint& c : selection) {
@@ -357,7 +362,7 @@ bool RifGameFieldWidget::StepSwapResolution(bool& bonusFired, bool& swappedBack)
         return true;
     }();
     if (!swapDone)
-        return ProcessMatches();
+        return false;
     IPoint a = selection[0], b = selection[1];
     if (cells[a.x][a.y].bonusKind == 0 && cells[b.x][b.y].bonusKind != 0)
         std::swap(a, b);
@@ -374,7 +379,7 @@ bool RifGameFieldWidget::StepSwapResolution(bool& bonusFired, bool& swappedBack)
         FireBonus(a.x, a.y, kind, true, color, IPoint(b.x - a.x, b.y - a.y));
         bonusFired = true;
     }
-    const bool matched = ProcessMatches();
+    matched = ProcessMatches();
     if (matched && moveMatched) {
         if (levelIndex == 1)
             ++clearHintMatchCounter;
@@ -391,7 +396,7 @@ bool RifGameFieldWidget::StepSwapResolution(bool& bonusFired, bool& swappedBack)
     }
     selection.clear();
     pressed = false;
-    return matched;
+    return true;
 }
 
 void RifGameFieldWidget::StepLightningBonus()

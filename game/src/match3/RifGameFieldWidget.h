@@ -538,7 +538,9 @@ private:
     // Ends every effect of the field's containers and layers at once.
     void DropFieldEffects();
     bool StepPieces(float dt, bool& anyMoving, bool& anyExtraMove, bool& groundChanged);
-    bool StepSwapResolution(bool& bonusFired, bool& swappedBack);
+    // Resolves a finished swap, matched telling whether it made a line;
+    // false when no swap was waiting.
+    bool StepSwapResolution(bool& bonusFired, bool& swappedBack, bool& matched);
     void StepLightningBonus();
     void StepSettledBoard(bool swappedBack, bool bonusFired);
     void StepLandings();
