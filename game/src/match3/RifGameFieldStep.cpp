@@ -155,9 +155,14 @@ void RifGameFieldWidget::FieldStep(float dt, bool)
                 if (cells[x][y].color == kRandomChip)
                     boardIdle = !FallAndRefill() && boardIdle;
         // Without a swap the board is matched once the refill has set the
-        // chips over empty cells falling: no line clears in mid-air.
-        if (!swapResolved)
+        // chips over empty cells falling: no line clears in mid-air. Before
+        // the board has appeared nothing is matched: lines the first fill
+        // lands get chips dealt anew, so the player finds none and no money
+        // is paid for a board not yet seen.
+        if (!swapResolved && !BoardHidden())
             matched = ProcessMatches();
+        else if (!swapResolved)
+            board.BreakRestingLines();
         if (matched || groundChanged || bonusFired)
             boardIdle = !FallAndRefill() && boardIdle;
     }
@@ -331,6 +336,11 @@ void RifGameFieldWidget::ClearHintStep()
     clearHintMatchCounter = 0;
     player->SetHintShown("clear_hint", true);
     ShowTutorial("Match3TutorialToFinish", IPoint(1100, 560), 0.0f);
+}
+
+bool RifGameFieldWidget::BoardHidden() const
+{
+    return !fieldShown && appearTimer && !appearTimer->fired;
 }
 
 bool RifGameFieldWidget::StepAppearance(float dt)

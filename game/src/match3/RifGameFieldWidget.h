@@ -540,6 +540,8 @@ private:
     bool StepPieces(float dt, bool& anyMoving, bool& anyExtraMove, bool& groundChanged);
     // Resolves a finished swap, matched telling whether it made a line;
     // false when no swap was waiting.
+    // The board of a level start has not appeared yet.
+    bool BoardHidden() const;
     bool StepSwapResolution(bool& bonusFired, bool& swappedBack, bool& matched);
     void StepLightningBonus();
     void StepSettledBoard(bool swappedBack, bool bonusFired);

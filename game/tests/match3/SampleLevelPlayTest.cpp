@@ -144,3 +144,32 @@ TEST_F(SampleLevelPlayTest, TheEarthLevelIsDugOutMoveByMoveAndEachEarthCellCrack
             bonusChip = bonusChip || field->cells[x][y].bonusKind != 0;
     EXPECT_TRUE(bonusChip || !field->IsBoardBusy());
 }
+
+TEST_F(SampleLevelPlayTest, LevelsOfRandomChipsAppearWithoutALineAndPayNothingBeforeTheFirstSwap)
+{
+    for (const char* level : {"st002", "st003", "st005"})
+        for (unsigned seed = 1; seed <= 3; ++seed) {
+            SCOPED_TRACE(std::string(level) + " seed " + std::to_string(seed));
+            Core::SeedRand(seed);
+            Core::guiManager.ClearLayers();
+            SampleLevelField* field = StartSample(level);
+            ASSERT_TRUE(field);
+            const int moneyCells = field->moneyCellsLeft;
+            // The first frame of the appearance shows the board as it stays.
+            auto appearing = [&] { return field->appearTimer && field->appearTimer->IsRunning(); };
+            for (int step = 0; step < 20 * 60 && !appearing(); ++step)
+                field->Update(1.0f / 60.0f);
+            ASSERT_TRUE(appearing());
+            EXPECT_FALSE(HasLine(*field));
+            for (int step = 0; step < 20 * 60 && !field->fieldShown; ++step)
+                field->Update(1.0f / 60.0f);
+            ASSERT_TRUE(field->fieldShown);
+            // The board waits for the player: nothing clears, nothing pays.
+            for (int step = 0; step < 3 * 60; ++step)
+                field->Update(1.0f / 60.0f);
+            EXPECT_FALSE(HasLine(*field));
+            EXPECT_EQ(field->levelChipsDestroyed, 0);
+            EXPECT_EQ(field->moneyCellsLeft, moneyCells);
+            EXPECT_TRUE(field->clockHeld);
+        }
+}
