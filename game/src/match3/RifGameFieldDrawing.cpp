@@ -331,6 +331,10 @@ void RifGameFieldWidget::DrawIdlePieces(int mode)
 
 void RifGameFieldWidget::DrawMovingPieces(int mode)
 {
+    // Chips born above the top row come out from behind the board's top
+    // edge instead of over its frame.
+    Render::device->PushClipRect(IRect(position.x, position.y, fieldWidth * CELL_SIZE, fieldHeight * CELL_SIZE), false,
+                                 true, false, false);
     for (int x = 0; x < fieldWidth; ++x)
         for (int y = 0; y < fieldHeight; ++y) {
             const auto& piece = pieces[std::size_t(x)][std::size_t(y)];
@@ -342,6 +346,7 @@ void RifGameFieldWidget::DrawMovingPieces(int mode)
             else
                 DrawCellContent(*piece, at, true, GroundEdges());
         }
+    Render::device->PopClipRect();
 }
 
 void RifGameFieldWidget::DrawPieceAt(int x, int y, const IPoint& point, bool noEdges)
