@@ -134,12 +134,13 @@ void RifGameFieldWidget::FireAreaBomb(int x, int y, Explosion& explosion)
     const float pan = float(x) / float(std::max(fieldWidth, 1)) * 1.6f - 0.8f;
     PlayFieldSample("bomb" + std::to_string(kind), &pan);
     const FPoint centre = CellScreenCentre(x, y);
+    const FPoint inField = CellFieldCentre(x, y);
     const BombLook& look = kBombLooks[kind - 1];
     for (const char* name : look.effects)
         if (name)
-            StartEffect(effects, name, centre);
+            StartEffect(effects, name, inField);
     if (look.debris && !fallEffectShown) {
-        StartEffect(effects2, look.debris, centre);
+        StartEffect(effects2, look.debris, inField);
         fallEffectShown = true;
     }
     AddWave(IPoint(int(centre.x), int(centre.y)), kWaveAmplitude, look.reach, look.speed, 0.0f, look.hold, look.end);
@@ -161,6 +162,12 @@ void RifGameFieldWidget::ShowChain(int x, int y)
     const float px = std::clamp(float(position.x + CELL_SIZE * (x + 1)), kCaptionMinX, kCaptionMaxX);
     const float py = std::min(float(position.y + CELL_SIZE * (fieldHeight - y)), kCaptionMaxY);
     effectLayers.Add(2, new BoomTextEffect(px, py, settings.BOOM_TIME, bombChain));
+}
+
+FPoint RifGameFieldWidget::CellFieldCentre(int x, int y) const
+{
+    const IPoint local = CellPosition(x, y);
+    return FPoint(float(local.x + CELL_SIZE / 2), float(local.y + CELL_SIZE / 2));
 }
 
 FPoint RifGameFieldWidget::CellScreenCentre(int x, int y) const
@@ -291,7 +298,7 @@ bool RifGameFieldWidget::ReachBlastCell(const IPoint& c, const Explosion& explos
     const bool plain =
         cell.locks == 0 && (!piece || (piece->ice == 0 && piece->GroundHardness() == 0 && !piece->IsCovered()));
     if (plain && cell.timer < 0.0f)
-        StartEffect(effects, "ChipRemoverBomb", CellScreenCentre(c.x, c.y));
+        StartEffect(effects, "ChipRemoverBomb", CellFieldCentre(c.x, c.y));
     return true;
 }
 

@@ -104,8 +104,10 @@ void RifGameFieldWidget::DrawOverlays()
         {
             OptionalAlpha fade(restartFade, fadeAlpha);
             DrawHintArrows();
+            DrawEffectContainer(effects);
             effectLayers.DrawLayer(1);
             effectLayers.DrawLayer(2);
+            DrawEffectContainer(effects2);
         }
         if (moneyPanel)
             moneyPanel->DrawBackground();
@@ -131,6 +133,30 @@ void RifGameFieldWidget::DrawOverlays()
     DrawTutorialPanel();
     achievementPopups.Draw();
     Render::PopAlpha();
+}
+
+void RifGameFieldWidget::DrawWithChildren()
+{
+    // As a widget draws, except that the field draws its effect containers
+    // itself, among its overlays.
+    if (!visible)
+        return;
+    Render::PushColor(color);
+    Draw();
+    Render::device->PushMatrix();
+    Render::device->Translate(math::Vector3(float(position.x), float(position.y), 0.0f));
+    for (std::size_t i = 0; i < GetChildren().size(); ++i)
+        GetChildren()[i]->DrawWithChildren();
+    Render::device->PopMatrix();
+    Render::PopColor();
+}
+
+void RifGameFieldWidget::DrawEffectContainer(EffectsContainer& container)
+{
+    Render::device->PushMatrix();
+    Render::device->Translate(math::Vector3(float(position.x), float(position.y), 0.0f));
+    container.Draw();
+    Render::device->PopMatrix();
 }
 
 void RifGameFieldWidget::DrawBoard()
@@ -305,6 +331,10 @@ void RifGameFieldWidget::DrawIdlePieces(int mode)
 
 void RifGameFieldWidget::DrawMovingPieces(int mode)
 {
+    // Chips born above the top row come out from behind the board's top
+    // edge instead of over its frame.
+    Render::device->PushClipRect(IRect(position.x, position.y, fieldWidth * CELL_SIZE, fieldHeight * CELL_SIZE), false,
+                                 true, false, false);
     for (int x = 0; x < fieldWidth; ++x)
         for (int y = 0; y < fieldHeight; ++y) {
             const auto& piece = pieces[std::size_t(x)][std::size_t(y)];
@@ -316,6 +346,7 @@ void RifGameFieldWidget::DrawMovingPieces(int mode)
             else
                 DrawCellContent(*piece, at, true, GroundEdges());
         }
+    Render::device->PopClipRect();
 }
 
 void RifGameFieldWidget::DrawPieceAt(int x, int y, const IPoint& point, bool noEdges)

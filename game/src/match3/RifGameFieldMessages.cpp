@@ -248,9 +248,7 @@ void RifGameFieldWidget::StrikeCell(const Message& message)
     cause.originY = from.y;
     cause.SetKind(5);
     if (ParticleEffect* effect = effects.AddEffect("ChipRemoverBomb")) {
-        // The widget draws its effects in its own space.
-        const FPoint centre = CellScreenCentre(cell.x, cell.y);
-        effect->SetPos(FPoint(centre.x - float(position.x), centre.y - float(position.y)));
+        effect->SetPos(CellFieldCentre(cell.x, cell.y));
         effect->Reset();
     }
     cells[cell.x][cell.y].appearTime = settings.HIDE_TIME;

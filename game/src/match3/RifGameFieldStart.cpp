@@ -97,8 +97,16 @@ bool RifGameFieldWidget::StartLevelFromDocument(bool restart, const Xml::TiXmlEl
     }
     if (timerPanel)
         timerPanel->ShowGoldCoin();
+    // Nothing of the previous try acts on the new board: no running blast
+    // clears its cells, no flight pays into it.
+    DropFieldEffects();
+    explosions.clear();
 
     // 5, 6. Leftovers of the previous level; the statistics panel.
+    hintMove.clear();
+    hintMoveFound = false;
+    selection.clear();
+    pressed = false;
     ResetPlayState(restart);
     pendingMessages.clear();
     delayedMessages.Clear();

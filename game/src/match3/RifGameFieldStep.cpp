@@ -147,12 +147,22 @@ void RifGameFieldWidget::FieldStep(float dt, bool)
     // The first step that gets here after a level start fills the cells the
     // level leaves empty: no piece has arrived yet to set the refill going.
     if (pieceArrived || std::exchange(refillPending, false)) {
-        const bool matched = StepSwapResolution(bonusFired, swappedBack);
+        bool matched = false;
+        const bool swapResolved = StepSwapResolution(bonusFired, swappedBack, matched);
         StepLightningBonus();
         for (int x = 0; x < fieldWidth; ++x)
             for (int y = 0; y < fieldHeight; ++y)
                 if (cells[x][y].color == kRandomChip)
                     boardIdle = !FallAndRefill() && boardIdle;
+        // Without a swap the board is matched once the refill has set the
+        // chips over empty cells falling: no line clears in mid-air. Before
+        // the board has appeared nothing is matched: lines the first fill
+        // lands get chips dealt anew, so the player finds none and no money
+        // is paid for a board not yet seen.
+        if (!swapResolved && !BoardHidden())
+            matched = ProcessMatches();
+        else if (!swapResolved)
+            board.BreakRestingLines();
         if (matched || groundChanged || bonusFired)
             boardIdle = !FallAndRefill() && boardIdle;
     }
@@ -244,8 +254,7 @@ void RifGameFieldWidget::StepStatisticsAndRestart(float dt)
         restartRequested = false;
     } else {
         loseDelay = -1.0f;
-        effectLayers.Clear();
-        effects.KillAll();
+        DropFieldEffects();
         if (appearTimer)
             appearTimer->Update(0.001f);
         Core::controllerManager.Update(0.0f);
@@ -253,6 +262,15 @@ void RifGameFieldWidget::StepStatisticsAndRestart(float dt)
     if (levelStartSample >= 0)
         MM::manager.StopSample(levelStartSample);
     levelStartSample = -1;
+}
+
+void RifGameFieldWidget::DropFieldEffects()
+{
+    effectLayers.Clear();
+    for (EffectsContainer* container : {&effects, &effects2}) {
+        container->UnpauseAll();
+        container->KillAll();
+    }
 }
 
 void RifGameFieldWidget::StepReadyGo(float dt)
@@ -320,6 +338,11 @@ void RifGameFieldWidget::ClearHintStep()
     ShowTutorial("Match3TutorialToFinish", IPoint(1100, 560), 0.0f);
 }
 
+bool RifGameFieldWidget::BoardHidden() const
+{
+    return !fieldShown && appearTimer && !appearTimer->fired;
+}
+
 bool RifGameFieldWidget::StepAppearance(float dt)
 {
     if (!appearTimer)
@@ -338,7 +361,7 @@ bool RifGameFieldWidget::StepAppearance(float dt)
     return false;
 }
 
-bool RifGameFieldWidget::StepSwapResolution(bool& bonusFired, bool& swappedBack)
+bool RifGameFieldWidget::StepSwapResolution(bool& bonusFired, bool& swappedBack, bool& matched)
 {
     const bool swapDone = selection.size() == 2 && [this] {
         for (const IPoint& c : selection) {
@@ -349,7 +372,7 @@ bool RifGameFieldWidget::StepSwapResolution(bool& bonusFired, bool& swappedBack)
         return true;
     }();
     if (!swapDone)
-        return ProcessMatches();
+        return false;
     IPoint a = selection[0], b = selection[1];
     if (cells[a.x][a.y].bonusKind == 0 && cells[b.x][b.y].bonusKind != 0)
         std::swap(a, b);
@@ -366,7 +389,7 @@ bool RifGameFieldWidget::StepSwapResolution(bool& bonusFired, bool& swappedBack)
         FireBonus(a.x, a.y, kind, true, color, IPoint(b.x - a.x, b.y - a.y));
         bonusFired = true;
     }
-    const bool matched = ProcessMatches();
+    matched = ProcessMatches();
     if (matched && moveMatched) {
         if (levelIndex == 1)
             ++clearHintMatchCounter;
@@ -383,7 +406,7 @@ bool RifGameFieldWidget::StepSwapResolution(bool& bonusFired, bool& swappedBack)
     }
     selection.clear();
     pressed = false;
-    return matched;
+    return true;
 }
 
 void RifGameFieldWidget::StepLightningBonus()

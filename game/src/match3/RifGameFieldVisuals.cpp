@@ -62,8 +62,8 @@ void RifGameFieldWidget::ShowReplacePiece(const IPoint& from, const IPoint& to, 
 {
     const auto& target = pieces[std::size_t(to.x)][std::size_t(to.y)];
     const auto& source = pieces[std::size_t(from.x)][std::size_t(from.y)];
-    Render::Animation* oldChip = source ? source->animation.get() : nullptr;
-    Render::Animation* newChip = fadeOnly || !target ? nullptr : target->animation.get();
+    std::shared_ptr<Render::Animation> oldChip = source ? source->animation : nullptr;
+    std::shared_ptr<Render::Animation> newChip = fadeOnly || !target ? nullptr : target->animation;
     effectLayers.Add(0, new ReplacePieceEffect(position + CellPosition(from.x, from.y),
                                                position + CellPosition(to.x, to.y), oldChip, newChip, kReplaceTime,
                                                0.0f));

@@ -55,6 +55,9 @@ public:
     static GUI::Widget* Create(const Xml::TiXmlElement& element);
 
     void Draw() override;
+    // Draws the field and its children; its effect containers are drawn by
+    // Draw, in their place among the overlays.
+    void DrawWithChildren() override;
     void Update(float dt) override;
     void AcceptMessage(const Message& message) override;
     bool MouseDown(const IPoint& point) override;
@@ -314,6 +317,8 @@ public:
     void DrawGroundCorners(const IPoint& origin);
     void DrawPieceAt(int x, int y, const IPoint& point, bool noEdges);
     void DrawOverlays();
+    // A container of effects placed in the field's own frame.
+    void DrawEffectContainer(EffectsContainer& container);
     // Loads the pictures of cells, pieces, the border and the money-cell flares.
     void LoadFieldPictures();
     std::shared_ptr<FieldBorder> border;
@@ -477,6 +482,9 @@ private:
     void ScheduleStrikes(int x, int y, const std::vector<FPoint>& targets, const std::vector<FPoint>& schedule);
     // The screen point at the centre of a cell, and the cell of such a point.
     FPoint CellScreenCentre(int x, int y) const;
+    // The centre of a cell in the field's own frame, where its effect
+    // containers are drawn.
+    FPoint CellFieldCentre(int x, int y) const;
     IPoint CellOfScreenCentre(const FPoint& point) const;
     void ShowChain(int x, int y);
     // The wave of the explosion at radius w reaches the cell unless it is
@@ -540,8 +548,14 @@ private:
     void StepHintMove(float dt);
     void StepStatisticsAndRestart(float dt);
     void StepReadyGo(float dt);
+    // Ends every effect of the field's containers and layers at once.
+    void DropFieldEffects();
     bool StepPieces(float dt, bool& anyMoving, bool& anyExtraMove, bool& groundChanged);
-    bool StepSwapResolution(bool& bonusFired, bool& swappedBack);
+    // Resolves a finished swap, matched telling whether it made a line;
+    // false when no swap was waiting.
+    // The board of a level start has not appeared yet.
+    bool BoardHidden() const;
+    bool StepSwapResolution(bool& bonusFired, bool& swappedBack, bool& matched);
     void StepLightningBonus();
     void StepSettledBoard(bool swappedBack, bool bonusFired);
     void StepLandings();

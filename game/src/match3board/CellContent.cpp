@@ -176,8 +176,9 @@ bool CellContent::Update(float dt)
     if (shining)
         shining->Update(dt);
     bool result = true;
+    // The ended crack stays with the piece: the removal sweep that follows
+    // finds it over and removes the ground instead of cracking it again.
     if (groundCracking && groundCracking->Update(dt)) {
-        groundCracking.reset();
         groundRemoved = true;
         groundRemovalPending = true;
         if (onGroundCrackingEnded)

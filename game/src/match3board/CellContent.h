@@ -123,6 +123,8 @@ public:
     std::shared_ptr<BoardMotion> extraMove;
     std::shared_ptr<Render::Animation> animation;
     bool animating = false;
+    // The ground's crack, kept once it has ended (the ground then goes at
+    // the next match hit, which the removal sweep makes).
     std::shared_ptr<PieceEffect> groundCracking;
     float pulseDuration = 1.0f;
     float pulseTime = 0.0f;

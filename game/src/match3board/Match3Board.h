@@ -157,6 +157,10 @@ public:
     // until hasMove answers true, at most kReshuffleDeals times; false
     // (logged) when no deal had a move.
     bool Reshuffle(const Match3CellFlags& eligible, const std::function<bool()>& hasMove);
+    // Deals new colours that avoid lines, as the reshuffle does, to resting
+    // chips of lines until no resting line is left (or no chip of one may
+    // be dealt anew); true when a chip was dealt.
+    bool BreakRestingLines();
 
     Match3CellGrid cells;
     PieceGrid pieces;

@@ -102,3 +102,32 @@ bool Match3Board::Reshuffle(const Match3CellFlags& eligible, const std::function
                    " reshuffles");
     return false;
 }
+
+bool Match3Board::BreakRestingLines()
+{
+    bool dealt = false;
+    // Each deal breaks a line without making one, so the lines run out;
+    // the bound only guards against a chip set too small to avoid them.
+    for (int deal = 0; deal < kMaxFieldWidth * kMaxFieldHeight; ++deal) {
+        const Match3CellFlags eligible = ReshuffleEligible();
+        Match3MatchScan scan;
+        std::vector<IPoint> group;
+        IPoint chosen(-1, -1);
+        while (chosen.x < 0 && NextMatchGroup(scan, group)) {
+            if (AnyPieceMoving(group))
+                continue;
+            for (const IPoint& c : group)
+                if (eligible[c.x][c.y] && pieces[std::size_t(c.x)][std::size_t(c.y)]->reshufflable) {
+                    chosen = c;
+                    break;
+                }
+        }
+        if (chosen.x < 0)
+            break;
+        const auto& piece = pieces[std::size_t(chosen.x)][std::size_t(chosen.y)];
+        CreatePiece(chosen.x, chosen.y, cells[chosen.x][chosen.y].locks, cells[chosen.x][chosen.y].paints, true, 0,
+                    piece->ice, 0, true, true);
+        dealt = true;
+    }
+    return dealt;
+}

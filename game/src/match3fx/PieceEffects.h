@@ -57,9 +57,10 @@ private:
 // total time is used up. Layer 0.
 class ReplacePieceEffect : public EffectBase {
 public:
-    // The chips belong to the field; either may be null.
-    ReplacePieceEffect(const IPoint& from, const IPoint& to, Render::Animation* oldChip, Render::Animation* newChip,
-                       float total, float minDelayShare);
+    // Either chip may be null. The effect shares them: a piece replaced
+    // while the effect flies may drop its animation.
+    ReplacePieceEffect(const IPoint& from, const IPoint& to, std::shared_ptr<Render::Animation> oldChip,
+                       std::shared_ptr<Render::Animation> newChip, float total, float minDelayShare);
 
     void Draw() override;
     void Update(float dt) override;
@@ -67,8 +68,8 @@ public:
 
 private:
     float timeLeft;
-    Render::Animation* oldChip;
-    Render::Animation* newChip;
+    std::shared_ptr<Render::Animation> oldChip;
+    std::shared_ptr<Render::Animation> newChip;
     math::TimeSpline xTrack, yTrack, scaleTrack, rotationTrack;
     std::shared_ptr<RandomTimer> hop;
     IPoint from, to;

@@ -1,5 +1,6 @@
 #include "BombFieldFixture.h"
 
+#include "match3fx/PieceEffects.h"
 #include "scene/particles/EffectLibrary.h"
 #include "support/TempDir.h"
 #include "widgets/DelayedMessageList.h"
@@ -322,4 +323,37 @@ TEST_F(BombFieldTest, TheWaveFrontMovesACellPerExplosionStepAndTheBlastVanishesT
     EXPECT_NEAR(time, 0.312f, 0.011f) << "sqrt 17 is reached once the front passes 3.12 cells";
     const float gone = time + field->cells[9][6].appearTime;
     EXPECT_NEAR(gone, (4 + 2) * 0.1f + 0.2f, 0.02f) << "every chip of the blast goes at about the same time";
+}
+
+TEST_F(BombFieldTest, ARestartAfterAnExplosionLeavesTheNewBoardWholeAndDropsTheOldTrysLeftovers)
+{
+    LevelRows rows = Board(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            rows[std::size_t(y)][std::size_t(x)].color = (x + 2 * y) % 4;
+    auto field = StartBombField(rows);
+    field->FireBonus(4, 4, 4, false, -2, IPoint(0, 0));  // a nuke, still on its way out
+    ASSERT_EQ(field->explosions.size(), 1u);
+    field->effectLayers.Add(0, new ReplacePieceEffect(IPoint(0, 0), IPoint(60, 0), nullptr, nullptr, 1.1f, 0.0f));
+    field->selection = {IPoint(0, 0), IPoint(1, 0)};
+    field->hintMove = {IPoint(12, 9), IPoint(13, 9)};
+
+    field->StartLevel(true);
+    EXPECT_TRUE(field->explosions.empty());
+    EXPECT_EQ(field->effectLayers.Count(), 0u);
+    EXPECT_TRUE(field->selection.empty());
+    for (const IPoint& c : field->hintMove)
+        EXPECT_TRUE(field->IsOnField(c.x, c.y)) << c.x << "," << c.y;
+
+    // The old blast's time passes: every cell of the new board keeps its chip.
+    for (int step = 0; step < 200; ++step) {
+        for (int x = 0; x < field->fieldWidth; ++x)
+            for (int y = 0; y < field->fieldHeight; ++y)
+                if (field->pieces[x][y])
+                    field->pieces[x][y]->Update(0.05f);
+        field->UpdateExplosions(0.05f);
+    }
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 8; ++y)
+            EXPECT_GE(field->cells[x][y].color, 0) << x << "," << y;
 }

@@ -213,3 +213,22 @@ TEST_F(PlayRulesTest, TheSampleDataCarriesThePlaySoundsAndTheNoMovesEffect)
     field.reset();
     Core::EffectLibrary::Clear();
 }
+
+TEST_F(PlayRulesTest, ALineOverEmptyCellsFallsIntoThemBeforeItIsMatched)
+{
+    auto field = StartMap({"111", "---", "232"});
+    // The board has appeared; the first step resolves what the level left.
+    field->appearTimer->Update(999.0f);
+    field->fieldShown = true;
+    field->Update(1.0f / 60.0f);
+    for (int x = 0; x < 3; ++x) {
+        EXPECT_EQ(field->cells[x][1].color, 1) << x << ": the line falls as a whole";
+        EXPECT_TRUE(Moving(*field, x, 1)) << x;
+    }
+    EXPECT_EQ(field->Played("match"), 0);
+    for (int step = 0; step < 300 && field->Played("match") == 0; ++step)
+        field->Update(1.0f / 60.0f);
+    EXPECT_EQ(field->Played("match"), 1);
+    for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(field->cells[x][2].color, (x == 1 ? 3 : 2)) << "the row below keeps its chips";
+}

@@ -187,3 +187,21 @@ TEST_F(FieldDrawingTest, AClickedLockSwingsItsChainForItsDurationThenShowsItsSta
     ASSERT_EQ(still.size(), 1u);
     EXPECT_THAT(still[0], ::testing::HasSubstr("[60 0 0]"));
 }
+
+TEST_F(FieldDrawingTest, ChipsBornAboveTheTopRowComeOutFromBehindTheBoardsTopEdge)
+{
+    auto field = StartMap({"*0", "01"});
+    Paint(*field, {"-0", "01"});
+    field->fieldShown = true;
+    ASSERT_TRUE(field->FallAndRefill());
+    ASSERT_TRUE(Moving(*field, 0, 0)) << "the born chip falls in from above";
+    RecordingDeviceScope scope;
+    field->DrawMovingPieces(0);
+    const auto clips = scope.Calls({"PushClipRect", "PopClipRect"});
+    ASSERT_EQ(clips.size(), 2u);
+    std::ostringstream board;
+    board << "[" << field->position.x << " " << field->position.y << " 120 120]";
+    EXPECT_NE(clips[0].find(board.str()), std::string::npos) << clips[0];
+    EXPECT_NE(clips[0].find("false, true, false, false"), std::string::npos) << clips[0] << ": the top edge only";
+    EXPECT_EQ(clips[1].rfind("PopClipRect", 0), 0u);
+}

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -116,7 +117,7 @@ TEST_F(PieceEffectsTest, ReplacePieceWaitsHopsAndLands)
     Core::SeedRand(3);
     Match3FxTest::SheetSource other;
     auto newChip = Match3FxTest::MakeChip(other);
-    ReplacePieceEffect effect(IPoint(0, 0), IPoint(60, 60), chip.get(), newChip.get(), 1.1f, 0.0f);
+    ReplacePieceEffect effect(IPoint(0, 0), IPoint(60, 60), chip, newChip, 1.1f, 0.0f);
     std::vector<int> states;  // 0 waiting, 1 hopping, 2 landed
     int rotations = 0;
     while (!effect.IsFinished()) {
@@ -140,6 +141,28 @@ TEST_F(PieceEffectsTest, ReplacePieceWaitsHopsAndLands)
     scope.device.ClearCalls();
     empty.Draw();
     EXPECT_TRUE(scope.Calls({"DrawQuad"}).empty());
+}
+
+TEST_F(PieceEffectsTest, ReplacePieceKeepsDrawingChipsWhosePiecesWereReplaced)
+{
+    Core::SeedRand(3);
+    Match3FxTest::SheetSource other;
+    auto newChip = Match3FxTest::MakeChip(other);
+    const std::weak_ptr<Render::Animation> oldWatch = chip, newWatch = newChip;
+    ReplacePieceEffect effect(IPoint(0, 0), IPoint(60, 0), chip, newChip, 1.1f, 0.0f);
+    // The board replaces both pieces: only the effect holds their chips now.
+    chip.reset();
+    newChip.reset();
+    EXPECT_FALSE(oldWatch.expired());
+    EXPECT_FALSE(newWatch.expired());
+    std::size_t quads = 0;
+    while (!effect.IsFinished()) {
+        scope.device.ClearCalls();
+        effect.Draw();
+        quads += scope.Calls({"DrawQuad"}).size();
+        effect.Update(1.0f / 60.0f);
+    }
+    EXPECT_GT(quads, 0u);
 }
 
 TEST_F(PieceEffectsTest, SplashRemoverStandsStillWhileCalmThenTrembles)
