@@ -36,7 +36,9 @@ end
 
 -- The field's panels ask for the game menu, the field for the lose popup,
 -- through the message queue; both go to their layers. The field, the game
--- menu and the lose popup leave through "FromGameToTank".
+-- menu and the lose popup leave through "FromGameToTank". Every other
+-- message is the field's: its panels' button clicks, "Escape", and
+-- "Restart" from the lose popup and the game menu.
 function RifGameFieldLayerHandler(message)
     if message:is("GameMenuPopupLayer", "Init") then
         GameMenuPopupLayerFunc(message)
@@ -48,6 +50,8 @@ function RifGameFieldLayerHandler(message)
         SendToMatch3Field("CloseStat")
     elseif message:is("StatReplay", "up") then
         SendToMatch3Field("Restart")
+    else
+        GUI:getLayer("RifGameFieldLayer"):getWidget("RifGameFieldWidget"):AcceptMessage(message)
     end
 end
 

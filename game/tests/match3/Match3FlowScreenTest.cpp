@@ -1,0 +1,254 @@
+// End-to-end checks that a player can get through the match-3 game: the
+// game's application runs on a copy of data/ in a test process of its own,
+// with a new player and fixed frame steps, and only mouse and key messages
+// fed to the window play. A lost level offers its popup and restarts from
+// it; the menu button and Escape open the game menu, whose Exit keeps the
+// level for the next visit; the eye button hides the board.
+#include "core/math/Random.h"
+#include "fixtures/DrivenGameApplication.h"
+#include "fixtures/Match3Hand.h"
+#include "fixtures/Match3ScreenRun.h"
+#include "gui/GUIManager.h"
+#include "gui/Layer.h"
+#include "gui/ScreenImpl.h"
+#include "gui/Widget.h"
+#include "match3/RifGameFieldWidget.h"
+#include "match3fx/EyePanel.h"
+#include "match3fx/Match3MenuPanel.h"
+#include "match3fx/Match3MoneyPanel.h"
+#include "state/GameInfo.h"
+#include "state/PlayerInfo.h"
+#include "statistics/Statistics.h"
+#include "support/TempDir.h"
+#include "widgets/Popup.h"
+#include "widgets/UsualButton.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Open water right of the board, left of the timer.
+const IPoint kOpenWater(830, 560);
+
+// The level's time limit in the copy's level file, in seconds.
+void SetTimeLimit(const TestSupport::TempDir& copy, const std::string& level, int seconds)
+{
+    const std::string file = copy.File("Match3Levels/" + level + ".xml");
+    const std::string text = TestSupport::ReadWholeFile(file);
+    TestSupport::WriteWholeFile(
+        file, std::regex_replace(text, std::regex("timeLimit=\"[0-9.]+\""), "timeLimit=\"" + std::to_string(seconds) + "\""));
+}
+
+// No tutorial panel stops the board; the same draws every run.
+void QuietPlayer()
+{
+    gameInfo.setLocalBool("OptionsShowHints", false);
+    Core::SeedRand(6);
+}
+
+// The board on top has appeared and stands still with a move to make.
+bool BoardReady()
+{
+    const RifGameFieldWidget* field = ScreenField();
+    return field && !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == RifGameFieldWidget::kLayerName &&
+           field->fieldShown && field->boardIdle && field->hintMoveFound && field->hintMove.size() == 2 &&
+           field->selection.empty() && field->idleTime > 0.2f && field->endPhase == 0 && field->playerTime > 0 &&
+           !field->IsLevelGoalReached();
+}
+
+// The hint move, dragged: the player's move, which also starts the clock.
+void DragHintMove()
+{
+    const RifGameFieldWidget& field = *ScreenField();
+    Drag(CellCentre(field, field.hintMove[0]), CellCentre(field, field.hintMove[1]));
+}
+
+std::vector<int> Colours(const RifGameFieldWidget& field)
+{
+    std::vector<int> colours;
+    for (int x = 0; x < field.fieldWidth; ++x)
+        for (int y = 0; y < field.fieldHeight; ++y)
+            colours.push_back(field.cells[x][y].color);
+    return colours;
+}
+
+template <class PanelType>
+std::shared_ptr<UsualButton> PanelButton()
+{
+    for (const auto& panel : ScreenField()->panels)
+        if (auto* found = dynamic_cast<PanelType*>(panel.get()))
+            return found->GetButton();
+    return nullptr;
+}
+
+// A button of a popup that is open on top, as a click target.
+std::function<bool(IPoint&)> PopupButton(const std::string& layer, const std::string& widget, const std::string& name)
+{
+    return [=](IPoint& point) {
+        Button* button = OpenPopupButton(layer, widget, name);
+        return button && ButtonPoint(*button, point);
+    };
+}
+
+const auto kLosePopupRestart = PopupButton("LoseLifePopupLayer", "LoseLifePopupWidget", "LoseLifePopupRestart");
+const auto kLosePopupExit = PopupButton("LoseLifePopupLayer", "LoseLifePopupWidget", "LoseLifePopupExitToTank");
+const auto kMenuContinue = PopupButton("GameMenuPopupLayer", "GameMenuPopupWidget", "GameMenuPopupContinue");
+const auto kMenuExit = PopupButton("GameMenuPopupLayer", "GameMenuPopupWidget", "GameMenuPopupExit");
+
+template <class PanelType>
+std::function<bool(IPoint&)> PanelButtonTarget()
+{
+    return [](IPoint& point) {
+        std::shared_ptr<UsualButton> button = PanelButton<PanelType>();
+        return button && ButtonPoint(*button, point);
+    };
+}
+
+bool Always()
+{
+    return true;
+}
+
+bool LayerSettled(const char* layer)
+{
+    return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == layer;
+}
+
+// Notes the popup on top of the layer's popup group in `popups`; the
+// popups whose place in the list `pictured` names are pictured.
+std::function<void()> SawPopup(DrivenGameApplication& app, std::vector<std::string>& popups, const char* layer,
+                               const char* widget, std::vector<std::size_t> pictured = {})
+{
+    return [&app, &popups, layer, widget, pictured] {
+        if (Popup* top = TopPopupOf(layer, widget))
+            popups.push_back(top->GetName());
+        for (std::size_t place : pictured)
+            if (popups.size() == place)
+                app.capture = true;
+    };
+}
+
+// The button is on an open popup: the popup has come.
+std::function<bool()> Shown(const std::function<bool(IPoint&)>& button)
+{
+    return [button] {
+        IPoint point;
+        return button(point);
+    };
+}
+
+TEST(Match3FlowScreen, RestartOnTheLosePopupRestartsTheLevelWhichPlaysOnAndCanBeLostAgain)
+{
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
+        SetTimeLimit(copy, "st001", 6);
+        DrivenGameApplication app(30 * 120);
+        app.fixedStep = 1.0f / 30.0f;
+        std::vector<std::string> popups;
+        int destroyedBeforeMove = -1, destroyedAfterMove = -1;
+        std::string levelAfterRestart;
+        PlayFromMainMenu(app, copy, QuietPlayer);
+        // The move starts the clock, the time runs out.
+        app.steps.push_back({BoardReady, DragHintMove});
+        app.steps.push_back({Shown(kLosePopupRestart), SawPopup(app, popups, "LoseLifePopupLayer", "LoseLifePopupWidget", {1})});
+        PointAndClick(app, [&] { return !app.capture; }, kLosePopupRestart);
+        // The restarted level plays on: a move clears chips.
+        app.steps.push_back({BoardReady, [&] {
+                                 levelAfterRestart = ScreenField()->levelIdCopy;
+                                 destroyedBeforeMove = ScreenField()->levelChipsDestroyed;
+                                 DragHintMove();
+                             }});
+        app.steps.push_back({[&] { return ScreenField()->levelChipsDestroyed > destroyedBeforeMove; },
+                             [&] { destroyedAfterMove = ScreenField()->levelChipsDestroyed; }});
+        // Its time runs out too: the popup comes again; its exit leaves.
+        app.steps.push_back({Shown(kLosePopupExit), SawPopup(app, popups, "LoseLifePopupLayer", "LoseLifePopupWidget")});
+        PointAndClick(app, Always, kLosePopupExit);
+        app.steps.push_back({[] { return LayerSettled("MainMenu"); }, [&] { app.Stop(); }});
+        app.Start(false);
+        app.MainLoop();
+        app.Shutdown();
+
+        EXPECT_EQ(popups, (std::vector<std::string>{"LoseLifePopup", "LoseLifePopup"}));
+        EXPECT_EQ(levelAfterRestart, "st001");
+        EXPECT_GE(destroyedAfterMove - destroyedBeforeMove, 3);
+        EXPECT_EQ(gameInfo.getLocalInt("Levels lost", 0), 2);
+        ASSERT_EQ(app.captured.size(), 1u);
+        KeepPicture(app.captured[0], "match3-lose-popup.png");
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
+    });
+}
+
+TEST(Match3FlowScreen, TheEyeHidesTheBoardAndTheMenuOpensByButtonAndEscapeAndItsExitKeepsTheLevel)
+{
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
+        DrivenGameApplication app(30 * 120);
+        app.fixedStep = 1.0f / 30.0f;
+        int hiddenBoard = -1, boardBack = -1;
+        std::vector<int> left, found;
+        int moneyLeft = -1, moneyFound = -1;
+        bool menuByButton = false, continued = false, menuByEscape = false, saved = false;
+        PlayFromMainMenu(app, copy, QuietPlayer);
+        // The eye: the board fades away; a click on it brings it back.
+        PointAndClick(app, BoardReady, PanelButtonTarget<EyePanel>());
+        app.steps.push_back({[] { return ScreenField()->fadeMode == 1; }, [&] {
+                                 hiddenBoard = ScreenField()->fadeMode;
+                                 Click(kOpenWater);
+                             }});
+        app.steps.push_back({[] { return ScreenField()->fadeMode == 0; }, [&] { boardBack = 0; }});
+        // A move starts the level's clock; the board settles after it.
+        app.steps.push_back({BoardReady, DragHintMove});
+        app.steps.push_back({[] { return ScreenField()->levelChipsDestroyed > 0 && BoardReady(); }, [&] {
+                                 left = Colours(*ScreenField());
+                                 moneyLeft = ScreenField()->moneyPanel->GetMoney();
+                             }});
+        // The menu button opens the menu; its Continue closes it.
+        PointAndClick(app, Always, PanelButtonTarget<Match3MenuPanel>());
+        app.steps.push_back({[] { return OpenPopupButton("GameMenuPopupLayer", "GameMenuPopupWidget", "GameMenuPopupContinue"); },
+                             [&] {
+                                 menuByButton = true;
+                                 app.capture = true;
+                             }});
+        PointAndClick(app, [&] { return !app.capture; }, kMenuContinue);
+        // Escape opens it again; its Exit leaves for the main menu.
+        app.steps.push_back({[] { return LayerSettled(RifGameFieldWidget::kLayerName); }, [&] {
+                                 continued = true;
+                                 PressKey(27, 27);  // Escape
+                             }});
+        app.steps.push_back({[] { return LayerSettled("GameMenuPopupLayer"); }, [&] { menuByEscape = true; }});
+        PointAndClick(app, Always, kMenuExit);
+        // The next visit brings the level back as it was left.
+        app.steps.push_back({[] { return LayerSettled("MainMenu"); }, [&] {
+                                 saved = gameInfo.GetActivePlayerInfo()->savedLevel.IsSaved();
+                                 GUI::Widget* play = Core::guiManager.getLayer("MainMenu")->getWidget("Play");
+                                 Click(IPoint(play->clientRect.x + play->clientRect.width / 2,
+                                              play->clientRect.y + play->clientRect.height / 2));
+                             }});
+        app.steps.push_back({[] { return LayerSettled(RifGameFieldWidget::kLayerName) && ScreenField()->fieldShown; },
+                             [&] {
+                                 found = Colours(*ScreenField());
+                                 moneyFound = ScreenField()->moneyPanel->GetMoney();
+                                 app.Stop();
+                             }});
+        app.Start(false);
+        app.MainLoop();
+        app.Shutdown();
+
+        EXPECT_EQ(hiddenBoard, 1);
+        EXPECT_EQ(boardBack, 0);
+        EXPECT_TRUE(menuByButton);
+        EXPECT_TRUE(continued);
+        EXPECT_TRUE(menuByEscape);
+        EXPECT_TRUE(saved);
+        ASSERT_FALSE(left.empty());
+        EXPECT_EQ(found, left);
+        EXPECT_EQ(moneyFound, moneyLeft);
+        ASSERT_EQ(app.captured.size(), 1u);
+        KeepPicture(app.captured[0], "match3-game-menu.png");
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
+    });
+}
+
+}  // namespace
