@@ -34,16 +34,18 @@ local function LeaveField(message)
     end
 end
 
--- The field's panels ask for the game menu, the field for the lose popup,
--- through the message queue; both go to their layers. The field, the game
--- menu and the lose popup leave through "FromGameToTank". Every other
--- message is the field's: its panels' button clicks, "Escape", and
--- "Restart" from the lose popup and the game menu.
+-- The field's panels ask for the game menu, the field for the lose popup
+-- and the relax question, through the message queue; each goes to its
+-- layer. The field, the game menu and the lose popup leave through
+-- "FromGameToTank". Every other message is the field's: its panels' button
+-- clicks, "Escape", and "Restart" from the lose popup and the game menu.
 function RifGameFieldLayerHandler(message)
     if message:is("GameMenuPopupLayer", "Init") then
         GameMenuPopupLayerFunc(message)
     elseif message:is("LoseLifePopupLayer", "Init") then
         LoseLifePopupLayerFunc(message)
+    elseif message:is("PopupGroupLayer", "Init") then
+        PopupGroupLayerFunc(message)
     elseif message:is("FromGameToTank") then
         LeaveField(message)
     elseif message:is("StatOk", "up") then

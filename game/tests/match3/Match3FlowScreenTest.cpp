@@ -2,8 +2,9 @@
 // game's application runs on a copy of data/ in a test process of its own,
 // with a new player and fixed frame steps, and only mouse and key messages
 // fed to the window play. A lost level offers its popup and restarts from
-// it; the menu button and Escape open the game menu, whose Exit keeps the
-// level for the next visit; the eye button hides the board.
+// it, the third lost in a row asks the relax question first; the menu
+// button and Escape open the game menu, whose Exit keeps the level for the
+// next visit; the eye button hides the board.
 #include "core/math/Random.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3Hand.h"
@@ -96,6 +97,7 @@ std::function<bool(IPoint&)> PopupButton(const std::string& layer, const std::st
 
 const auto kLosePopupRestart = PopupButton("LoseLifePopupLayer", "LoseLifePopupWidget", "LoseLifePopupRestart");
 const auto kLosePopupExit = PopupButton("LoseLifePopupLayer", "LoseLifePopupWidget", "LoseLifePopupExitToTank");
+const auto kRelaxPopupCancel = PopupButton("PopupGroupLayer", "PopupGroupWidget", "CheckRelaxPopupCancle");
 const auto kMenuContinue = PopupButton("GameMenuPopupLayer", "GameMenuPopupWidget", "GameMenuPopupContinue");
 const auto kMenuExit = PopupButton("GameMenuPopupLayer", "GameMenuPopupWidget", "GameMenuPopupExit");
 
@@ -178,6 +180,71 @@ TEST(Match3FlowScreen, RestartOnTheLosePopupRestartsTheLevelWhichPlaysOnAndCanBe
         ASSERT_EQ(app.captured.size(), 1u);
         KeepPicture(app.captured[0], "match3-lose-popup.png");
         EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
+    });
+}
+
+TEST(Match3FlowScreen, ThreeLevelsLostInARowEachEndInAPopupTheThirdInTheRelaxQuestion)
+{
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
+        SetTimeLimit(copy, "st001", 6);
+        DrivenGameApplication app(30 * 180);
+        app.fixedStep = 1.0f / 30.0f;
+        std::vector<std::string> popups;
+        const auto sawLosePopup = SawPopup(app, popups, "LoseLifePopupLayer", "LoseLifePopupWidget");
+        PlayFromMainMenu(app, copy, QuietPlayer);
+        for (int loss = 0; loss < 2; ++loss) {
+            app.steps.push_back({BoardReady, DragHintMove});
+            app.steps.push_back({Shown(kLosePopupRestart), sawLosePopup});
+            PointAndClick(app, Always, kLosePopupRestart);
+        }
+        // The third: the relax question, then the lose popup; its exit
+        // leaves for the main menu.
+        app.steps.push_back({BoardReady, DragHintMove});
+        app.steps.push_back({Shown(kRelaxPopupCancel), SawPopup(app, popups, "PopupGroupLayer", "PopupGroupWidget", {3})});
+        PointAndClick(app, [&] { return !app.capture; }, kRelaxPopupCancel);
+        app.steps.push_back({Shown(kLosePopupExit), sawLosePopup});
+        PointAndClick(app, Always, kLosePopupExit);
+        app.steps.push_back({[] { return LayerSettled("MainMenu"); }, [&] { app.Stop(); }});
+        app.Start(false);
+        app.MainLoop();
+        app.Shutdown();
+
+        EXPECT_EQ(popups, (std::vector<std::string>{"LoseLifePopup", "LoseLifePopup", "CheckRelaxPopup", "LoseLifePopup"}));
+        EXPECT_EQ(gameInfo.getLocalInt("Levels lost", 0), 3);
+        EXPECT_EQ(gameInfo.getLocalInt("lose_count_m3", -1), 0) << "the relax question starts the count anew";
+        EXPECT_FALSE(gameInfo.getLocalBool("OptionsRelax", true)) << "the question was answered Cancel";
+        ASSERT_EQ(app.captured.size(), 1u);
+        KeepPicture(app.captured[0], "match3-relax-popup.png");
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
+    });
+}
+
+TEST(Match3FlowScreen, ARelaxQuestionThatCannotBeShownIsLoggedAndAnsweredCancelAndTheLosePopupFollows)
+{
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
+        SetTimeLimit(copy, "st001", 6);
+        const std::string popupsFile = copy.File("Popups.xml");
+        TestSupport::WriteWholeFile(popupsFile, std::regex_replace(TestSupport::ReadWholeFile(popupsFile),
+                                                                   std::regex("CheckRelaxPopup>"), "RenamedPopup>"));
+        DrivenGameApplication app(30 * 90);
+        app.fixedStep = 1.0f / 30.0f;
+        std::vector<std::string> popups;
+        PlayFromMainMenu(app, copy, [] {
+            QuietPlayer();
+            gameInfo.setLocalInt("lose_count_m3", 2);  // this loss is the third in a row
+        });
+        app.steps.push_back({BoardReady, DragHintMove});
+        app.steps.push_back({Shown(kLosePopupExit), SawPopup(app, popups, "LoseLifePopupLayer", "LoseLifePopupWidget")});
+        PointAndClick(app, Always, kLosePopupExit);
+        app.steps.push_back({[] { return LayerSettled("MainMenu"); }, [&] { app.Stop(); }});
+        app.Start(false);
+        app.MainLoop();
+        app.Shutdown();
+
+        EXPECT_EQ(popups, (std::vector<std::string>{"LoseLifePopup"}));
+        EXPECT_EQ(gameInfo.getLocalInt("lose_count_m3", -1), 0);
+        EXPECT_FALSE(gameInfo.getLocalBool("OptionsRelax", true));
+        EXPECT_NE(LoggedLines(copy, {"CheckRelaxPopup\" cannot be shown"}), "");
     });
 }
 
