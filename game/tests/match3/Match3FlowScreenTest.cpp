@@ -2,9 +2,9 @@
 // game's application runs on a copy of data/ in a test process of its own,
 // with a new player and fixed frame steps, and only mouse and key messages
 // fed to the window play. A lost level offers its popup and restarts from
-// it, the third lost in a row asks the relax question first; the menu
-// button and Escape open the game menu, whose Exit keeps the level for the
-// next visit; the eye button hides the board.
+// it; the menu button and Escape open the game menu, whose Exit keeps the
+// level for the next visit; the eye button hides the board; won levels pay
+// their money into the saved game state.
 #include "core/math/Random.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3Hand.h"
@@ -120,6 +120,20 @@ bool LayerSettled(const char* layer)
     return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == layer;
 }
 
+// An int of the player in a saved "GameInfo.xml"; -1 when it holds none.
+int SavedPlayerInt(const TestSupport::TempDir& copy, const std::string& name)
+{
+    const std::string text = TestSupport::ReadWholeFile(copy.File("home/GameInfo.xml"));
+    const std::size_t players = text.find("<Players>");
+    if (players == std::string::npos)
+        return -1;
+    const std::string rest = text.substr(players);
+    std::smatch match;
+    if (!std::regex_search(rest, match, std::regex("<DataElem name=\"" + name + "\" type=\"int\" value=\"(-?[0-9]+)\"")))
+        return -1;
+    return std::stoi(match[1]);
+}
+
 // Notes the popup on top of the layer's popup group in `popups`; the
 // popups whose place in the list `pictured` names are pictured.
 std::function<void()> SawPopup(DrivenGameApplication& app, std::vector<std::string>& popups, const char* layer,
@@ -152,6 +166,7 @@ TEST(Match3FlowScreen, RestartOnTheLosePopupRestartsTheLevelWhichPlaysOnAndCanBe
         std::vector<std::string> popups;
         int destroyedBeforeMove = -1, destroyedAfterMove = -1;
         std::string levelAfterRestart;
+        int savedLossesAtMenu = -1;
         PlayFromMainMenu(app, copy, QuietPlayer);
         // The move starts the clock, the time runs out.
         app.steps.push_back({BoardReady, DragHintMove});
@@ -168,12 +183,16 @@ TEST(Match3FlowScreen, RestartOnTheLosePopupRestartsTheLevelWhichPlaysOnAndCanBe
         // Its time runs out too: the popup comes again; its exit leaves.
         app.steps.push_back({Shown(kLosePopupExit), SawPopup(app, popups, "LoseLifePopupLayer", "LoseLifePopupWidget")});
         PointAndClick(app, Always, kLosePopupExit);
-        app.steps.push_back({[] { return LayerSettled("MainMenu"); }, [&] { app.Stop(); }});
+        app.steps.push_back({[] { return LayerSettled("MainMenu"); }, [&] {
+                                 savedLossesAtMenu = SavedPlayerInt(copy, "Levels lost");
+                                 app.Stop();
+                             }});
         app.Start(false);
         app.MainLoop();
         app.Shutdown();
 
         EXPECT_EQ(popups, (std::vector<std::string>{"LoseLifePopup", "LoseLifePopup"}));
+        EXPECT_EQ(savedLossesAtMenu, 2) << "leaving for the menu writes the game state";
         EXPECT_EQ(levelAfterRestart, "st001");
         EXPECT_GE(destroyedAfterMove - destroyedBeforeMove, 3);
         EXPECT_EQ(gameInfo.getLocalInt("Levels lost", 0), 2);
@@ -314,6 +333,61 @@ TEST(Match3FlowScreen, TheEyeHidesTheBoardAndTheMenuOpensByButtonAndEscapeAndIts
         EXPECT_EQ(moneyFound, moneyLeft);
         ASSERT_EQ(app.captured.size(), 1u);
         KeepPicture(app.captured[0], "match3-game-menu.png");
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
+    });
+}
+
+TEST(Match3FlowScreen, ThreeWonLevelsPayWhatTheirStatisticsShowIntoTheSavedGameState)
+{
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
+        const std::string description = TestSupport::ReadWholeFile(copy.File("Match3Description.xml"));
+        int startMoney = -1;
+        std::vector<int> shown, paid, savedAfterLevel;
+        int moneyBefore = 0;
+        {
+            DrivenGameApplication app(30 * 240);
+            app.fixedStep = 1.0f / 30.0f;
+            PlayFromMainMenu(app, copy, [&] {
+                QuietPlayer();
+                gameInfo.setGlobalBool("devMode", true);  // the instant-win key
+                startMoney = gameInfo.getLocalInt("Money", 0);
+            });
+            for (const char* next : {"st002", "st003", "st004"}) {
+                app.steps.push_back({BoardReady, [] { PressKey('T', 't'); }});
+                PointAndClick(
+                    app,
+                    [] {
+                        const RifGameFieldWidget* field = ScreenField();
+                        return field->statistics && field->statistics->ButtonsLive();
+                    },
+                    [&](IPoint& point) {
+                        shown.push_back(ScreenField()->statistics->GetTotalMoney());
+                        moneyBefore = gameInfo.getLocalInt("Money", 0);
+                        point = StatisticsOkCentre(description, *ScreenField()->statistics);
+                        return true;
+                    });
+                app.steps.push_back({[next] { return ScreenField()->levelIdCopy == next && !ScreenField()->statistics; },
+                                     [&] {
+                                         paid.push_back(gameInfo.getLocalInt("Money", 0) - moneyBefore);
+                                         savedAfterLevel.push_back(SavedPlayerInt(copy, "Money") - moneyBefore);
+                                     }});
+            }
+            app.steps.push_back({Always, [&] { app.Stop(); }});
+            app.Start(false);
+            app.MainLoop();
+            app.Shutdown();
+        }  // quitting writes the game state
+
+        ASSERT_EQ(shown.size(), 3u);
+        EXPECT_EQ(paid, shown);
+        EXPECT_EQ(savedAfterLevel, shown) << "the end of a level writes the game state";
+        int earned = 0;
+        for (int amount : shown) {
+            EXPECT_GT(amount, 0);
+            earned += amount;
+        }
+        EXPECT_EQ(SavedPlayerInt(copy, "Money"), startMoney + earned);
+        EXPECT_EQ(gameInfo.GetStat("MoneyEarned"), earned);
         EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
     });
 }
