@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <regex>
 #include <string>
 #include <vector>
@@ -134,6 +135,20 @@ int SavedPlayerInt(const TestSupport::TempDir& copy, const std::string& name)
     return std::stoi(match[1]);
 }
 
+// The dark caption pixels of a popup button centred at `centre` in a
+// read-back picture: the middle of the face, clear of its outline.
+int CaptionPixels(const std::vector<std::uint32_t>& picture, const IPoint& centre)
+{
+    int dark = 0;
+    for (int y = centre.y - 8; y <= centre.y + 8; ++y)
+        for (int x = centre.x - 40; x <= centre.x + 40; ++x) {
+            const std::uint32_t p = picture[std::size_t(y) * 1024 + std::size_t(x)];
+            if (((p >> 16) & 0xff) < 0x90 && ((p >> 8) & 0xff) < 0x70)
+                ++dark;
+        }
+    return dark;
+}
+
 // Notes the popup on top of the layer's popup group in `popups`; the
 // popups whose place in the list `pictured` names are pictured.
 std::function<void()> SawPopup(DrivenGameApplication& app, std::vector<std::string>& popups, const char* layer,
@@ -170,7 +185,13 @@ TEST(Match3FlowScreen, RestartOnTheLosePopupRestartsTheLevelWhichPlaysOnAndCanBe
         PlayFromMainMenu(app, copy, QuietPlayer);
         // The move starts the clock, the time runs out.
         app.steps.push_back({BoardReady, DragHintMove});
-        app.steps.push_back({Shown(kLosePopupRestart), SawPopup(app, popups, "LoseLifePopupLayer", "LoseLifePopupWidget", {1})});
+        IPoint restartAt, exitAt;
+        const auto sawFirstPopup = SawPopup(app, popups, "LoseLifePopupLayer", "LoseLifePopupWidget", {1});
+        app.steps.push_back({Shown(kLosePopupRestart), [&] {
+                                 sawFirstPopup();
+                                 kLosePopupRestart(restartAt);
+                                 kLosePopupExit(exitAt);
+                             }});
         PointAndClick(app, [&] { return !app.capture; }, kLosePopupRestart);
         // The restarted level plays on: a move clears chips.
         app.steps.push_back({BoardReady, [&] {
@@ -198,6 +219,8 @@ TEST(Match3FlowScreen, RestartOnTheLosePopupRestartsTheLevelWhichPlaysOnAndCanBe
         EXPECT_EQ(gameInfo.getLocalInt("Levels lost", 0), 2);
         ASSERT_EQ(app.captured.size(), 1u);
         KeepPicture(app.captured[0], "match3-lose-popup.png");
+        EXPECT_GT(CaptionPixels(app.captured[0], restartAt), 40) << "the Restart button has a caption";
+        EXPECT_GT(CaptionPixels(app.captured[0], exitAt), 40) << "the exit button has a caption";
         EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
     });
 }
@@ -354,18 +377,16 @@ TEST(Match3FlowScreen, ThreeWonLevelsPayWhatTheirStatisticsShowIntoTheSavedGameS
             });
             for (const char* next : {"st002", "st003", "st004"}) {
                 app.steps.push_back({BoardReady, [] { PressKey('T', 't'); }});
-                PointAndClick(
-                    app,
-                    [] {
-                        const RifGameFieldWidget* field = ScreenField();
-                        return field->statistics && field->statistics->ButtonsLive();
-                    },
-                    [&](IPoint& point) {
-                        shown.push_back(ScreenField()->statistics->GetTotalMoney());
-                        moneyBefore = gameInfo.getLocalInt("Money", 0);
-                        point = StatisticsOkCentre(description, *ScreenField()->statistics);
-                        return true;
-                    });
+                // OK is clicked as the pointer arrives, without resting on it.
+                app.steps.push_back({[] {
+                                         const RifGameFieldWidget* field = ScreenField();
+                                         return field->statistics && field->statistics->ButtonsLive();
+                                     },
+                                     [&] {
+                                         shown.push_back(ScreenField()->statistics->GetTotalMoney());
+                                         moneyBefore = gameInfo.getLocalInt("Money", 0);
+                                         Click(StatisticsOkCentre(description, *ScreenField()->statistics));
+                                     }});
                 app.steps.push_back({[next] { return ScreenField()->levelIdCopy == next && !ScreenField()->statistics; },
                                      [&] {
                                          paid.push_back(gameInfo.getLocalInt("Money", 0) - moneyBefore);
