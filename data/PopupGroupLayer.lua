@@ -10,6 +10,12 @@ function PopupGroupLayerFunc(message)
     GUI:getLayer("PopupGroupLayer"):getWidget("PopupGroupWidget"):AcceptMessage(message)
     if message:is("Close") and Screen:isLayerOnScreen("PopupGroupLayer") then
         Screen:RemoveLayer("PopupGroupLayer")
+        -- The match-3 field asks the relax question in place of the lose
+        -- popup; the lose popup follows the answer, so that the lost level
+        -- is restarted or left.
+        if message:is("Close", "CheckRelaxPopup") and Screen:isLayerOnScreen("RifGameFieldLayer") then
+            SendToMatch3Field("RunMatch3LosePanel")
+        end
     end
 end
 

@@ -15,16 +15,33 @@ function OpenMatch3Field(message)
     GUI:getLayer("RifGameFieldLayer"):getWidget("RifGameFieldWidget"):AcceptMessage(Message("Reload"))
 end
 
+-- What a won level brings home: the money of "FromGameToTank" joins the
+-- player's, as the aquarium's money counter adds it (kept within 0 and
+-- 10,000,000, and counted as earned money).
+local maxMoney = 10000000
+
+local function PayLevelMoney(variables)
+    if not variables:findName("Money") then
+        return
+    end
+    local amount = variables:getInt("Money")
+    local money = gameInfo:getLocalInt("Money", 0) + amount
+    gameInfo:setLocalInt("Money", math.max(0, math.min(maxMoney, money)))
+    gameInfo:IncreaseStat("MoneyEarned", amount)
+end
+
 -- Leaving the field for the aquarium. Until the tank screen exists, a won
--- level (left from its statistics) goes on to the next level at once, as
--- the tank would ask on its return; a lost level or the menu's exit goes
--- back to the main menu.
+-- level (left from its statistics) pays its money and goes on to the next
+-- level at once, as the tank would ask on its return; a lost level or the
+-- menu's exit goes back to the main menu. Either way the game state is
+-- written, so that a crash or a killed game keeps what the level brought.
 local function LeaveField(message)
     local variables = message:getVariables()
     local exitType = ""
     if variables:findName("ExitToTankType") then
         exitType = variables:getString("ExitToTankType")
     end
+    PayLevelMoney(variables)
     if exitType == "statistics" then
         local field = GUI:getLayer("RifGameFieldLayer"):getWidget("RifGameFieldWidget")
         field:AcceptMessage(Message("NeedIncLevel"))
@@ -32,22 +49,31 @@ local function LeaveField(message)
     else
         ShowMainMenu()
     end
+    gameInfo:Save()
 end
 
--- The field's panels ask for the game menu, the field for the lose popup,
--- through the message queue; both go to their layers. The field, the game
--- menu and the lose popup leave through "FromGameToTank".
+-- The field's panels ask for the game menu, the field for the lose popup
+-- and the relax question, through the message queue; each goes to its
+-- layer. The field, the game menu and the lose popup leave through
+-- "FromGameToTank". Every other message is the field's: its panels' button
+-- clicks, "Escape", and "Restart" from the lose popup and the game menu.
 function RifGameFieldLayerHandler(message)
     if message:is("GameMenuPopupLayer", "Init") then
         GameMenuPopupLayerFunc(message)
     elseif message:is("LoseLifePopupLayer", "Init") then
+        -- The lost level has ended: its count is kept whatever comes next.
+        gameInfo:Save()
         LoseLifePopupLayerFunc(message)
+    elseif message:is("PopupGroupLayer", "Init") then
+        PopupGroupLayerFunc(message)
     elseif message:is("FromGameToTank") then
         LeaveField(message)
     elseif message:is("StatOk", "up") then
         SendToMatch3Field("CloseStat")
     elseif message:is("StatReplay", "up") then
         SendToMatch3Field("Restart")
+    else
+        GUI:getLayer("RifGameFieldLayer"):getWidget("RifGameFieldWidget"):AcceptMessage(message)
     end
 end
 

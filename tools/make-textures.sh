@@ -40,6 +40,19 @@ for svg in "$sources"/*.svg; do
   rsvg-convert -o "$out/$name.png" "$svg"
 done
 
+# Popup buttons with their caption on the face (a popup draws its texts
+# under its buttons): the plain popup button in its three looks.
+captioned_button() {
+  local name=$1 caption=$2 look
+  for look in Up Over Down; do
+    sed -e "s|</svg>|  <text x=\"60\" y=\"28\" font-family=\"DejaVu Sans\" font-size=\"16\" text-anchor=\"middle\" fill=\"#3a2400\">$caption</text>\n</svg>|" \
+      "$sources/PopupButton$look.svg" | rsvg-convert -o "$out/Popup${name}Button$look.png"
+  done
+}
+captioned_button Continue Continue
+captioned_button Restart Restart
+captioned_button Exit Exit
+
 # The showcase's sprite pictures.
 mkdir -p "$out/showcase"
 for svg in "$sources"/showcase/*.svg; do

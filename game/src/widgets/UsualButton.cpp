@@ -73,12 +73,14 @@ Render::Texture* UsualButton::GetStateTexture(int which) const
 }
 
 // The picture changes only once Button::SetState has accepted the change, so
-// the picture shown always belongs to the state the button is in.
+// the picture shown always belongs to the state the button is in. A press in
+// the frame the pointer arrives (over, then down) passes as in Button, so a
+// quick click is never lost.
 bool UsualButton::SetState(int newState)
 {
-    if (HasChangedThisFrame() && newState != kInactive)
-        return false;
     const int previous = GetState();
+    if (HasChangedThisFrame() && newState != kInactive && !(previous == kOver && newState == kDown))
+        return false;
     if (newState == previous)
         return false;
     if (!Button::SetState(newState))

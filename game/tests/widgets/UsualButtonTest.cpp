@@ -161,6 +161,24 @@ TEST_F(UsualButtonTest, ARefusedChangeKeepsPictureAndStateTogether)
     EXPECT_TRUE(button.GetFace()->GetPending().empty());
 }
 
+TEST_F(UsualButtonTest, APressInTheFrameThePointerArrivesClicksIt)
+{
+    UsualButton button("Ok", IPoint(100, 100), 3.0f, base, true, -1);
+    button.Update(0.0f);
+    button.MouseMove(IPoint(100, 100));  // normal to over takes the frame's change
+    Core::inputSystem.OnLeftButtonDown();
+    EXPECT_TRUE(button.MouseDown(IPoint(100, 100)));
+    EXPECT_EQ(button.GetState(), Button::kDown) << "over to down passes in the same frame";
+    EXPECT_TRUE(button.IsPressed());
+    Core::inputSystem.OnLeftButtonUp();
+    EXPECT_TRUE(button.MouseUp(IPoint(100, 100)));
+    Message message;
+    bool clicked = false;
+    while (Core::messageManager.TakeMessage(message))
+        clicked = clicked || message.is("Ok", "up");
+    EXPECT_TRUE(clicked);
+}
+
 TEST_F(UsualButtonTest, WithoutAnInactivePictureItShowsUpAndCannotBeDisabled)
 {
     UsualButton button("Ok", IPoint(100, 100), 3.0f, base, false, -1);
