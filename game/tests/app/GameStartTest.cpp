@@ -311,7 +311,7 @@ TEST(GameStart, AnErrorThatEscapesTheMainLoopIsLoggedAndTheGameStateSaved)
     });
 }
 
-TEST(GameStart, WithoutSettingsTheProgramEndsSilently)
+TEST(GameStart, WithoutSettingsTheProgramEndsWithAMessageNamingTheFile)
 {
     TestSupport::TempDir copy;
     MakeInstallCopy(copy, false);
@@ -319,13 +319,19 @@ TEST(GameStart, WithoutSettingsTheProgramEndsSilently)
     TestSupport::InFreshProcess(copy.Path(), [&] {
         TestSupport::ScopedEnvironment environment;
         environment.Set("XDG_DATA_HOME", copy.File("home"));
+        environment.Set("SDL_VIDEODRIVER", "offscreen");
         bool made = false;
         auto make = [&](int, bool, const std::string&) {
             made = true;
             return std::unique_ptr<GameApplication>();
         };
-        EXPECT_EQ(RunGame({"quillar3"}, make), 0);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(RunGame({"quillar3"}, make), 1);
+        const std::string errors = ::testing::internal::GetCapturedStderr();
         EXPECT_FALSE(made);
+        EXPECT_THAT(errors, HasSubstr("Error!"));
+        EXPECT_THAT(errors, HasSubstr(copy.File("bin/Settings.xml") + "\" is missing"))
+            << "even though \"Settings_pers.xml\" is there";
         EXPECT_FALSE(std::filesystem::exists(copy.File("home/Tolmane/Quillar 3/log.htm")));
     });
 }
@@ -345,7 +351,7 @@ TEST(GameStart, AMalformedSettingsFileEndsWithTheErrorMessage)
             return std::unique_ptr<GameApplication>();
         };
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(RunGame({"quillar3"}, make), 0);
+        EXPECT_EQ(RunGame({"quillar3"}, make), 1);
         const std::string errors = ::testing::internal::GetCapturedStderr();
         EXPECT_FALSE(made);
         EXPECT_THAT(errors, HasSubstr("Error!"));
