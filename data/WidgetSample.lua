@@ -3,9 +3,11 @@
 -- The start screen's sample button is named "lua:OpenWidgetSample", so its
 -- click calls OpenWidgetSample directly.
 
+-- Its pictures are declared by the start script: declaring them again here
+-- would reset the count of their group, which the main menu holds, and the
+-- layer's leaving would then release what the menu still draws.
 function OpenWidgetSample(message)
     if not GUI:isLayerLoaded("WidgetSample") then
-        LoadResource("WidgetSampleResources.xml")
         GUI:LoadLayers("WidgetSample.xml")
     end
     Screen:pushLayer("WidgetSample")

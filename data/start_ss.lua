@@ -2,6 +2,7 @@
 -- fades in at once.
 LoadResource("Resources.xml")
 LoadText("Texts.xml")
+LoadResource("WidgetSampleResources.xml")
 GUI:LoadLayers("StartScreen.xml")
 
 function FromLoadScreenToScreensaver()

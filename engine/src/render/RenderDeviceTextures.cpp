@@ -277,6 +277,7 @@ void RenderDeviceImpl::ReleaseTexture(Texture* texture)
         stage0Texture = nullptr;
     }
     texture->uploaded = false;
+    texture->repairFailed = false;
 }
 
 // What cube and volume textures share on release: the memory they added
@@ -473,14 +474,17 @@ void RenderDeviceImpl::SetStageTexture(int stage, Gl::Texture* texture, int filt
     glDevice->SetTextureStageState(stage, Gl::StageState::AlphaArg2, Gl::Arg::Texture);
 }
 
-// A texture bound before it was uploaded is loaded and uploaded on the spot.
+// A texture bound before it was uploaded is loaded and uploaded on the spot,
+// once: a texture whose picture is missing stays without one instead of
+// being reported and read again on every frame.
 void RenderDeviceImpl::RepairMissingUpload(Texture* texture)
 {
-    if (texture->deviceHandle)
+    if (texture->deviceHandle || texture->repairFailed)
         return;
     Core::LogTitled("Bind Error", "Upload has not called for texture #" + texture->name);
     texture->Load(std::string());
     texture->Upload(true);
+    texture->repairFailed = texture->deviceHandle == nullptr;
 }
 
 void RenderDeviceImpl::MakeStage0Texture(Texture* texture)

@@ -126,6 +126,9 @@ public:
     bool wasBound = false;   // set by the device on every bind
     bool isBound = false;    // the device's stage-0 texture
     bool uploaded = false;
+    // A bind found no upload and could not make one (its picture is
+    // missing); it is not tried again on every bind until the next release.
+    bool repairFailed = false;
     Gl::Texture* deviceHandle = nullptr;
     int extraMemory = 0;     // bytes of further device surfaces (a combined texture's alpha)
     int filter = 1;          // 1 bilinear, 0 nearest

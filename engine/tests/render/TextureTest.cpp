@@ -4,6 +4,7 @@
 #include "render/VolumeTexture.h"
 #include "render/gl/GlDevice.h"
 #include "render/gl/GlTexture.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <png.h>
@@ -20,6 +21,14 @@ namespace Gl = Render::Gl;
 namespace {
 
 using Textures = DeviceTest;
+
+int Occurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
 
 struct FormatCase {
     int pixelType;
@@ -181,6 +190,35 @@ TEST_F(Textures, BindingATextureThatWasNeverUploadedLoadsAndUploadsIt)
     ASSERT_NE(texture->deviceHandle, nullptr);
     EXPECT_TRUE(texture->uploaded);
     texture->Release();
+}
+
+// A screen that draws a texture whose picture is missing binds it every
+// frame: the log names the picture and the failed bind once, not per frame.
+TEST_F(Textures, ATextureWithAMissingPictureIsReportedOnceHoweverOftenItIsBound)
+{
+    LogCapture log;
+    TestSupport::TempDir dir;
+    Render::Texture texture;
+    texture.name = "Lost";
+    texture.path = dir.File("lost.png");
+    for (int frame = 0; frame < 3; ++frame) {
+        texture.Bind(0, 0);
+        device->UnbindTextures();
+    }
+    EXPECT_EQ(texture.deviceHandle, nullptr);
+    const std::string once = log.Text();
+    EXPECT_EQ(Occurrences(once, "Image file " + dir.File("lost.png") + " not found"), 1) << once;
+    EXPECT_EQ(Occurrences(once, "Upload has not called for texture #Lost"), 1) << once;
+
+    // Released (its group left the screen) and bound again: the bind is
+    // reported once more, the missing picture not.
+    texture.Release();
+    texture.Bind(0, 0);
+    device->UnbindTextures();
+    texture.Bind(0, 0);
+    const std::string again = log.Text();
+    EXPECT_EQ(Occurrences(again, "Upload has not called for texture #Lost"), 2) << again;
+    EXPECT_EQ(Occurrences(again, " not found"), 1) << again;
 }
 
 TEST_F(Textures, UsedVideoMemoryCountsUploadsInMegabytes)

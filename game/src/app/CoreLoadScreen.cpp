@@ -12,6 +12,7 @@
 #include "gui/Layer.h"
 #include "platform/EventPump.h"
 #include "platform/WindowMessages.h"
+#include "gui/ScreenImpl.h"
 #include "render/DrawHelpers.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/Texture.h"
@@ -28,9 +29,12 @@ namespace {
 const float kFramePeriod = 0.05f;
 const float kLongestStep = 0.051f;
 
+// The load screen while its layer is on screen. Resources loaded later in the
+// game (a screen opened for the first time) show no load screen: its layer
+// has left and released its pictures.
 LoadScreenWidget* CurrentLoadScreen()
 {
-    if (!Core::guiManager.isLayerLoaded("LoadScreen"))
+    if (!Core::guiManager.isLayerLoaded("LoadScreen") || !Core::screen.IsLayerOnScreen("LoadScreen"))
         return nullptr;
     Layer* layer = Core::guiManager.getLayer("LoadScreen");
     return layer ? dynamic_cast<LoadScreenWidget*>(layer->getWidget("LoadScreenWidget")) : nullptr;

@@ -13,7 +13,7 @@ class Texture;
 }
 
 // The game's load screen hook: after every loaded resource it tells the
-// widget "LoadScreenWidget" of the layer "LoadScreen" (when loaded) of the
+// widget "LoadScreenWidget" of the layer "LoadScreen" (while on screen) of the
 // progress, pumps one window message, and at most every 0.05 s (once the
 // splashes are over) updates and draws the widget as a frame of its own,
 // since loading holds up the main loop.

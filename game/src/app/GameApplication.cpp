@@ -11,6 +11,7 @@
 #include "app/ScreensaverOption.h"
 #include "app/SplashesWidget.h"
 #include "common/TextConversions.h"
+#include "core/Log.h"
 #include "core/messages/Message.h"
 #include "core/script/LuaRuntime.h"
 #include "gui/Cursor.h"
@@ -171,8 +172,15 @@ void GameApplication::RunStartScripts()
 {
     RunFirstStartPerformanceTest();
     useOwnCursor = gameInfo.getGlobalBool("OptionsCustomCursor", false) && !gameInfo.IsScreensaver();
-    for (const std::string& script : StartScripts(gameInfo.GetGameMode(), gameInfo.IsScreensaver()))
-        Core::LuaDoFile(script);
+    for (const std::string& script : StartScripts(gameInfo.GetGameMode(), gameInfo.IsScreensaver())) {
+        // Without its start script the game has no screen to show.
+        if (!Core::LuaDoFile(script)) {
+            Core::ShowError("The start script \"" + script +
+                            "\" cannot be read or does not compile; the game cannot start.");
+            startFailed = true;
+            return;
+        }
+    }
     if (gameInfo.GetMode() != "particles")
         screenFrameOverlay.LoadFrames();
 }

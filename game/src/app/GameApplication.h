@@ -27,7 +27,11 @@ public:
     void RegisterScriptBindings() override;
     void OnFullScreenToggled(bool toFullScreen) override;
     void Preload() override;
+    // A start script that cannot be read or does not compile ends the start:
+    // it is shown as an error, the scripts after it are not run, and
+    // StartFailed answers true.
     void RunStartScripts() override;
+    bool StartFailed() const { return startFailed; }
     // Also pauses and resumes the end movie when its layer is on screen.
     void SetPaused(bool pause) override;
     // The screen frame once start-up is over, then the current load screen.
@@ -47,6 +51,7 @@ private:
     std::unique_ptr<CoreLoadScreen> ownLoadScreen;
     std::unique_ptr<ThreeD> tankView;
     std::shared_ptr<TText> pauseText;
+    bool startFailed = false;
 };
 
 // The game's widget types of this subsystem (load screen, splashes, end

@@ -16,6 +16,7 @@
 #include "state/PlayerStatistics.h"
 
 #include <exception>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -30,6 +31,15 @@ Core::SingleInstance& ApplicationIdentity()
     static Core::SingleInstance identity("Quillar3-46E135D2-D384-4435-97E9-863F8C54FE8D", "Quillar3WindowClass",
                                          "Quillar 3");
     return identity;
+}
+
+// "Settings.xml" in the current folder, as a full path for the message
+// that says it is missing.
+std::string SettingsFilePath()
+{
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    return ((error ? std::filesystem::path("bin") : folder) / "Settings.xml").string();
 }
 
 // Start-up values that the steps pass on to one another.
@@ -172,13 +182,16 @@ int RunGame(const std::vector<std::string>& arguments, const ApplicationMaker& m
     gameInfo.SetModeFromCommandLine(start.commandLine.rawText);
 
     SettingsFiles files = ReadSettingsFiles();
-    if (!files.found)
-        return 0;
+    if (!files.found) {
+        // No log exists yet: the message box and stderr are the only report.
+        Core::ShowError("\"" + SettingsFilePath() + "\" is missing or empty; the game cannot start without it.");
+        return 1;
+    }
     try {
         start.settings = GameSettings::Parse(files.text, files.fileName);
     } catch (const GameSettings::Error& error) {
         Core::ShowError(error.what());
-        return 0;
+        return 1;
     }
     ChooseGameMode(start);
     HandSettingsToGameState(start.settings);
@@ -204,7 +217,7 @@ int RunGame(const std::vector<std::string>& arguments, const ApplicationMaker& m
     application->Start(false);
     application->showDebugInfo = true;
     application->maxFps = 1000;
-    const int exitCode = RunMainLoop(*application);
+    const int exitCode = application->StartFailed() ? 1 : RunMainLoop(*application);
 
     gameInfo.SaveTankInfo();
     gameInfo.ClearDescriptionInfo(true);

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <memory>
 #include <string>
@@ -312,7 +313,7 @@ TEST(GameStart, AnErrorThatEscapesTheMainLoopIsLoggedAndTheGameStateSaved)
     });
 }
 
-TEST(GameStart, WithoutSettingsTheProgramEndsSilently)
+TEST(GameStart, WithoutSettingsTheProgramEndsWithAMessageNamingTheFile)
 {
     TestSupport::TempDir copy;
     MakeInstallCopy(copy, false);
@@ -320,13 +321,19 @@ TEST(GameStart, WithoutSettingsTheProgramEndsSilently)
     TestSupport::InFreshProcess(copy.Path(), [&] {
         TestSupport::ScopedEnvironment environment;
         environment.Set("XDG_DATA_HOME", copy.File("home"));
+        environment.Set("SDL_VIDEODRIVER", "offscreen");
         bool made = false;
         auto make = [&](int, bool, const std::string&) {
             made = true;
             return std::unique_ptr<GameApplication>();
         };
-        EXPECT_EQ(RunGame({"quillar3"}, make), 0);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(RunGame({"quillar3"}, make), 1);
+        const std::string errors = ::testing::internal::GetCapturedStderr();
         EXPECT_FALSE(made);
+        EXPECT_THAT(errors, HasSubstr("Error!"));
+        EXPECT_THAT(errors, HasSubstr(copy.File("bin/Settings.xml") + "\" is missing"))
+            << "even though \"Settings_pers.xml\" is there";
         EXPECT_FALSE(std::filesystem::exists(copy.File("home/Tolmane/Quillar 3/log.htm")));
     });
 }
@@ -346,7 +353,7 @@ TEST(GameStart, AMalformedSettingsFileEndsWithTheErrorMessage)
             return std::unique_ptr<GameApplication>();
         };
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(RunGame({"quillar3"}, make), 0);
+        EXPECT_EQ(RunGame({"quillar3"}, make), 1);
         const std::string errors = ::testing::internal::GetCapturedStderr();
         EXPECT_FALSE(made);
         EXPECT_THAT(errors, HasSubstr("Error!"));
@@ -407,3 +414,90 @@ TEST(GameStart, AnUnreadableGameStateIsLeftAsItIs)
 }
 
 }  // namespace
+
+namespace {
+
+// The main menu's "Play" and "Movies" buttons, the widget sample's "Back":
+// 160 x 48 each at (432, 500), (432, 260) and (800, 80).
+const IPoint kPlayButton(512, 524);
+const IPoint kMoviesButton(512, 284);
+const IPoint kBackButton(880, 104);
+
+// How often the log holds each line that starts with the prefix (the log's
+// lines end at "<BR>"; the text between tags counts).
+std::map<std::string, int> CountLogLines(const std::string& log, const std::string& prefix)
+{
+    std::map<std::string, int> counts;
+    for (std::size_t at = log.find(prefix); at != std::string::npos; at = log.find(prefix, at + 1)) {
+        const std::size_t end = log.find('<', at);
+        ++counts[log.substr(at, end - at)];
+    }
+    return counts;
+}
+
+}  // namespace
+
+TEST(GameStart, HiddenObjectPlayLogsEachMissingPictureOnce)
+{
+    TestSupport::TempDir copy;
+    MakeInstallCopy(copy, false);
+    TestSupport::InFreshProcess(copy.Path(), [&] {
+        TestSupport::ScopedEnvironment environment;
+        environment.Set("XDG_DATA_HOME", copy.File("home"));
+        Outcome outcome;
+        int shownAt = 0;
+        auto make = [&](int show, bool fullScreen, const std::string& key) {
+            auto made = std::make_unique<DrivenApplication>(show, fullScreen, key, outcome);
+            DrivenApplication* app = made.get();
+            app->fixedStep = 1.0f / 60;
+            app->steps.push_back({[] { return Settled("MainMenu"); }, [] { Click(kPlayButton); }});
+            app->steps.push_back({[] { return Settled("ISpyLayer"); }, [app, &shownAt] { shownAt = app->frame; }});
+            // Three seconds on the screen: the bottom panel has slid in.
+            app->steps.push_back({[app, &shownAt] { return app->frame > shownAt + 180; }, [app] { app->capture = true; }});
+            app->steps.push_back({[app] { return !app->capture; }, [app] { app->Stop(); }});
+            return std::unique_ptr<GameApplication>(std::move(made));
+        };
+        EXPECT_EQ(RunGame({"quillar3", "-ISpyMode"}, make), 0);
+        const std::string log = TestSupport::ReadWholeFile(copy.File("home/Tolmane/Velmorrand/log.htm"));
+        for (const auto& [line, count] : CountLogLines(log, "Image file "))
+            EXPECT_EQ(count, 1) << line;
+        ASSERT_EQ(outcome.captured.size(), 1u);
+    });
+}
+
+// The pictures of a screen stay uploaded for as long as it is drawn: the load
+// screen's zoom into the menu, and screens that replace one another, bind no
+// texture whose group was released.
+TEST(GameStart, ASessionThroughTheLoadScreenAndTheSampleScreensLogsNoError)
+{
+    TestSupport::TempDir copy;
+    MakeInstallCopy(copy, true);
+    TestSupport::InFreshProcess(copy.Path(), [&] {
+        TestSupport::ScopedEnvironment environment;
+        environment.Set("XDG_DATA_HOME", copy.File("home"));
+        Outcome outcome;
+        int shownAt = 0;
+        auto make = [&](int show, bool fullScreen, const std::string& key) {
+            auto made = std::make_unique<DrivenApplication>(show, fullScreen, key, outcome);
+            DrivenApplication* app = made.get();
+            app->steps.push_back({[app] {
+                                      if (Settled("MainMenu") && !screenFrameOverlay.currentWidget)
+                                          return true;
+                                      if (Core::screen.GetMainLayerName() == "LoadScreen" && app->frame % 30 == 0)
+                                          Click(IPoint(100, 100));
+                                      return false;
+                                  },
+                                  [] { Click(kWidgetsButton); }});
+            app->steps.push_back({[] { return Settled("WidgetSample"); }, [] { Click(kBackButton); }});
+            app->steps.push_back({[] { return Settled("MainMenu"); }, [] { Click(kMoviesButton); }});
+            app->steps.push_back({[] { return Settled("VideoScreen"); }, [app, &shownAt] { shownAt = app->frame; }});
+            app->steps.push_back({[app, &shownAt] { return app->frame > shownAt + 60; }, [app] { app->Stop(); }});
+            return std::unique_ptr<GameApplication>(std::move(made));
+        };
+        EXPECT_EQ(RunGame({"quillar3"}, make), 0);
+        const std::string log = TestSupport::ReadWholeFile(copy.File("home/Tolmane/Quillar 3/log.htm"));
+        EXPECT_THAT(log, HasSubstr("Loading VideoScreen.xml"));
+        EXPECT_EQ(log.find("Bind Error"), std::string::npos) << log;
+        EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    });
+}

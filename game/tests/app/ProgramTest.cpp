@@ -26,9 +26,13 @@ constexpr int kLeaksOnly = 23;
 // The program runs in a copy of the install folder, since it writes its
 // caches there when it ends. The copy shows no splashes (a personal settings
 // file turns them off), so that the first screen comes at once.
+// A file of the install copy (relative to it) can be removed before the
+// start; without the leak check the exit code is always the program's own.
 class Program {
 public:
-    explicit Program(const std::string& dataHome) : installFolder(dataHome + "/install")
+    explicit Program(const std::string& dataHome, const std::string& removedFile = std::string(),
+                     bool checkLeaks = true)
+        : installFolder(dataHome + "/install")
     {
         std::error_code ignored;
         if (!std::filesystem::exists(installFolder)) {
@@ -36,6 +40,8 @@ public:
             std::string settings = TestSupport::ReadWholeFile(installFolder + "/bin/Settings.xml");
             settings.replace(settings.find("numOfSplashes=\"2\""), 17, "numOfSplashes=\"0\"");
             TestSupport::WriteWholeFile(installFolder + "/bin/Settings_pers.xml", settings);
+            if (!removedFile.empty())
+                std::filesystem::remove(installFolder + "/" + removedFile);
         }
         const std::string errors = dataHome + "/stderr.txt";
         pid = fork();
@@ -45,7 +51,7 @@ public:
             // The program itself must end without leaks (a sanitized build
             // reports them and exits non-zero); a report of leaks alone ends
             // it with its own code, so that the test can read which they are.
-            setenv("ASAN_OPTIONS", "detect_leaks=1", 1);
+            setenv("ASAN_OPTIONS", checkLeaks ? "detect_leaks=1" : "detect_leaks=0", 1);
             const char* leakOptions = std::getenv("LSAN_OPTIONS");
             std::string options = std::string(leakOptions ? leakOptions : "") + ":exitcode=" + std::to_string(kLeaksOnly);
             setenv("LSAN_OPTIONS", options.c_str(), 1);
@@ -186,6 +192,30 @@ TEST(Program, AFatalSignalIsLoggedAndReportedUnderCrashdump)
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("Signal: 11 (SIGSEGV)"), std::string::npos) << reports[0];
     EXPECT_NE(reports[0].find("Main menu on screen"), std::string::npos) << "the log's last lines";
+}
+
+// A start that cannot go on ends the program with exit code 1 and a message
+// (stderr, and a box where a display exists) that names the file; it never
+// waits on an empty screen.
+TEST(Program, AMissingStartFileEndsWithAMessageNamingIt)
+{
+    const struct {
+        const char* removed;
+        const char* named;
+    } cases[] = {
+        {"bin/Settings.xml", "/install/bin/Settings.xml\" is missing or empty"},
+        {"start.lua", "\"start.lua\" cannot be read"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.removed);
+        TestSupport::TempDir home;
+        Program program(home.Path(), each.removed, false);
+        const int exitCode = program.WaitForExit(60s);
+        const std::string errors = TestSupport::ReadWholeFile(home.File("stderr.txt"));
+        EXPECT_EQ(exitCode, 1) << errors;
+        EXPECT_NE(errors.find("Error!: "), std::string::npos) << errors;
+        EXPECT_NE(errors.find(each.named), std::string::npos) << errors;
+    }
 }
 
 TEST(Program, ASecondCopyEndsAtOnceWhileTheFirstRuns)

@@ -327,18 +327,19 @@ lua_State* SetCurrentLuaState(lua_State* L)
     return previous;
 }
 
-void LuaDoFile(const std::string& name)
+bool LuaDoFile(const std::string& name)
 {
     ScriptLock lock;
     lua_State* L = GetCurrentLuaState();
     if (!L || !LoadScriptFile(L, name))
-        return;
+        return false;
     lua_pushcfunction(L, LuaErrorHandler);
     lua_insert(L, -2);
     // The handler reports the error at the failing point; the program goes on.
     if (lua_pcall(L, 0, 0, -2) != 0)
         lua_pop(L, 1);
     lua_pop(L, 1);
+    return true;
 }
 
 // Runs while a script calls, so the script lock is already held.

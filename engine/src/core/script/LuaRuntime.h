@@ -39,8 +39,9 @@ lua_State* SetCurrentLuaState(lua_State* L);  // returns the previous one
 // they hold the name, else from the disk (language folder first). A file that
 // cannot be read or does not compile is reported as "LUA: Compile error.
 // File: <name>" and nothing runs; an error while it runs is reported with its
-// stack trace and the call returns.
-void LuaDoFile(const std::string& name);
+// stack trace and the call returns. False when the file was not run (it
+// cannot be read or does not compile).
+bool LuaDoFile(const std::string& name);
 // The script function Include: the file's chunk, loaded as LuaDoFile loads
 // it (a failure reported the same way gives nil). The binding runs it in the
 // calling script (Script::RunResult), so an error while the file runs is

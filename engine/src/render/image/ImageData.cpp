@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <set>
 
 namespace Render {
 
@@ -20,6 +22,18 @@ namespace {
 // alpha JPEG are joined.
 uint8_t pixelBuffer[kSharedPixelBufferSize];
 uint8_t scratchBuffer[kSharedPixelBufferSize];
+
+// A missing picture is logged the first time it is asked for; a screen that
+// asks for it every frame (a bind that repairs an upload) adds nothing more.
+// Pictures load on the loading thread too, hence the lock.
+void ReportMissingPicture(const std::string& message)
+{
+    static std::mutex lock;
+    static std::set<std::string> reported;
+    std::lock_guard<std::mutex> guard(lock);
+    if (reported.insert(message).second)
+        Core::LogError(message);
+}
 
 struct NamingForm {
     const char* suffix;
@@ -136,7 +150,7 @@ bool ImageData::Load(const std::string& requested)
         decoded = ReadDds(file, kSharedTarget, picture);
         break;
     default:
-        Core::LogError("Image file " + requested + " not found");
+        ReportMissingPicture("Image file " + requested + " not found");
         break;
     }
     path = requested;
@@ -174,7 +188,7 @@ bool ImageData::ReadInfo(const std::string& requested)
             found = ReadDds(file, headerOnly, picture);
             break;
         default:
-            Core::LogError("Image file " + requested + ".* not found");
+            ReportMissingPicture("Image file " + requested + ".* not found");
             break;
         }
         if (!found)

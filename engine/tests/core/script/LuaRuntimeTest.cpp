@@ -55,7 +55,7 @@ TEST_F(LuaRuntimeTest, AFileThatDoesNotCompileIsReportedAndNothingRuns)
 {
     std::string file = dir.File("broken.lua");
     WriteWholeFile(file, "x = 1\nif then\n");
-    Core::LuaDoFile(file);
+    EXPECT_FALSE(Core::LuaDoFile(file)) << "the file did not run";
     EXPECT_TRUE(LoggedInOrder({"LUA: Compile error. File: " + file, "  " + file + ":2: unexpected symbol near 'then'",
                                "LUA Stack Trace:\n  \n------"}));
     EXPECT_EQ(String("x"), "nil");
@@ -119,7 +119,7 @@ TEST_F(LuaRuntimeTest, AScriptInAPacksLanguageFolderIsFound)
 
 TEST_F(LuaRuntimeTest, AMissingFileIsReportedAsACompileError)
 {
-    Core::LuaDoFile(dir.File("missing.lua"));
+    EXPECT_FALSE(Core::LuaDoFile(dir.File("missing.lua")));
     EXPECT_TRUE(LoggedInOrder({"LUA: Compile error. File: " + dir.File("missing.lua"),
                                "  cannot open " + dir.File("missing.lua")}));
 }
@@ -128,7 +128,7 @@ TEST_F(LuaRuntimeTest, ARunTimeErrorInAFileIsReportedWithItsTraceAndTheProgramGo
 {
     std::string file = dir.File("stops.lua");
     WriteWholeFile(file, "x = 1\nerror('stop')\nz = 3\n");
-    Core::LuaDoFile(file);
+    EXPECT_TRUE(Core::LuaDoFile(file)) << "the file ran, up to its error";
     EXPECT_EQ(Number("x"), 1);
     EXPECT_EQ(String("z"), "nil");
     EXPECT_TRUE(LoggedInOrder({"  " + file + ":2: stop", "LUA Stack Trace:"}));
