@@ -172,6 +172,12 @@ TEST_F(BaseTankItemTest, WithGpuSkinningTheFogPassBindsTheShaderAndSetsItsConsta
     EXPECT_EQ(device.shaders["SpriteFog"].VertexNames(),
               (std::vector<std::string>{"mModelViewProj", "mModel", "fogBorder", "lightPos"}));
 
+    device.shaders["FishFog"].vertex.clear();
+    device.shaders["FishFog"].unused = {"fogBorder"};
+    fish.DrawInTank("fish", math::Vector3(), math::Matrix4().SetIdentity());
+    EXPECT_EQ(device.shaders["FishFog"].VertexNames(), (std::vector<std::string>{"lightPos"}))
+        << "a constant the compiled program dropped is not set over another";
+
     EXPECT_TRUE(fish.LoadPickShader());
     EXPECT_TRUE(fish.LoadPickShader());
     EXPECT_EQ(device.lookedUp.back(), "FishPick");

@@ -5,13 +5,18 @@
 #include "FishObjectFixture.h"
 
 #include "aquarium/Velocity.h"
+#include "core/script/LuaRuntime.h"
 #include "core/script/Objects.h"
 #include "fish/FishPanelsManager.h"
 #include "fish/FishPath.h"
+#include "fish/FishScriptCalls.h"
 #include "fish/SatietyProgressBar.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
 
 namespace {
 
@@ -137,6 +142,20 @@ TEST_F(FishObjectTest, TheShadowFadesOutAsTheFishRises)
         ASSERT_NEAR(fish->GetPath()->Pos().y, c.height, 1e-3f);
         EXPECT_NEAR(fish->ShadowAlpha(), c.alpha, 0.01f) << "at " << c.height;
     }
+}
+
+// A predicate that raises an error answers false, logged, and leaves the
+// script lock free for another thread; one that runs answers its result.
+TEST_F(FishObjectTest, ScriptPredicatesAnswerFalseOnErrorsAndFreeTheLock)
+{
+    Run("function Broken() error('no such thing') end\nfunction IsA(s) return s == 'a' end");
+    EXPECT_FALSE(CallLuaPredicate("Broken"));
+    EXPECT_THAT(Logged(), HasSubstr("LUA: Error in call Broken"));
+    auto other = std::async(std::launch::async, [] { Core::ScriptLock lock; });
+    EXPECT_EQ(other.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the lock is free";
+    EXPECT_TRUE(CallLuaPredicate("IsA", "a"));
+    EXPECT_FALSE(CallLuaPredicate("IsA", "b"));
+    EXPECT_FALSE(CallLuaPredicate("NoSuchPredicate"));
 }
 
 }  // namespace
