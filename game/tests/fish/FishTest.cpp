@@ -11,6 +11,9 @@
 #include "fish/FishPath.h"
 #include "fish/FishScriptCalls.h"
 #include "fish/SatietyProgressBar.h"
+#include "resources/ModelAnimation.h"
+#include "scene/graph/Animation.h"
+#include "scene/graph/ModelNode.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -142,6 +145,18 @@ TEST_F(FishObjectTest, TheShadowFadesOutAsTheFishRises)
         ASSERT_NEAR(fish->GetPath()->Pos().y, c.height, 1e-3f);
         EXPECT_NEAR(fish->ShadowAlpha(), c.alpha, 0.01f) << "at " << c.height;
     }
+}
+
+TEST_F(FishObjectTest, WithFishAnimationsSwitchedOffEveryTrackWeighsNothing)
+{
+    gameInfo.setGlobalBool("fish:TurnOffAllAnimations", true);
+    auto fish = Fish::Create(Info());
+    gameInfo.setGlobalBool("fish:TurnOffAllAnimations", false);
+    ASSERT_TRUE(fish && fish->GetModel() && fish->GetModel()->GetModel());
+    const auto& tracks = fish->GetModel()->GetModel()->GetAnimations();
+    ASSERT_FALSE(tracks.empty());
+    for (const auto& [name, track] : tracks)
+        EXPECT_EQ(track->GetWeight(), 0.0f) << name;
 }
 
 // A predicate that raises an error answers false, logged, and leaves the
