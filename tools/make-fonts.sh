@@ -31,3 +31,5 @@ mkdir -p "$out"
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 32 txt "$out/LetterFont32"
 # the caption of the achievement popups
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 22 txt "$out/Floraless22_yellow" 1 FFD840
+# the fish names over the tank's fish
+"$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 12 txt "$out/Floraless12_green" 1 9CF07A

@@ -1,5 +1,7 @@
 #include "FishPathsPage.h"
 
+#include "TankBackdrop.h"
+
 #include "aquarium/ThreeD.h"
 #include "aquarium/Velocity.h"
 #include "core/Log.h"
@@ -119,31 +121,11 @@ void FishPathsPage::Update(float dt)
     }
 }
 
-// Deeper water is darker; the floor reaches up to where the tank view sees its far edge.
-void FishPathsPage::DrawWater() const
-{
-    Render::device->SetTexturing(false);
-    for (int band = 0; band < 16; ++band) {
-        const int shade = 40 + band * 6;
-        Render::PushColor(Color::FromRGB(uint8_t(shade / 3), uint8_t(shade), uint8_t(shade + 60)));
-        Render::DrawRect(IRect(0, 768 - 48 * (band + 1), 1024, 48));
-        Render::PopColor();
-    }
-    const int floorTop = int(TankView().GetFloorFarEdgeY());
-    Render::PushColor(Color::FromRGB(150, 130, 90));
-    Render::DrawRect(IRect(0, 0, 1024, floorTop));
-    Render::PopColor();
-    Render::PushColor(Color::FromRGB(120, 100, 70));
-    Render::DrawRect(IRect(0, floorTop - 4, 1024, 4));
-    Render::PopColor();
-    Render::device->SetTexturing(true);
-}
-
 void FishPathsPage::Draw()
 {
     if (!Render::device)
         return;
-    DrawWater();
+    DrawTankBackdrop();
     Render::device->ClearDepth();
     const ThreeD& view = TankView();
     view.PushProjection();
@@ -151,10 +133,5 @@ void FishPathsPage::Draw()
         if (fish.model && fish.model->GetModel())
             fish.model->Draw();
     view.PopProjection();
-    // A model's mesh leaves stage 0 taking the texture factor; untextured
-    // drawing after it takes the colour it is given again.
-    Render::device->SetTexturing(false);
-    Render::device->SetCurrentColor(Color::FromRGB(255, 255, 255));
-    Render::device->ApplyTextureFactor();
-    Render::device->SetTexturing(true);
+    RestorePlainColourDrawing();
 }

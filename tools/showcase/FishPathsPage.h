@@ -40,7 +40,6 @@ private:
 
     void AddSwimmer(int kind);
     void NextPoint(Swimmer& fish);
-    void DrawWater() const;
 
     std::string fishesFile;
     std::vector<int> kinds;

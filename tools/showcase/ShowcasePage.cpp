@@ -1,6 +1,7 @@
 #include "ShowcasePage.h"
 
 #include "ButtonsPage.h"
+#include "FishPage.h"
 #include "FishPathsPage.h"
 #include "CupPage.h"
 #include "FadesPage.h"
@@ -43,6 +44,7 @@ const PageType kPageTypes[] = {
     {"Match3Panels", Make<Match3PanelsPage>},
     {"Match3Breaks", Make<Match3BreaksPage>},
     {"FishPaths", Make<FishPathsPage>},
+    {"Fish", Make<FishPage>},
     {"Media", Make<MediaPage>},
     {"Cup", Make<CupPage>},
     {"Fades", Make<FadesPage>},

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using ::testing::HasSubstr;
@@ -324,4 +325,16 @@ TEST(ShaderProgramWithoutDevice, LoadsNothingWhereShadersDoNotRun)
     Render::ShaderProgramDX9 program(nullptr);
     EXPECT_FALSE(program.Load("a.vs", "a.ps"));
     EXPECT_THAT(log.Text(), Not(HasSubstr("Loading shader file")));
+}
+
+// The tank items' programs of the data folder compile on the device.
+TEST_F(ShaderPrograms, TheSampleTankItemProgramsCompile)
+{
+    const std::pair<const char*, const char*> programs[] = {
+        {"FishFog.vs", ""}, {"SpriteFog.vs", ""}, {"FishPick.vs", "FishPick.ps"},
+        {"TutorialLight.vs", "TutorialLight.ps"}};
+    for (const auto& [vertex, pixel] : programs) {
+        Render::ShaderProgramDX9 program(nullptr);
+        EXPECT_TRUE(program.Load(SampleShader(vertex), *pixel ? SampleShader(pixel) : std::string())) << vertex;
+    }
 }

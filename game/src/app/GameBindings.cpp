@@ -7,6 +7,7 @@
 #include "core/script/LuaBinding.h"
 #include "fish/FishPathBindings.h"
 #include "fish/FishAnimationBindings.h"
+#include "fish/FishPanelsBindings.h"
 #include "gui/InputSystemImpl.h"
 #include "state/GameInfo.h"
 #include "state/StateBindings.h"
@@ -21,6 +22,7 @@ void RegisterGameBindings(lua_State* L)
     RegisterAquariumBindings(module);
     RegisterFishPathBindings(module);
     RegisterFishAnimationBindings(module);
+    RegisterFishPanelsBindings(module);
 
     Core::RegisterEngineBindings(L);
 

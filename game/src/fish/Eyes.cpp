@@ -1,5 +1,6 @@
 #include "fish/Eyes.h"
 
+#include "aquarium/ThreeD.h"
 #include "core/math/Matrix4.h"
 #include "fish/FishAnimationController.h"
 #include "gui/InputSystemImpl.h"
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <utility>
 
 namespace {
 
@@ -56,16 +56,10 @@ const EyeLimits kHiddenObjectEyeLimits[] = {
     {"grouper", kPi / 4.0f, kPi / 4.0f},
 };
 
-math::Vector3 ScreenCursorPoint()
+// The tank point of the tilted screen plane under the mouse.
+math::Vector3 CursorPoint()
 {
-    const IPoint mouse = Core::inputSystem.GetMousePos();
-    return math::Vector3(float(mouse.x), float(mouse.y), 0.0f);
-}
-
-Eyes::CursorPointSource& CursorPoint()
-{
-    static Eyes::CursorPointSource source = ScreenCursorPoint;
-    return source;
+    return TankView().Get3DScreenPosFrom2DScreenPos(Core::inputSystem.GetMousePos());
 }
 
 // The vector at length 1; the fallback for a zero or broken vector.
@@ -77,17 +71,11 @@ math::Vector3 Normalized(math::Vector3 v, const math::Vector3& fallback)
     return v * (1.0f / length);
 }
 
-// The rotation about from x to by the angle between them; for parallel
-// vectors the identity up to pi/2, else that angle about the fallback axis.
-math::Matrix4 RotationBetween(const math::Vector3& from, const math::Vector3& to, const math::Vector3& fallbackAxis)
+// The turn from one direction to another; parallel ones turn about the
+// vertical when they are opposite.
+math::Matrix4 RotationBetween(const math::Vector3& from, const math::Vector3& to)
 {
-    const float angle = AngleBetweenVectors(from, to, 0.0f);
-    const math::Vector3 axis = from.CrossProduct(to);
-    if (axis.Length() > 1e-6f)
-        return math::Matrix4::RotationAxis(axis, angle);
-    if (angle <= kPi / 2.0f)
-        return math::Matrix4().SetIdentity();
-    return math::Matrix4::RotationAxis(fallbackAxis, angle);
+    return ThreeD::GetRotationBetween(from, to, kUp, 0.0f, false, 0.0f);
 }
 
 // A value at rest: current, start and target.
@@ -102,11 +90,6 @@ SmoothChangable<math::Vector3> Eased(const math::Vector3& value, float turnTime)
 }
 
 }  // namespace
-
-void Eyes::SetCursorPointSource(CursorPointSource source)
-{
-    CursorPoint() = source ? std::move(source) : CursorPointSource(ScreenCursorPoint);
-}
 
 Eyes::Eyes(const std::shared_ptr<Render::ModelAnimation>& model, const math::Vector3& facingDirection,
            const std::string& name)
@@ -300,7 +283,7 @@ math::Vector3 Eyes::Target(EyesState& state, float dt)
         return state.looker.GetValue() - eyesPosition;
     case LOOKING_AT_THE_CURSOR:
         started = true;
-        return CursorPoint()() - eyesPosition;
+        return CursorPoint() - eyesPosition;
     default: return TurningTarget(state, dt);
     }
 }
@@ -311,13 +294,13 @@ math::Vector3 Eyes::TurningTarget(EyesState& state, float dt)
 {
     if (!started) {
         const math::Vector3 target = state.turner.GetValue();
-        const math::Matrix4 toFishFrame = RotationBetween(facing, kAhead, kUp);
+        const math::Matrix4 toFishFrame = RotationBetween(facing, kAhead);
         state.turner = AtRest(state.turner, direction.TransformNormal(toFishFrame));
         state.turner.SetTarget(target);
         started = true;
     }
     state.turner.Update(dt);
-    return state.turner.GetValue().TransformNormal(RotationBetween(kAhead, facing, kUp));
+    return state.turner.GetValue().TransformNormal(RotationBetween(kAhead, facing));
 }
 
 void Eyes::ApplyEyeTracks()

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,16 +22,12 @@ class Animation;
 // direction, never more than pi/6 from the fish's facing. Where the eyes
 // look is decided by a queue of states whose first is the current one:
 // turning to directions in the fish's own frame (+Z straight ahead, +Y up),
-// watching a tank point, or following the cursor. Scripts reach it through
-// the fish's "GetEyes". Main thread only.
+// watching a tank point, or following the cursor (the tank point of the
+// tilted screen plane under the mouse, as the tank view sees it). Scripts
+// reach it through the fish's "GetEyes". Main thread only.
 class Eyes {
 public:
     enum Type { EYES_TURNING = 0, LOOKING_AT_THE_POINT = 1, LOOKING_AT_THE_CURSOR = 2 };
-
-    // The tank point under the cursor. Until the tank installs its view's
-    // projection, the cursor's screen position at depth 0 is used.
-    using CursorPointSource = std::function<math::Vector3()>;
-    static void SetCursorPointSource(CursorPointSource source);
 
     // direction: the fish's facing; modelName: its kind's model name (the
     // hidden-object mode weights some models' eye tracks differently).

@@ -47,6 +47,8 @@ public:
     // Where the middle slice starts: its y is the fill's offset alone.
     FPoint GetFillStart() const;
     FPoint GetPosition() const { return position; }
+    // The background picture; null without one.
+    Render::Texture* GetBottom() const { return bottom; }
     void SetPosition(float x, float y);
 
     // The change step and the loop sound (only with playSound); true while a change runs.

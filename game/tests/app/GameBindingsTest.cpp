@@ -9,6 +9,7 @@
 #include "fish/Eyes.h"
 #include "fish/Face.h"
 #include "fish/Fins.h"
+#include "fish/FishPanelsManager.h"
 #include "fish/GlobalAnimations.h"
 #include "fish/Tail.h"
 #include "gui/InputSystemImpl.h"
@@ -35,6 +36,8 @@ protected:
         eyes = std::make_shared<Eyes>(nullptr, math::Vector3(0.0f, 0.0f, 1.0f), "clownfish");
         face = std::make_shared<Face>(nullptr);
         global = std::make_shared<GlobalAnimations>(nullptr, face, fins, tail, eyes, 0);
+        panels = std::make_shared<FishPanelsManager>(std::make_shared<FishPath>(
+            0, math::Vector3(500.0f, 300.0f, -400.0f), math::Vector3(1.0f, 0.0f, 0.0f), false));
         Script::Module(L)
             .Global("aFishPath", path.get())
             .Global("aVelocity", &velocity)
@@ -42,7 +45,8 @@ protected:
             .Global("sampleFins", fins.get())
             .Global("sampleEyes", eyes.get())
             .Global("sampleFace", face.get())
-            .Global("sampleGlobalAnimations", global.get());
+            .Global("sampleGlobalAnimations", global.get())
+            .Global("samplePanels", panels.get());
     }
     void TearDown() override
     {
@@ -57,6 +61,7 @@ protected:
     std::shared_ptr<Eyes> eyes;
     std::shared_ptr<Face> face;
     std::shared_ptr<GlobalAnimations> global;
+    std::shared_ptr<FishPanelsManager> panels;
 };
 
 // The game's script interface by name. A class is checked on an object of
@@ -166,6 +171,11 @@ const ScriptClass kClasses[] = {
       "Add_STATE_SMILE",       "Set_STATE_SMILE",      "Add_STATE_BIG_SMILE",   "Set_STATE_BIG_SMILE",
       "Add_STATE_SAD",         "Set_STATE_SAD"}},
     {"GlobalAnimations", "sampleGlobalAnimations", {"Finished", "Set_STATE_DEFAULT", "SetState"}},
+    {"FishPanelsManager",
+     "samplePanels",
+     {"Empty", "ClearMouthQueue", "AddMouthParticleEffectToQueue", "AddMouthSpeechBalloonToQueue",
+      "AddThinkBallonToQueue", "AddToQueueThinkBalloonAboutDecor", "SetShiftBaloon", "AddPauseToQueue",
+      "RemoveFishPanel"}},
 };
 
 const char* const kGlobals[] = {"gameInfo", "_3D", "mainInput", "MODE_MATCH3", "MODE_ISPY"};
@@ -237,11 +247,6 @@ const ScriptClass kLaterClasses[] = {
       "Set_FLAG_BLINKING",
       "Set_FLAG_RETURNING_TO_SCREEN",
       "SetGregariousSwimming"}},
-    {"FishPanelsManager",
-     nullptr,
-     {"Empty", "ClearMouthQueue", "AddMouthParticleEffectToQueue", "AddMouthSpeechBalloonToQueue",
-      "AddThinkBallonToQueue", "AddToQueueThinkBalloonAboutDecor", "SetShiftBaloon", "AddPauseToQueue",
-      "RemoveFishPanel"}},
     {"FoodPiece", nullptr, {}},
     {"BeautyMover",
      nullptr,

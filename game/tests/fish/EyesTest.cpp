@@ -5,7 +5,10 @@
 // suspension.
 #include "FishAnimationFixture.h"
 
+#include "aquarium/ThreeD.h"
 #include "fish/Eyes.h"
+#include "fixtures/RecordingDeviceScope.h"
+#include "gui/InputSystemImpl.h"
 
 #include <cmath>
 
@@ -18,12 +21,20 @@ const Vector3 kAhead(0.0f, 0.0f, 1.0f);
 
 class EyesTest : public FishAnimationTest {
 protected:
-    ~EyesTest() override { Eyes::SetCursorPointSource(nullptr); }
-
     void Step(Eyes& eyes, float seconds, const Vector3& facing = kAhead, float dt = kFrame)
     {
         for (int frames = int(seconds / dt + 0.5f); frames > 0; --frames)
-            Frame([&](float step) { eyes.Update(facing, Vector3(), step); }, dt);
+            Frame([&](float step) { eyes.Update(facing, eyesAt, step); }, dt);
+    }
+
+    // The mouse moves to the screen point (y up); the eyes are placed so that
+    // the tank point under it, as the tank view sees it, lies along the
+    // direction from them.
+    void PointMouse(const IPoint& screen, const Vector3& direction)
+    {
+        RecordingDeviceScope device;  // maps window pixels onto the logical screen
+        Core::inputSystem.OnMouseMove(screen.x, 767 - screen.y);
+        eyesAt = TankView().Get3DScreenPosFrom2DScreenPos(screen) - direction;
     }
 
     static void ExpectDirection(const Vector3& actual, const Vector3& expected, float tolerance = 1e-3f)
@@ -39,6 +50,8 @@ protected:
     {
         return Weight("eyes_up") + Weight("eyes_down") + Weight("eyes_left") + Weight("eyes_right");
     }
+
+    Vector3 eyesAt;  // the tank position of the eyes
 };
 
 TEST_F(EyesTest, TheEyeTracksRestJustBeforeTheirEnd)
@@ -195,7 +208,7 @@ TEST_F(EyesTest, ThePointEasesOrJumpsAndTheCursorIsFollowed)
     Step(eyes, 0.01f);
     ExpectDirection(eyes.GetEyesDirection(), Vector3(0.0f, -1.0f, 0.0f));
 
-    Eyes::SetCursorPointSource([] { return Vector3(-5.0f, 0.0f, 5.0f); });
+    PointMouse(IPoint(300, 500), Vector3(-5.0f, 0.0f, 5.0f));
     eyes.Set_STATE_LOOKING_AT_THE_CURSOR(0.0f, -1.0f);
     Step(eyes, 0.05f);
     ExpectDirection(eyes.GetEyesDirection(), Vector3(-1.0f, 0.0f, 1.0f));
@@ -206,7 +219,7 @@ TEST_F(EyesTest, AnOperationForAnotherStateTypeIsLoggedWithItsLineAndChangesNoth
 {
     Eyes eyes(model, kAhead, "clownfish");
     eyes.Set_STATE_LOOKING_AT_THE_CURSOR(0.0f, -1.0f);
-    Eyes::SetCursorPointSource([] { return Vector3(0.0f, 0.0f, 10.0f); });
+    PointMouse(IPoint(600, 300), Vector3(0.0f, 0.0f, 10.0f));
     Step(eyes, 0.05f);
     eyes.SetTurningDirection(Vector3(1.0f, 0.0f, 0.0f), -1.0f);
     eyes.SetNextTurningDirection(Vector3(1.0f, 0.0f, 0.0f), -1.0f);
@@ -230,7 +243,7 @@ TEST_F(EyesTest, AnOperationForAnotherStateTypeIsLoggedWithItsLineAndChangesNoth
 
 TEST_F(EyesTest, SuspendedEyesTurnStraightAheadAndRefuseNewStatesUntilResumed)
 {
-    Eyes::SetCursorPointSource([] { return Vector3(10.0f, 0.0f, 0.0f); });
+    PointMouse(IPoint(200, 100), Vector3(10.0f, 0.0f, 0.0f));
     Eyes eyes(model, kAhead, "clownfish");
     eyes.Set_STATE_LOOKING_AT_THE_CURSOR(0.0f, -1.0f);
     Step(eyes, 0.1f);
@@ -249,6 +262,22 @@ TEST_F(EyesTest, SuspendedEyesTurnStraightAheadAndRefuseNewStatesUntilResumed)
     eyes.Set_STATE_LOOKING_AT_THE_CURSOR(0.0f, -1.0f);
     Step(eyes, 0.05f);
     EXPECT_NEAR(Weight("eyes_left"), 1.0f, 1e-4f);
+}
+
+// The cursor is the tank point of the tilted screen plane under the mouse,
+// not the mouse's screen position at depth 0: eyes at the mouse's (x, y, 0)
+// look up and towards or away from the viewer, as the tilt places that point.
+TEST_F(EyesTest, TheCursorIsTheTankPointTheTankViewSeesUnderTheMouse)
+{
+    const IPoint mouse(512, 700);
+    const Vector3 cursor = TankView().Get3DScreenPosFrom2DScreenPos(mouse);
+    ASSERT_GT(std::fabs(cursor.z), 1.0f) << "the view is tilted";
+    PointMouse(mouse, cursor - Vector3(512.0f, 700.0f, 0.0f));
+    ASSERT_NEAR(eyesAt.z, 0.0f, 1e-3f);
+    Eyes eyes(model, kAhead, "clownfish");
+    eyes.Set_STATE_LOOKING_AT_THE_CURSOR(0.0f, -1.0f);
+    Step(eyes, 0.05f);
+    ExpectDirection(eyes.GetEyesDirection(), cursor - eyesAt);
 }
 
 }  // namespace

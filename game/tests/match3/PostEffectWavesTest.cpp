@@ -2,6 +2,7 @@
 // order of the passes over the render targets, on the recording device.
 #include "FieldFixture.h"
 
+#include "fixtures/FakeShader.h"
 #include "fixtures/RecordingDeviceScope.h"
 #include "render/ShaderProgram.h"
 #include "render/Target.h"
@@ -15,34 +16,6 @@
 #include <vector>
 
 namespace {
-
-// A shader program that keeps the constants set on it.
-class FakeShader : public Render::ShaderProgram {
-public:
-    bool Load(const std::string&, const std::string&) override { return true; }
-    void Create() override {}
-    void Release() override {}
-    void Bind() override { ++binds; }
-    void Unbind() override {}
-    void SetVertexConstant(const std::string& name, const float* values, int count) override
-    {
-        vertex.push_back({name, std::vector<float>(values, values + count)});
-    }
-    bool HasVertexConstant(const std::string&) override { return true; }
-    void SetPixelConstant(const std::string& name, const float* values, int count) override
-    {
-        pixel.push_back({name, std::vector<float>(values, values + count)});
-    }
-    bool HasPixelConstant(const std::string&) override { return true; }
-    int GetPixelConstantRegister(const std::string&) override { return 0; }
-
-    struct Constant {
-        std::string name;
-        std::vector<float> values;
-    };
-    std::vector<Constant> vertex, pixel;
-    int binds = 0;
-};
 
 class PostEffectWavesTest : public FieldTest {
 protected:

@@ -1,0 +1,31 @@
+// A flat tank item (a decoration's picture) in the tank's fog, vertex stage:
+// the position through mModelViewProj; lit softly by lightPos (a tank point)
+// on the face the item's model matrix mModel turns towards it; its fog factor
+// vFogFactor as FishFog's, by the eye's distance along the line of sight
+// between fogBorder.x (no fog) and fogBorder.y (all fog colour).
+in vec3 aPosition;
+in vec4 aDiffuse;
+in vec2 aTexCoord0;
+uniform mat4 mModelViewProj;
+uniform mat4 mModel;
+uniform vec4 fogBorder;
+uniform vec4 lightPos;
+out vec4 vDiffuse;
+out vec4 vTexCoord0;
+out float vFogFactor;
+
+void main()
+{
+    vec4 clip = mModelViewProj * vec4(aPosition, 1.0);
+    gl_Position = clip;
+    vec3 world = (mModel * vec4(aPosition, 1.0)).xyz;
+    vec3 facing = mat3(mModel) * vec3(0.0, 0.0, 1.0);
+    vec3 towardsLight = lightPos.xyz - world;
+    float lit = 0.0;
+    if (length(facing) > 0.0 && length(towardsLight) > 0.0)
+        lit = max(dot(normalize(facing), normalize(towardsLight)), 0.0);
+    vDiffuse = aDiffuse * vec4(vec3(0.8 + 0.2 * lit), 1.0);
+    vTexCoord0 = vec4(aTexCoord0, 0.0, 1.0);
+    float span = max(fogBorder.y - fogBorder.x, 0.001);
+    vFogFactor = clamp((fogBorder.y - clip.w) / span, 0.0, 1.0);
+}
