@@ -103,9 +103,16 @@ void ISpyWidget::SetStringsTransform(int tx, int ty)
 void ISpyWidget::Draw()
 {
     std::shared_ptr<ISpyField> drawn = field;
-    drawn->DrawFloatingTexts();
+    // While a found shell flies to its panel, the floating texts go over the
+    // panels with it.
+    const bool shellFlying = drawn->DrawScene();
+    if (!shellFlying)
+        drawn->DrawFloatingTexts();
     DrawPanels();
     DrawBottomPanel();
+    drawn->DrawShells();
+    if (shellFlying)
+        drawn->DrawFloatingTexts();
     achievementPopups.Draw();
     DrawClickDisallowed();
 }
