@@ -350,8 +350,9 @@ std::shared_ptr<ISpySprite> ISpyField::ReadScenery(Element& element, const ISpyO
     return sprite;
 }
 
-// The first of the item's shadows (or overlays) with this element's id; a
-// shadow whose item is not on the level is not in the scene.
+// The first of the item's shadows (or overlays) with this element's id. One
+// whose item is not on the level stays in the scene untied; one without an
+// item id was left out (and logged) when the tied sprites were read.
 std::shared_ptr<ISpySprite> ISpyField::TakeTiedSprite(const Element& element, const ISpyObjectAttributes& attributes,
                                                       const TiedSprites& tied)
 {
