@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <vector>
@@ -184,6 +185,8 @@ void CalcObjectComplexes(const std::string& levelPath)
         sprite->SetAttribute("name", object->name);
         root->LinkEndChild(sprite);
     }
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(outputPath).parent_path(), error);
     if (!Core::SaveXmlDocument(document, outputPath))
         Core::LogError("CalcObjectComplexes: " + outputPath + " could not be written");
 }
