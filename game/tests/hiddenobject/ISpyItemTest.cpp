@@ -1,10 +1,22 @@
 #include "FieldFixture.h"
 
+#include "fixtures/RecordingDeviceScope.h"
+#include "scene/particles/EffectLibrary.h"
+#include "scene/particles/EffectObserver.h"
 #include "sprites/Sprite2D.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// A picture that counts its draws.
+class CountingPicture : public RectPicture {
+public:
+    using RectPicture::RectPicture;
+    void Draw() override { ++draws; }
+    bool ContainsPoint(const IPoint& p) override { return MouseDown(p); }
+    int draws = 0;
+};
 
 class ItemTest : public FieldTest {
 protected:
@@ -98,6 +110,48 @@ TEST_F(ItemTest, AlternativeNamesComeAfterTheFirst)
     item->names[0] = {"lamp", "light", "torch"};
     for (int i = 0; i < 20; ++i)
         EXPECT_NE(item->GetRandomAlternativeName(), "lamp");
+}
+
+// "Glitter" runs two seconds: while it plays over the item, the item and
+// its overlays are hidden; they are back once it has ended.
+TEST_F(ItemTest, AHidingEffectHidesTheItemAndItsOverlaysUntilItEnds)
+{
+    RecordingDeviceScope recording;
+    ASSERT_TRUE(Core::EffectLibrary::LoadEffects(SampleData() + "/effects/Bubbles.xml", "Common"));
+    auto picture = std::make_shared<CountingPicture>(IRect(0, 0, 40, 40));
+    auto item = std::make_shared<ISpyItem>(picture);
+    auto overlay = std::make_shared<ISpySprite>(std::make_shared<Sprite2D>("o", FPoint()));
+    item->AddOverlay(overlay);
+    item->SetParticleEffect("Glitter", true, true);
+
+    EXPECT_FALSE(item->Hover(IPoint(100, 100)));
+    EXPECT_TRUE(item->Hover(IPoint(10, 10)));
+    EXPECT_TRUE(item->effectPlaying);
+    EXPECT_FALSE(overlay->visible);
+    item->Draw(false);
+    EXPECT_EQ(picture->draws, 0);
+    for (int frame = 0; frame < 300 && item->effectPlaying; ++frame) {
+        Core::effectObserver.Update(0.02f);
+        item->Draw(false);
+    }
+    EXPECT_FALSE(item->effectPlaying);
+    EXPECT_TRUE(overlay->visible);
+    EXPECT_GT(picture->draws, 0);
+}
+
+// A picture without an opaque pixel gives up after its tries (the bubbles
+// go to its centre) instead of drawing points for ever.
+TEST_F(ItemTest, BubblesOnAPictureWithoutOpaquePixelsGoToItsCentre)
+{
+    RecordingDeviceScope recording;
+    ASSERT_TRUE(Core::EffectLibrary::LoadEffects(SampleData() + "/effects/Bubbles.xml", "Common"));
+    auto item = MakeItem(FPoint(200.0f, 100.0f));
+    item->width = item->height = 40.0f;
+    item->bubblesEffect = item->effects.AddEffect("Bubbles");
+    ASSERT_NE(item->bubblesEffect, nullptr);
+    item->Update(0.01f);
+    item->Update(0.01f);
+    EXPECT_TRUE(item->effects.IsAlive(item->bubblesEffect));
 }
 
 }  // namespace
