@@ -109,10 +109,10 @@ void ISpyWidget::Draw()
     if (!shellFlying)
         drawn->DrawFloatingTexts();
     DrawPanels();
-    DrawBottomPanel();
     drawn->DrawShells();
     if (shellFlying)
         drawn->DrawFloatingTexts();
+    DrawBottomPanel();
     achievementPopups.Draw();
     DrawClickDisallowed();
 }
