@@ -41,6 +41,16 @@ function GetISpyParameters(level)
         Money_Hint = 100,
         itemsToFind = 10,
         SpeedRate = 5,
+        interestingCount = 2,
+        complexMin = 0.0,
+        complexMax = 1.0,
+        timedHintDelay = 60,
+        randomHintDelay = 40,
+        Money_Base = 10,
+        Money_Random = 3,
+        groupsOnLevel = 1,
+        Diamonds_On_Level = 0,
+        Group_Coeff = 1.0,
     }
 end
 

@@ -13,4 +13,6 @@ GUI:LoadLayers("MainMenu.xml")
 -- shows the match-3 play effects' "TimeIsUp" at a time-out.
 LoadResource("ISpyResources.xml")
 LoadEffects("effects/Match3Play.xml")
+-- The bubbles of the scenes' emitters.
+LoadEffects("effects/Bubbles.xml")
 GUI:LoadLayers("ISpyLayer.xml")

@@ -1,3 +1,15 @@
 #include "hiddenobject/ISpyDefinitions.h"
 
+#include "core/messages/Message.h"
+#include "gui/GUIManager.h"
+#include "gui/Layer.h"
+#include "gui/Widget.h"
+
 int ISpyPlayState = ISpyPlayStates::Loading;
+
+void SendToISpyWidget(const Message& message)
+{
+    Layer* layer = Core::guiManager.isLayerLoaded(kISpyLayerName) ? Core::guiManager.getLayer(kISpyLayerName) : nullptr;
+    if (GUI::Widget* screen = layer ? layer->getWidget(kISpyWidgetName) : nullptr)
+        screen->AcceptMessage(message);
+}

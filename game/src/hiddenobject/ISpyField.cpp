@@ -2,6 +2,7 @@
 
 #include "common/XmlFile.h"
 #include "hiddenobject/ISpyEditor.h"
+#include "hiddenobject/ISpyItem.h"
 #include "hiddenobject/ISpyMissClick.h"
 #include "hiddenobject/ISpySprite.h"
 #include "hiddenobject/ISpyTutorialRequests.h"
@@ -21,6 +22,7 @@ int ISpyField::foundCount = 0;
 int ISpyField::itemsToFind = 0;
 EffectsContainer ISpyField::findEffects;
 EffectsContainer ISpyField::hintSparkles;
+std::string ISpyField::levelTextureFolder;
 
 namespace {
 
@@ -56,30 +58,26 @@ void ISpyField::Clear()
 {
     findEffects.KillAll();
     hintSparkles.KillAll();
+    // Items and the sprites tied to them hold each other.
+    for (const auto& item : allItems)
+        item->ReleaseLinks();
     objects.clear();
     items.clear();
     listItems.clear();
     allItems.clear();
     sprites.clear();
+    groups.clear();
+    for (auto& names : groupNames)
+        names.clear();
+    complexities.clear();
+    fishFlocks.clear();
+    missClicks.clear();
     startPopupShown = false;
     shellsOnLevel = foundCount = itemsToFind = 0;
     if (!resourceGroup.empty()) {
         Core::resourceManager.ReleaseGroup(resourceGroup);
         resourceGroup.clear();
     }
-}
-
-void ISpyField::LoadLevel(const LevelDescription& description, int kind, bool)
-{
-    levelKind = kind;
-    levelFinished = 0;
-    foundCount = 0;
-    textVariant = 0;
-    selectedObject = -1;
-    editor->ClearItem();
-    editor->ClearSprite();
-    Clear();
-    level = &description;
 }
 
 bool ISpyField::IsMostlyFound() const

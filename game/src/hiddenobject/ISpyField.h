@@ -1,21 +1,30 @@
 #pragma once
 
+#include "core/data/VariableSet.h"
 #include "core/math/FPoint.h"
 #include "core/math/IPoint.h"
+#include "hiddenobject/FishTrack.h"
+#include "hiddenobject/LevelStateStore.h"
 #include "scene/particles/EffectsContainer.h"
 
+#include <rapidxml/rapidxml.hpp>
+
+#include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 class ISpyEditor;
 class ISpyItem;
+class ISpyItemLoader;
 class ISpySprite;
 class Message;
 class MoneyIncreasing;
 class XmlFile;
 struct ISpyMissClick;
 struct LevelDescription;
+struct ISpyObjectAttributes;
 namespace Render {
 class Texture;
 }
@@ -39,9 +48,18 @@ public:
     // Empties the level out of the field: effects killed, scene lists and
     // counters emptied, the level's resource group released. Harmless twice.
     void Clear();
-    // The start of a level load: the kind kept, not finished, nothing found,
-    // no selection, the field cleared and the level remembered.
+    // Loads the level of the description for play: the field is reset and
+    // cleared, the level parameters copied, the level's textures uploaded
+    // ("LoadLevelTextures"), the level file and its difficulty file read,
+    // the player's history of the level read, and the scene built: scenery,
+    // items with their shadows and overlays, groups and fish flocks. Then
+    // every item is listed and the screen hears "SetStateGame". A level
+    // file or difficulty file that is missing or not XML, or a level path
+    // without '/', is logged and leaves the field cleared. kind 6 (the
+    // designer walk-through) numbers the wordings of shells and diamonds.
     void LoadLevel(const LevelDescription& description, int kind, bool restart);
+    // Writes the player's history of the level (the level end's choice).
+    void SaveLevelState();
 
     // One frame, dt in seconds.
     void Update(float dt);
@@ -55,6 +73,14 @@ public:
     // screen while a message runs: callers hold a shared pointer to it.
     void AcceptMessage(const Message& message);
 
+    // The scene in drawing order, then the found items on their way (but
+    // the shells) and the wrong clicks' effects; true while a found shell
+    // flies to its panel, so that the screen draws the floating texts over
+    // its panels.
+    bool DrawScene();
+    // The items of the group "shells" still to be found or on their way,
+    // drawn over the screen's panels.
+    void DrawShells();
     // The floating money and fine texts, then the find and hint effects.
     void DrawFloatingTexts();
 
@@ -72,10 +98,17 @@ public:
     const std::vector<std::shared_ptr<ISpySprite>>& GetObjects() const { return objects; }
 
     std::string resourceGroup;  // the loaded level's texture group; empty when none
+    LevelStateStore levelState;  // the player's history of the level
     std::shared_ptr<ISpyItem> tutorialPointedItem;
     int levelKind = 0;
     int levelFinished = 1;  // also the screen's pause flag
+    VariableSet settings;   // the level parameters of the load
+    std::map<std::string, float> complexities;  // difficulty by object id
     int selectedObject = -1;  // index in objects of the edited object
+    float complexMin = 0.0f, complexMax = 0.0f;  // the band of item difficulty
+    int interestingCount = 0;  // items still to show an alternative name
+    float randomHintCountdown = 0.0f;  // seconds to the next timed hint
+    float randomHintDelay = 40.0f;     // seconds between timed hints
     const LevelDescription* level = nullptr;  // the level list's record; null before a load
     bool hintAllowed = true;  // no hint asked for in this level
     // Every scene object in drawing order; the items of the list; the items
@@ -85,6 +118,12 @@ public:
     std::vector<std::shared_ptr<ISpyItem>> listItems;
     std::vector<std::shared_ptr<ISpyItem>> allItems;
     std::vector<std::shared_ptr<ISpySprite>> sprites;
+    // The wordings of each group's list entry by its members left to find
+    // (text variant 0 and 1).
+    std::array<std::map<std::string, std::vector<std::string>>, 2> groupNames;
+    // The members of each named group (not "shells", but in the walk-through).
+    std::map<std::string, std::vector<std::shared_ptr<ISpySprite>>> groups;
+    std::vector<FishFlockRecord> fishFlocks;
     Render::Texture* lightSpotTexture = nullptr;  // the torch of dark levels
     Render::Texture* volumeLightTexture = nullptr;
     std::vector<std::shared_ptr<ISpyMissClick>> missClicks;
@@ -112,8 +151,35 @@ public:
     static int itemsToFind;
     static EffectsContainer findEffects;
     static EffectsContainer hintSparkles;
+    // The folder of the level's textures (up to the last '\\' of the last
+    // texture's path), for the editor's texture choice.
+    static std::string levelTextureFolder;
 
 private:
+    using Element = rapidxml::xml_node<char>;
+    // The shadows and overlays of the scene by the id of their item.
+    using TiedSprites = std::map<std::string, std::vector<std::shared_ptr<ISpySprite>>>;
+
+    // "LoadLevelTextures": declares the level's textures in the group
+    // "ISpyLevel" + id (with alpha maps for the hit tests) and uploads them;
+    // those declared before are read again.
+    void LoadLevelTextures();
+    void ReadComplexities(Element* root);
+    void ReadLevelState();
+    void ReadGroupNames(Element* root);
+    void ReadSceneObjects(Element* itemsBlock);
+    void ReadTiedSprites(Element& itemsBlock, ISpyItemLoader& loader, TiedSprites& shadows, TiedSprites& overlays);
+    std::shared_ptr<ISpyItem> ReadItem(Element& element, const ISpyObjectAttributes& attributes, ISpyItemLoader& loader,
+                                       const TiedSprites& shadows, const TiedSprites& overlays);
+    void TieSprites(ISpyItem& item, const TiedSprites& shadows, const TiedSprites& overlays);
+    std::shared_ptr<ISpySprite> ReadScenery(Element& element, const ISpyObjectAttributes& attributes,
+                                            ISpyItemLoader& loader);
+    std::shared_ptr<ISpySprite> TakeTiedSprite(const Element& element, const ISpyObjectAttributes& attributes,
+                                               const TiedSprites& tied);
+    void CountGroupMember(const std::shared_ptr<ISpySprite>& object);
+    void ReadFishes(Element* root);
+    // Until the choice of the items to find: every item is listed.
+    void StartLevel();
     void UpdatePlayTimers(float dt);
     void AgeMissClicks(float dt);
     bool EditorMouseDown(const IPoint& point);
@@ -128,7 +194,6 @@ private:
     // misses, which locks the field and costs a fine after five.
     void Miss(const IPoint& point, bool counted);
     void ApplyMissFine(const FPoint& point);
-    void SendToScreen(const Message& message);
     void EnableEditorMode(const Message& message);
     void SelectInEditor(const std::shared_ptr<ISpySprite>& object);
 };

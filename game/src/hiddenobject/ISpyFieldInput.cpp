@@ -3,12 +3,10 @@
 #include "hiddenobject/ISpyField.h"
 
 #include "core/messages/Message.h"
-#include "gui/GUIManager.h"
 #include "gui/InputSystemImpl.h"
-#include "gui/Layer.h"
-#include "gui/Widget.h"
 #include "hiddenobject/ISpyDefinitions.h"
 #include "hiddenobject/ISpyEditor.h"
+#include "hiddenobject/ISpyItem.h"
 #include "hiddenobject/ISpyMissClick.h"
 #include "hiddenobject/ISpySprite.h"
 #include "hiddenobject/ISpyTutorialRequests.h"
@@ -114,7 +112,10 @@ bool ISpyField::TakeClickedItem(const std::shared_ptr<ISpyItem>& item, const IPo
         HideTutorialHelper();
     }
     // The found-item procedure (counters, money, effects, the level end)
-    // comes with the finding of items.
+    // comes with the finding of items; until then a find starts the item's
+    // collect.
+    item->state = ISpyItem::Collecting;
+    item->stateTime = 0.0f;
     missWindow = kMissWindow;
     missCount = 0;
     if (!IsTutorialHelperSwitchedOff(1) || !IsTutorialHelperSwitchedOff(12))
@@ -134,23 +135,16 @@ void ISpyField::Miss(const IPoint& point, bool counted)
     }
     if (++missCount > kMissesBeforeLock) {
         missLocked = true;
-        SendToScreen(Message("MissClicking"));
+        SendToISpyWidget(Message("MissClicking"));
         ApplyMissFine(FPoint(point));
     }
 }
 
 void ISpyField::ApplyMissFine(const FPoint& point)
 {
-    SendToScreen(Message("ISpyField", "AddMoney", -kMissFine));
+    SendToISpyWidget(Message("ISpyField", "AddMoney", -kMissFine));
     const FPoint place(math::Clamp(30.0f, 990.0f, point.x), math::Clamp(20.0f, 730.0f, point.y));
     floatingTexts.push_back(std::make_shared<MoneyIncreasing>(place, "Fine \n -5$", 20.0f, 0.0f));
-}
-
-void ISpyField::SendToScreen(const Message& message)
-{
-    Layer* layer = Core::guiManager.isLayerLoaded(kISpyLayerName) ? Core::guiManager.getLayer(kISpyLayerName) : nullptr;
-    if (GUI::Widget* screen = layer ? layer->getWidget(kISpyWidgetName) : nullptr)
-        screen->AcceptMessage(message);
 }
 
 void ISpyField::MouseMove(const IPoint& point)

@@ -3,7 +3,9 @@
 #include "hiddenobject/ISpyField.h"
 
 #include "core/messages/Message.h"
+#include "hiddenobject/ISpyDefinitions.h"
 #include "hiddenobject/ISpyEditor.h"
+#include "hiddenobject/ISpyItem.h"
 #include "hiddenobject/ISpySprite.h"
 #include "resources/ResourceManager.h"
 #include "scene/particles/ParticleEffect.h"
@@ -32,6 +34,8 @@ void ISpyField::AcceptMessage(const Message& message)
         for (std::size_t i = 0; i < items.size(); ++i)
             items[i]->AcceptMessage(message);
     } else if (IsIgnoredMessage(message)) {
+    } else if (message.is("LoadLevelTextures")) {
+        LoadLevelTextures();
     } else if (message.is("EnableEditorMode")) {
         EnableEditorMode(message);
     } else if (message.is("TimeIsUp")) {
@@ -52,13 +56,13 @@ void ISpyField::AcceptMessage(const Message& message)
 // without objects makes the screen restart it, which replaces this field.
 void ISpyField::EnableEditorMode(const Message& message)
 {
-    SendToScreen(Message("EditorInitLevel", message.getData()));
+    SendToISpyWidget(Message("EditorInitLevel", message.getData()));
     Core::resourceManager.UploadGroup("Editor");
     for (const auto& object : objects)
         object->visible = true;
     if (objects.empty()) {
         selectedObject = -1;
-        SendToScreen(Message("RestartScene"));
+        SendToISpyWidget(Message("RestartScene"));
         return;
     }
     selectedObject = std::clamp(selectedObject, 0, int(objects.size()) - 1);

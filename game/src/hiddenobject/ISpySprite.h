@@ -2,64 +2,94 @@
 
 #include "core/math/FPoint.h"
 #include "core/math/IPoint.h"
-#include "scene/particles/EffectsContainer.h"
 
+#include <rapidxml/rapidxml.hpp>
+
+#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 class DisplayObject2D;
+class ISpyItem;
 class Message;
+class Sprite2D;
 
 // An object of a hidden-object scene: its picture on the 2D display list and
-// what the mode keeps beside it (its list text, its group, whether the editor
-// may pick it, whether it is shown).
+// what the mode keeps beside it (its names in the two text variants, its
+// group, its pivot offset, whether the editor may pick it, whether it is
+// shown). Built from a "Sprite" element of the level file; items, the
+// objects that can be found, are ISpyItem.
 class ISpySprite {
 public:
-    explicit ISpySprite(std::shared_ptr<DisplayObject2D> display);
+    using Element = rapidxml::xml_node<char>;
+
+    // The names are the "value"s of the element's "text0" and "text1"
+    // children (variant 0 and 1, in order); the list text is the first name
+    // of textVariant. A null element gives no names.
+    explicit ISpySprite(std::shared_ptr<DisplayObject2D> display, const Element* element = nullptr, int textVariant = 0);
     virtual ~ISpySprite();
     ISpySprite(const ISpySprite&) = delete;
     ISpySprite& operator=(const ISpySprite&) = delete;
 
+    virtual bool HasShadows() const { return false; }
+    virtual bool HasOverlays() const { return false; }
+    // The picture while shown; foundPass tells the scene's pass (an item
+    // draws in one of the two, a plain sprite in both it is asked to).
+    virtual void Draw(bool foundPass);
     // Nothing while hidden: the picture advances.
     virtual void Update(float dt);
-    // The picture's press test at the point.
+    // The picture's press test at the screen point.
     virtual bool MouseDown(const IPoint& point);
+    virtual void MouseUp(const IPoint& point);
     // Forwarded to the picture; an item answers whether it hovers.
     virtual bool MouseMove(const IPoint& point);
+    // Whether the picture is opaque at the screen point.
+    virtual bool Hover(const IPoint& point);
+    // Messages of the field to its objects; a plain sprite takes none.
+    virtual void AcceptMessage(const Message& message);
+    // The sprites tied to an item; null for a plain sprite.
+    virtual const std::vector<std::shared_ptr<ISpySprite>>* GetShadows() const { return nullptr; }
+    virtual const std::vector<std::shared_ptr<ISpySprite>>* GetOverlays() const { return nullptr; }
+
     // Whether the point is on the object. Unless testOnly, a hit on an item
     // still to be found also stops its particle effect and its glow.
     bool HitTest(const IPoint& point, bool testOnly);
-    // Messages of the field to its objects; a plain sprite takes none.
-    virtual void AcceptMessage(const Message& message);
 
-    std::shared_ptr<DisplayObject2D> display;
+    const std::vector<std::string>& GetNameList(int variant) const;
+    int GetCurrentNameCount() const;
+    // The first name of the current variant; empty without one.
+    std::string GetLocalizedName() const;
+    // With n >= 2 names in the current variant, one of those after the
+    // first: index 1 + trunc(rand() / 32768 x (n - 1)); otherwise empty.
+    std::string GetRandomAlternativeName() const;
+
+    // Makes this sprite (a shadow or an overlay) turn about the item's pivot
+    // with the item's swing: the first call puts the picture under a pivot
+    // node, every call places that node on the item's pivot, the picture
+    // staying where it was.
+    void TieToItem(const ISpyItem& item);
+
     std::string displayName;  // the list text; empty for scenery
+    std::string type;         // the "type" of the element's "attributes"
+    std::string id;
+    std::shared_ptr<DisplayObject2D> display;
+    float width = 0.0f, height = 0.0f;  // of the display's bounds when built
+    int textVariant = 0;
     bool hasGroup = false;
     std::string group;
     bool mouseEnabled = true;  // the editor may pick it
+    bool hasShadows = false, hasOverlays = false;
     bool visible = true;       // drawn and updated
+    FPoint offset;             // pivot from the display's position ("off_x", "off_y")
+    bool hasOffset = false;    // it swings about offset ("Swing", "Waves")
+    bool hasPivot = false;
+    std::shared_ptr<Sprite2D> pivotNode;       // "SpriteDummy", turned with the item
+    std::shared_ptr<DisplayObject2D> pivotedDisplay;  // the picture under it
+    bool isFishAnchor = false;
+    std::array<std::vector<std::string>, 2> names;
 
 protected:
     // What a hit does to the object when it is not only a test.
     virtual void OnHit() {}
-};
-
-// A scene object that can be found.
-class ISpyItem : public ISpySprite {
-public:
-    enum State { Collecting = 0, Leaving = 1, ToFind = 2, Gone = 3 };
-
-    using ISpySprite::ISpySprite;
-
-    // "ItemSetNextShellPos": the point "pos" becomes the end of its flight.
-    void AcceptMessage(const Message& message) override;
-
-    int state = ToFind;
-    EffectsContainer particleEffects;  // the item's particle effect
-    bool effectPlaying = false;
-    bool glowing = false;  // pulses for the tutorial
-    FPoint flightTarget;   // where a shell flies to the panel
-
-protected:
-    void OnHit() override;
 };

@@ -89,6 +89,8 @@ public:
     void ReadPanels();
     // A new field in place of the old one, and the level list read again.
     void CreateField();
+    // Reads "ISpyLevels.xml" into the level list.
+    void ReadLevelList();
     // The level parameters computed afresh and a level loaded; keepLevelName
     // plays the same level again.
     void StartLevel(bool keepLevelName);
@@ -110,7 +112,7 @@ public:
     Message statisticsRecord;  // "StatisticsInformation": the level's results
     std::shared_ptr<XmlFile> settings;  // "ISpySettings.xml"
     std::string levelName;
-    std::map<std::string, LevelDescription> levels;  // by level id
+    std::map<std::string, LevelDescription> levels;  // by level id, from "ISpyLevels.xml"
     std::shared_ptr<ISpyField> field;
     std::vector<std::shared_ptr<Panel>> panels;  // in file order
     std::shared_ptr<ISpyMoneyPanel> moneyPanel;  // also in panels

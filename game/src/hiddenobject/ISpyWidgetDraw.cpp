@@ -103,8 +103,15 @@ void ISpyWidget::SetStringsTransform(int tx, int ty)
 void ISpyWidget::Draw()
 {
     std::shared_ptr<ISpyField> drawn = field;
-    drawn->DrawFloatingTexts();
+    // While a found shell flies to its panel, the floating texts go over the
+    // panels with it.
+    const bool shellFlying = drawn->DrawScene();
+    if (!shellFlying)
+        drawn->DrawFloatingTexts();
     DrawPanels();
+    drawn->DrawShells();
+    if (shellFlying)
+        drawn->DrawFloatingTexts();
     DrawBottomPanel();
     achievementPopups.Draw();
     DrawClickDisallowed();

@@ -3,7 +3,7 @@
 #include "../state/GameFilesFixture.h"
 
 #include "hiddenobject/ISpyField.h"
-#include "hiddenobject/ISpySprite.h"
+#include "hiddenobject/ISpyItem.h"
 #include "sprites/DisplayObject2D.h"
 
 #include <memory>

@@ -2,6 +2,8 @@
 
 #include "fixtures/RecordingDevice.h"
 #include "hiddenobject/ISpyDefinitions.h"
+#include "hiddenobject/ISpyItem.h"
+#include "sprites/Sprite2D.h"
 #include "widgets/MessageVariables.h"
 
 #include <gmock/gmock.h>
@@ -233,6 +235,35 @@ TEST_F(ScreenTest, TheFieldsMoneyAndShellsReachTheMoneyPanel)
     EXPECT_EQ(Money()->shells, 1);
     screen->AcceptMessage(Message("RestartScene"));
     EXPECT_EQ(Money()->money, 0);
+}
+
+// The shell flies to the point the screen gave in about 1.33 s (1 / 0.75)
+// and is counted on the panel once.
+TEST_F(ScreenTest, AFoundShellFliesToItsPointAndIsCountedOnce)
+{
+    Start(0, 60, 0, 10);
+    auto shell = std::make_shared<ISpyItem>(std::make_shared<Sprite2D>("", FPoint(300.0f, 200.0f)));
+    shell->width = shell->height = 40.0f;
+    shell->group = "shells";
+    shell->hasGroup = true;
+    screen->field->items.push_back(shell);
+    Message target("ItemSetNextShellPos");
+    target.getVariables().setFPoint("pos", FPoint(900.0f, 700.0f));
+    screen->field->AcceptMessage(target);
+    shell->state = ISpyItem::Collecting;
+    float flight = 0.0f;
+    for (int frame = 0; frame < 1000 && shell->state != ISpyItem::Gone; ++frame) {
+        shell->Update(0.01f);
+        if (shell->state == ISpyItem::Leaving)
+            flight += 0.01f;
+    }
+    ASSERT_EQ(shell->state, ISpyItem::Gone);
+    EXPECT_NEAR(flight, 1.33f, 0.1f);
+    EXPECT_NEAR(shell->display->position.x, 900.0f, 1.0f);
+    EXPECT_NEAR(shell->display->position.y, 700.0f, 1.0f);
+    EXPECT_EQ(Money()->shells, 1);
+    shell->Update(0.5f);
+    EXPECT_EQ(Money()->shells, 1);
 }
 
 TEST_F(ScreenTest, AReloadGivesAFreshlyActivatedPlayerAUniqueName)

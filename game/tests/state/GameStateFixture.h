@@ -21,6 +21,7 @@ struct GameInfoTestAccess {
     static std::map<std::string, std::shared_ptr<PlayerInfo>>& Players() { return gameInfo.players; }
     static std::vector<RankEntry>& Ranks() { return gameInfo.rankTable; }
     static std::vector<TankPrice>& TankPrices() { return gameInfo.tankPrices; }
+    static VariableSet& ISpyParameters() { return gameInfo.iSpyParameters; }
     static void LoadTables()
     {
         gameInfo.LoadDecorations();
