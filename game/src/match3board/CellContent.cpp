@@ -127,6 +127,7 @@ void CellContent::StartAction(int frameFrom, int frameTo, int kind, float hopSpe
         BoardMove tremble;
         tremble.kind = 7;
         tremble.startSpeed = 0.5f;
+        tremble.duration = 0.5f;
         extraMove = MakeBoardMotion(tremble);
         mode = 0;
     }
@@ -240,6 +241,15 @@ FPoint CellContent::GetMovePosition() const
     if (extraMove)
         return extraMove->GetPosition();
     return FPoint(0.0f, 0.0f);
+}
+
+float CellContent::GetMoveScale() const
+{
+    if (move)
+        return move->GetScale();
+    if (extraMove)
+        return extraMove->GetScale();
+    return 1.0f;
 }
 
 bool CellContent::IsTreasureSparkleRunning() const

@@ -27,6 +27,8 @@ public:
     virtual float GetSpeed() const = 0;
     virtual FPoint GetPosition() const = 0;
     virtual int GetStage() const = 0;
+    // The factor the piece is drawn at, about its cell's centre.
+    virtual float GetScale() const = 0;
 };
 
 // What the board needs of an effect running on a piece (ground cracking,
@@ -104,6 +106,8 @@ public:
     bool IsCovered() const { return box != 0; }
     float GetSpeed() const;
     FPoint GetMovePosition() const;
+    // The scale of the motion the position comes from; 1 when still.
+    float GetMoveScale() const;
     bool HasMoveInStage4() const { return move && move->GetStage() == 4; }
     bool IsTreasureSparkleRunning() const;
     bool HasRunningEffect() const;

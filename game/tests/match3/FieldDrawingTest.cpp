@@ -187,3 +187,30 @@ TEST_F(FieldDrawingTest, AClickedLockSwingsItsChainForItsDurationThenShowsItsSta
     ASSERT_EQ(still.size(), 1u);
     EXPECT_THAT(still[0], ::testing::HasSubstr("[60 0 0]"));
 }
+
+TEST_F(FieldDrawingTest, AMotionsScaleGrowsOrHidesTheWholePieceAboutItsCellsCentre)
+{
+    auto field = StartMap({"0"});
+    auto& piece = field->pieces[0][0];
+    ASSERT_TRUE(piece);
+    LoadCellPictures(nullptr);
+    piece->ice = 1;
+    piece->hasAnimation = true;  // a chip without frames still shows its ice
+    // The ice quads with the scaling around them.
+    auto drawnIce = [&] {
+        RecordingDeviceScope scope;
+        DrawCellContent(*piece, IPoint(0, 0), false, GroundEdges());
+        return scope.Calls({"DrawQuadAltUV(", "ScaleUniform(", "Translate("});
+    };
+    // A lightning's target: hidden until it is struck.
+    piece->MoveTo(BoardMove::Stay(FPoint(0.0f, 0.0f), 0.0f, 0.0f, 1.0f));
+    piece->Update(0.1f);
+    EXPECT_TRUE(drawnIce().empty());
+    // A new bonus chip grows in about the cell's centre: half its size halfway.
+    piece->MoveTo(BoardMove::Stay(FPoint(0.0f, 0.0f), 0.0f, 1.0f, 0.7f));
+    piece->Update(0.35f);
+    EXPECT_THAT(drawnIce(), ::testing::ElementsAre("Translate([30 30 0])", ::testing::StartsWith("ScaleUniform(0.5"),
+                                                   "Translate([-30 -30 0])", ::testing::StartsWith("DrawQuadAltUV(")));
+    piece->ResetMotion();
+    EXPECT_THAT(drawnIce(), ::testing::ElementsAre(::testing::StartsWith("DrawQuadAltUV([0 0 0]")));
+}
