@@ -97,9 +97,9 @@ void ClearPieceEffect::Draw()
     Render::device->PopMatrix();
 }
 
-ReplacePieceEffect::ReplacePieceEffect(const IPoint& from, const IPoint& to, Render::Animation* oldChip,
-                                       Render::Animation* newChip, float total, float minDelayShare)
-    : timeLeft(total), oldChip(oldChip), newChip(newChip), from(from), to(to)
+ReplacePieceEffect::ReplacePieceEffect(const IPoint& from, const IPoint& to, std::shared_ptr<Render::Animation> oldChip,
+                                       std::shared_ptr<Render::Animation> newChip, float total, float minDelayShare)
+    : timeLeft(total), oldChip(std::move(oldChip)), newChip(std::move(newChip)), from(from), to(to)
 {
     const float delayShare = minDelayShare + Core::RandUnit() * (0.4f - minDelayShare);
     const float hopShare = 0.25f + Core::RandUnit() * 0.35f;

@@ -57,9 +57,9 @@ private:
 // total time is used up. Layer 0.
 class ReplacePieceEffect : public EffectBase {
 public:
-    // The chips belong to the field; either may be null.
-    ReplacePieceEffect(const IPoint& from, const IPoint& to, Render::Animation* oldChip, Render::Animation* newChip,
-                       float total, float minDelayShare);
+    // The effect keeps its own copies of the two pictures; either may be null.
+    ReplacePieceEffect(const IPoint& from, const IPoint& to, std::shared_ptr<Render::Animation> oldChip,
+                       std::shared_ptr<Render::Animation> newChip, float total, float minDelayShare);
 
     void Draw() override;
     void Update(float dt) override;
@@ -67,8 +67,8 @@ public:
 
 private:
     float timeLeft;
-    Render::Animation* oldChip;
-    Render::Animation* newChip;
+    std::shared_ptr<Render::Animation> oldChip;
+    std::shared_ptr<Render::Animation> newChip;
     math::TimeSpline xTrack, yTrack, scaleTrack, rotationTrack;
     std::shared_ptr<RandomTimer> hop;
     IPoint from, to;

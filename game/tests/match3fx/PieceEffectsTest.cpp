@@ -116,7 +116,7 @@ TEST_F(PieceEffectsTest, ReplacePieceWaitsHopsAndLands)
     Core::SeedRand(3);
     Match3FxTest::SheetSource other;
     auto newChip = Match3FxTest::MakeChip(other);
-    ReplacePieceEffect effect(IPoint(0, 0), IPoint(60, 60), chip.get(), newChip.get(), 1.1f, 0.0f);
+    ReplacePieceEffect effect(IPoint(0, 0), IPoint(60, 60), chip, newChip, 1.1f, 0.0f);
     std::vector<int> states;  // 0 waiting, 1 hopping, 2 landed
     int rotations = 0;
     while (!effect.IsFinished()) {
