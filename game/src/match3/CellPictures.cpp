@@ -195,8 +195,10 @@ void LoadCellPictures(rapidxml::xml_node<char>* root)
         p.wiggleAngle = ReadSpline(rotation->first_node("angle"));
         p.wiggleSize = ReadSpline(rotation->first_node("size"));
     }
+    // A slight dip, then the swell, at even steps.
     p.pulse.addKey(0.0f, 1.0f);
-    p.pulse.addKey(0.5f, 1.25f);
+    p.pulse.addKey(1.0f / 3.0f, 0.97f);
+    p.pulse.addKey(2.0f / 3.0f, 1.2f);
     p.pulse.addKey(1.0f, 1.0f);
     p.pulse.CalculateGradient(false);
 }

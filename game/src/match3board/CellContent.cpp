@@ -2,6 +2,7 @@
 
 #include "match3board/Match3Tuning.h"
 #include "render/anim/Animation.h"
+#include "state/Achievement.h"
 #include "state/GameInfo.h"
 #include "widgets/GameUtilities.h"
 
@@ -18,6 +19,9 @@ float CellContent::holdDownDelay = 0.0f;
 std::function<void()> CellContent::onGroundCrackingEnded;
 
 namespace {
+
+// The achievement that counts broken layers of ice.
+constexpr int kIceBreakingAchievement = 13;
 
 rapidxml::xml_node<char>* Child(rapidxml::xml_node<char>* node, const char* name)
 {
@@ -161,8 +165,8 @@ bool CellContent::StartGroundCracking()
 void CellContent::BreakIce()
 {
     ice = std::max(ice - 1, 0);
-    // The ice-breaking achievement counts through the game state's
-    // achievements once they are wired to the field.
+    if (auto achievement = GetPlayerAchievement(kIceBreakingAchievement))
+        achievement->AddProgress(1);
 }
 
 void CellContent::SetPulse(float time, float duration)

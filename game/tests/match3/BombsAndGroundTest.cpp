@@ -323,3 +323,15 @@ TEST_F(BombFieldTest, TheWaveFrontMovesACellPerExplosionStepAndTheBlastVanishesT
     const float gone = time + field->cells[9][6].appearTime;
     EXPECT_NEAR(gone, (4 + 2) * 0.1f + 0.2f, 0.02f) << "every chip of the blast goes at about the same time";
 }
+
+TEST_F(BombFieldTest, EveryBrokenLayerOfIceCountsForTheIceAchievement)
+{
+    auto ice = Track(13);
+    auto field = StartBombField(Board(3, 3));
+    auto& piece = field->pieces[1][1];
+    piece->ice = 2;
+    piece->BreakIce();
+    piece->BreakIce();
+    EXPECT_EQ(piece->GetIce(), 0);
+    EXPECT_EQ(ice->GetProgress(), 2);
+}

@@ -1,5 +1,7 @@
 #include "PlayRulesFixture.h"
 
+#include "../match3fx/Match3FxTestSupport.h"
+
 #include "fixtures/PictureWriters.h"
 #include "fixtures/RecordingDeviceScope.h"
 #include "fixtures/XmlTestDocument.h"
@@ -213,4 +215,21 @@ TEST_F(FieldDrawingTest, AMotionsScaleGrowsOrHidesTheWholePieceAboutItsCellsCent
                                                    "Translate([-30 -30 0])", ::testing::StartsWith("DrawQuadAltUV(")));
     piece->ResetMotion();
     EXPECT_THAT(drawnIce(), ::testing::ElementsAre(::testing::StartsWith("DrawQuadAltUV([0 0 0]")));
+}
+
+TEST_F(FieldDrawingTest, AChipsPulseDipsSlightlyThenSwellsAtEvenSteps)
+{
+    auto field = StartMap({"0"});
+    auto& piece = field->pieces[0][0];
+    LoadCellPictures(nullptr);
+    Match3FxTest::SheetSource sheets;
+    piece->animation = Match3FxTest::MakeChip(sheets);
+    piece->hasAnimation = true;
+    const std::pair<float, const char*> cases[] = {{1.0f / 3.0f, "ScaleUniform(0.97)"}, {2.0f / 3.0f, "ScaleUniform(1.2)"}};
+    for (const auto& [progress, scale] : cases) {
+        piece->SetPulse(progress, 1.0f);
+        RecordingDeviceScope scope;
+        DrawCellContent(*piece, IPoint(0, 0), false, GroundEdges());
+        EXPECT_THAT(scope.Calls({"ScaleUniform("}), ::testing::ElementsAre(scale)) << progress;
+    }
 }
