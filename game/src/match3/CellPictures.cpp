@@ -101,12 +101,12 @@ void DrawChip(const CellContent& piece, const IPoint& at)
     if (ice <= 0)
         return;
     const std::string& iceId = ice >= 2 && piece.showIce ? piece.secondIceTexture : piece.firstIceTexture;
-    if (ice == 1 && !piece.showIce)
-        return;
-    if (Render::Texture* texture = FindBoardTexture(iceId)) {
+    Render::Texture* texture = ice == 1 && !piece.showIce ? nullptr : FindBoardTexture(iceId);
+    if (texture) {
         const IRect r = texture->GetImageRect();
         texture->Draw(IPoint(at.x + (CELL_SIZE - r.width) / 2, at.y + (CELL_SIZE - r.height) / 2));
     }
+    piece.DrawIceEffects(at);
 }
 
 void DrawUnscaledContent(const CellContent& piece, const IPoint& at, bool treasureOnly, const GroundEdges& edges)

@@ -74,7 +74,9 @@ void RifGameFieldWidget::ShowReplacePiece(const IPoint& from, const IPoint& to,
 void RifGameFieldWidget::StartPieceShine(int x, int y)
 {
     const auto& piece = pieces[std::size_t(x)][std::size_t(y)];
-    if (piece && piece->GetIce() == 0 && piece->IsTreasure() && piece->shining)
+    if (!piece || piece->StartIceShine())
+        return;
+    if (piece->IsTreasure() && piece->shining)
         piece->shining->Start();
 }
 

@@ -1,7 +1,9 @@
 #include "match3board/CellContent.h"
 
 #include "match3board/Match3Tuning.h"
+#include "render/RenderDeviceInterface.h"
 #include "render/anim/Animation.h"
+#include "scene/particles/ParticleEffect.h"
 #include "state/Achievement.h"
 #include "state/GameInfo.h"
 #include "widgets/GameUtilities.h"
@@ -149,9 +151,44 @@ void CellContent::Touch()
 {
     if (touchTime < holdDownDelay)
         return;
-    if (ice > 0 && iceSteam && iceSteam->IsRunning())
+    if (ice > 0 && IsIceEffectRunning(iceSteam))
         return;
     touchTime = 0.0f;
+    if (ice > 0)
+        iceSteam = StartIceEffect(ice >= 2 ? "DoubleIceSteam" : "SingleIceSteam");
+}
+
+ParticleEffect* CellContent::StartIceEffect(const std::string& name)
+{
+    ParticleEffect* effect = iceEffects->AddEffect(name);
+    if (effect) {
+        effect->SetPos(FPoint(CELL_SIZE / 2.0f, CELL_SIZE / 2.0f));
+        effect->Reset();
+    }
+    return effect;
+}
+
+bool CellContent::StartIceShine()
+{
+    if (ice <= 0 || IsIceEffectRunning(iceShining))
+        return false;
+    iceShining = StartIceEffect(ice >= 2 ? "DoubleIceShining" : "SingleIceShining");
+    return true;
+}
+
+bool CellContent::IsIceEffectRunning(const ParticleEffect* effect) const
+{
+    return effect && iceEffects->IsAlive(effect);
+}
+
+void CellContent::DrawIceEffects(const IPoint& at) const
+{
+    if (!Render::device || iceEffects->Count() == 0)
+        return;
+    Render::device->PushMatrix();
+    Render::device->Translate(math::Vector3(float(at.x), float(at.y), 0.0f));
+    iceEffects->Draw();
+    Render::device->PopMatrix();
 }
 
 bool CellContent::StartGroundCracking()
@@ -263,5 +300,5 @@ bool CellContent::IsTreasureSparkleRunning() const
 
 bool CellContent::HasRunningEffect() const
 {
-    return IsTreasureSparkleRunning();
+    return (ice > 0 && IsIceEffectRunning(iceShining)) || IsTreasureSparkleRunning();
 }

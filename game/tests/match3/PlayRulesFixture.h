@@ -13,6 +13,7 @@
 class RecordingField : public RifGameFieldWidget {
 public:
     using RifGameFieldWidget::RifGameFieldWidget;
+    using RifGameFieldWidget::StartPieceShine;
 
     struct Flight {
         IPoint from, to;
