@@ -137,8 +137,8 @@ void Match3EffectsPage::Fire(int step)
         if (has(6)) {
             Chip& a = chips[5];
             Chip& b = chips[6];
-            layers->Add(0, new ReplacePieceEffect(a.cell, b.cell + IPoint(0, CELL_SIZE), a.animation,
-                                                  b.animation, 1.1f, 0.0f));
+            layers->Add(0, new ReplacePieceEffect(a.cell, b.cell + IPoint(0, CELL_SIZE), a.animation, b.animation,
+                                                  1.1f, 0.0f));
             layers->Add(0, new ReplacePieceEffect(b.cell, a.cell, b.animation, a.animation, 1.1f, 0.25f));
             a.hiddenFor = b.hiddenFor = 1.1f;
         }

@@ -127,13 +127,14 @@ void GameApplication::Update(float dt)
 }
 
 // Each subsystem registers its own widget types; the game's go in before the
-// engine's (the first registration of a name holds). The hidden-object
-// screen's types exist only in that mode.
+// engine's (the first registration of a name holds). The match-3 field and
+// the hidden-object screen's types exist only in their own modes.
 void GameApplication::RegisterTypes()
 {
     RegisterAppWidgetTypes();
     RegisterWidgetKitTypes();
-    RegisterMatch3Types();
+    if (gameInfo.GetGameMode() == GameInfo::MODE_MATCH3)
+        RegisterMatch3Types();
     RegisterMatch3FxTypes();
     if (gameInfo.GetGameMode() == GameInfo::MODE_ISPY)
         RegisterHiddenObjectTypes();

@@ -101,11 +101,33 @@ void DrawChip(const CellContent& piece, const IPoint& at)
     if (ice <= 0)
         return;
     const std::string& iceId = ice >= 2 && piece.showIce ? piece.secondIceTexture : piece.firstIceTexture;
-    if (ice == 1 && !piece.showIce)
-        return;
-    if (Render::Texture* texture = FindBoardTexture(iceId)) {
+    Render::Texture* texture = ice == 1 && !piece.showIce ? nullptr : FindBoardTexture(iceId);
+    if (texture) {
         const IRect r = texture->GetImageRect();
         texture->Draw(IPoint(at.x + (CELL_SIZE - r.width) / 2, at.y + (CELL_SIZE - r.height) / 2));
+    }
+    piece.DrawIceEffects(at);
+}
+
+void DrawUnscaledContent(const CellContent& piece, const IPoint& at, bool treasureOnly, const GroundEdges& edges)
+{
+    const int kind = piece.GetGroundType();
+    if (treasureOnly) {
+        // The sparkle over treasure still in its ground.
+        const bool covered = (kind == GROUND_EMPTY) || ((kind == GROUND_WITH_STONES || kind == GROUND_WITH_DOUBLE_STONES) &&
+                                                        !piece.showStones) ||
+                             (kind == GROUND_WITH_GRANITE && !piece.showGranite);
+        if (piece.shining && piece.showGround && kind != GROUND_ABSENCE && kind != GROUND_BEING_REMOVED && !covered)
+            piece.shining->Draw(FPoint(at));
+        return;
+    }
+    if (piece.IsCovered() && piece.showBox) {
+        if (Render::Texture* box = FindBoardTexture(piece.boxTexture))
+            box->Draw(at);
+    } else if (kind >= 1 && kind <= 14 && piece.showGround) {
+        DrawGround(piece, at, edges);
+    } else if (!piece.IsCovered() && kind == 0 && piece.hasAnimation) {
+        DrawChip(piece, at);
     }
 }
 
@@ -173,8 +195,10 @@ void LoadCellPictures(rapidxml::xml_node<char>* root)
         p.wiggleAngle = ReadSpline(rotation->first_node("angle"));
         p.wiggleSize = ReadSpline(rotation->first_node("size"));
     }
+    // A slight dip, then the swell, at even steps.
     p.pulse.addKey(0.0f, 1.0f);
-    p.pulse.addKey(0.5f, 1.25f);
+    p.pulse.addKey(1.0f / 3.0f, 0.97f);
+    p.pulse.addKey(2.0f / 3.0f, 1.2f);
     p.pulse.addKey(1.0f, 1.0f);
     p.pulse.CalculateGradient(false);
 }
@@ -185,23 +209,20 @@ void DrawCellContent(const CellContent& piece, const IPoint& position, bool trea
         return;
     const FPoint moved = piece.GetMovePosition();
     const IPoint at = position + piece.offset + IPoint(int(moved.x), int(moved.y));
-    const int kind = piece.GetGroundType();
-    if (treasureOnly) {
-        // The sparkle over treasure still in its ground.
-        const bool covered = (kind == GROUND_EMPTY) || ((kind == GROUND_WITH_STONES || kind == GROUND_WITH_DOUBLE_STONES) &&
-                                                        !piece.showStones) ||
-                             (kind == GROUND_WITH_GRANITE && !piece.showGranite);
-        if (piece.shining && piece.showGround && kind != GROUND_ABSENCE && kind != GROUND_BEING_REMOVED && !covered)
-            piece.shining->Draw(FPoint(at));
+    // A motion grows, shrinks or hides the whole piece about its cell's centre.
+    const float scale = piece.GetMoveScale();
+    if (scale <= 0.0f)
         return;
-    }
-    if (piece.IsCovered() && piece.showBox) {
-        if (Render::Texture* box = FindBoardTexture(piece.boxTexture))
-            box->Draw(at);
-    } else if (kind >= 1 && kind <= 14 && piece.showGround) {
-        DrawGround(piece, at, edges);
-    } else if (!piece.IsCovered() && kind == 0 && piece.hasAnimation) {
-        DrawChip(piece, at);
+    if (scale != 1.0f) {
+        const math::Vector3 centre(float(at.x + CELL_SIZE / 2), float(at.y + CELL_SIZE / 2), 0.0f);
+        Render::device->PushMatrix();
+        Render::device->Translate(centre);
+        Render::device->ScaleUniform(scale);
+        Render::device->Translate(math::Vector3(-centre.x, -centre.y, 0.0f));
+        DrawUnscaledContent(piece, at, treasureOnly, edges);
+        Render::device->PopMatrix();
+    } else {
+        DrawUnscaledContent(piece, at, treasureOnly, edges);
     }
 }
 

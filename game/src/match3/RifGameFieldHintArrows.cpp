@@ -55,10 +55,8 @@ void RifGameFieldWidget::DrawHint(int originX, int originY)
         hintTimer != 0.0f && !IsTutorialShowing() && fieldShown) {
         ShowFirstMatchTutorial(*player);
     }
-    if (!hintShown) {
-        hintShown = true;
-        PlayFieldSample("show_help");
-    }
+    // The frame's drawing plays "show_help" once it sees the arrows appear.
+    hintShown = true;
     if (!Render::device)
         return;
 

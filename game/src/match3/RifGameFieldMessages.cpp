@@ -175,9 +175,14 @@ void RifGameFieldWidget::HandleThirdChain(const Message& message)
         StrikeCell(message);
     } else if (IsHintName(message)) {
         ShowTutorialHint(message.getPublisher());
+    } else if (message.is("Layer", "Init")) {
+        // The targets serve the post effects only.
+        if (postEffectsEnabled)
+            EnsureRenderTargets(false);
+    } else if (message.is("Layer", "Deinit")) {
+        EnsureRenderTargets(true);
     }
-    // "StatButtonOk", "Lose money ok" and the layer's "Init"/"Deinit" ask
-    // nothing of the board itself.
+    // "StatButtonOk" and "Lose money ok" ask nothing of the board itself.
 }
 
 void RifGameFieldWidget::MouseUp(const IPoint& point)

@@ -4,6 +4,7 @@
 
 #include "core/Log.h"
 #include "core/math/Random.h"
+#include "render/anim/Animation.h"
 #include "scene/particles/ParticleEffect.h"
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
@@ -72,6 +73,15 @@ void RifGameFieldWidget::NoMovesReshuffle()
 void RifGameFieldWidget::Reshuffle(bool animated)
 {
     const Match3CellFlags eligible = board.ReshuffleEligible();
+    // The pictures the chips show now, copied before the re-roll replaces them.
+    std::array<std::array<std::shared_ptr<Render::Animation>, kMaxFieldHeight>, kMaxFieldWidth> oldPictures{};
+    if (animated)
+        for (int x = 0; x < fieldWidth; ++x)
+            for (int y = 0; y < fieldHeight; ++y) {
+                const auto& piece = pieces[std::size_t(x)][std::size_t(y)];
+                if (eligible[x][y] && piece && piece->animation)
+                    oldPictures[x][y].reset(piece->animation->Clone());
+            }
     board.Reshuffle(eligible, [this] {
         hintMoveFound = false;
         hintMoveFound = FindHintMove();
@@ -117,7 +127,8 @@ void RifGameFieldWidget::Reshuffle(bool animated)
             pieces[std::size_t(x)][std::size_t(y)]->MoveTo(
                 BoardMove::Stay(FPoint(float(position.x), float(position.y)), 0.0f, 0.0f, kReshuffleShow));
             if (!(flags[x][y] & kIsSource))
-                ShowReplacePiece(IPoint(x, y), IPoint(x, y), true);
-            ShowReplacePiece(source[x][y], IPoint(x, y), false);
+                ShowReplacePiece(IPoint(x, y), IPoint(x, y), oldPictures[x][y], true);
+            const IPoint& from = source[x][y];
+            ShowReplacePiece(from, IPoint(x, y), oldPictures[from.x][from.y], false);
         }
 }

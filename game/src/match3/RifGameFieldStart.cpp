@@ -66,7 +66,7 @@ void RifGameFieldWidget::ChooseBackground(const Xml::TiXmlElement* level)
 
 bool RifGameFieldWidget::StartLevelFromDocument(bool restart, const Xml::TiXmlElement* level)
 {
-    // 1. The per-level state.
+    // The per-level state.
     settleTime = 0.0f;
     finishGlowAlpha = finishGlowPhase = 0.0f;
     saveAllowed = true;
@@ -85,12 +85,12 @@ bool RifGameFieldWidget::StartLevelFromDocument(bool restart, const Xml::TiXmlEl
     chipsDestroyed = 0;
     controls.Clear();
 
-    // 2, 3. The level and its background.
+    // The level's number and its background.
     viewLevelNumber = gameInfo.GetViewLevelNumber(levelId);
     if (!restart)
         ChooseBackground(level);
 
-    // 4. The panels show the level afresh.
+    // The panels show the level afresh.
     if (moneyPanel) {
         moneyPanel->SetStage(viewLevelNumber);
         moneyPanel->Reset();
@@ -102,7 +102,7 @@ bool RifGameFieldWidget::StartLevelFromDocument(bool restart, const Xml::TiXmlEl
     DropFieldEffects();
     explosions.clear();
 
-    // 5, 6. Leftovers of the previous level; the statistics panel.
+    // Leftovers of the previous level; the statistics panel.
     hintMove.clear();
     hintMoveFound = false;
     selection.clear();
@@ -111,7 +111,7 @@ bool RifGameFieldWidget::StartLevelFromDocument(bool restart, const Xml::TiXmlEl
     pendingMessages.clear();
     delayedMessages.Clear();
 
-    // 7, 8. Statistics and time.
+    // Statistics and time.
     statisticsInfo = Message("StatisticsInformation");
     initTime = Xml::TiReadIntOr(level, "timeLimit", 0);
     clockHeld = true;
@@ -119,7 +119,7 @@ bool RifGameFieldWidget::StartLevelFromDocument(bool restart, const Xml::TiXmlEl
     playerTime = initTime;
     endPhase = 0;
 
-    // 9. The difficulty coefficient reaches the log and the statistics only.
+    // The difficulty coefficient reaches the log and the statistics only.
     const char* difficultyKey = isBonusLevel ? "M3_Difficult_bonus" : "M3_Difficult";
     float coefficient = 1.0f;
     if (editor->IsActive()) {
@@ -133,13 +133,13 @@ bool RifGameFieldWidget::StartLevelFromDocument(bool restart, const Xml::TiXmlEl
         fieldShown = false;
     }
 
-    // 10, 11.
+    // Achievement texts, relax mode and the level's statistics record.
     achievementsText.clear();
     relaxMode = gameInfo.getLocalBool("OptionsRelax", false) && !isBonusLevel;
     if (gameInfo.NeedStat())
         WriteLevelStatistics(gameInfo.getLocalFloat(difficultyKey, 1.0f));
 
-    // 12.
+    // Timers and flags of the previous try.
     fewCellsTimer.reset();
     pauseRequested = hintPaused = lightningEarned = hurryUpShown = hintShown = false;
     bombsSinceLightning = 0;
@@ -147,12 +147,12 @@ bool RifGameFieldWidget::StartLevelFromDocument(bool restart, const Xml::TiXmlEl
     treasuresLeft = 0;
     Core::LogWrite("Load level " + levelId);
 
-    // 13. The reader stores the level's own time limit into playerTime.
+    // The reader stores the level's own time limit into playerTime.
     std::int32_t chipSetId = 0;
     fieldWidth = 0;
     editor->ReadLevel(levelId, level, cells, playerTime, chipSetId, fieldWidth, fieldHeight);
 
-    // 14.
+    // The chip colours, the timer panel and an empty board.
     auto& chipSets = gameInfo.GetChipSets();
     auto chipSet = chipSets.find(chipSetId);
     if (chipSet == chipSets.end()) {
@@ -168,7 +168,7 @@ bool RifGameFieldWidget::StartLevelFromDocument(bool restart, const Xml::TiXmlEl
     board.ResetPieces();
     UpdateReachable(0, 0, true);
 
-    // 15, 16.
+    // The pieces, the field's place and its appearance wave.
     const LevelContents contents = CountAndCreatePieces();
     moneyCellsTotal = moneyCellsLeft;
     CenterField();
@@ -176,12 +176,12 @@ bool RifGameFieldWidget::StartLevelFromDocument(bool restart, const Xml::TiXmlEl
     flareTimer = std::make_shared<RandomTimer>(settings.PIECE_FLARE_TIME, false, float(moneyCellsLeft + 3), 0.0f,
                                                0.0f);
 
-    // 17. Tutorial hints.
+    // Tutorial hints.
     RequestTutorialHints(contents);
     gameInfo.setLocalBool("LevelIsRecovered", false);
     readyGoLetters = true;
 
-    // 18, 19. The saved field.
+    // The saved field.
     if (!restart)
         RestoreSavedField();
     if (auto player = gameInfo.GetActivePlayerInfo()) {
@@ -189,13 +189,13 @@ bool RifGameFieldWidget::StartLevelFromDocument(bool restart, const Xml::TiXmlEl
         player->savedLevel.time = -1.0f;
     }
 
-    // 20, 21.
+    // A board without a move is reshuffled at once; the hint waits.
     hintMoveFound = FindHintMove();
     if (!hintMoveFound && !IsBoardBusy())
         Reshuffle(false);
     hintTimer = levelIndex == 1 ? settings.TIME_BEFORE_HELP : 0.0f;
 
-    // 22, 23.
+    // The board's pictures, then the panels come in.
     UploadBoardGroups(contents);
     SendToPanels("Set_STATE_APPEARANCE");
     return true;

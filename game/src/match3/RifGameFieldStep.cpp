@@ -82,12 +82,13 @@ void RifGameFieldWidget::Update(float dt)
 
 void RifGameFieldWidget::FieldStep(float dt, bool)
 {
-    // 1, 2: the gate and the clock.
+    // Nothing runs while the game state stops the field; the clock runs
+    // unless the game is stopped or held.
     if (!CheckGameState())
         return;
     if (!gameStopped && !clockHeld && timerPanel)
         timerPanel->CountDown(dt, relaxMode);
-    // 3, 4, 5.
+    // The cells, the eye mode's fade and this frame's sounds and notices.
     for (int x = 0; x < fieldWidth; ++x)
         for (int y = 0; y < fieldHeight; ++y)
             cells[x][y].Update(dt);
@@ -97,17 +98,17 @@ void RifGameFieldWidget::FieldStep(float dt, bool)
         fieldAlpha = std::max(fieldAlpha - 2.0f * dt, 0.0f);
     soundBatch.clear();
     achievementPopups.Update(dt);
-    // 6 to 8.
+    // The end glow and the hint move; a pause stops the board here.
     StepFinishGlow(dt);
     StepHintMove(dt);
     if (pauseRequested)
         return;
-    // 9 to 12.
+    // Counters, statistics and the restart fade; the editor stops here.
     UpdateFieldBookkeeping(dt);
     StepStatisticsAndRestart(dt);
     if (editor->IsActive())
         return;
-    // 13 to 16.
+    // Messages, the ready-go letters, the lose delay and the effects.
     UpdatePendingMessages(dt);
     StepReadyGo(dt);
     if (loseDelay > 0.0f) {
@@ -116,7 +117,8 @@ void RifGameFieldWidget::FieldStep(float dt, bool)
             RunLoseSequence();
     }
     effectLayers.Update(dt);
-    // 17 to 19.
+    // The pieces' motions, ground removal and explosions decide whether
+    // the board is busy.
     bool anyMoving = false, anyExtraMove = false, groundChanged = false;
     const bool pieceArrived = StepPieces(dt, anyMoving, anyExtraMove, groundChanged);
     boardIdle = true;
@@ -133,7 +135,7 @@ void RifGameFieldWidget::FieldStep(float dt, bool)
     } else {
         idleTime += dt;
     }
-    // 20 to 22.
+    // The hint's reset, the end sequence and the appearance wave.
     ClearHintStep();
     if (endPhase == 4) {
         endPhaseTime += dt;
@@ -142,7 +144,8 @@ void RifGameFieldWidget::FieldStep(float dt, bool)
     }
     if (StepAppearance(dt))
         return;
-    // 23 to 28.
+    // Once pieces have arrived: swaps, matches, the lightning bonus, the
+    // refill and the settled board's checks.
     bool bonusFired = false, swappedBack = false;
     // The first step that gets here after a level start fills the cells the
     // level leaves empty: no piece has arrived yet to set the refill going.
@@ -169,11 +172,11 @@ void RifGameFieldWidget::FieldStep(float dt, bool)
     if (pieceArrived || !hintMoveFound)
         StepSettledBoard(swappedBack, bonusFired);
     StepLandings();
-    // 29 to 31.
+    // The level end, the few-cells glow and the sounds of the frame.
     StepLevelEnd(dt);
     StepFewCells(dt);
     PlaySoundBatch();
-    // 32, 33.
+    // The time-out while the goals are open, then the flares and nudges.
     if (!IsLevelGoalReached()) {
         if (gameStopped || playerTime <= 0 || clockHeld)
             return;

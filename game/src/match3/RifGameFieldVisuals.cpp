@@ -5,6 +5,7 @@
 #include "match3/CellPictures.h"
 #include "match3/LockVisuals.h"
 #include "match3fx/PieceEffects.h"
+#include "render/anim/Animation.h"
 #include "resources/ResourceManager.h"
 
 namespace {
@@ -58,21 +59,24 @@ void RifGameFieldWidget::ShowCreateBomb(int x, int y)
     effectLayers.Add(1, new CreateBombEffect(centre.x, centre.y));
 }
 
-void RifGameFieldWidget::ShowReplacePiece(const IPoint& from, const IPoint& to, bool fadeOnly)
+void RifGameFieldWidget::ShowReplacePiece(const IPoint& from, const IPoint& to,
+                                          const std::shared_ptr<Render::Animation>& oldPicture, bool fadeOnly)
 {
     const auto& target = pieces[std::size_t(to.x)][std::size_t(to.y)];
-    const auto& source = pieces[std::size_t(from.x)][std::size_t(from.y)];
-    std::shared_ptr<Render::Animation> oldChip = source ? source->animation : nullptr;
-    std::shared_ptr<Render::Animation> newChip = fadeOnly || !target ? nullptr : target->animation;
+    std::shared_ptr<Render::Animation> newPicture;
+    if (!fadeOnly && target && target->animation)
+        newPicture.reset(target->animation->Clone());
     effectLayers.Add(0, new ReplacePieceEffect(position + CellPosition(from.x, from.y),
-                                               position + CellPosition(to.x, to.y), oldChip, newChip, kReplaceTime,
-                                               0.0f));
+                                               position + CellPosition(to.x, to.y), oldPicture, newPicture,
+                                               kReplaceTime, 0.0f));
 }
 
 void RifGameFieldWidget::StartPieceShine(int x, int y)
 {
     const auto& piece = pieces[std::size_t(x)][std::size_t(y)];
-    if (piece && piece->GetIce() == 0 && piece->IsTreasure() && piece->shining)
+    if (!piece || piece->StartIceShine())
+        return;
+    if (piece->IsTreasure() && piece->shining)
         piece->shining->Start();
 }
 

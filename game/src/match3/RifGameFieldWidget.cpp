@@ -9,6 +9,7 @@
 #include "match3/Match3Registration.h"
 #include "match3fx/Match3MoneyPanel.h"
 #include "match3fx/Match3TimerPanel.h"
+#include "match3fx/TransporterMotion.h"
 #include "render/RenderDeviceInterface.h"
 #include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
@@ -89,6 +90,7 @@ RifGameFieldWidget::RifGameFieldWidget(const std::string& name, const Xml::TiXml
     firstLightning = gameInfo.getLocalBool("firstLigthning", false);
     flareCell = -1;
     CellContent::onGroundCrackingEnded = [] { SendToField("AddGroundRemovingEffect"); };
+    BoardMove::factory = MakeTransporterMotion;
     InitPostEffects();
 }
 

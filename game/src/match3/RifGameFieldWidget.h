@@ -437,7 +437,10 @@ protected:
 
     // One picture of the animated reshuffle: the old picture of from flies
     // to (and turns into the new chip of) to; fadeOnly: it only fades out.
-    virtual void ShowReplacePiece(const IPoint& from, const IPoint& to, bool fadeOnly);
+    // The old picture flies from `from` and turns into the chip now in `to`,
+    // or only fades out at `from`.
+    virtual void ShowReplacePiece(const IPoint& from, const IPoint& to,
+                                  const std::shared_ptr<Render::Animation>& oldPicture, bool fadeOnly);
 
 private:
     // What the cells of a level hold, for the hints and the resource groups.

@@ -40,7 +40,14 @@ public:
     }
     float GetSpeed() const override { return speed; }
     FPoint GetPosition() const override { return position; }
-    int GetStage() const override { return move.kind == 4 ? 4 : 0; }
+    int GetStage() const override { return move.kind; }
+    // The glide between the two scales over the duration (no swap pulse).
+    float GetScale() const override
+    {
+        const float t = time - move.delay;
+        const float share = move.duration > 0.0f ? std::clamp(t / move.duration, 0.0f, 1.0f) : 1.0f;
+        return move.startScale + (move.endScale - move.startScale) * share;
+    }
 
 private:
     bool Finish()
@@ -76,26 +83,27 @@ private:
         return Finish();
     }
 
-    // Accelerates towards the end point's y; a negative start speed first
-    // moves away from it. Ends on the end point.
+    // Falls towards smaller y (the field's y grows upwards), faster by
+    // gravity; a negative start speed first rises and turns. Ends on the end
+    // point once its y is reached or passed.
     bool Fall(float t)
     {
-        const float distance = std::fabs(move.to.y - move.from.y);
         const float gravity = move.kind == 3 ? Match3Gravity / std::sqrt(2.0f) : Match3Gravity;
         speed = move.startSpeed + gravity * t;
         const float travelled = move.startSpeed * t + gravity * t * t / 2.0f;
         // Without gravity or speed the fall would never end: it ends with
         // its duration.
         const bool stalled = gravity <= 0.0f && move.startSpeed <= 0.0f;
-        if (travelled >= distance || (stalled && t >= move.duration)) {
+        const float y = move.from.y - travelled;
+        if (y <= move.to.y || (stalled && t >= move.duration)) {
             position = move.to;
             return Finish();
         }
-        const float share = distance > 0.0f ? travelled / distance : 1.0f;
-        const float direction = move.to.y >= move.from.y ? 1.0f : -1.0f;
+        const float distance = move.from.y - move.to.y;
+        const float share = distance > 0.0f ? travelled / distance : 0.0f;
         const float x = move.kind == 3 ? move.from.x + (move.to.x - move.from.x) * std::max(share, 0.0f)
                                        : move.from.x + move.sideSpeed * t;
-        position = FPoint(x, move.from.y + direction * travelled);
+        position = FPoint(x, y);
         return false;
     }
 

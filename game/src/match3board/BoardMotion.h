@@ -12,10 +12,13 @@ class BoardMotion;
 // scale over the duration, the kind, the sideways and start speeds and a
 // delay before it starts.
 //
-// Kinds: 0 linear; 1 vertical fall accelerated by gravity, ending on end.y;
+// Kinds: 0 linear; 1 vertical fall towards smaller y (the field's y grows
+// upwards) accelerated by gravity, ending on end.y; a negative start speed
+// first rises (the landing hop);
 // 3 diagonal fall (gravity / sqrt 2 along each axis), ending on end.y; 4 and
 // 5 a cosine-eased move with a scale pulse through 1.2 (4) or 0.8 (5); 6 no
-// movement; 7 a trembling in place of the given strength (startSpeed).
+// movement; 7 a trembling in place for the duration (in the plain motion
+// of the strength startSpeed).
 struct BoardMove {
     FPoint from, to;
     float startScale = 1.0f, endScale = 1.0f;
@@ -27,9 +30,10 @@ struct BoardMove {
 
     static BoardMove Stay(const FPoint& at, float startScale, float endScale, float duration, float delay = 0.0f);
 
-    // Builds the motion of a move. The match-3 effects install their own
-    // motions here; until then (and in tests) the board's plain motion is
-    // used.
+    // Builds the motion of a move. The field installs the Transporter
+    // motions of the match-3 effects here; without it (the board's own tests)
+    // the board's plain motion is used, which glides the scale without the
+    // swap pulse.
     static std::function<std::shared_ptr<BoardMotion>(const BoardMove&)> factory;
 };
 

@@ -1,7 +1,10 @@
 #include "match3board/CellContent.h"
 
 #include "match3board/Match3Tuning.h"
+#include "render/RenderDeviceInterface.h"
 #include "render/anim/Animation.h"
+#include "scene/particles/ParticleEffect.h"
+#include "state/Achievement.h"
 #include "state/GameInfo.h"
 #include "widgets/GameUtilities.h"
 
@@ -18,6 +21,9 @@ float CellContent::holdDownDelay = 0.0f;
 std::function<void()> CellContent::onGroundCrackingEnded;
 
 namespace {
+
+// The achievement that counts broken layers of ice.
+constexpr int kIceBreakingAchievement = 13;
 
 rapidxml::xml_node<char>* Child(rapidxml::xml_node<char>* node, const char* name)
 {
@@ -127,6 +133,7 @@ void CellContent::StartAction(int frameFrom, int frameTo, int kind, float hopSpe
         BoardMove tremble;
         tremble.kind = 7;
         tremble.startSpeed = 0.5f;
+        tremble.duration = 0.5f;
         extraMove = MakeBoardMotion(tremble);
         mode = 0;
     }
@@ -144,9 +151,44 @@ void CellContent::Touch()
 {
     if (touchTime < holdDownDelay)
         return;
-    if (ice > 0 && iceSteam && iceSteam->IsRunning())
+    if (ice > 0 && IsIceEffectRunning(iceSteam))
         return;
     touchTime = 0.0f;
+    if (ice > 0)
+        iceSteam = StartIceEffect(ice >= 2 ? "DoubleIceSteam" : "SingleIceSteam");
+}
+
+ParticleEffect* CellContent::StartIceEffect(const std::string& name)
+{
+    ParticleEffect* effect = iceEffects->AddEffect(name);
+    if (effect) {
+        effect->SetPos(FPoint(CELL_SIZE / 2.0f, CELL_SIZE / 2.0f));
+        effect->Reset();
+    }
+    return effect;
+}
+
+bool CellContent::StartIceShine()
+{
+    if (ice <= 0 || IsIceEffectRunning(iceShining))
+        return false;
+    iceShining = StartIceEffect(ice >= 2 ? "DoubleIceShining" : "SingleIceShining");
+    return true;
+}
+
+bool CellContent::IsIceEffectRunning(const ParticleEffect* effect) const
+{
+    return effect && iceEffects->IsAlive(effect);
+}
+
+void CellContent::DrawIceEffects(const IPoint& at) const
+{
+    if (!Render::device || iceEffects->Count() == 0)
+        return;
+    Render::device->PushMatrix();
+    Render::device->Translate(math::Vector3(float(at.x), float(at.y), 0.0f));
+    iceEffects->Draw();
+    Render::device->PopMatrix();
 }
 
 bool CellContent::StartGroundCracking()
@@ -160,8 +202,8 @@ bool CellContent::StartGroundCracking()
 void CellContent::BreakIce()
 {
     ice = std::max(ice - 1, 0);
-    // The ice-breaking achievement counts through the game state's
-    // achievements once they are wired to the field.
+    if (auto achievement = GetPlayerAchievement(kIceBreakingAchievement))
+        achievement->AddProgress(1);
 }
 
 void CellContent::SetPulse(float time, float duration)
@@ -243,6 +285,15 @@ FPoint CellContent::GetMovePosition() const
     return FPoint(0.0f, 0.0f);
 }
 
+float CellContent::GetMoveScale() const
+{
+    if (move)
+        return move->GetScale();
+    if (extraMove)
+        return extraMove->GetScale();
+    return 1.0f;
+}
+
 bool CellContent::IsTreasureSparkleRunning() const
 {
     return IsTreasure() && shining && shining->IsRunning();
@@ -250,5 +301,5 @@ bool CellContent::IsTreasureSparkleRunning() const
 
 bool CellContent::HasRunningEffect() const
 {
-    return IsTreasureSparkleRunning();
+    return (ice > 0 && IsIceEffectRunning(iceShining)) || IsTreasureSparkleRunning();
 }

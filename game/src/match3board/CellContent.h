@@ -4,6 +4,7 @@
 #include "core/math/IPoint.h"
 #include "match3board/BoardMotion.h"
 #include "match3board/Match3Types.h"
+#include "scene/particles/EffectsContainer.h"
 
 #include <functional>
 #include <memory>
@@ -27,6 +28,8 @@ public:
     virtual float GetSpeed() const = 0;
     virtual FPoint GetPosition() const = 0;
     virtual int GetStage() const = 0;
+    // The factor the piece is drawn at, about its cell's centre.
+    virtual float GetScale() const = 0;
 };
 
 // What the board needs of an effect running on a piece (ground cracking,
@@ -88,6 +91,12 @@ public:
     // iced piece waits while its ice steam runs.
     void Touch();
     bool StartGroundCracking();
+    // An iced piece whose sparkle has ended sparkles again; false when it
+    // has no ice or its sparkle still runs.
+    bool StartIceShine();
+    bool IsIceEffectRunning(const ParticleEffect* effect) const;
+    // The ice steam and sparkle with the cell's lower-left corner at the point.
+    void DrawIceEffects(const IPoint& at) const;
     void BreakIce();
     void SetOffset(const IPoint& point) { offset = point; }
     void SetPulse(float time, float duration);
@@ -104,6 +113,8 @@ public:
     bool IsCovered() const { return box != 0; }
     float GetSpeed() const;
     FPoint GetMovePosition() const;
+    // The scale of the motion the position comes from; 1 when still.
+    float GetMoveScale() const;
     bool HasMoveInStage4() const { return move && move->GetStage() == 4; }
     bool IsTreasureSparkleRunning() const;
     bool HasRunningEffect() const;
@@ -155,9 +166,16 @@ public:
     // The ground cracking has ended and the field's removal sweep has not
     // hit the ground yet.
     bool groundRemovalPending = false;
-    // The ice steam of an iced piece while it plays; none until the
-    // match-3 effects provide it.
-    std::shared_ptr<PieceEffect> iceSteam;
+    // The ice steam (restarted by a touch) and the ice sparkle of an iced
+    // piece, placed at the cell's centre relative to its lower-left corner;
+    // each is null or alive in iceEffects.
+    std::unique_ptr<EffectsContainer> iceEffects = std::make_unique<EffectsContainer>();
+    ParticleEffect* iceSteam = nullptr;
+    ParticleEffect* iceShining = nullptr;
     bool showIce = true, showStones = true, showBox = true, showGranite = true, showGround = true;
     bool changed = false;
+
+private:
+    // The named effect started at the cell's centre; null when unknown.
+    ParticleEffect* StartIceEffect(const std::string& name);
 };

@@ -97,8 +97,7 @@ void ClearPieceEffect::Draw()
     Render::device->PopMatrix();
 }
 
-ReplacePieceEffect::ReplacePieceEffect(const IPoint& from, const IPoint& to,
-                                       std::shared_ptr<Render::Animation> oldChip,
+ReplacePieceEffect::ReplacePieceEffect(const IPoint& from, const IPoint& to, std::shared_ptr<Render::Animation> oldChip,
                                        std::shared_ptr<Render::Animation> newChip, float total, float minDelayShare)
     : timeLeft(total), oldChip(std::move(oldChip)), newChip(std::move(newChip)), from(from), to(to)
 {

@@ -57,8 +57,7 @@ private:
 // total time is used up. Layer 0.
 class ReplacePieceEffect : public EffectBase {
 public:
-    // Either chip may be null. The effect shares them: a piece replaced
-    // while the effect flies may drop its animation.
+    // The effect keeps its own copies of the two pictures; either may be null.
     ReplacePieceEffect(const IPoint& from, const IPoint& to, std::shared_ptr<Render::Animation> oldChip,
                        std::shared_ptr<Render::Animation> newChip, float total, float minDelayShare);
 

@@ -67,6 +67,20 @@ TEST(GameApplication, TheHiddenObjectScreenIsAWidgetTypeOfItsModeOnly)
     });
 }
 
+TEST(GameApplication, TheMatch3FieldIsAWidgetTypeOfItsModeOnly)
+{
+    TestSupport::TempDir dir;
+    TestSupport::InFreshProcess(dir.Path(), [&] {
+        PrepareState(dir);
+        Xml::TiXmlElement element("RifGameFieldWidget");
+        element.SetAttribute("name", "RifGameFieldWidget");
+        gameInfo.SetGameMode(GameInfo::MODE_ISPY);
+        GameApplication app(1, false);
+        app.RegisterTypes();
+        EXPECT_EQ(Core::CreateWidgetFromXml(element), nullptr);
+    });
+}
+
 TEST(GameApplication, PlayTimeGrowsOffTheLoadScreenAndNotWhilePaused)
 {
     TestSupport::TempDir dir;

@@ -357,3 +357,15 @@ TEST_F(BombFieldTest, ARestartAfterAnExplosionLeavesTheNewBoardWholeAndDropsTheO
         for (int y = 0; y < 8; ++y)
             EXPECT_GE(field->cells[x][y].color, 0) << x << "," << y;
 }
+
+TEST_F(BombFieldTest, EveryBrokenLayerOfIceCountsForTheIceAchievement)
+{
+    auto ice = Track(13);
+    auto field = StartBombField(Board(3, 3));
+    auto& piece = field->pieces[1][1];
+    piece->ice = 2;
+    piece->BreakIce();
+    piece->BreakIce();
+    EXPECT_EQ(piece->GetIce(), 0);
+    EXPECT_EQ(ice->GetProgress(), 2);
+}

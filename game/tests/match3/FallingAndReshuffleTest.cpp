@@ -1,5 +1,7 @@
 #include "PlayRulesFixture.h"
 
+#include "../match3fx/Match3FxTestSupport.h"
+
 #include "scene/particles/EffectLibrary.h"
 #include "support/TempDir.h"
 
@@ -176,6 +178,26 @@ TEST_F(PlayRulesTest, WithoutMovesTheBoardIsReshuffledLaterAndKeepsItsFixedChips
     EXPECT_EQ(sources.size(), targets.size());
     EXPECT_TRUE(Moving(*field, 2, 2));
     EXPECT_FALSE(Moving(*field, 0, 0));
+}
+
+TEST_F(PlayRulesTest, AnAnimatedReshuffleFliesCopiesOfThePicturesTheChipsShowedBefore)
+{
+    auto field = StartMap(NoMoves(5, 5));
+    Match3FxTest::SheetSource sheets;
+    for (int x = 0; x < 5; ++x)
+        for (int y = 0; y < 5; ++y) {
+            field->pieces[x][y]->animation = Match3FxTest::MakeChip(sheets);
+            field->pieces[x][y]->animation->id = "old " + std::to_string(x) + "," + std::to_string(y);
+        }
+    field->Reshuffle(true);
+    ASSERT_FALSE(field->flights.empty());
+    for (const auto& flight : field->flights) {
+        const auto& [x, y] = XY(flight.from);
+        ASSERT_TRUE(flight.oldPicture) << x << "," << y;
+        EXPECT_EQ(flight.oldPicture->id, "old " + std::to_string(x) + "," + std::to_string(y));
+        // A copy: the effect keeps it while the re-rolled piece lets its own go.
+        EXPECT_NE(flight.oldPicture, field->pieces[x][y]->animation);
+    }
 }
 
 TEST_F(PlayRulesTest, AReshuffleAtTheLevelStartPlaysNothingAndLeavesAMove)

@@ -38,6 +38,7 @@ public:
     float GetSpeed() const override { return 0.0f; }
     FPoint GetPosition() const override { return FPoint(5.0f, 5.0f); }
     int GetStage() const override { return 0; }
+    float GetScale() const override { return 1.0f; }
 };
 
 class FieldBookkeepingTest : public FieldTest {

@@ -1,5 +1,7 @@
 #include "PlayRulesFixture.h"
 
+#include "../match3fx/Match3FxTestSupport.h"
+
 #include "fixtures/PictureWriters.h"
 #include "fixtures/RecordingDeviceScope.h"
 #include "fixtures/XmlTestDocument.h"
@@ -204,4 +206,48 @@ TEST_F(FieldDrawingTest, ChipsBornAboveTheTopRowComeOutFromBehindTheBoardsTopEdg
     EXPECT_NE(clips[0].find(board.str()), std::string::npos) << clips[0];
     EXPECT_NE(clips[0].find("false, true, false, false"), std::string::npos) << clips[0] << ": the top edge only";
     EXPECT_EQ(clips[1].rfind("PopClipRect", 0), 0u);
+}
+
+TEST_F(FieldDrawingTest, AMotionsScaleGrowsOrHidesTheWholePieceAboutItsCellsCentre)
+{
+    auto field = StartMap({"0"});
+    auto& piece = field->pieces[0][0];
+    ASSERT_TRUE(piece);
+    LoadCellPictures(nullptr);
+    piece->ice = 1;
+    piece->hasAnimation = true;  // a chip without frames still shows its ice
+    // The ice quads with the scaling around them.
+    auto drawnIce = [&] {
+        RecordingDeviceScope scope;
+        DrawCellContent(*piece, IPoint(0, 0), false, GroundEdges());
+        return scope.Calls({"DrawQuadAltUV(", "ScaleUniform(", "Translate("});
+    };
+    // A lightning's target: hidden until it is struck.
+    piece->MoveTo(BoardMove::Stay(FPoint(0.0f, 0.0f), 0.0f, 0.0f, 1.0f));
+    piece->Update(0.1f);
+    EXPECT_TRUE(drawnIce().empty());
+    // A new bonus chip grows in about the cell's centre: half its size halfway.
+    piece->MoveTo(BoardMove::Stay(FPoint(0.0f, 0.0f), 0.0f, 1.0f, 0.7f));
+    piece->Update(0.35f);
+    EXPECT_THAT(drawnIce(), ::testing::ElementsAre("Translate([30 30 0])", ::testing::StartsWith("ScaleUniform(0.5"),
+                                                   "Translate([-30 -30 0])", ::testing::StartsWith("DrawQuadAltUV(")));
+    piece->ResetMotion();
+    EXPECT_THAT(drawnIce(), ::testing::ElementsAre(::testing::StartsWith("DrawQuadAltUV([0 0 0]")));
+}
+
+TEST_F(FieldDrawingTest, AChipsPulseDipsSlightlyThenSwellsAtEvenSteps)
+{
+    auto field = StartMap({"0"});
+    auto& piece = field->pieces[0][0];
+    LoadCellPictures(nullptr);
+    Match3FxTest::SheetSource sheets;
+    piece->animation = Match3FxTest::MakeChip(sheets);
+    piece->hasAnimation = true;
+    const std::pair<float, const char*> cases[] = {{1.0f / 3.0f, "ScaleUniform(0.97)"}, {2.0f / 3.0f, "ScaleUniform(1.2)"}};
+    for (const auto& [progress, scale] : cases) {
+        piece->SetPulse(progress, 1.0f);
+        RecordingDeviceScope scope;
+        DrawCellContent(*piece, IPoint(0, 0), false, GroundEdges());
+        EXPECT_THAT(scope.Calls({"ScaleUniform("}), ::testing::ElementsAre(scale)) << progress;
+    }
 }

@@ -149,8 +149,11 @@ TEST_F(HintDrawingTest, TheArrowsFadeInAfterTheIdleTimeAndOutAfterAMove)
 TEST_F(HintDrawingTest, ShowHelpSoundsInTheFrameTheArrowsAppearAndNothingIsDrawnAfterTheGoals)
 {
     auto field = Hinted(IPoint(1, 1), IPoint(2, 1));
-    Drawn(*field);
-    Drawn(*field);
+    field->fieldShown = true;
+    for (int frame = 0; frame < 3; ++frame) {
+        scope.device.ClearCalls();
+        field->Draw();
+    }
     EXPECT_EQ(field->Played("show_help"), 1);
     EXPECT_TRUE(field->hintShown);
 

@@ -13,10 +13,12 @@
 class RecordingField : public RifGameFieldWidget {
 public:
     using RifGameFieldWidget::RifGameFieldWidget;
+    using RifGameFieldWidget::StartPieceShine;
 
     struct Flight {
         IPoint from, to;
         bool fadeOnly;
+        std::shared_ptr<Render::Animation> oldPicture;
     };
 
     int Played(const std::string& name) const { return int(std::count(samples.begin(), samples.end(), name)); }
@@ -52,9 +54,10 @@ protected:
     void FireBonus(int x, int y, int, bool, int, const IPoint&) override { firedBonuses.push_back(IPoint(x, y)); }
     void HitNeighbours(int x, int y, const std::string&) override { hitNeighbours.push_back(IPoint(x, y)); }
     void AddPanelMoney(int amount) override { money.push_back(amount); }
-    void ShowReplacePiece(const IPoint& from, const IPoint& to, bool fadeOnly) override
+    void ShowReplacePiece(const IPoint& from, const IPoint& to, const std::shared_ptr<Render::Animation>& oldPicture,
+                          bool fadeOnly) override
     {
-        flights.push_back({from, to, fadeOnly});
+        flights.push_back({from, to, fadeOnly, oldPicture});
     }
 };
 

@@ -181,3 +181,20 @@ TEST_F(PostEffectWavesTest, TheDistortionPassPaintsTheMapAndSwapsTheFirstTwoTarg
 }
 
 }  // namespace
+
+TEST_F(PostEffectWavesTest, TheLayersInitMakesTheTargetsAndItsDeinitFreesThem)
+{
+    auto field = Field();
+    field->AcceptMessage(Message("Layer", "Init"));
+    EXPECT_EQ(Count("CreateRenderTarget"), 3);
+    field->AcceptMessage(Message("Layer", "Deinit"));
+    EXPECT_EQ(Count("DeleteRenderTarget"), 3);
+    EXPECT_EQ(field->renderTargets, (std::array<Render::Target*, 3>{}));
+
+    // Without post effects the field has no use for them.
+    gameInfo.setGlobalBool("ShowPostEffect", false);
+    auto plain = MakeField();
+    device.device.ClearCalls();
+    plain->AcceptMessage(Message("Layer", "Init"));
+    EXPECT_EQ(Count("CreateRenderTarget"), 0);
+}
