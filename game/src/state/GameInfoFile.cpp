@@ -30,7 +30,7 @@ const char* const kTemplateFile = "EmptyPlayerInfo.xml";
 const char* const kTotalNames[5] = {"totalResources", "totalResourcesISpy", "totalResourcesSS",
                                     "totalResourcesISpy_SS", "speededLoadingTotalResources"};
 // The exit time to the second; the float "ExitTimeInSeconds" beside it keeps
-// the Parts' form for the code that reads that.
+// its single-precision form for the code that reads that.
 const char* const kExactExitTime = "ExitTimeInSecondsExact";
 
 const char* VersionAttribute(int gameMode)
