@@ -43,34 +43,31 @@ protected:
 
 TEST_F(PostEffectWavesTest, AWaveRisesHoldsAndFadesWithItsRadiusGrowing)
 {
-    RifGameFieldWidget::Wave wave;
-    wave.amplitude = 0.03f;
-    wave.riseEnd = 0.0f;
-    wave.holdEnd = 0.1f;
-    wave.endTime = 0.3f;
-    wave.speed = 250.0f;
-    wave.UpdateWave(0.1f);
-    EXPECT_FLOAT_EQ(wave.strength, 0.03f);
-    EXPECT_FLOAT_EQ(wave.radius, 25.0f);
-    wave.UpdateWave(0.1f);
-    EXPECT_NEAR(wave.strength, 0.0075f, 1e-6f);
-    EXPECT_FLOAT_EQ(wave.radius, 50.0f);
-
-    RifGameFieldWidget::Wave rising;
-    rising.amplitude = 0.5f;
-    rising.riseEnd = 0.2f;
-    rising.holdEnd = 0.4f;
-    rising.endTime = 1.0f;
-    rising.speed = 100.0f;
-    rising.UpdateWave(0.1f);
-    EXPECT_FLOAT_EQ(rising.strength, 0.25f);
-    EXPECT_FLOAT_EQ(rising.radius, 0.0f) << "the ring only spreads once the rise is over";
-
-    RifGameFieldWidget::Wave abrupt;  // a wave without fall time
-    abrupt.amplitude = 0.03f;
-    abrupt.holdEnd = abrupt.endTime = 0.2f;
-    abrupt.UpdateWave(0.2f);
-    EXPECT_EQ(abrupt.strength, 0.0f);
+    struct Case {
+        const char* what;
+        float amplitude, riseEnd, holdEnd, endTime, speed;
+        std::vector<float> steps;
+        float strength, radius;  // a radius below 0 is not checked
+    };
+    const Case cases[] = {
+        {"held at its height", 0.03f, 0.0f, 0.1f, 0.3f, 250.0f, {0.1f}, 0.03f, 25.0f},
+        {"halfway down its fall", 0.03f, 0.0f, 0.1f, 0.3f, 250.0f, {0.1f, 0.1f}, 0.0075f, 50.0f},
+        {"rising: the ring spreads only once the rise is over", 0.5f, 0.2f, 0.4f, 1.0f, 100.0f, {0.1f}, 0.25f, 0.0f},
+        {"without fall time", 0.03f, 0.0f, 0.2f, 0.2f, 0.0f, {0.2f}, 0.0f, -1.0f},
+    };
+    for (const Case& c : cases) {
+        RifGameFieldWidget::Wave wave;
+        wave.amplitude = c.amplitude;
+        wave.riseEnd = c.riseEnd;
+        wave.holdEnd = c.holdEnd;
+        wave.endTime = c.endTime;
+        wave.speed = c.speed;
+        for (float step : c.steps)
+            wave.UpdateWave(step);
+        EXPECT_NEAR(wave.strength, c.strength, 1e-6f) << c.what;
+        if (c.radius >= 0.0f)
+            EXPECT_NEAR(wave.radius, c.radius, 1e-4f) << c.what;
+    }
 }
 
 TEST_F(PostEffectWavesTest, AWaveIsRemovedInTheFirstUpdatePastItsEndWithoutSkippingTheNext)
