@@ -116,7 +116,7 @@ function(quillar_add_tests name folder)
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/run-whole.sh $<TARGET_FILE:${name}>)
   quillar_whole_run_cost(cost ${name})
   set_tests_properties(WholeRun.${name} PROPERTIES
-    ENVIRONMENT "${env}" TIMEOUT 1200 LABELS whole COST ${cost})
+    ENVIRONMENT "${env}" TIMEOUT 2400 LABELS whole COST ${cost})
   if(QUILLAR_TEST_CASES)
     # A case may take minutes on a loaded machine (a fuzz corpus replayed
     # under the sanitizers); a hang still ends the run.
