@@ -24,23 +24,30 @@ TEST(ShowcaseFish, FishStandWithShadowsAndThePointedFishShowsItsName)
 {
     TestSupport::TempDir home;
     const std::string still = home.File("still.png");
-    ASSERT_EQ(RunShowcase(home, "page Fish\nmove 5 5\nwait 1\nshot " + still + "\nquit\n"), 0);
+    // The fish settle into their poses over the first seconds: the still is
+    // taken when the second run takes its pointed frame.
+    ASSERT_EQ(RunShowcase(home, "page Fish\nmove 5 5\nwait 3\nshot " + still + "\nquit\n"), 0);
     const Frame a(still);
     ASSERT_TRUE(a.IsValid());
 
-    // Fish over the water; a fish near the middle of the lowest fish row.
-    int fishPixels = 0, pointX = -1, pointY = -1;
+    // Fish over the water.
+    int fishPixels = 0;
     for (int y = 300; y < 700; y += 2)
         for (int x = 100; x < 924; x += 2)
-            if (IsFish(a, x, y)) {
-                ++fishPixels;
-                if (pointY < 0 && x > 380 && x < 640 && IsFish(a, x + 4, y + 4) && IsFish(a, x - 4, y + 4)) {
-                    pointX = x;
-                    pointY = y + 4;
-                }
+            fishPixels += IsFish(a, x, y);
+    // A point well inside a fish of the front row near the middle: the front
+    // fish stand still but for their fins, so it stays under the pointer in
+    // the next run.
+    int pointX = -1, pointY = -1;
+    for (int y = 150; y < 300 && pointY < 0; y += 2)
+        for (int x = 440; x < 580 && pointY < 0; x += 2)
+            if (IsFish(a, x, y) && IsFish(a, x - 12, y) && IsFish(a, x + 12, y) && IsFish(a, x, y - 12) &&
+                IsFish(a, x, y + 12)) {
+                pointX = x;
+                pointY = y;
             }
     EXPECT_GT(fishPixels, 2000) << "fish cover part of the water";
-    ASSERT_GE(pointY, 0) << "a fish near the middle";
+    ASSERT_GE(pointY, 0) << "a fish in the middle of the front row";
 
     // Shadows: darker patches on the floor than the floor's own colour.
     int shadowPixels = 0;
