@@ -11,7 +11,7 @@
 #include "match3fx/Match3EffectLayers.h"
 #include "match3fx/Match3MoneyPanel.h"
 #include "match3fx/MoneyIncreasing.h"
-#include "match3fx/PieceEffects.h"
+#include "match3fx/ChipEffects.h"
 #include "match3fx/Transporter.h"
 #include "render/anim/Animation.h"
 #include "resources/ResourceManager.h"

@@ -6,7 +6,7 @@
 #include "core/Log.h"
 #include "core/math/Random.h"
 #include "match3fx/BoomTextEffect.h"
-#include "match3fx/PieceEffects.h"
+#include "match3fx/ChipEffects.h"
 #include "match3fx/SplashEffect.h"
 #include "scene/particles/ParticleEffect.h"
 #include "state/Achievement.h"

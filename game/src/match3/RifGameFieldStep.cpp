@@ -8,7 +8,7 @@
 #include "core/time/ControllerManager.h"
 #include "gui/ScreenImpl.h"
 #include "match3fx/Match3TimerPanel.h"
-#include "match3fx/PieceEffects.h"
+#include "match3fx/ChipEffects.h"
 #include "scene/particles/EffectsContainer.h"
 #include "scene/particles/ParticleEffect.h"
 #include "state/AchievementPopups.h"

@@ -4,7 +4,7 @@
 #include "core/Log.h"
 #include "match3/CellPictures.h"
 #include "match3/LockVisuals.h"
-#include "match3fx/PieceEffects.h"
+#include "match3fx/ChipEffects.h"
 #include "render/anim/Animation.h"
 #include "resources/ResourceManager.h"
 

@@ -1,6 +1,6 @@
 #include "BombFieldFixture.h"
 
-#include "match3fx/PieceEffects.h"
+#include "match3fx/ChipEffects.h"
 #include "scene/particles/EffectLibrary.h"
 #include "support/TempDir.h"
 #include "widgets/DelayedMessageList.h"

@@ -1,4 +1,4 @@
-#include "match3fx/PieceEffects.h"
+#include "match3fx/ChipEffects.h"
 
 #include "core/math/FRect.h"
 #include "core/math/MathFunctions.h"

@@ -1,4 +1,4 @@
-#include "match3fx/PieceEffects.h"
+#include "match3fx/ChipEffects.h"
 
 #include "Match3FxTestSupport.h"
 
@@ -20,14 +20,14 @@ using Match3FxTest::AlphaOfFirstColour;
 using Match3FxTest::RecordingDeviceScope;
 using Lines = std::vector<std::string>;
 
-class PieceEffectsTest : public ::testing::Test {
+class ChipEffectsTest : public ::testing::Test {
 protected:
     Match3FxTest::SheetSource source;
     std::shared_ptr<Render::Animation> chip = Match3FxTest::MakeChip(source);
     RecordingDeviceScope scope;
 };
 
-TEST_F(PieceEffectsTest, DrawPieceTransformsOnlyWhenScaledOrTurnedAndFlashesAdditively)
+TEST_F(ChipEffectsTest, DrawPieceTransformsOnlyWhenScaledOrTurnedAndFlashesAdditively)
 {
     DrawPiece(chip.get(), 1.0f, IPoint(60, 120), FPoint(2, 3), 1.0f, false, 0.0f, 0.0f);
     EXPECT_EQ(scope.Calls({"PushMatrix", "Translate", "Scale"}), Lines{});
@@ -58,7 +58,7 @@ TEST_F(PieceEffectsTest, DrawPieceTransformsOnlyWhenScaledOrTurnedAndFlashesAddi
     EXPECT_TRUE(scope.device.calls.empty());
 }
 
-TEST_F(PieceEffectsTest, HidePieceSwellsAndFlashesAtHalfLife)
+TEST_F(ChipEffectsTest, HidePieceSwellsAndFlashesAtHalfLife)
 {
     HidePieceEffect effect(IPoint(120, 60), chip, 0.5f);
     effect.Update(0.25f);
@@ -84,7 +84,7 @@ TEST_F(PieceEffectsTest, HidePieceSwellsAndFlashesAtHalfLife)
     EXPECT_TRUE(scope.Calls({"DrawQuad"}).empty());
 }
 
-TEST_F(PieceEffectsTest, DurationZeroFinishesFromTheStart)
+TEST_F(ChipEffectsTest, DurationZeroFinishesFromTheStart)
 {
     Render::Texture glow(60, 60, 255);
     HidePieceEffect hide(IPoint(0, 0), chip, 0.0f);
@@ -97,7 +97,7 @@ TEST_F(PieceEffectsTest, DurationZeroFinishesFromTheStart)
     EXPECT_TRUE(scope.device.calls.empty());
 }
 
-TEST_F(PieceEffectsTest, ClearPieceFadesThePaintUnderAGlow)
+TEST_F(ChipEffectsTest, ClearPieceFadesThePaintUnderAGlow)
 {
     Render::Texture paint(60, 60, 255), glow(60, 60, 255);
     ClearPieceEffect effect(90, 150, &paint, &glow, 1.0f);
@@ -112,7 +112,7 @@ TEST_F(PieceEffectsTest, ClearPieceFadesThePaintUnderAGlow)
     EXPECT_NE(quads[0].find("[-30 -30 0]"), std::string::npos) << quads[0];
 }
 
-TEST_F(PieceEffectsTest, ReplacePieceWaitsHopsAndLands)
+TEST_F(ChipEffectsTest, ReplacePieceWaitsHopsAndLands)
 {
     Core::SeedRand(3);
     Match3FxTest::SheetSource other;
@@ -143,7 +143,7 @@ TEST_F(PieceEffectsTest, ReplacePieceWaitsHopsAndLands)
     EXPECT_TRUE(scope.Calls({"DrawQuad"}).empty());
 }
 
-TEST_F(PieceEffectsTest, ReplacePieceKeepsDrawingChipsWhosePiecesWereReplaced)
+TEST_F(ChipEffectsTest, ReplacePieceKeepsDrawingChipsWhosePiecesWereReplaced)
 {
     Core::SeedRand(3);
     Match3FxTest::SheetSource other;
@@ -165,7 +165,7 @@ TEST_F(PieceEffectsTest, ReplacePieceKeepsDrawingChipsWhosePiecesWereReplaced)
     EXPECT_GT(quads, 0u);
 }
 
-TEST_F(PieceEffectsTest, SplashRemoverStandsStillWhileCalmThenTrembles)
+TEST_F(ChipEffectsTest, SplashRemoverStandsStillWhileCalmThenTrembles)
 {
     SplashRemoverEffect calm(IPoint(60, 60), chip, 1.0f, 2.0f);
     SplashRemoverEffect nervous(IPoint(60, 60), chip, 2.0f, 0.5f);
@@ -180,7 +180,7 @@ TEST_F(PieceEffectsTest, SplashRemoverStandsStillWhileCalmThenTrembles)
     ASSERT_EQ(scope.Calls({"Translate"}).size(), 1u);
 }
 
-TEST_F(PieceEffectsTest, CreateBombWithoutItsParticleEffectIsFinishedAndLogged)
+TEST_F(ChipEffectsTest, CreateBombWithoutItsParticleEffectIsFinishedAndLogged)
 {
     LogCapture log;
     CreateBombEffect effect(30, 30);
