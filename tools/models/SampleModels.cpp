@@ -6,10 +6,16 @@
 // "eye_right", "fin_left", "fin_right", "tail" and "tail_fin" (the turtle
 // adds "back_left" and "back_right"). Each model carries every track the
 // fish's animation controllers play: the eyes' four, the face's ten, the
-// fins' four, the tail's two and the eighteen whole-body ones (the turtle
-// four more of its own). A track's channels give every key list: the node's
-// rest position, rotation keys and scaling keys, since the engine blends a
-// track as its pose minus the node's rest pose.
+// fins' four, the tail's two and the whole-body ones (the turtle four more
+// of its own). A track's channels give every key list: the node's rest
+// position, rotation keys and scaling keys, since the engine blends a track
+// as its pose minus the node's rest pose.
+//
+// A whole-body track that the kind's description does not list is claimed
+// by no controller: it keeps its weight of 1 and, stopped at time 0, adds its
+// first pose to the fish. Every such track therefore begins at the rest pose;
+// the two that begin on the back ("move_on_back", "rotate_to_normal") only
+// the turtle's model carries, whose path keeps them silent.
 //
 // The skin is "<model>_skin" (tools/make-textures.sh): the body's side over
 // the left three quarters of the picture (tail left, nose right, back at the
@@ -578,8 +584,6 @@ void AddWholeBodyTracks(Model& m)
     TrackMaker(m, "blow", 40).Scale("body", ScaleBump(Vec(1.3f, 1.3f, 1.1f))).Turn("jaw", kX, Bump(0.3f));
     TrackMaker(m, "vert_rotate", 40).Turn("body", kX, Spin(1));
     TrackMaker(m, "horiz_rotate", 40).Turn("body", kY, Spin(1));
-    TrackMaker(m, "move_on_back", 40).Turn("body", kZ, Hold(kPi)).Turn("tail", kY, Swing(0.3f, 2));
-    TrackMaker(m, "rotate_to_normal", 30).Turn("body", kZ, [](float t) { return kPi * (1.0f - Smooth(t)); });
     TrackMaker(m, "scratch_head", 40).Turn("fin_right", kX, Swing(0.7f, 3)).Turn("head", kZ, Swing(0.15f, 3));
     TrackMaker(m, "greet", 40).Turn("fin_right", kZ, Swing(0.8f, 3)).Turn("body", kX, Bump(-0.1f));
     TrackMaker(m, "wink", 16).Scale("eye_right", ScaleBump(Vec(1, 0.08f, 1)));
@@ -598,6 +602,8 @@ void AddTurtleTracks(Model& m)
         .Turn("fin_right", kY, Swing(-0.5f, 1))
         .Turn("back_left", kZ, Swing(0.3f, 1))
         .Turn("back_right", kZ, Swing(-0.3f, 1));
+    TrackMaker(m, "move_on_back", 40).Turn("body", kZ, Hold(kPi)).Turn("tail", kY, Swing(0.3f, 2));
+    TrackMaker(m, "rotate_to_normal", 30).Turn("body", kZ, [](float t) { return kPi * (1.0f - Smooth(t)); });
 }
 
 void AddAllTracks(Model& m)

@@ -1,5 +1,6 @@
 #include "FishPage.h"
 
+#include "ShowcaseFishTable.h"
 #include "TankBackdrop.h"
 #include "aquarium/ThreeD.h"
 #include "aquarium/Velocity.h"
@@ -19,7 +20,6 @@
 #include "render/RenderDeviceInterface.h"
 
 #include <algorithm>
-#include <sstream>
 
 namespace {
 
@@ -28,21 +28,12 @@ using math::Vector3;
 
 constexpr int kPerRow = 6;
 
-std::vector<int> ReadKinds(const std::string& text)
-{
-    std::vector<int> kinds;
-    std::istringstream in(text);
-    for (int kind; in >> kind;)
-        kinds.push_back(kind);
-    return kinds;
-}
-
 }  // namespace
 
 FishPage::FishPage(const Element* element)
     : ShowcasePage(element),
       fishesFile(Xml::ReadStringOr(element, "fishes", "fishes.xml")),
-      kinds(ReadKinds(Xml::ReadStringOr(element, "kinds", "")))
+      kinds(ReadFishKinds(Xml::ReadStringOr(element, "kinds", "")))
 {
 }
 
@@ -51,12 +42,7 @@ FishPage::~FishPage() = default;
 void FishPage::Open()
 {
     Close();
-    if (gameInfo.getGlobalString("Fishes", "") != fishesFile || gameInfo.GetFishDescriptionsCount() == 0) {
-        gameInfo.setGlobalString("Fishes", fishesFile);
-        if (gameInfo.getGlobalString("StoreFilename", "").empty())
-            gameInfo.setGlobalString("StoreFilename", "Store.xml");
-        gameInfo.LoadFishes();
-    }
+    UseFishTable(fishesFile);
     std::vector<int> shown = kinds;
     if (shown.empty())
         for (int kind = 0; kind < gameInfo.GetFishDescriptionsCount(); ++kind)
@@ -151,18 +137,14 @@ void FishPage::Draw()
 {
     if (!Render::device)
         return;
-    DrawTankBackdrop();
-    Render::device->ClearDepth();
-    const ThreeD& view = TankView();
-    view.PushProjection();
-    for (const auto& fish : fishes)
-        fish->Draw();
-    for (const auto& fish : fishes)
-        fish->DrawOverlay();
-    for (const auto& fish : fishes)
-        fish->DrawTopOverlay();
-    view.PopProjection();
-    RestorePlainColourDrawing();
+    DrawTankScene([this] {
+        for (const auto& fish : fishes)
+            fish->Draw();
+        for (const auto& fish : fishes)
+            fish->DrawOverlay();
+        for (const auto& fish : fishes)
+            fish->DrawTopOverlay();
+    });
     buttons.Draw();
     // Last in the frame: the tank's picking pass ends its frame's drawing.
     Pick();

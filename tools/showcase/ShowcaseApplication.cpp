@@ -136,8 +136,9 @@ void ShowcaseApplication::ShowPage(std::size_t index)
         current->Close();
     currentIndex = index;
     current = pages[index].get();
-    current->Open();
+    // Before it opens: what the page logs while opening follows its title.
     Core::htmlLog.WriteText("Showcase page: " + current->GetTitle());
+    current->Open();
 }
 
 void ShowcaseApplication::ShowPage(const std::string& name)

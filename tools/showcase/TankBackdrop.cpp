@@ -27,6 +27,17 @@ void DrawTankBackdrop()
     Render::device->SetTexturing(true);
 }
 
+void DrawTankScene(const std::function<void()>& drawItems)
+{
+    DrawTankBackdrop();
+    Render::device->ClearDepth();
+    const ThreeD& view = TankView();
+    view.PushProjection();
+    drawItems();
+    view.PopProjection();
+    RestorePlainColourDrawing();
+}
+
 void RestorePlainColourDrawing()
 {
     Render::device->SetTexturing(false);

@@ -19,15 +19,34 @@
 
 namespace {
 
-// The tracks of the eyes, the face, the fins, the tail and the whole body.
-const char* const kFishTracks[] = {
-    "eyes_up", "eyes_down", "eyes_right", "eyes_left", "smile", "big_smile", "surprise", "sad", "anger", "scare",
-    "blink", "take_food", "chew_food", "deform_body", "plavnik_normal_move", "plavnik_normal_move2",
-    "plavnik_wait_pose", "plavnik_crowded", "normal_move", "wait_pose", "sneeze", "laugh", "sleep", "big_scare",
-    "rotate_on_back", "rotate", "head_up", "blow", "vert_rotate", "horiz_rotate", "move_on_back",
-    "rotate_to_normal", "scratch_head", "greet", "wink", "chasing_tail", "flip", "snorts"};
+// The tracks of the eyes, the face, the fins and the tail.
+const char* const kPartTracks[] = {"eyes_up", "eyes_down", "eyes_right", "eyes_left", "smile", "big_smile",
+                                   "surprise", "sad", "anger", "scare", "blink", "take_food", "chew_food",
+                                   "deform_body", "plavnik_normal_move", "plavnik_normal_move2",
+                                   "plavnik_wait_pose", "plavnik_crowded", "normal_move", "wait_pose"};
+// The whole-body tracks, which a kind's description lists among its
+// specific animations.
+const char* const kWholeBodyTracks[] = {"sneeze", "laugh", "sleep", "big_scare", "rotate_on_back", "rotate",
+                                        "head_up", "blow", "vert_rotate", "horiz_rotate", "move_on_back",
+                                        "rotate_to_normal", "scratch_head", "greet", "wink", "chasing_tail",
+                                        "flip", "snorts"};
+// Whole-body tracks that begin on the back: only a model whose kind lists
+// them, or the turtle's, may carry them.
+const char* const kOnBackTracks[] = {"move_on_back", "rotate_to_normal"};
 // The turtle's own, which its path keeps silent.
 const char* const kTurtleTracks[] = {"head_down", "head_right", "head_left", "normal_move2"};
+// Every track the turtle's path keeps silent.
+const char* const kTurtleSilentTracks[] = {"head_up",      "head_down",    "head_right",       "head_left",
+                                           "normal_move2", "move_on_back", "rotate_to_normal", "rotate_on_back"};
+// The nodes of the fish models, the turtle's two back flippers among them.
+const char* const kNodes[] = {"body",     "head",      "jaw",  "eye_left", "eye_right",  "fin_left",
+                              "fin_right", "tail",     "tail_fin", "back_left", "back_right"};
+
+template <std::size_t N>
+bool Among(const char* const (&names)[N], const std::string& name)
+{
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
 
 struct Kind {
     int id;
@@ -83,8 +102,7 @@ TEST(FishKinds, TheTableHoldsTheKindsTheGameNeeds)
         models.insert(kind.model);
         schools += kind.gregarious;
         for (const std::string& animation : kind.specificAnimations)
-            EXPECT_NE(std::find(std::begin(kFishTracks), std::end(kFishTracks), animation), std::end(kFishTracks))
-                << kind.name << ": " << animation;
+            EXPECT_TRUE(Among(kWholeBodyTracks, animation)) << kind.name << ": " << animation;
     }
     EXPECT_GT(schools, 0);
     for (const char* model : {"seahorse", "turtle", "angelFish", "batfish"})
@@ -95,17 +113,26 @@ TEST(FishKinds, TheTableHoldsTheKindsTheGameNeeds)
         EXPECT_EQ(declared.count(model + "=models/" + model + ".xml"), 1u) << model << " is declared";
 }
 
+std::shared_ptr<SceneGraph::ModelNode> LoadModel(const std::string& name)
+{
+    return SceneGraph::XmlContentProvider().Load(SourceDataFolder() + "models/" + name + ".xml");
+}
+
 TEST(FishKinds, EveryModelHoldsTheTracksOfTheFishControllers)
 {
     RecordingDeviceScope device;
-    std::set<std::string> models;
-    for (const Kind& kind : ReadKinds())
-        models.insert(kind.model);
-    for (const std::string& name : models) {
-        const std::shared_ptr<SceneGraph::ModelNode> model =
-            SceneGraph::XmlContentProvider().Load(SourceDataFolder() + "models/" + name + ".xml");
+    for (const Kind& kind : ReadKinds()) {
+        const std::string& name = kind.model;
+        const std::shared_ptr<SceneGraph::ModelNode> model = LoadModel(name);
         ASSERT_NE(model, nullptr) << name;
-        std::vector<const char*> wanted(std::begin(kFishTracks), std::end(kFishTracks));
+        const bool onBack = name == "turtle" || std::any_of(kind.specificAnimations.begin(),
+                                                             kind.specificAnimations.end(), [](const std::string& a) {
+                                                                 return Among(kOnBackTracks, a);
+                                                             });
+        std::vector<const char*> wanted(std::begin(kPartTracks), std::end(kPartTracks));
+        for (const char* track : kWholeBodyTracks)
+            if (onBack || !Among(kOnBackTracks, track))
+                wanted.push_back(track);
         if (name == "turtle")
             wanted.insert(wanted.end(), std::begin(kTurtleTracks), std::end(kTurtleTracks));
         for (const char* track : wanted) {
@@ -121,6 +148,32 @@ TEST(FishKinds, EveryModelHoldsTheTracksOfTheFishControllers)
         }
         for (const char* node : {"eye_left", "eye_right", "fin_left", "fin_right", "tail", "jaw"})
             EXPECT_NE(model->FindNodeByName(node), nullptr) << name << " " << node;
+    }
+}
+
+// The tracks no controller of the kind claims (nor the turtle's path
+// silences) keep the weight of 1 a track is made with and, stopped at time
+// 0, add their first pose: a fish none of whose tracks plays stands at rest.
+TEST(FishKinds, AFishWhoseTracksAllRestStandsInItsRestPose)
+{
+    RecordingDeviceScope device;
+    for (const Kind& kind : ReadKinds()) {
+        const std::shared_ptr<SceneGraph::ModelNode> model = LoadModel(kind.model);
+        ASSERT_NE(model, nullptr) << kind.model;
+        for (auto& [track, animation] : model->GetAnimations()) {
+            const bool listed = std::find(kind.specificAnimations.begin(), kind.specificAnimations.end(), track) !=
+                                kind.specificAnimations.end();
+            if (Among(kPartTracks, track) || listed || (kind.model == "turtle" && Among(kTurtleSilentTracks, track)))
+                animation->SetWeight(0.0f);
+        }
+        model->Update(0.0f);
+        for (const char* name : kNodes) {
+            const std::shared_ptr<SceneGraph::SceneNode> node = model->FindNodeByName(name);
+            if (node) {
+                EXPECT_TRUE(node->GetPoseTransform().IsNearlyEqual(node->GetLocalTransform(), 1e-3f))
+                    << kind.name << " (" << kind.model << "): " << name << " is out of its rest pose";
+            }
+        }
     }
 }
 
