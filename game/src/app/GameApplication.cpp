@@ -31,6 +31,7 @@
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
 #include "tank/CurrentTankReference.h"
+#include "tank/ScreensaverTankWidget.h"
 #include "tank/Tank.h"
 #include "widgets/WidgetKitTypes.h"
 
@@ -76,6 +77,7 @@ void RegisterAppWidgetTypes()
     Core::RegisterWidgetType("EndMoviePlayerWidget", &EndMoviePlayerWidget::Create);
     Core::RegisterWidgetType("SplashesWidget", &SplashesWidget::Create);
     Core::RegisterWidgetType("LoadScreenWidget", &LoadScreenWidget::Create);
+    Core::RegisterWidgetType("ScreensaverTankWidget", &ScreensaverTankWidget::Create);
 }
 
 GameApplication::GameApplication(int showCommand, bool fullScreen, const std::string& registryKey)

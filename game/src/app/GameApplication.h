@@ -55,5 +55,5 @@ private:
 };
 
 // The game's widget types of this subsystem (load screen, splashes, end
-// movie and the small picture button).
+// movie and the small picture button) and the screensaver's widget.
 void RegisterAppWidgetTypes();

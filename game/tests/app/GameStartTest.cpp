@@ -106,16 +106,13 @@ double SecondsSince(Clock::time_point start)
 }
 
 // Runs the game with these arguments until the layer is settled on screen,
-// then stops it; fullScreen receives the application's window mode. Returns
-// RunGame's exit code; outcome holds what the application left behind.
-int RunGameUntilSettled(const std::vector<std::string>& arguments, const char* layer, Outcome& outcome,
-                        bool* fullScreenSeen = nullptr)
+// then stops it. Returns RunGame's exit code; outcome holds what the
+// application left behind.
+int RunGameUntilSettled(const std::vector<std::string>& arguments, const char* layer, Outcome& outcome)
 {
     auto make = [&](int show, bool fullScreen, const std::string& key) {
         auto made = std::make_unique<DrivenApplication>(show, fullScreen, key, outcome);
         DrivenApplication* app = made.get();
-        if (fullScreenSeen)
-            *fullScreenSeen = fullScreen;
         app->steps.push_back({[layer] { return Settled(layer); }, [app] { app->Stop(); }});
         return std::unique_ptr<GameApplication>(std::move(made));
     };
@@ -223,27 +220,95 @@ TEST(GameStart, AnOlderGameStateIsReplacedByTheInstallCopyAndKeptBesideIt)
     });
 }
 
-TEST(GameStart, TheScreensaverRunsItsScriptAndLeavesTheGameStateUnwritten)
+// A screensaver run: RunGame with "-screensaver" in fixed frame steps; once
+// its layer is up, the input steps run one a frame; a second after the last
+// of them the test ends the program itself unless it has ended.
+struct ScreensaverRun {
+    Outcome outcome;
+    bool fullScreen = false;
+    bool stoppedByTest = false;
+    int exitCode = -1;
+};
+
+void RunScreensaver(ScreensaverRun& run, const std::vector<DrivenGameApplication::Step>& input)
+{
+    auto make = [&](int show, bool fullScreen, const std::string& key) {
+        auto made = std::make_unique<DrivenApplication>(show, fullScreen, key, run.outcome);
+        DrivenApplication* app = made.get();
+        run.fullScreen = fullScreen;
+        app->fixedStep = 1.0f / 30.0f;
+        app->steps.push_back({[] { return Settled("ScreensaverLayer"); }, [] {}});
+        app->steps.insert(app->steps.end(), input.begin(), input.end());
+        auto lastInput = std::make_shared<int>(-1);
+        app->steps.push_back({[app, lastInput] {
+                                  if (*lastInput < 0)
+                                      *lastInput = app->frame;
+                                  return app->frame > *lastInput + 30;
+                              },
+                              [app, &run] {
+                                  run.stoppedByTest = true;
+                                  app->Stop();
+                              }});
+        return std::unique_ptr<GameApplication>(std::move(made));
+    };
+    run.exitCode = RunGame({"quillar3", "-screensaver"}, make);
+}
+
+DrivenGameApplication::Step MoveTo(const IPoint& p)
+{
+    return {[] { return true; }, [p] { Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, WindowPoint(p)}); }};
+}
+
+TEST(GameStart, TheScreensaverRunsItsScriptEndsAtAKeyAndLeavesTheGameStateUnwritten)
 {
     TestSupport::TempDir copy;
     MakeInstallCopy(copy, true);
     TestSupport::InFreshProcess(copy.Path(), [&] {
         TestSupport::ScopedEnvironment environment;
         environment.Set("XDG_DATA_HOME", copy.File("home"));
-        Outcome outcome;
-        bool fullScreen = false;
-        EXPECT_EQ(RunGameUntilSettled({"quillar3", "-screensaver"}, "StartScreen", outcome, &fullScreen), 0);
-        EXPECT_TRUE(fullScreen) << "a screensaver runs full screen";
-        ASSERT_FALSE(outcome.applicationName.empty()) << "the application was made";
+        ScreensaverRun run;
+        RunScreensaver(run, {{[] { return true; }, [] {
+                                  Platform::PostMessage({Platform::WM_KEYDOWN, 'A', 0});
+                                  Platform::PostMessage({Platform::WM_CHAR, 'a', 0});
+                              }}});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_FALSE(run.stoppedByTest) << "a key ends the screensaver";
+        EXPECT_TRUE(run.fullScreen) << "a screensaver runs full screen";
+        ASSERT_FALSE(run.outcome.applicationName.empty()) << "the application was made";
         const std::string folder = copy.File("home/Tolmane/Quillar 3/");
         const std::string log = TestSupport::ReadWholeFile(folder + "log.htm");
         EXPECT_THAT(log, HasSubstr("Command line: -screensaver"));
         EXPECT_THAT(log, HasSubstr("Loading StartScreen.xml"));
         EXPECT_EQ(log.find("Loading LoadScreenLayer.xml"), std::string::npos) << "no splashes, no load screen";
         EXPECT_EQ(log.find("MainMenu"), std::string::npos);
+        EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
         EXPECT_THAT(log, HasSubstr("Application shutdown!"));
         // The data folder holds the install copy, never written back.
         EXPECT_EQ(TestSupport::ReadWholeFile(folder + "GameInfo.xml"), TestSupport::ReadWholeFile("GameInfo.xml"));
+    });
+}
+
+TEST(GameStart, TheScreensaverOutlivesASlowSmallMouseMoveAndEndsAtAJerk)
+{
+    TestSupport::TempDir copy;
+    MakeInstallCopy(copy, true);
+    TestSupport::InFreshProcess(copy.Path(), [&] {
+        TestSupport::ScopedEnvironment environment;
+        environment.Set("XDG_DATA_HOME", copy.File("home"));
+        // Three pixels a frame for a second, then 200 within a frame.
+        std::vector<DrivenGameApplication::Step> input;
+        for (int i = 0; i <= 30; ++i)
+            input.push_back(MoveTo(IPoint(400 + 3 * i, 300)));
+        bool onAfterSlowMove = false;
+        input.push_back({[] { return true; }, [&] { onAfterSlowMove = true; }});
+        input.push_back(MoveTo(IPoint(690, 300)));
+        ScreensaverRun run;
+        RunScreensaver(run, input);
+        EXPECT_TRUE(onAfterSlowMove);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_FALSE(run.stoppedByTest) << "the jerk ends the screensaver";
+        const std::string log = TestSupport::ReadWholeFile(copy.File("home/Tolmane/Quillar 3/log.htm"));
+        EXPECT_THAT(log, HasSubstr("Application shutdown!"));
     });
 }
 

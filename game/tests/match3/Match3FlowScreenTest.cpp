@@ -2,7 +2,8 @@
 // game's application runs on a copy of data/ in a test process of its own,
 // with a new player and fixed frame steps, and only mouse and key messages
 // fed to the window play. A lost level offers its popup and restarts from
-// it; the menu button and Escape open the game menu, whose Exit keeps the
+// it, the level's READY and GO captions coming one after the other at
+// each start; the menu button and Escape open the game menu, whose Exit keeps the
 // level for the next visit; the eye button hides the board; won levels pay
 // their money into the saved game state.
 #include "core/math/Random.h"
@@ -17,6 +18,9 @@
 #include "match3fx/EyePanel.h"
 #include "match3fx/Match3MenuPanel.h"
 #include "match3fx/Match3MoneyPanel.h"
+#include "scene/particles/EffectsContainer.h"
+#include "scene/particles/ParticleEffect.h"
+#include "scene/particles/ParticleSystemVer1.h"
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
 #include "statistics/Statistics.h"
@@ -61,6 +65,41 @@ bool BoardReady()
            field->selection.empty() && field->idleTime > 0.2f && field->endPhase == 0 && field->playerTime > 0 &&
            !field->IsLevelGoalReached();
 }
+
+// The field's latest effect of that name has a particle to draw.
+bool EffectShows(const char* name)
+{
+    const ParticleEffect* effect = ScreenField()->effects.FindLatest(name);
+    if (!effect)
+        return false;
+    for (const auto& system : effect->systems)
+        if (const auto* v1 = dynamic_cast<const ParticleSystemVer1*>(system.get()))
+            for (const auto& particle : v1->pool)
+                if (!v1->waiting && particle.alive && particle.age >= 0.0f)
+                    return true;
+    return false;
+}
+
+// The captions of a level's start as frames pass: READY (its letters) and
+// GO each seen at some frame, both at none.
+struct ReadyGoSeen {
+    bool ready = false, go = false, together = false;
+
+    // Notes the frame, then answers `then` (a step's readiness).
+    std::function<bool()> Noting(std::function<bool()> then)
+    {
+        return [this, then] {
+            if (ScreenField()) {
+                const bool letters = EffectShows("R") || EffectShows("Y");
+                const bool go = EffectShows("GO");
+                ready = ready || letters;
+                this->go = this->go || go;
+                together = together || (letters && go);
+            }
+            return then();
+        };
+    }
+};
 
 // The hint move, dragged: the player's move, which also starts the clock.
 void DragHintMove()
@@ -182,24 +221,25 @@ TEST(Match3FlowScreen, RestartOnTheLosePopupRestartsTheLevelWhichPlaysOnAndCanBe
         int destroyedBeforeMove = -1, destroyedAfterMove = -1;
         std::string levelAfterRestart;
         int savedLossesAtMenu = -1;
+        ReadyGoSeen firstStart, restart;
         PlayFromMainMenu(app, copy, QuietPlayer);
         // The move starts the clock, the time runs out.
-        app.steps.push_back({BoardReady, DragHintMove});
+        app.steps.push_back({firstStart.Noting(BoardReady), DragHintMove});
         IPoint restartAt, exitAt;
         const auto sawFirstPopup = SawPopup(app, popups, "LoseLifePopupLayer", "LoseLifePopupWidget", {1});
-        app.steps.push_back({Shown(kLosePopupRestart), [&] {
+        app.steps.push_back({firstStart.Noting(Shown(kLosePopupRestart)), [&] {
                                  sawFirstPopup();
                                  kLosePopupRestart(restartAt);
                                  kLosePopupExit(exitAt);
                              }});
         PointAndClick(app, [&] { return !app.capture; }, kLosePopupRestart);
         // The restarted level plays on: a move clears chips.
-        app.steps.push_back({BoardReady, [&] {
+        app.steps.push_back({restart.Noting(BoardReady), [&] {
                                  levelAfterRestart = ScreenField()->levelIdCopy;
                                  destroyedBeforeMove = ScreenField()->levelChipsDestroyed;
                                  DragHintMove();
                              }});
-        app.steps.push_back({[&] { return ScreenField()->levelChipsDestroyed > destroyedBeforeMove; },
+        app.steps.push_back({restart.Noting([&] { return ScreenField()->levelChipsDestroyed > destroyedBeforeMove; }),
                              [&] { destroyedAfterMove = ScreenField()->levelChipsDestroyed; }});
         // Its time runs out too: the popup comes again; its exit leaves.
         app.steps.push_back({Shown(kLosePopupExit), SawPopup(app, popups, "LoseLifePopupLayer", "LoseLifePopupWidget")});
@@ -215,6 +255,11 @@ TEST(Match3FlowScreen, RestartOnTheLosePopupRestartsTheLevelWhichPlaysOnAndCanBe
         EXPECT_EQ(popups, (std::vector<std::string>{"LoseLifePopup", "LoseLifePopup"}));
         EXPECT_EQ(savedLossesAtMenu, 2) << "leaving for the menu writes the game state";
         EXPECT_EQ(levelAfterRestart, "st001");
+        for (const ReadyGoSeen* seen : {&firstStart, &restart}) {
+            EXPECT_TRUE(seen->ready && seen->go) << (seen == &restart ? "restart" : "first start");
+            EXPECT_FALSE(seen->together) << (seen == &restart ? "restart" : "first start")
+                                         << ": READY and GO are shown one after the other";
+        }
         EXPECT_GE(destroyedAfterMove - destroyedBeforeMove, 3);
         EXPECT_EQ(gameInfo.getLocalInt("Levels lost", 0), 2);
         ASSERT_EQ(app.captured.size(), 1u);

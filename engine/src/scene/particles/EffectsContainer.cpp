@@ -83,6 +83,14 @@ bool EffectsContainer::IsAlive(const ParticleEffect* effect) const
     return false;
 }
 
+const ParticleEffect* EffectsContainer::FindLatest(const std::string& name) const
+{
+    for (auto held = proxies.rbegin(); held != proxies.rend(); ++held)
+        if ((*held)->effect && (*held)->name == name)
+            return (*held)->effect.get();
+    return nullptr;
+}
+
 void EffectsContainer::Forget(const EffectProxy* proxy)
 {
     proxies.erase(std::remove_if(proxies.begin(), proxies.end(),

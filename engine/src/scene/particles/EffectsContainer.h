@@ -50,6 +50,8 @@ public:
     bool IsAlive(const ParticleEffect* effect) const;
     // Running effects held.
     std::size_t Count() const { return proxies.size(); }
+    // The effect last started under the name that is still held; null when none.
+    const ParticleEffect* FindLatest(const std::string& name) const;
 
 private:
     friend class EffectObserverAccess;

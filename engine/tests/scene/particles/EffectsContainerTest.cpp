@@ -92,6 +92,18 @@ TEST_F(Effects, AnUnknownNameAddsNothing)
     EXPECT_NE(log.Text().find("Effect \"nowhere\" not found!"), std::string::npos);
 }
 
+TEST_F(Effects, FindLatestGivesTheLastEffectStartedUnderANameWhileItIsHeld)
+{
+    container->AddEffect("finite");
+    const ParticleEffect* second = container->AddEffect("finite");
+    container->AddEffect("endless");
+    EXPECT_EQ(container->FindLatest("finite"), second);
+    EXPECT_EQ(container->FindLatest("empty"), nullptr);
+    container->KillAll();
+    Core::effectObserver.Update(0.1f);
+    EXPECT_EQ(container->FindLatest("finite"), nullptr);
+}
+
 TEST_F(Effects, AFiniteEffectNeverDrawnGoesAtTheSecondUpdate)
 {
     ParticleEffect* effect = container->AddEffect("finite");
