@@ -199,8 +199,8 @@ public:
     void Reserved159() override {}
     void Reserved160() override {}
     void UnbindTextures() override;
-    bool CompileShader(bool pixelStage, const std::string& source, std::map<std::string, int>& constants,
-                       std::string& errors) override;
+    bool CompileShader(bool pixelStage, const std::string& source, const std::string& pixelSource,
+                       std::map<std::string, int>& constants, std::string& errors) override;
 
     // The device layer below (null before Init and after Shutdown), for
     // read-back and loss simulation.

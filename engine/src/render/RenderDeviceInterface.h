@@ -313,8 +313,12 @@ public:
     // Compiles the source of one stage (the pixel stage when pixelStage) as
     // the device runs it and lists its constants with their registers (a
     // sampler's register is its stage); false with the compiler's messages in
-    // errors. A device that runs no shaders compiles nothing.
-    virtual bool CompileShader(bool, const std::string&, std::map<std::string, int>&, std::string& errors)
+    // errors. A vertex stage is taken as drawn with pixelSource, its program's
+    // pixel stage (empty: none), so that constants feeding only what that
+    // stage reads are listed too. A device that runs no shaders compiles
+    // nothing.
+    virtual bool CompileShader(bool, const std::string&, const std::string& /*pixelSource*/,
+                               std::map<std::string, int>&, std::string& errors)
     {
         errors = "the render device runs no shaders";
         return false;
