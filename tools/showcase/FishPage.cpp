@@ -144,7 +144,6 @@ void FishPage::Pick()
         fish->DrawForPicking(pointer);
     view.PopProjection();
     BaseTankItem::SetPickedId(Render::device->ReadPickPixel(pointer));
-    RestorePlainColourDrawing();
 }
 
 void FishPage::Draw()
@@ -162,7 +161,6 @@ void FishPage::Draw()
     for (const auto& fish : fishes)
         fish->DrawTopOverlay();
     view.PopProjection();
-    RestorePlainColourDrawing();
     buttons.Draw();
     // Last in the frame: the tank's picking pass ends its frame's drawing.
     Pick();

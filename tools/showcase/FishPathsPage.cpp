@@ -133,5 +133,4 @@ void FishPathsPage::Draw()
         if (fish.model && fish.model->GetModel())
             fish.model->Draw();
     view.PopProjection();
-    RestorePlainColourDrawing();
 }

@@ -26,11 +26,3 @@ void DrawTankBackdrop()
     Render::PopColor();
     Render::device->SetTexturing(true);
 }
-
-void RestorePlainColourDrawing()
-{
-    Render::device->SetTexturing(false);
-    Render::device->SetCurrentColor(Color::FromRGB(255, 255, 255));
-    Render::device->ApplyTextureFactor();
-    Render::device->SetTexturing(true);
-}

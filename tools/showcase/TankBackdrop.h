@@ -4,7 +4,3 @@
 // towards the back and the floor up to where the tank view sees its far
 // edge, drawn flat over the whole logical screen.
 void DrawTankBackdrop();
-
-// A model's mesh leaves texture stage 0 taking the texture factor; plain
-// colour drawing after it takes the colour it is given again once this has run.
-void RestorePlainColourDrawing();

@@ -180,6 +180,7 @@ public:
     bool IsPickTargetActive() override { return pickTargetActive; }
     Target* GetPickTarget() override { return pickTarget; }
     void ApplyTextureFactor() override;
+    void ReleaseTextureFactor() override;
     void SetFog(float start, float end, float density, int kind, int perVertex, Color colour) override;
     std::shared_ptr<SceneGraph::VertexBufferD3D9> CreateMeshVertexBuffer(int kind, int count, int size) override;
     std::shared_ptr<SceneGraph::IndexBufferD3D9> CreateMeshIndexBuffer(bool use32Bit, int count) override;
@@ -291,6 +292,10 @@ private:
     int stagesInUse = 0;
     int lastBindStage = -1;
     int lastBindMode = 0;
+    // Stage 0's combine states (kTextureFactorStates) as the first
+    // ApplyTextureFactor since the last release found them.
+    bool textureFactorApplied = false;
+    std::uint32_t stage0BeforeTextureFactor[6] = {};
     std::set<Texture*> dynamicTextures;
 
     // Transforms and states.

@@ -326,6 +326,10 @@ public:
     // Why Init found no usable OpenGL driver on its window (no 3.3 core
     // context); empty when it found one. Read by the start-up check.
     virtual std::string GetDriverError() { return std::string(); }
+    // Stage 0 takes back the combine operations and arguments it had before
+    // ApplyTextureFactor, so that drawing after a mesh takes its own colours
+    // and pictures again; nothing when the factor is not applied.
+    virtual void ReleaseTextureFactor() {}
 
 protected:
     static math::Matrix4 Identity() { return math::Matrix4().SetIdentity(); }
