@@ -35,13 +35,4 @@ void DrawTankScene(const std::function<void()>& drawItems)
     view.PushProjection();
     drawItems();
     view.PopProjection();
-    RestorePlainColourDrawing();
-}
-
-void RestorePlainColourDrawing()
-{
-    Render::device->SetTexturing(false);
-    Render::device->SetCurrentColor(Color::FromRGB(255, 255, 255));
-    Render::device->ApplyTextureFactor();
-    Render::device->SetTexturing(true);
 }

@@ -8,9 +8,5 @@
 void DrawTankBackdrop();
 
 // The backdrop, then what drawItems draws in the tank view's projection
-// over it (depth cleared first); plain colour drawing is restored after.
+// over it (depth cleared first).
 void DrawTankScene(const std::function<void()>& drawItems);
-
-// A model's mesh leaves texture stage 0 taking the texture factor; plain
-// colour drawing after it takes the colour it is given again once this has run.
-void RestorePlainColourDrawing();

@@ -256,6 +256,7 @@ public:
     bool IsPickTargetActive() override { return Recorded("IsPickTargetActive", false); }
     Target* GetPickTarget() override { return Recorded<Target*>("GetPickTarget", nullptr); }
     void ApplyTextureFactor() override { Record("ApplyTextureFactor"); }
+    void ReleaseTextureFactor() override { Record("ReleaseTextureFactor"); }
     void SetFog(float start, float end, float density, int kind, int perVertex, Color colour) override
     {
         Record("SetFog", start, end, density, kind, perVertex, colour);

@@ -180,6 +180,7 @@ public:
     bool IsPickTargetActive() override { return pickTargetActive; }
     Target* GetPickTarget() override { return pickTarget; }
     void ApplyTextureFactor() override;
+    void ReleaseTextureFactor() override;
     void SetFog(float start, float end, float density, int kind, int perVertex, Color colour) override;
     std::shared_ptr<SceneGraph::VertexBufferD3D9> CreateMeshVertexBuffer(int kind, int count, int size) override;
     std::shared_ptr<SceneGraph::IndexBufferD3D9> CreateMeshIndexBuffer(bool use32Bit, int count) override;
@@ -199,8 +200,8 @@ public:
     void Reserved159() override {}
     void Reserved160() override {}
     void UnbindTextures() override;
-    bool CompileShader(bool pixelStage, const std::string& source, std::map<std::string, int>& constants,
-                       std::string& errors) override;
+    bool CompileShader(bool pixelStage, const std::string& source, const std::string& pixelSource,
+                       std::map<std::string, int>& constants, std::string& errors) override;
 
     // The device layer below (null before Init and after Shutdown), for
     // read-back and loss simulation.
@@ -291,6 +292,10 @@ private:
     int stagesInUse = 0;
     int lastBindStage = -1;
     int lastBindMode = 0;
+    // Stage 0's combine states (kTextureFactorStates) as the first
+    // ApplyTextureFactor since the last release found them.
+    bool textureFactorApplied = false;
+    std::uint32_t stage0BeforeTextureFactor[6] = {};
     std::set<Texture*> dynamicTextures;
 
     // Transforms and states.

@@ -313,8 +313,12 @@ public:
     // Compiles the source of one stage (the pixel stage when pixelStage) as
     // the device runs it and lists its constants with their registers (a
     // sampler's register is its stage); false with the compiler's messages in
-    // errors. A device that runs no shaders compiles nothing.
-    virtual bool CompileShader(bool, const std::string&, std::map<std::string, int>&, std::string& errors)
+    // errors. A vertex stage is taken as drawn with pixelSource, its program's
+    // pixel stage (empty: none), so that constants feeding only what that
+    // stage reads are listed too. A device that runs no shaders compiles
+    // nothing.
+    virtual bool CompileShader(bool, const std::string&, const std::string& /*pixelSource*/,
+                               std::map<std::string, int>&, std::string& errors)
     {
         errors = "the render device runs no shaders";
         return false;
@@ -322,6 +326,10 @@ public:
     // Why Init found no usable OpenGL driver on its window (no 3.3 core
     // context); empty when it found one. Read by the start-up check.
     virtual std::string GetDriverError() { return std::string(); }
+    // Stage 0 takes back the combine operations and arguments it had before
+    // ApplyTextureFactor, so that drawing after a mesh takes its own colours
+    // and pictures again; nothing when the factor is not applied.
+    virtual void ReleaseTextureFactor() {}
 
 protected:
     static math::Matrix4 Identity() { return math::Matrix4().SetIdentity(); }

@@ -8,15 +8,16 @@
 
 namespace Render {
 
-bool RenderDeviceImpl::CompileShader(bool pixelStage, const std::string& source, std::map<std::string, int>& constants,
-                                     std::string& errors)
+bool RenderDeviceImpl::CompileShader(bool pixelStage, const std::string& source, const std::string& pixelSource,
+                                     std::map<std::string, int>& constants, std::string& errors)
 {
     if (!glDevice) {
         errors = "the render device is not open";
         return false;
     }
     Gl::ShaderConstantTable table;
-    if (!Gl::CompileShaderStage(pixelStage ? Gl::ShaderStage::Pixel : Gl::ShaderStage::Vertex, source, table, errors))
+    if (!Gl::CompileShaderStage(pixelStage ? Gl::ShaderStage::Pixel : Gl::ShaderStage::Vertex, source, pixelSource,
+                                table, errors))
         return false;
     constants.clear();
     for (const Gl::ShaderConstant& constant : table)
@@ -30,7 +31,8 @@ void RenderDeviceImpl::CreateShaderObjects(ShaderProgramDX9& program)
     if (!glDevice)
         return;
     if (!program.vertexShader && !program.vertexCode.empty())
-        LogD3DError("CreateVertexShader", glDevice->CreateVertexShader(program.vertexCode, program.vertexShader));
+        LogD3DError("CreateVertexShader",
+                    glDevice->CreateVertexShader(program.vertexCode, program.vertexShader, program.pixelCode));
     if (!program.pixelShader && !program.pixelCode.empty())
         LogD3DError("CreatePixelShader", glDevice->CreatePixelShader(program.pixelCode, program.pixelShader));
 }

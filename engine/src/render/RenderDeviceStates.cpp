@@ -9,11 +9,19 @@
 #include "render/Texture.h"
 #include "render/gl/GlDevice.h"
 
+#include <iterator>
+#include <type_traits>
+
 namespace Render {
 
 namespace {
 
 std::uint32_t Flag(bool on) { return on ? 1u : 0u; }
+
+// What ApplyTextureFactor changes of stage 0.
+constexpr Gl::StageState kTextureFactorStates[] = {Gl::StageState::ColorOp,   Gl::StageState::ColorArg1,
+                                                   Gl::StageState::ColorArg2, Gl::StageState::AlphaOp,
+                                                   Gl::StageState::AlphaArg1, Gl::StageState::AlphaArg2};
 
 Gl::FogMode FogModeOf(int kind)
 {
@@ -146,6 +154,12 @@ void RenderDeviceImpl::ApplyTextureFactor()
 {
     if (!glDevice)
         return;
+    static_assert(std::size(kTextureFactorStates) == std::extent_v<decltype(stage0BeforeTextureFactor)>);
+    if (!textureFactorApplied) {
+        for (std::size_t i = 0; i < std::size(kTextureFactorStates); ++i)
+            stage0BeforeTextureFactor[i] = glDevice->GetTextureStageState(0, kTextureFactorStates[i]);
+        textureFactorApplied = true;
+    }
     glDevice->SetRenderState(Gl::RenderState::TextureFactor, currentColor);
     const bool targetBound = stage0Target && stage0Target->bound;
     if (!GetBoundTexture() && !targetBound) {
@@ -157,6 +171,15 @@ void RenderDeviceImpl::ApplyTextureFactor()
     }
     glDevice->SetTextureStageState(0, Gl::StageState::ColorArg1, Gl::Arg::TFactor);
     glDevice->SetTextureStageState(0, Gl::StageState::AlphaArg1, Gl::Arg::TFactor);
+}
+
+void RenderDeviceImpl::ReleaseTextureFactor()
+{
+    if (!glDevice || !textureFactorApplied)
+        return;
+    for (std::size_t i = 0; i < std::size(kTextureFactorStates); ++i)
+        glDevice->SetTextureStageState(0, kTextureFactorStates[i], stage0BeforeTextureFactor[i]);
+    textureFactorApplied = false;
 }
 
 void RenderDeviceImpl::SetTexturing(bool enabled)

@@ -36,27 +36,33 @@ ShaderProgramDX9::~ShaderProgramDX9()
 bool ShaderProgramDX9::Load(const std::string& vertexPath, const std::string& pixelPath)
 {
     bool loaded = true;
+    const bool pixelStageRuns = !pixelPath.empty() && device->SupportsPixelShader(2, 0);
     if (!vertexPath.empty())
-        loaded = LoadStage(false, vertexPath) && loaded;
+        loaded = LoadStage(false, vertexPath, pixelStageRuns ? ReadSource(pixelPath) : std::string()) && loaded;
     if (!pixelPath.empty())
-        loaded = LoadStage(true, pixelPath) && loaded;
+        loaded = LoadStage(true, pixelPath, std::string()) && loaded;
     return loaded;
 }
 
 // A file that cannot be read reaches the compiler empty, whose failure is
 // logged like any other.
-bool ShaderProgramDX9::LoadStage(bool pixelStage, const std::string& path)
+std::string ShaderProgramDX9::ReadSource(const std::string& path)
+{
+    int size = 0;
+    std::unique_ptr<char[]> text = Core::ReadFileToMemory(path, &size);
+    return text ? std::string(text.get(), static_cast<std::size_t>(size)) : std::string();
+}
+
+bool ShaderProgramDX9::LoadStage(bool pixelStage, const std::string& path, const std::string& pixelSource)
 {
     if (pixelStage ? !device->SupportsPixelShader(2, 0) : !device->SupportsVertexShader(2, 0))
         return false;
     Core::LogWrite("Loading shader file " + path);
-    int size = 0;
-    std::unique_ptr<char[]> text = Core::ReadFileToMemory(path, &size);
-    std::string source = text ? std::string(text.get(), static_cast<std::size_t>(size)) : std::string();
+    const std::string source = ReadSource(path);
     Core::LogWrite("Compiling shader...");
     std::map<std::string, int> table;
     std::string errors;
-    if (!device->CompileShader(pixelStage, source, table, errors)) {
+    if (!device->CompileShader(pixelStage, source, pixelSource, table, errors)) {
         Core::LogWrite("Shader Failed!");
         if (!errors.empty())
             Core::LogWrite(errors);

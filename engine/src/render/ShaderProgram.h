@@ -74,8 +74,11 @@ public:
     Gl::Shader* pixelShader = nullptr;
 
 private:
-    // Loads one stage; false when it is not loaded.
-    bool LoadStage(bool pixelStage, const std::string& path);
+    // Loads one stage; false when it is not loaded. A vertex stage's
+    // constants are listed as drawn with pixelSource, the pixel stage's source
+    // (empty: none).
+    bool LoadStage(bool pixelStage, const std::string& path, const std::string& pixelSource);
+    static std::string ReadSource(const std::string& path);
 
     std::map<std::string, int> vertexConstants;
     std::map<std::string, int> pixelConstants;

@@ -338,3 +338,163 @@ TEST_F(ShaderPrograms, TheSampleTankItemProgramsCompile)
         EXPECT_TRUE(program.Load(SampleShader(vertex), *pixel ? SampleShader(pixel) : std::string())) << vertex;
     }
 }
+
+namespace {
+
+// Passes the vertex colour on, with the first float of "fogAmount" as its fog
+// factor: that constant feeds nothing else.
+const char* const kFoggedColourVertex = R"(in vec3 aPosition;
+in vec4 aDiffuse;
+uniform mat4 mModelViewProj;
+uniform vec4 fogAmount;
+out vec4 vDiffuse;
+out float vFogFactor;
+void main()
+{
+    gl_Position = mModelViewProj * vec4(aPosition, 1.0);
+    vDiffuse = aDiffuse;
+    vFogFactor = fogAmount.x;
+}
+)";
+// "tint" reaches the colour only through an output that its own pixel stage
+// reads; "scale" is the pixel stage's.
+const char* const kTintVertex = R"(in vec3 aPosition;
+uniform mat4 mModelViewProj;
+uniform vec4 tint;
+out vec4 vTint;
+void main()
+{
+    gl_Position = mModelViewProj * vec4(aPosition, 1.0);
+    vTint = tint;
+}
+)";
+const char* const kTintPixel = R"(in vec4 vTint;
+uniform vec4 scale;
+void main()
+{
+    fragColor = vec4(vTint.rgb * scale.rgb, 1.0);
+}
+)";
+
+void SetFogColour(Render::RenderDeviceInterface& device, Color colour)
+{
+    device.SetFog(0.0f, 1.0f, 0.0f, 0, 1, colour);
+    device.SetFog(0.0f, 1.0f, 0.0f, 0, 0, colour);
+}
+
+}  // namespace
+
+// A constant counts when it feeds anything the stage's pixel side reads: the
+// fog factor for the fixed pixel stages, its own output for the program's
+// pixel stage; each constant keeps a register of its own.
+TEST_F(ShaderPrograms, ConstantsFeedingOnlyTheFogFactorOrTheOwnPixelStageAreListed)
+{
+    LogCapture log;
+    auto fogged = Make(kFoggedColourVertex, "");
+    ASSERT_TRUE(loaded) << log.Text();
+    EXPECT_TRUE(fogged->HasVertexConstant("fogAmount"));
+    EXPECT_EQ(fogged->GetVertexConstants().at("fogAmount"), 0);
+    EXPECT_EQ(fogged->GetVertexConstants().at("mModelViewProj"), 1);
+
+    auto tinted = Make(kTintVertex, kTintPixel);
+    ASSERT_TRUE(loaded) << log.Text();
+    EXPECT_TRUE(tinted->HasVertexConstant("tint"));
+    EXPECT_FALSE(tinted->HasVertexConstant("scale")) << "the pixel stage's own constant";
+    EXPECT_TRUE(tinted->HasPixelConstant("scale"));
+
+    for (const char* name : {"FishFog.vs", "SpriteFog.vs"}) {
+        Render::ShaderProgramDX9 program(nullptr);
+        ASSERT_TRUE(program.Load(SampleShader(name), ""));
+        const auto& table = program.GetVertexConstants();
+        ASSERT_TRUE(table.count("fogBorder") && table.count("lightPos")) << name;
+        EXPECT_NE(table.at("fogBorder"), table.at("lightPos")) << name;
+    }
+
+    BeginFrame();
+    UseColourOnly();
+    tinted->Bind();
+    SetModelViewProj(*tinted);
+    const float tint[4] = {1.0f, 0.5f, 1.0f, 1.0f}, scale[4] = {1.0f, 1.0f, 0.0f, 1.0f};
+    tinted->SetVertexConstant("tint", tint, 4);
+    tinted->SetPixelConstant("scale", scale, 4);
+    Square(0, 0, 64);
+    tinted->Unbind();
+    EndFrame();
+    EXPECT_TRUE(RenderTest::ColourNear(Pixel(32, 32), 0xFF8000, 2)) << "each constant from its own stage's file";
+}
+
+// Beside a vertex stage the fixed pixel stages blend in the device's fog
+// colour by the stage's fog factor, as fixed-function fog blends; a stage
+// that writes none draws unfogged, and with fog off the factor does nothing.
+TEST_F(ShaderPrograms, TheFixedPixelStagesFogByTheVertexStagesFogFactor)
+{
+    LogCapture log;
+    auto fogged = Make(kFoggedColourVertex, "");
+    ASSERT_TRUE(loaded) << log.Text();
+    auto plain = Make(kFlatVertex, "");
+    ASSERT_TRUE(loaded) << log.Text();
+    BeginFrame();
+    UseColourOnly();
+    SetFogColour(*device, Color::FromRGB(0, 0, 255));
+    device->SetFogEnabled(true);
+    fogged->Bind();
+    SetModelViewProj(*fogged);
+    const float amounts[3] = {1.0f, 0.5f, 0.0f};
+    for (int i = 0; i < 3; ++i) {
+        const float amount[4] = {amounts[i], 0.0f, 0.0f, 0.0f};
+        fogged->SetVertexConstant("fogAmount", amount, 4);
+        Square(100.0f * float(i), 0, 64, 0xFFFF0000);
+    }
+    plain->Bind();
+    SetModelViewProj(*plain);
+    Square(300, 0, 64, 0xFFFF0000);
+    device->SetFogEnabled(false);
+    fogged->Bind();
+    SetModelViewProj(*fogged);  // the register file is the device's: plain's matrix overlapped it
+    const float none[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    fogged->SetVertexConstant("fogAmount", none, 4);
+    Square(400, 0, 64, 0xFFFF0000);
+    fogged->Unbind();
+    EndFrame();
+    EXPECT_TRUE(RenderTest::ColourNear(Pixel(32, 32), 0xFF0000, 0)) << "factor 1: no fog";
+    EXPECT_TRUE(RenderTest::ColourNear(Pixel(132, 32), 0x800080, 2)) << "factor 0.5: half the fog colour";
+    EXPECT_TRUE(RenderTest::ColourNear(Pixel(232, 32), 0x0000FF, 0)) << "factor 0: the fog colour";
+    EXPECT_TRUE(RenderTest::ColourNear(Pixel(332, 32), 0xFFFFFF, 0)) << "a stage without a fog factor: white, unfogged";
+    EXPECT_TRUE(RenderTest::ColourNear(Pixel(432, 32), 0xFF0000, 0)) << "fog off";
+}
+
+// The tank items' flat program fogs a textured quad by its eye distance
+// (1 under the screen projection) against "fogBorder": nearer than the near
+// border unfogged, beyond the far one all fog colour.
+TEST_F(ShaderPrograms, TheSampleSpriteFogProgramFogsByItsFogBorder)
+{
+    auto program = std::make_unique<Render::ShaderProgramDX9>(nullptr);
+    ASSERT_TRUE(program->Load(SampleShader("SpriteFog.vs"), ""));
+    program->Create();
+    auto texture = RenderTest::SolidTexture(4, 4, 0xFF00FF00);
+    texture->Upload(true);
+
+    BeginFrame();
+    device->SetTexturing(true);
+    texture->Bind(0, 0);
+    SetFogColour(*device, Color::FromRGB(200, 150, 100));
+    device->SetFogEnabled(true);
+    program->Bind();
+    const math::Matrix4 identity = math::Matrix4().SetIdentity();
+    program->SetVertexConstant("mModel", identity.m, 16);
+    const float light[4] = {0.0f, 0.0f, 1.0e6f, 0.0f};  // straight in front: fully lit
+    program->SetVertexConstant("lightPos", light, 4);
+    const float borders[3][4] = {{2.0f, 3.0f, 0, 0}, {0.0f, 2.0f, 0, 0}, {-1.0f, 0.0f, 0, 0}};
+    for (int i = 0; i < 3; ++i) {
+        program->SetVertexConstant("fogBorder", borders[i], 4);
+        SetModelViewProj(*program);
+        Square(100.0f * float(i), 0, 64);
+    }
+    program->Unbind();
+    device->SetFogEnabled(false);
+    EndFrame();
+    EXPECT_TRUE(RenderTest::ColourNear(Pixel(32, 32), 0x00FF00, 1)) << "before the near border";
+    EXPECT_TRUE(RenderTest::ColourNear(Pixel(132, 32), 0x64CA32, 2)) << "half way";
+    EXPECT_TRUE(RenderTest::ColourNear(Pixel(232, 32), 0xC89664, 1)) << "beyond the far border";
+    texture->Release();
+}

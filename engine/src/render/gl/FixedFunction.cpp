@@ -302,7 +302,7 @@ void WriteFog(std::ostringstream& s, const PipelineKey& key)
     if (key.fogTableMode)
         s << "    float fog = clamp(" << FogFactor(key.fogTableMode, "vFogDepth") << ", 0.0, 1.0);\n";
     else if (key.fogVertexMode)
-        s << "    float fog = vFogFactor;\n";
+        s << "    float fog = clamp(vFogFactor, 0.0, 1.0);\n";
     else
         return;
     s << "    current.rgb = mix(uFogColor.rgb, current.rgb, fog);\n";

@@ -49,7 +49,7 @@ struct PipelineKey {
     std::uint8_t blendMatrices = 0;  // vertex blending over this many matrices (0: off)
     std::uint8_t indexedBlend = 0;
     std::uint8_t fogTableMode = 0;   // per-pixel fog (FogMode), 0 none
-    std::uint8_t fogVertexMode = 0;  // per-vertex fog (FogMode), 0 none
+    std::uint8_t fogVertexMode = 0;  // per-vertex fog (FogMode), 0 none; beside a game vertex stage, its fog factor
     std::uint8_t alphaFunc = 0;      // Cmp of the alpha test, 0 when off
     std::uint8_t clipPlaneMask = 0;
     std::uint8_t stageCount = 0;

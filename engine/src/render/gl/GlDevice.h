@@ -116,8 +116,10 @@ public:
 
     // The game's programmable stages (GlShader.h): compiled from GLSL source,
     // set in place of the fixed pipeline's stage (null: the fixed stage
-    // again), fed from each stage's file of four-float registers.
-    Result CreateVertexShader(const std::string& source, Shader*& shader);
+    // again), fed from each stage's file of four-float registers. A vertex
+    // stage's constants include those feeding only what pixelSource, the
+    // pixel stage it is drawn with, reads (empty: the fixed pixel stages).
+    Result CreateVertexShader(const std::string& source, Shader*& shader, const std::string& pixelSource = std::string());
     Result CreatePixelShader(const std::string& source, Shader*& shader);
     void SetVertexShader(Shader* shader);
     void SetPixelShader(Shader* shader);
@@ -181,7 +183,7 @@ private:
     Device(Platform::GlContext& context, Platform::NativeWindow& window, const DriverInfo& driver);
     Result CreateBackBuffer(const PresentParameters& params);
     Result Adopt(Texture* made, Texture*& texture);
-    Result CreateShader(ShaderStage stage, const std::string& source, Shader*& shader);
+    Result CreateShader(ShaderStage stage, const std::string& source, const std::string& pixelSource, Shader*& shader);
     bool WindowCanBeBackBuffer(const PresentParameters& params) const;
     bool IsWindowSurface(const Surface* surface) const;
     bool RendersToWindow() const;

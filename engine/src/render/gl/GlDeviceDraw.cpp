@@ -168,7 +168,10 @@ PipelineKey Device::BuildKey() const
 
 // A game shader replaces its stage whole: what only that stage of the fixed
 // pipeline used leaves the key, so that one program serves every such state.
-// Fog and user clip planes are not run beside a game shader.
+// User clip planes are not run beside a game shader, and neither is fog but
+// in one case: beside a game vertex stage with table fog off, the fixed
+// pixel stages blend in the fog colour by the stage's fog factor
+// (vFogFactor), as Direct3D does with a vertex shader's fog output.
 void Device::NarrowKeyForShaders(PipelineKey& key) const
 {
     const Shader* vertex = state->vertexShader;
@@ -177,8 +180,9 @@ void Device::NarrowKeyForShaders(PipelineKey& key) const
         return;
     key.vertexShader = vertex ? vertex->GetSerial() : 0;
     key.pixelShader = pixel ? pixel->GetSerial() : 0;
+    const bool vertexStageFog = vertex && !pixel && state->Render(RenderState::FogEnable) && !key.fogTableMode;
     key.fogTableMode = 0;
-    key.fogVertexMode = 0;
+    key.fogVertexMode = vertexStageFog ? static_cast<std::uint8_t>(FogMode::Linear) : 0;
     if (vertex) {
         key.fvf = 0;
         key.lighting = 0;

@@ -13,12 +13,13 @@
 
 namespace Render::Gl {
 
-Result Device::CreateShader(ShaderStage stage, const std::string& source, Shader*& shader)
+Result Device::CreateShader(ShaderStage stage, const std::string& source, const std::string& pixelSource,
+                            Shader*& shader)
 {
     shader = nullptr;
     ShaderConstantTable constants;
     std::string errors;
-    if (!CompileShaderStage(stage, source, constants, errors)) {
+    if (!CompileShaderStage(stage, source, pixelSource, constants, errors)) {
         Core::LogError("GL device: shader does not compile: " + errors);
         return Err::InvalidCall;
     }
@@ -31,14 +32,14 @@ Result Device::CreateShader(ShaderStage stage, const std::string& source, Shader
     return Err::Ok;
 }
 
-Result Device::CreateVertexShader(const std::string& source, Shader*& shader)
+Result Device::CreateVertexShader(const std::string& source, Shader*& shader, const std::string& pixelSource)
 {
-    return CreateShader(ShaderStage::Vertex, source, shader);
+    return CreateShader(ShaderStage::Vertex, source, pixelSource, shader);
 }
 
 Result Device::CreatePixelShader(const std::string& source, Shader*& shader)
 {
-    return CreateShader(ShaderStage::Pixel, source, shader);
+    return CreateShader(ShaderStage::Pixel, source, std::string(), shader);
 }
 
 void Device::SetVertexShader(Shader* shader)

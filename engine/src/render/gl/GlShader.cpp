@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <initializer_list>
 #include <set>
 #include <sstream>
 
@@ -114,28 +115,89 @@ bool AssignRegisters(ShaderConstantTable& table, std::string& errors)
     return true;
 }
 
-// Links the stage with its epilogue alone and reads its constants.
-bool ProbeStage(ShaderStage stage, unsigned shader, ShaderConstantTable& table, std::string& errors)
+// Links the compiled shader objects into a throw-away program and lists the
+// constants it keeps active.
+bool LinkAndList(std::initializer_list<unsigned> shaders, ShaderConstantTable& table, std::string& errors)
+{
+    const unsigned program = glCreateProgram();
+    for (unsigned shader : shaders)
+        glAttachShader(program, shader);
+    BindVertexInputs(program);
+    glLinkProgram(program);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked)
+        table = ActiveUniforms(program, {"uPixelOffset", "uAlphaRef"});
+    else
+        errors = ProgramLog(program);
+    glDeleteProgram(program);
+    return linked != 0;
+}
+
+// What the fixed pixel stages can read of a game vertex stage, all of it at
+// once: a vertex constant counts when it feeds any of these.
+std::string FixedPixelReadsSource()
+{
+    std::ostringstream s;
+    s << "#version 330 core\nin vec4 vDiffuse;\nin float vFogFactor;\nout vec4 fragColor;\n";
+    for (int i = 0; i < kMaxTextureStages; ++i)
+        s << "in vec4 vTexCoord" << i << ";\n";
+    s << "void main()\n{\n    fragColor = vDiffuse + vec4(vFogFactor)";
+    for (int i = 0; i < kMaxTextureStages; ++i)
+        s << " + vTexCoord" << i;
+    s << ";\n}\n";
+    return s.str();
+}
+
+bool Listed(const ShaderConstantTable& table, const std::string& name)
+{
+    return std::any_of(table.begin(), table.end(), [&](const ShaderConstant& c) { return c.name == name; });
+}
+
+// Adds the vertex stage's constants that feed only what its program's own
+// pixel stage reads: those the two stages linked together keep beyond the
+// pixel stage's own (a name both stages declare is the pixel stage's unless
+// the table has it already). A pixel stage that does not compile or link
+// with it adds none (the program then draws without it, or not at all).
+void AddConstantsReadByPixelStage(unsigned vertex, unsigned vertexEpilogue, const std::string& pixelSource,
+                                  ShaderConstantTable& table)
+{
+    std::string ignored;
+    const unsigned pixel = CompileGlShader(GL_FRAGMENT_SHADER, WrapShaderSource(ShaderStage::Pixel, pixelSource), ignored);
+    const unsigned pixelEpilogue = pixel ? CompileGlShader(GL_FRAGMENT_SHADER, PixelEpilogueSource(0), ignored) : 0;
+    ShaderConstantTable pixelOwn, pair;
+    if (pixelEpilogue && LinkAndList({pixel, pixelEpilogue}, pixelOwn, ignored) &&
+        LinkAndList({vertex, vertexEpilogue, pixel, pixelEpilogue}, pair, ignored)) {
+        for (const ShaderConstant& constant : pair)
+            if (!Listed(pixelOwn, constant.name) && !Listed(table, constant.name))
+                table.push_back(constant);
+        std::sort(table.begin(), table.end(),
+                  [](const ShaderConstant& a, const ShaderConstant& b) { return a.name < b.name; });
+    }
+    glDeleteShader(pixel);
+    glDeleteShader(pixelEpilogue);
+}
+
+// Links the stage as the device draws with it (GlShader.h) and reads its
+// constants.
+bool ProbeStage(ShaderStage stage, unsigned shader, const std::string& pixelSource, ShaderConstantTable& table,
+                std::string& errors)
 {
     const bool vertex = stage == ShaderStage::Vertex;
     const unsigned epilogue = CompileGlShader(vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER,
                                               vertex ? VertexEpilogueSource() : PixelEpilogueSource(0), errors);
     if (!epilogue)
         return false;
-    const unsigned program = glCreateProgram();
-    glAttachShader(program, shader);
-    glAttachShader(program, epilogue);
-    if (vertex)
-        BindVertexInputs(program);
-    glLinkProgram(program);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    bool ok = linked != 0;
-    if (ok)
-        table = ActiveUniforms(program, {"uPixelOffset", "uAlphaRef"});
-    else
-        errors = ProgramLog(program);
-    glDeleteProgram(program);
+    bool ok = false;
+    if (vertex) {
+        const unsigned fixedPixel = CompileGlShader(GL_FRAGMENT_SHADER, FixedPixelReadsSource(), errors);
+        ok = fixedPixel && LinkAndList({shader, epilogue, fixedPixel}, table, errors);
+        glDeleteShader(fixedPixel);
+        if (ok && !pixelSource.empty())
+            AddConstantsReadByPixelStage(shader, epilogue, pixelSource, table);
+    } else {
+        ok = LinkAndList({shader, epilogue}, table, errors);
+    }
     glDeleteShader(epilogue);
     return ok && AssignRegisters(table, errors);
 }
@@ -166,12 +228,20 @@ std::string VertexEpilogueSource()
 {
     // Direct3D's clip space: depth 0..1 and pixel centres at whole
     // coordinates. uPixelOffset is shared with the fixed pipeline's programs.
-    return "#version 330 core\n"
-           "void UserMain();\n"
-           "uniform vec4 uPixelOffset;\n"
-           "void main()\n{\n    UserMain();\n    vec4 clip = gl_Position;\n"
-           "    gl_Position = vec4(clip.x + clip.w * uPixelOffset.x, uPixelOffset.w * clip.y + clip.w * uPixelOffset.y,"
-           " 2.0 * clip.z - clip.w, clip.w);\n}\n";
+    // The outputs the fixed pixel stages read are declared here too, so that
+    // they always exist, and start as white, no fog and (0, 0, 0, 1) for
+    // whichever the stage does not write.
+    std::ostringstream s;
+    s << "#version 330 core\nvoid UserMain();\nuniform vec4 uPixelOffset;\nout vec4 vDiffuse;\nout float vFogFactor;\n";
+    for (int i = 0; i < kMaxTextureStages; ++i)
+        s << "out vec4 vTexCoord" << i << ";\n";
+    s << "void main()\n{\n    vDiffuse = vec4(1.0);\n    vFogFactor = 1.0;\n";
+    for (int i = 0; i < kMaxTextureStages; ++i)
+        s << "    vTexCoord" << i << " = vec4(0.0, 0.0, 0.0, 1.0);\n";
+    s << "    UserMain();\n    vec4 clip = gl_Position;\n"
+         "    gl_Position = vec4(clip.x + clip.w * uPixelOffset.x, uPixelOffset.w * clip.y + clip.w * uPixelOffset.y,"
+         " 2.0 * clip.z - clip.w, clip.w);\n}\n";
+    return s.str();
 }
 
 std::string PixelEpilogueSource(int alphaFunc)
@@ -217,14 +287,14 @@ unsigned CompileGlShader(unsigned type, const std::string& text, std::string& er
     return 0;
 }
 
-bool CompileShaderStage(ShaderStage stage, const std::string& source, ShaderConstantTable& constants,
-                        std::string& errors)
+bool CompileShaderStage(ShaderStage stage, const std::string& source, const std::string& pixelSource,
+                        ShaderConstantTable& constants, std::string& errors)
 {
     const unsigned type = stage == ShaderStage::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER;
     const unsigned shader = CompileGlShader(type, WrapShaderSource(stage, source), errors);
     if (!shader)
         return false;
-    const bool ok = ProbeStage(stage, shader, constants, errors);
+    const bool ok = ProbeStage(stage, shader, pixelSource, constants, errors);
     glDeleteShader(shader);
     CheckGlError("shader compile");
     return ok;

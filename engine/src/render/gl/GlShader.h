@@ -17,7 +17,11 @@
 // - a vertex shader writes gl_Position in Direct3D's clip space (depth 0 to
 //   1, pixel centres at whole coordinates); the device maps it onto GL's and
 //   onto the surface drawn into. Outputs read by the fixed pixel stages are
-//   vDiffuse (vec4) and vTexCoord0 .. vTexCoord7 (vec4);
+//   vDiffuse (vec4), vTexCoord0 .. vTexCoord7 (vec4) and the fog factor
+//   vFogFactor (float, as Direct3D's fog output: 1 no fog, 0 all fog
+//   colour), which the fixed pixel stages blend with the fog colour while fog
+//   is on and table fog is off. The device declares all of them: one the
+//   stage does not write reads white, (0, 0, 0, 1) or 1 (no fog);
 // - a pixel shader writes its colour to fragColor, which the device declares;
 //   the alpha test applies to it as it would after a Direct3D pixel shader.
 //
@@ -46,11 +50,15 @@ struct ShaderConstant {
 
 using ShaderConstantTable = std::vector<ShaderConstant>;
 
-// Compiles and links one stage on its own, as the device will run it, and
-// lists its constants; the GL context of a device must be current. False with
-// the compiler's or linker's messages in errors.
-bool CompileShaderStage(ShaderStage stage, const std::string& source, ShaderConstantTable& constants,
-                        std::string& errors);
+// Compiles one stage, links it as the device draws with it and lists the
+// constants it reads there; the GL context of a device must be current. A
+// vertex stage's constants are those that feed its position or anything the
+// fixed pixel stages read (fog factor included), and, when pixelSource is
+// the game pixel stage of its program, anything that stage reads; a pixel
+// stage's are those that reach its colour (pixelSource is not read). False
+// with the compiler's or linker's messages in errors.
+bool CompileShaderStage(ShaderStage stage, const std::string& source, const std::string& pixelSource,
+                        ShaderConstantTable& constants, std::string& errors);
 
 // A compiled stage (the stand-in for a vertex or pixel shader object).
 class Shader : public Resource {

@@ -101,6 +101,8 @@ void Mesh::DrawTriangles()
         program->SetVertexConstant("mModelViewProj", m.m, 16);
     }
     device.DrawIndexedMeshBuffer(Render::kTriangleList, vertexBuffer, indexBuffer);
+    // The factor is the mesh's own: what is drawn after it takes its own colours.
+    device.ReleaseTextureFactor();
 }
 
 }  // namespace SceneGraph

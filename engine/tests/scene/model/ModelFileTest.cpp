@@ -574,6 +574,8 @@ TEST_F(ModelFiles, AMeshDrawnIntoThePickTargetLeavesItsMaterialOutAndFeedsThePro
     EXPECT_EQ(device.Count("SetMaterial"), 0);
     EXPECT_EQ(device.Count("SetLighting"), 1);
     EXPECT_THAT(device.calls, ::testing::Contains("SetVertexShaderConstants(4, 16)"));
-    EXPECT_EQ(device.calls.back(), "DrawIndexedMeshBuffer(3, null, null)");
+    ASSERT_GE(device.calls.size(), 2u);
+    EXPECT_EQ(device.calls[device.calls.size() - 2], "DrawIndexedMeshBuffer(3, null, null)");
+    EXPECT_EQ(device.calls.back(), "ReleaseTextureFactor()") << "the factor is the mesh's own";
     device.program = nullptr;
 }

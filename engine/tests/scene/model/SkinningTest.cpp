@@ -188,3 +188,28 @@ TEST_F(Meshes, AMeshWithoutDataUploadsNothingAndDrawsSafely)
     EndFrame();
     EXPECT_EQ(empty.GetVertexBuffer(), nullptr);
 }
+
+// A mesh draws with stage 0 taking the current colour as its factor; the
+// factor is the mesh's own: plain colour drawn after it keeps its colour and
+// a picture bound again shows, whatever the current colour still is.
+TEST_F(Meshes, DrawingAfterAMeshTakesItsOwnColoursAgain)
+{
+    Mesh mesh(3, 1);
+    mesh.SetMeshData(Row());
+    mesh.Upload();
+    auto skin = RenderTest::SolidTexture(2, 2, 0xFF00FF00);
+    skin->Upload(true);
+
+    BeginFrame();
+    device->SetCurrentColor(Color::FromRGB(0, 0, 255));
+    skin->Bind(0, 0);
+    mesh.Draw();
+    device->SetTexturing(false);
+    DrawRect(0, 0, 10, 10, 0xFFFF0000);
+    device->SetTexturing(true);
+    DrawRect(20, 0, 10, 10, 0xFFFFFFFF);
+    EndFrame();
+    EXPECT_TRUE(RenderTest::ColourNear(Pixel(5, 5), 0xFF0000, 0)) << "the vertex colour, untinted by the factor";
+    EXPECT_TRUE(RenderTest::ColourNear(Pixel(25, 5), 0x00FF00, 0)) << "the picture again with texturing on";
+    skin->Release();
+}
