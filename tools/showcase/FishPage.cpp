@@ -136,7 +136,6 @@ void FishPage::Draw()
 {
     if (!Render::device)
         return;
-<<<<<<< HEAD
     DrawTankScene([this] {
         for (const auto& fish : fishes)
             fish->Draw();
@@ -145,19 +144,6 @@ void FishPage::Draw()
         for (const auto& fish : fishes)
             fish->DrawTopOverlay();
     });
-=======
-    DrawTankBackdrop();
-    Render::device->ClearDepth();
-    const ThreeD& view = TankView();
-    view.PushProjection();
-    for (const auto& fish : fishes)
-        fish->Draw();
-    for (const auto& fish : fishes)
-        fish->DrawOverlay();
-    for (const auto& fish : fishes)
-        fish->DrawTopOverlay();
-    view.PopProjection();
->>>>>>> fog
     buttons.Draw();
     // Last in the frame: the tank's picking pass ends its frame's drawing.
     Pick();

@@ -111,20 +111,9 @@ void FishPathsPage::Draw()
 {
     if (!Render::device)
         return;
-<<<<<<< HEAD
     DrawTankScene([this] {
         for (const Swimmer& fish : swimmers)
             if (fish.model && fish.model->GetModel())
                 fish.model->Draw();
     });
-=======
-    DrawTankBackdrop();
-    Render::device->ClearDepth();
-    const ThreeD& view = TankView();
-    view.PushProjection();
-    for (const Swimmer& fish : swimmers)
-        if (fish.model && fish.model->GetModel())
-            fish.model->Draw();
-    view.PopProjection();
->>>>>>> fog
 }
