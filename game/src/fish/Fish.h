@@ -3,6 +3,7 @@
 #include "aquarium/BaseTankItem.h"
 
 #include "core/data/VariableSet.h"
+#include "core/math/FPoint.h"
 #include "core/math/Vector3.h"
 
 #include <rapidxml/rapidxml.hpp>
@@ -201,6 +202,8 @@ public:
     bool IsLookAtDecorationId(int id) const;
     bool IsFishSeen();
     static bool IsFishSeenInPoint(const math::Vector3& point);
+    // Inside the screen rectangle where fish count as seen, edges excluded.
+    static bool IsSeenOnScreen(const FPoint& screen);
     float GetHunger() const;
     float GetTimeFromEating() const { return timeFromEating; }
     bool IsLastBuy() const { return lastBuy; }

@@ -39,10 +39,14 @@ bool Fish::IsLookAtDecorationId(int id) const
     return params.findName("lookingAtDecorationUniqueId") && params.getInt("lookingAtDecorationUniqueId") == id;
 }
 
+bool Fish::IsSeenOnScreen(const FPoint& s)
+{
+    return kSeenLeft < s.x && s.x < kSeenRight && kSeenBottom < s.y && s.y < kSeenTop;
+}
+
 bool Fish::IsFishSeenInPoint(const math::Vector3& point)
 {
-    const FPoint s = TankView().Get2DScreenPosFrom3DSpacePos(point);
-    return kSeenLeft < s.x && s.x < kSeenRight && kSeenBottom < s.y && s.y < kSeenTop;
+    return IsSeenOnScreen(TankView().Get2DScreenPosFrom3DSpacePos(point));
 }
 
 bool Fish::IsFishSeen()
