@@ -19,7 +19,6 @@
 #include "render/RenderDeviceInterface.h"
 
 #include <algorithm>
-#include <sstream>
 
 namespace {
 
@@ -28,21 +27,12 @@ using math::Vector3;
 
 constexpr int kPerRow = 6;
 
-std::vector<int> ReadKinds(const std::string& text)
-{
-    std::vector<int> kinds;
-    std::istringstream in(text);
-    for (int kind; in >> kind;)
-        kinds.push_back(kind);
-    return kinds;
-}
-
 }  // namespace
 
 FishPage::FishPage(const Element* element)
     : ShowcasePage(element),
       fishesFile(Xml::ReadStringOr(element, "fishes", "fishes.xml")),
-      kinds(ReadKinds(Xml::ReadStringOr(element, "kinds", "")))
+      kinds(ReadFishKinds(Xml::ReadStringOr(element, "kinds", "")))
 {
 }
 
@@ -51,12 +41,7 @@ FishPage::~FishPage() = default;
 void FishPage::Open()
 {
     Close();
-    if (gameInfo.getGlobalString("Fishes", "") != fishesFile || gameInfo.GetFishDescriptionsCount() == 0) {
-        gameInfo.setGlobalString("Fishes", fishesFile);
-        if (gameInfo.getGlobalString("StoreFilename", "").empty())
-            gameInfo.setGlobalString("StoreFilename", "Store.xml");
-        gameInfo.LoadFishes();
-    }
+    LoadFishTable(fishesFile);
     std::vector<int> shown = kinds;
     if (shown.empty())
         for (int kind = 0; kind < gameInfo.GetFishDescriptionsCount(); ++kind)
@@ -90,9 +75,12 @@ void FishPage::AddFish(int kind, int slot, int count)
     info.animationId = description->animationId;
     info.satiety = description->maxSatiety * float(slot % 5) / 4.0f;
     info.itemName = "fish" + std::to_string(slot);
+    info.panelFish = true;  // the page shows its names and satiety itself
     std::shared_ptr<Fish> fish = Fish::Create(info);
     if (!fish)
         return;
+    // An action that never ends keeps the behaviour scripts from moving it.
+    fish->AddActionToQueue("Action_NONE", "", "FINISH_CONDITION_NONE", 0.0f, "");
     fish->GetV()->Set(0.0f);
     fish->GetPath()->SetFaceDirection(Vector3(column % 2 ? -1.0f : 1.0f, 0.0f, 0.5f));
     fish->GetFins()->Set_STATE_NORMAL_MOVE(true, 1.0f, 0.0f);

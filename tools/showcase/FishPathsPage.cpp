@@ -16,7 +16,6 @@
 #include "scene/graph/ModelNode.h"
 #include "state/GameInfo.h"
 
-#include <sstream>
 
 namespace {
 
@@ -25,15 +24,6 @@ using math::Vector3;
 
 // The strokes a swimming fish plays, looping.
 const char* const kStrokes[] = {"normal_move", "plavnik_normal_move"};
-
-std::vector<int> ReadKinds(const std::string& text)
-{
-    std::vector<int> kinds;
-    std::istringstream in(text);
-    for (int kind; in >> kind;)
-        kinds.push_back(kind);
-    return kinds;
-}
 
 // Every track silent but the strokes, which loop.
 void PlayStrokes(Render::ModelAnimation& model)
@@ -58,7 +48,7 @@ void PlayStrokes(Render::ModelAnimation& model)
 FishPathsPage::FishPathsPage(const Element* element)
     : ShowcasePage(element),
       fishesFile(Xml::ReadStringOr(element, "fishes", "fishes.xml")),
-      kinds(ReadKinds(Xml::ReadStringOr(element, "kinds", "0 1"))),
+      kinds(ReadFishKinds(Xml::ReadStringOr(element, "kinds", "0 1"))),
       speed(Xml::ReadFloatOr(element, "speed", 150.0f)),
       reach(Xml::ReadFloatOr(element, "reach", 300.0f))
 {
@@ -69,12 +59,7 @@ FishPathsPage::~FishPathsPage() = default;
 void FishPathsPage::Open()
 {
     Close();
-    if (gameInfo.getGlobalString("Fishes", "") != fishesFile || gameInfo.GetFishDescriptionsCount() == 0) {
-        gameInfo.setGlobalString("Fishes", fishesFile);
-        if (gameInfo.getGlobalString("StoreFilename", "").empty())
-            gameInfo.setGlobalString("StoreFilename", "Store.xml");
-        gameInfo.LoadFishes();
-    }
+    LoadFishTable(fishesFile);
     for (int kind : kinds)
         AddSwimmer(kind);
 }

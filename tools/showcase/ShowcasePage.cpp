@@ -3,6 +3,7 @@
 #include "ButtonsPage.h"
 #include "FishPage.h"
 #include "FishPathsPage.h"
+#include "FishSchoolPage.h"
 #include "CupPage.h"
 #include "FadesPage.h"
 #include "ListsPage.h"
@@ -45,6 +46,7 @@ const PageType kPageTypes[] = {
     {"Match3Breaks", Make<Match3BreaksPage>},
     {"FishPaths", Make<FishPathsPage>},
     {"Fish", Make<FishPage>},
+    {"FishSchool", Make<FishSchoolPage>},
     {"Media", Make<MediaPage>},
     {"Cup", Make<CupPage>},
     {"Fades", Make<FadesPage>},

@@ -5,8 +5,10 @@
 #include "core/math/IRect.h"
 #include "render/DrawHelpers.h"
 #include "render/RenderDeviceInterface.h"
+#include "state/GameInfo.h"
 
 #include <cstdint>
+#include <sstream>
 
 void DrawTankBackdrop()
 {
@@ -33,4 +35,23 @@ void RestorePlainColourDrawing()
     Render::device->SetCurrentColor(Color::FromRGB(255, 255, 255));
     Render::device->ApplyTextureFactor();
     Render::device->SetTexturing(true);
+}
+
+void LoadFishTable(const std::string& fishesFile)
+{
+    if (gameInfo.getGlobalString("Fishes", "") == fishesFile && gameInfo.GetFishDescriptionsCount() > 0)
+        return;
+    gameInfo.setGlobalString("Fishes", fishesFile);
+    if (gameInfo.getGlobalString("StoreFilename", "").empty())
+        gameInfo.setGlobalString("StoreFilename", "Store.xml");
+    gameInfo.LoadFishes();
+}
+
+std::vector<int> ReadFishKinds(const std::string& text)
+{
+    std::vector<int> kinds;
+    std::istringstream in(text);
+    for (int kind; in >> kind;)
+        kinds.push_back(kind);
+    return kinds;
 }
