@@ -139,18 +139,7 @@ void FishPage::Draw()
 {
     if (!Render::device)
         return;
-    DrawTankBackdrop();
-    Render::device->ClearDepth();
-    const ThreeD& view = TankView();
-    view.PushProjection();
-    for (const auto& fish : fishes)
-        fish->Draw();
-    for (const auto& fish : fishes)
-        fish->DrawOverlay();
-    for (const auto& fish : fishes)
-        fish->DrawTopOverlay();
-    view.PopProjection();
-    RestorePlainColourDrawing();
+    DrawFishInTank(fishes);
     buttons.Draw();
     // Last in the frame: the tank's picking pass ends its frame's drawing.
     Pick();

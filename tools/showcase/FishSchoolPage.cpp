@@ -88,18 +88,7 @@ void FishSchoolPage::Draw()
 {
     if (!Render::device)
         return;
-    DrawTankBackdrop();
-    Render::device->ClearDepth();
-    const ThreeD& view = TankView();
-    view.PushProjection();
-    for (const auto& fish : fishes)
-        fish->Draw();
-    for (const auto& fish : fishes)
-        fish->DrawOverlay();
-    for (const auto& fish : fishes)
-        fish->DrawTopOverlay();
-    view.PopProjection();
-    RestorePlainColourDrawing();
+    DrawFishInTank(fishes);
     buttons.Draw();
 }
 

@@ -1,6 +1,7 @@
 #include "TankBackdrop.h"
 
 #include "aquarium/ThreeD.h"
+#include "fish/Fish.h"
 #include "core/math/Color.h"
 #include "core/math/IRect.h"
 #include "render/DrawHelpers.h"
@@ -54,4 +55,20 @@ std::vector<int> ReadFishKinds(const std::string& text)
     for (int kind; in >> kind;)
         kinds.push_back(kind);
     return kinds;
+}
+
+void DrawFishInTank(const std::vector<std::shared_ptr<Fish>>& fishes)
+{
+    DrawTankBackdrop();
+    Render::device->ClearDepth();
+    const ThreeD& view = TankView();
+    view.PushProjection();
+    for (const auto& fish : fishes)
+        fish->Draw();
+    for (const auto& fish : fishes)
+        fish->DrawOverlay();
+    for (const auto& fish : fishes)
+        fish->DrawTopOverlay();
+    view.PopProjection();
+    RestorePlainColourDrawing();
 }

@@ -225,6 +225,9 @@ public:
     void ClearMouthQueue(bool immediately);
     // Ends a running dialog: "FinishFishDialog" to the tank screen.
     void FinishDialog();
+    // Appends the fish to the active player's current tank record, at its
+    // position truncated to whole units with depth 0.
+    void SaveToTankInfo() override;
     bool IsInspectionMode() const { return inspectionMode; }
     bool IsRemoved() const { return removed; }
     const std::shared_ptr<GregariousGroup>& GetGroup() const { return group; }

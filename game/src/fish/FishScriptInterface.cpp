@@ -8,7 +8,10 @@
 #include "aquarium/Velocity.h"
 #include "state/GameInfo.h"
 #include "state/GameTables.h"
+#include "state/PlayerInfo.h"
+#include "state/TankInfo.h"
 
+#include "core/Log.h"
 #include "core/math/Random.h"
 #include "core/messages/Message.h"
 
@@ -99,4 +102,27 @@ void Fish::FinishDialog()
         SendToTankWidget(finished);
     }
     dialogNumber = 0;
+}
+
+void Fish::SaveToTankInfo()
+{
+    const std::shared_ptr<PlayerInfo> player = gameInfo.GetActivePlayerInfo();
+    if (!player) {
+        Core::LogError("Fish: there is no active player to save the fish \"" + name + "\" for");
+        return;
+    }
+    const math::Vector3 position = path->Pos();
+    TankInfo::ItemInfo item;
+    item.position = math::Vector3(float(int(position.x)), float(int(position.y)), 0.0f);
+    item.name = GetId();
+    item.type = "fish";
+    item.sizeMultiplier = 1.0f;
+    item.mirrored = false;
+    item.id = kindIndex;
+    item.fishName = name;
+    item.sex = gender;
+    item.satiety = satiety;
+    item.age = age;
+    item.stage = stage;
+    player->GetCurrentTankInfo().AddItemInfo(item);
 }

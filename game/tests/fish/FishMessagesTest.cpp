@@ -5,11 +5,15 @@
 
 #include "aquarium/BaseTankItem.h"
 #include "core/messages/Message.h"
+#include "fish/FishPath.h"
 #include "state/GameInfo.h"
+#include "state/PlayerInfo.h"
+#include "state/TankInfo.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -132,6 +136,32 @@ TEST_F(FishBehaviourTest, WithoutATankScreenFishMessagesAreDroppedAndLogged)
     LogCapture log;
     fish->AcceptMessage(Message("Remove"));
     EXPECT_TRUE(fish->IsFinished());
+}
+
+TEST_F(FishBehaviourTest, AFishSavesItselfIntoTheCurrentTankRecord)
+{
+    auto player = ActivePlayer();
+    FishCreateInfo info = Info(false, 4.5f);
+    info.age = 30.0f;
+    info.stage = 1;
+    auto fish = Fish::Create(info);
+    fish->GetPath()->SetPos(math::Vector3(120.7f, -35.6f, -400.0f));
+    const math::Vector3 at = fish->GetPath()->Pos();
+    ASSERT_LT(at.y, 0.0f);
+    fish->SaveToTankInfo();
+    const auto& items = player->GetCurrentTankInfo().items;
+    ASSERT_EQ(items.size(), 1u);
+    const TankInfo::ItemInfo& item = *items[0];
+    EXPECT_EQ(item.position, math::Vector3(std::trunc(at.x), std::trunc(at.y), 0.0f)) << "truncated toward zero, depth 0";
+    EXPECT_NE(item.position.x, at.x);
+    EXPECT_EQ(item.name, "fish0");
+    EXPECT_EQ(item.type, "fish");
+    EXPECT_EQ(item.id, 0);
+    EXPECT_EQ(item.fishName, "Bubbles");
+    EXPECT_EQ(item.sex, "male");
+    EXPECT_EQ(item.satiety, 4.5f);
+    EXPECT_EQ(item.age, 30.0f);
+    EXPECT_EQ(item.stage, 1);
 }
 
 }  // namespace
