@@ -76,9 +76,12 @@ void FishPage::AddFish(int kind, int slot, int count)
     info.animationId = description->animationId;
     info.satiety = description->maxSatiety * float(slot % 5) / 4.0f;
     info.itemName = "fish" + std::to_string(slot);
+    info.panelFish = true;  // the page shows its names and satiety itself
     std::shared_ptr<Fish> fish = Fish::Create(info);
     if (!fish)
         return;
+    // An action that never ends keeps the behaviour scripts from moving it.
+    fish->AddActionToQueue("Action_NONE", "", "FINISH_CONDITION_NONE", 0.0f, "");
     fish->GetV()->Set(0.0f);
     fish->GetPath()->SetFaceDirection(Vector3(column % 2 ? -1.0f : 1.0f, 0.0f, 0.5f));
     fish->GetFins()->Set_STATE_NORMAL_MOVE(true, 1.0f, 0.0f);
@@ -136,14 +139,7 @@ void FishPage::Draw()
 {
     if (!Render::device)
         return;
-    DrawTankScene([this] {
-        for (const auto& fish : fishes)
-            fish->Draw();
-        for (const auto& fish : fishes)
-            fish->DrawOverlay();
-        for (const auto& fish : fishes)
-            fish->DrawTopOverlay();
-    });
+    DrawFishInTank(fishes);
     buttons.Draw();
     // Last in the frame: the tank's picking pass ends its frame's drawing.
     Pick();

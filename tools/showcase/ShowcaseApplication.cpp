@@ -102,7 +102,8 @@ void ShowcaseApplication::ListenToMessages()
 }
 
 // The pages file: "Resources" (file, group) and "Effects" (file, group)
-// elements load what the pages draw with, then one "Page" element a page.
+// elements load what the pages draw with, "Script" (file) elements run the
+// scripts they call, then one "Page" element a page.
 void ShowcaseApplication::LoadPages()
 {
     pagesDocument = XmlFile::Open(options.pagesFile);
@@ -121,6 +122,8 @@ void ShowcaseApplication::LoadPages()
         else
             Core::EffectLibrary::LoadEffects(file, group);
     }
+    for (const auto* script = root->first_node("Script"); script; script = script->next_sibling("Script"))
+        Core::LuaDoFile(Xml::ReadString(script, "file"));
     for (const auto* element = root->first_node("Page"); element; element = element->next_sibling("Page"))
         if (std::unique_ptr<ShowcasePage> page = MakePage(element))
             pages.push_back(std::move(page));

@@ -4,6 +4,7 @@
 #include "FishPage.h"
 #include "FishPathsPage.h"
 #include "FishTricksPage.h"
+#include "FishSchoolPage.h"
 #include "CupPage.h"
 #include "FadesPage.h"
 #include "ListsPage.h"
@@ -47,6 +48,7 @@ const PageType kPageTypes[] = {
     {"FishPaths", Make<FishPathsPage>},
     {"Fish", Make<FishPage>},
     {"FishTricks", Make<FishTricksPage>},
+    {"FishSchool", Make<FishSchoolPage>},
     {"Media", Make<MediaPage>},
     {"Cup", Make<CupPage>},
     {"Fades", Make<FadesPage>},

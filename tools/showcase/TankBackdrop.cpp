@@ -1,6 +1,7 @@
 #include "TankBackdrop.h"
 
 #include "aquarium/ThreeD.h"
+#include "fish/Fish.h"
 #include "core/math/Color.h"
 #include "core/math/IRect.h"
 #include "render/DrawHelpers.h"
@@ -35,4 +36,16 @@ void DrawTankScene(const std::function<void()>& drawItems)
     view.PushProjection();
     drawItems();
     view.PopProjection();
+}
+
+void DrawFishInTank(const std::vector<std::shared_ptr<Fish>>& fishes)
+{
+    DrawTankScene([&fishes] {
+        for (const auto& fish : fishes)
+            fish->Draw();
+        for (const auto& fish : fishes)
+            fish->DrawOverlay();
+        for (const auto& fish : fishes)
+            fish->DrawTopOverlay();
+    });
 }

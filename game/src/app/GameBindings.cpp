@@ -5,6 +5,7 @@
 #include "aquarium/ThreeD.h"
 #include "app/EngineBindings.h"
 #include "core/script/LuaBinding.h"
+#include "fish/FishBindings.h"
 #include "fish/FishPathBindings.h"
 #include "fish/FishAnimationBindings.h"
 #include "fish/FishPanelsBindings.h"
@@ -23,6 +24,7 @@ void RegisterGameBindings(lua_State* L)
     RegisterFishPathBindings(module);
     RegisterFishAnimationBindings(module);
     RegisterFishPanelsBindings(module);
+    RegisterFishBindings(module);
 
     Core::RegisterEngineBindings(L);
 

@@ -36,6 +36,8 @@ public:
     // Pos and Direction with zero values.
     virtual PathPoint CurrentPoint() const;
     virtual bool Empty() const;
+    // The last point reached, where the current segment starts.
+    const PathPoint& GetSegmentStart() const { return segmentStart; }
     // Queued points + 1 (the segment start).
     virtual int PointCount() const;
     // Recomputes the tangents from point index on (0 is the segment start) so

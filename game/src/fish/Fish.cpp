@@ -158,19 +158,6 @@ Fish::~Fish()
     ForgetInScripts(*this);
 }
 
-void Fish::Update(float dt)
-{
-    lifetime += dt;
-    const float distance = velocity->Update(dt);
-    face->Update(dt);
-    fins->Update(dt);
-    tail->Update(dt);
-    eyes->Update(path->FaceDirection(), path->GetEyesPosition(), dt);
-    globalAnimations->Update(dt);
-    path->UpdateModelTransform(dt, distance, model, animationId, inspectionMode, inspectYaw, inspectPitch);
-    panels->Update(dt);
-}
-
 math::Vector3 Fish::GetPosition()
 {
     return path->Pos();

@@ -3,6 +3,7 @@
 #include "aquarium/BaseTankItem.h"
 
 #include "core/data/VariableSet.h"
+#include "core/math/FPoint.h"
 #include "core/math/Vector3.h"
 
 #include <rapidxml/rapidxml.hpp>
@@ -91,8 +92,11 @@ public:
     void Draw() override;
     // The parts' and panels' step and the model's transform.
     void Update(float dt) override;
-    void AcceptMessage(const Message&) override {}
-    bool MouseDown(const IPoint&) override { return false; }
+    // The messages of the aquarium and of scripts (FishMessages.cpp).
+    void AcceptMessage(const Message& message) override;
+    // True when the click hit the fish; with the landing net it picks the
+    // fish for sale and opens the sell popup.
+    bool MouseDown(const IPoint& point) override;
     void MouseUp(const IPoint&) override {}
     void MouseMove(const IPoint&) override {}
     void MouseWheel(int) override {}
@@ -127,12 +131,108 @@ public:
     float GetSatiety() const { return satiety; }
     bool IsSatietyFull() const { return satietyFull; }
     bool IsTutorialFish() const { return tutorialFish; }
-    void SetTutorialFish(bool value) { tutorialFish = value; }
     bool IsPanelFish() const { return panelFish; }
     int GetFeedingState() const { return feedingState; }
     float GetGroupSpeedTimer() const { return groupSpeedTimer; }
     float GetGroupSpeedPeriod() const { return groupSpeedPeriod; }
-    std::size_t GetActionsQueueSize() const { return actions.size(); }
+    int GetActionsQueueSize() const { return int(actions.size()); }
+
+    // The action queue (FishActions.cpp). The front action runs; actionTime
+    // counts its seconds. Adding to an empty queue begins the action at once.
+    void AddActionToQueue(const std::string& initFunction, const std::string& finishFunction,
+                          const std::string& finishCondition, float duration, const std::string& conditionFunction);
+    // Also empties the pending parameters when params is another set.
+    void AddActionToQueueWithVar(const std::string& initFunction, const std::string& finishFunction,
+                                 const std::string& finishCondition, float duration,
+                                 const std::string& conditionFunction, const VariableSet& params);
+    void ReplaceFirstActionOfQueue(const std::string& initFunction, const std::string& finishFunction,
+                                   const std::string& finishCondition, float duration,
+                                   const std::string& conditionFunction);
+    // Finishes the front action and drops the rest; a running
+    // "Init_ACTION_SETTING_GLOBAL_ANIMATION" stays, unfinished.
+    void ClearActionsQueue();
+    // Stops the fish, its face and its speech, and clears its queue.
+    void ClearAllActions();
+    void SetPosition(const math::Vector3& position, const math::Vector3& direction);
+    void AddEndMessageToLastAction(const Message& message);
+    void AddActionToQueue_WaitDialog(const std::string& idScene, int fishNumber);
+    void AddActionToQueue_WaitOtherPerson();
+    void AddActionToQueue_GoToNextDialogScene(const std::string& idScene);
+    void AddActionToQueue_GlobalAnimation(const std::string& anim, float appearance, float disappearance);
+    void AddActionToQueue_ShowGlobalAnim(const std::string& anim);
+    void AddActionToQueue_AddTalkText(const std::string& textId);
+    void AddActionToQueue_AddTalkTimeText(const std::string& textId, float time);
+    void AddActionToQueue_AddMovePoint(const math::Vector3& screenPoint, const math::Vector3& dir, float speed);
+    void AddActionToQueue_TurningToVector(const math::Vector3& dir, float speed);
+    void AddActionToQueue_TurningOnVector(const math::Vector3& dir, float speed);
+    void AddActionToQueue_TurningToPlayer(float speed);
+    void AddActionToQueue_TurningToHorizontal(float speed);
+    void AddActionToQueue_EyesTurning(const math::Vector3& dir, float speed, float pause);
+    void AddActionToQueue_AddMimic(const std::string& mimic, float speed, float pauseDuration, float delay,
+                                   float disappearanceDuration);
+    void AddActionToQueue_SetMimic(const std::string& mimic, float speed, float pauseDuration, float delay,
+                                   float disappearanceDuration);
+    // The set the next queued action receives; scripts fill it in place.
+    VariableSet& GetNextActionVariableSet() { return nextActionParams; }
+    std::string GetCurrentActionInitFunctionName() const;
+    const std::list<FishAction>& GetActions() const { return actions; }
+    float GetActionTime() const { return actionTime; }
+    // Start and end of the front action; on an empty queue they log and
+    // change nothing.
+    void BeginAction();
+    void FinishAction();
+    // The update's test of the front action; finishes and begins as many
+    // timed actions as the surplus time covers, at most kMaxActionsPerCheck.
+    void CheckActionFinished();
+    void StartGregariousSwimmingAction(float duration);
+    static constexpr int kMaxActionsPerCheck = 32;
+
+    // Behaviours (FishBehaviours.cpp). False when "SetBehaviourTest" vetoes.
+    bool SetBehaviour(const std::string& name, const VariableSet& params);
+    void SetGregariousSwimming(float speed, float duration);
+    std::string GetBehaviour() const { return behaviour ? behaviour->name : std::string(); }
+    // The aquarium offers a food piece lying at foodPosition.
+    void TryStartFeeding(const std::shared_ptr<FoodPiece>& food, const math::Vector3& foodPosition);
+    bool SetTutorialFish(bool on);
+    // Asks the scripts for a new behaviour when the queue has run dry.
+    void SelectNextBehaviour();
+
+    // The script interface (FishScriptInterface.cpp).
+    bool IsLookAtDecoration() const;
+    bool IsLookAtDecorationId(int id) const;
+    bool IsFishSeen();
+    static bool IsFishSeenInPoint(const math::Vector3& point);
+    // Inside the screen rectangle where fish count as seen, edges excluded.
+    static bool IsSeenOnScreen(const FPoint& screen);
+    float GetHunger() const;
+    float GetTimeFromEating() const { return timeFromEating; }
+    bool IsLastBuy() const { return lastBuy; }
+    void SetLastBuy(bool value) { lastBuy = value; }
+    int GetCountClick() const { return glassClickCount; }
+    bool WaitDialog() const { return dialogNumber > 0 && waitingInDialog; }
+    bool InDialog() const { return dialogNumber > 0; }
+    int GetDialogNumber() const { return dialogNumber; }
+    void MoveTo(const math::Vector3& target, const math::Vector3& direction, float speed);
+    bool IsSpeaking() const;
+    bool IsThinking() const;
+    bool IsSameGregarious(const std::string& kindName) const { return gregarious && animationId == kindName; }
+    void Set_FLAG_FIXING_TRAJECTORY(bool value) { FLAG_FIXING_TRAJECTORY = value; }
+    void Set_FLAG_EYES_TURNING(bool value) { FLAG_EYES_TURNING = value; }
+    void Set_FLAG_BLINKING(bool value) { FLAG_BLINKING = value; }
+    void Set_FLAG_RETURNING_TO_SCREEN(bool value) { FLAG_RETURNING_TO_SCREEN = value; }
+    bool IsBlinkingOn() const { return FLAG_BLINKING; }
+    bool IsFixingTrajectory() const { return FLAG_FIXING_TRAJECTORY; }
+    void ClearMouthQueue(bool immediately);
+    // Ends a running dialog: "FinishFishDialog" to the tank screen.
+    void FinishDialog();
+    // Appends the fish to the active player's current tank record, at its
+    // position truncated to whole units with depth 0.
+    void SaveToTankInfo() override;
+    bool IsInspectionMode() const { return inspectionMode; }
+    bool IsRemoved() const { return removed; }
+    const std::shared_ptr<GregariousGroup>& GetGroup() const { return group; }
+    int GetGroupSlot() const { return groupSlot; }
+    const math::Vector3& GetWanderVector() const { return wanderVector; }
 
     static constexpr float kShadowFadeHeight = 300.0f;
 
@@ -142,8 +242,35 @@ private:
     math::Vector3 SatietyBarShift(const rapidxml::xml_node<char>* common) const;
     void DrawShadow();
     void DrawModel();
-    // Drops the script globals that name this fish and the landing net's pick.
-    void Unpublish();
+    friend class GregariousGroup;
+
+    // The update's steps (FishUpdate.cpp).
+    void UpdateGlassClicks(float dt);
+    void UpdateSatietyBar();
+    void UpdateBlinkAndGlance(float dt);
+    void MakeEyeMovements();
+    void BrakeAndDriveFins(float dt);
+    void UpdateParts(float dt);
+    void UpdateActions(float dt);
+    void ReturnToScreen();
+    bool BoxSeenOnScreen() const;
+    // The internal actions (FishActions.cpp).
+    bool TestFinishCondition(const FishAction& action, float& surplus) const;
+    void BeginFrontAction(const FishAction& action);
+    void FinishFrontAction(const FishAction& action);
+    void AddTalkAction(const std::string& textId, float time, bool timeGiven);
+    void AddTurningAction(const math::Vector3& dir, float speed, const char* type);
+    void AddMimicAction(const char* initFunction, const std::string& mimic, float speed, float pauseDuration,
+                        float delay, float disappearanceDuration);
+    void StopAndClear(bool clearMouthQueueAtOnce);
+    // Internal action steps whose full form belongs to feeding and entering.
+    void FeedingBegin();
+    void FeedingStep(float dt);
+    void FeedingFinish();
+    // Developer keys of "KeyPress" (FishMessages.cpp).
+    void DeveloperKey(int key);
+    void SendToTankWidget(Message& message) const;
+    int SellPrice() const;
 
     bool panelFish;
     int kindIndex;

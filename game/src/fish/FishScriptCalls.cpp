@@ -35,24 +35,40 @@ bool Predicate(const std::string& name, const A&... args)
     return result;
 }
 
-}  // namespace
-
-void PublishToScripts(Fish& fish)
+// The main state when the script class "Fish" is registered there.
+lua_State* FishScriptState()
 {
-    Core::ScriptLock lock;
     lua_State* L = Core::GetMainLuaState();
     if (!L)
-        return;
+        return nullptr;
     if (!Script::IsRegistered(L, &Script::InfoOf<Fish>())) {
         static bool logged = false;
         if (!logged)
             Core::LogError("Fish: the script class \"Fish\" is not registered; the global \"fish\" stays as it is");
         logged = true;
-        return;
+        return nullptr;
     }
+    return L;
+}
+
+}  // namespace
+
+void PublishToScripts(Fish& fish)
+{
+    Core::ScriptLock lock;
+    lua_State* L = FishScriptState();
+    if (!L)
+        return;
     if (fish.IsTutorialFish())
         SetGlobal(L, "tutorialFish", fish);
     SetGlobal(L, "fish", fish);
+}
+
+void PublishForSale(Fish& fish)
+{
+    Core::ScriptLock lock;
+    if (lua_State* L = FishScriptState())
+        SetGlobal(L, "fish_for_sell", fish);
 }
 
 void ForgetInScripts(Fish& fish)

@@ -11,6 +11,8 @@ class TText;
 // to the fish, so the scripts it calls find it there. Nothing while the
 // script class "Fish" is not registered (logged once).
 void PublishToScripts(Fish& fish);
+// Sets the script global "fish_for_sell" to the fish the landing net picked.
+void PublishForSale(Fish& fish);
 // Sets the globals "fish", "tutorialFish" and "fish_for_sell" that name the
 // fish to nil and detaches the scripts' handles on it.
 void ForgetInScripts(Fish& fish);

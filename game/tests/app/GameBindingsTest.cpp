@@ -9,6 +9,7 @@
 #include "fish/Eyes.h"
 #include "fish/Face.h"
 #include "fish/Fins.h"
+#include "fish/Fish.h"
 #include "fish/FishPanelsManager.h"
 #include "fish/GlobalAnimations.h"
 #include "fish/Tail.h"
@@ -48,9 +49,18 @@ protected:
             .Global("sampleGlobalAnimations", global.get())
             .Global("samplePanels", panels.get());
     }
+    // A fish of a kind without a model (its faults are logged), as "aFish".
+    void MakeFish()
+    {
+        FishCreateInfo info;
+        info.animationId = "clownfish";
+        fish = Fish::Create(info);
+        Script::Module(L).Global("aFish", fish.get());
+    }
     void TearDown() override
     {
-        Run("aFishPath, aVelocity = nil, nil");
+        Run("aFishPath, aVelocity, aFish = nil, nil, nil");
+        fish.reset();
         GameScriptTest::TearDown();
     }
 
@@ -62,6 +72,7 @@ protected:
     std::shared_ptr<Face> face;
     std::shared_ptr<GlobalAnimations> global;
     std::shared_ptr<FishPanelsManager> panels;
+    std::shared_ptr<Fish> fish;
 };
 
 // The game's script interface by name. A class is checked on an object of
@@ -176,19 +187,8 @@ const ScriptClass kClasses[] = {
      {"Empty", "ClearMouthQueue", "AddMouthParticleEffectToQueue", "AddMouthSpeechBalloonToQueue",
       "AddThinkBallonToQueue", "AddToQueueThinkBalloonAboutDecor", "SetShiftBaloon", "AddPauseToQueue",
       "RemoveFishPanel"}},
-};
-
-const char* const kGlobals[] = {"gameInfo", "_3D", "mainInput", "MODE_MATCH3", "MODE_ISPY"};
-
-// Names of the game's script interface that are bound by a later subsystem
-// (the game widget kit, the fish, the aquarium and the decorations), each
-// with its subsystem's registration. When one becomes bound, move it to the
-// lists above.
-const std::vector<const char*> kLaterFunctions = {};
-
-const ScriptClass kLaterClasses[] = {
     {"Fish",
-     nullptr,
+     "aFish",
      {"AddActionToQueue",
       "ReplaceFirstActionOfQueue",
       "AddActionToQueueWithVar",
@@ -247,6 +247,17 @@ const ScriptClass kLaterClasses[] = {
       "Set_FLAG_BLINKING",
       "Set_FLAG_RETURNING_TO_SCREEN",
       "SetGregariousSwimming"}},
+};
+
+const char* const kGlobals[] = {"gameInfo", "_3D", "mainInput", "MODE_MATCH3", "MODE_ISPY"};
+
+// Names of the game's script interface that are bound by a later subsystem
+// (the game widget kit, the fish, the aquarium and the decorations), each
+// with its subsystem's registration. When one becomes bound, move it to the
+// lists above.
+const std::vector<const char*> kLaterFunctions = {};
+
+const ScriptClass kLaterClasses[] = {
     {"FoodPiece", nullptr, {}},
     {"BeautyMover",
      nullptr,
@@ -266,6 +277,7 @@ const std::vector<const char*> kLaterGlobals = {};
 TEST_F(GameScript, EveryNameOfTheInterfaceIsBoundOrLeftToItsSubsystem)
 {
     ActivePlayer();
+    MakeFish();
     EXPECT_EQ(std::size(kFunctions) + std::size(kLaterFunctions), 22u);
     EXPECT_EQ(std::size(kClasses) + std::size(kLaterClasses), 23u);
     EXPECT_EQ(std::size(kGlobals) + std::size(kLaterGlobals), 5u);

@@ -3,8 +3,13 @@
 #include "../state/GameScriptFixture.h"
 
 #include "app/EngineBindings.h"
+#include "aquarium/AquariumBindings.h"
 #include "core/script/LuaBinding.h"
 #include "fish/Fish.h"
+#include "fish/FishAnimationBindings.h"
+#include "fish/FishBindings.h"
+#include "fish/FishPanelsBindings.h"
+#include "fish/FishPathBindings.h"
 #include "fixtures/FakeFishModel.h"
 #include "fixtures/RecordingDeviceScope.h"
 #include "resources/ResourceManager.h"
@@ -20,8 +25,8 @@
 // Fish made over a fresh game state and script runtime: one fish kind
 // (index 0, maxSatiety 10) whose model is a fake fish model declared to the
 // resource manager under an id of its own, a "CommonForFish.xml" in the
-// current folder, the engine's script binding with a bare script class
-// "Fish", the effects of data/effects/Fish.xml and the recording device. The script function
+// current folder, the engine's script binding with the script classes of
+// the fish and its parts, the effects of data/effects/Fish.xml and the recording device. The script function
 // Init_BEHAVIOUR_IDLE_SWIMMING counts its calls in "idleInits" and keeps the
 // global "fish" it saw in "initFish".
 class FishObjectTest : public GameScriptTest {
@@ -35,7 +40,12 @@ protected:
     {
         GameScriptTest::SetUp();
         Core::RegisterEngineBindings(L);
-        Script::Module(L).Class<Fish>("Fish");
+        Script::Module module(L);
+        RegisterAquariumBindings(module);
+        RegisterFishPathBindings(module);
+        RegisterFishAnimationBindings(module);
+        RegisterFishPanelsBindings(module);
+        RegisterFishBindings(module);
         Run("idleInits = 0\nfunction Init_BEHAVIOUR_IDLE_SWIMMING(v) idleInits = idleInits + 1; initFish = fish end");
         folder = std::make_unique<TestSupport::ScopedCurrentFolder>(dir.Path());
         TestSupport::WriteWholeFile("CommonForFish.xml", kCommon);

@@ -1,0 +1,180 @@
+// Fish::Update of 50 fish of the sample data (a school of 20 goldfish and 30
+// single fish of ten kinds) living under the sample behaviour scripts
+// (data/LoadBehaviours.lua) at 60 frames a second, after a minute of warm-up
+// in which every fish has chosen behaviours and queued actions many times.
+// "perFish" is the cost of one fish's update; "scriptShare" the part of it
+// spent inside the script functions a fish calls (each outermost call into
+// the scripts is timed, what it calls back natively included).
+
+#include "app/GameBindings.h"
+#include "aquarium/ThreeD.h"
+#include "fish/Fish.h"
+#include "fish/GregariousGroup.h"
+#include "state/GameInfo.h"
+
+#include "core/math/Random.h"
+#include "core/script/LuaBinding.h"
+#include "core/script/LuaRuntime.h"
+#include "resources/ResourceManager.h"
+
+#include "BenchMain.h"
+#include "OffscreenDevice.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kSchoolKind = 0;  // goldfish
+constexpr int kSchoolSize = 20;
+constexpr int kSingles = 30;
+const int kSingleKinds[] = {1, 2, 4, 5, 6, 7, 9, 10, 11, 13};
+
+double SteadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Every global function the behaviour file defines is wrapped so that the
+// time of each outermost call into the scripts adds to "scriptSeconds".
+const char* const kTimedScripts = R"(
+scriptSeconds, scriptDepth = 0, 0
+local function Timed(f)
+    return function(...)
+        scriptDepth = scriptDepth + 1
+        local start = scriptDepth == 1 and BenchSeconds()
+        local a, b = f(...)
+        if start then scriptSeconds = scriptSeconds + BenchSeconds() - start end
+        scriptDepth = scriptDepth - 1
+        return a, b
+    end
+end
+for name, value in pairs(behaviourNames) do
+    _G[name] = Timed(_G[name])
+end
+)";
+
+// Works in the data folder while it lives.
+class InDataFolder {
+public:
+    InDataFolder() : previous(std::filesystem::current_path()) { std::filesystem::current_path(QUILLAR_DATA_DIR); }
+    ~InDataFolder() { std::filesystem::current_path(previous); }
+
+private:
+    std::filesystem::path previous;
+};
+
+class Aquarium {
+public:
+    explicit Aquarium(benchmark::State& state) : device(state)
+    {
+        if (!device.IsOpen())
+            return;
+        Core::SeedRand(5);
+        Core::CreateLuaRuntime();
+        lua_State* L = Core::GetMainLuaState();
+        RegisterGameBindings(L);
+        Script::Module(L).Function("BenchSeconds", &SteadySeconds);
+        Core::LuaDoString("before = {} for k in pairs(_G) do before[k] = true end");
+        Core::LuaDoFile("LoadBehaviours.lua");
+        Core::LuaDoString("behaviourNames = {} for k, v in pairs(_G) do"
+                          " if not before[k] and type(v) == 'function' then behaviourNames[k] = true end end");
+        Core::LuaDoString(kTimedScripts);
+        Core::resourceManager.LoadResourceFile("Resources.xml");
+        gameInfo.setGlobalString("Fishes", "fishes.xml");
+        gameInfo.setGlobalString("StoreFilename", "Store.xml");
+        gameInfo.LoadFishes();
+        group = std::make_shared<GregariousGroup>(kSchoolKind);
+        for (int i = 0; i < kSchoolSize; ++i)
+            Add(kSchoolKind, group);
+        for (int i = 0; i < kSingles; ++i)
+            Add(kSingleKinds[i % std::size(kSingleKinds)], nullptr);
+    }
+    ~Aquarium()
+    {
+        if (!device.IsOpen())
+            return;
+        fishes.clear();
+        items.clear();
+        group.reset();
+        Core::DestroyLuaRuntime();
+    }
+
+    bool IsOpen() const { return device.IsOpen(); }
+    int Count() const { return int(fishes.size()); }
+
+    void Frame()
+    {
+        group->Update(kFrame, items);
+        for (const auto& fish : fishes)
+            fish->Update(kFrame);
+    }
+
+    static double ScriptSeconds()
+    {
+        lua_State* L = Core::GetMainLuaState();
+        lua_getglobal(L, "scriptSeconds");
+        const double seconds = lua_tonumber(L, -1);
+        lua_pop(L, 1);
+        return seconds;
+    }
+
+private:
+    void Add(int kind, const std::shared_ptr<GregariousGroup>& school)
+    {
+        const FishDescription* description = gameInfo.FindFishDescription(kind);
+        if (!description)
+            return;
+        FishCreateInfo info;
+        info.kindIndex = kind;
+        info.position = TankView().GetRandomFishPos();
+        info.name = description->name;
+        info.animationId = description->animationId;
+        info.satiety = description->maxSatiety / 2.0f;
+        info.group = school;
+        info.itemName = "fish" + std::to_string(fishes.size());
+        if (std::shared_ptr<Fish> fish = Fish::Create(info)) {
+            fish->Set_FLAG_RETURNING_TO_SCREEN(true);
+            fishes.push_back(fish);
+            items.push_back(fish);
+        }
+    }
+
+    InDataFolder folder;
+    OffscreenDevice device;
+    std::shared_ptr<GregariousGroup> group;
+    std::vector<std::shared_ptr<Fish>> fishes;
+    GregariousGroup::Items items;
+};
+
+void UpdateOf50FishUnderTheSampleScripts(benchmark::State& state)
+{
+    std::optional<Aquarium> aquarium;
+    aquarium.emplace(state);
+    if (!aquarium->IsOpen())
+        return;
+    for (int frame = 0; frame < 60 * 60; ++frame)
+        aquarium->Frame();
+    const double scriptBefore = Aquarium::ScriptSeconds();
+    const double start = SteadySeconds();
+    for (auto _ : state)
+        aquarium->Frame();
+    const double total = SteadySeconds() - start;
+    const double fishUpdates = double(state.iterations()) * aquarium->Count();
+    state.counters["perFish"] = benchmark::Counter(fishUpdates, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["scriptShare"] = total > 0.0 ? (Aquarium::ScriptSeconds() - scriptBefore) / total : 0.0;
+    state.SetItemsProcessed(std::int64_t(fishUpdates));
+    aquarium.reset();
+}
+
+}  // namespace
+
+BENCHMARK(UpdateOf50FishUnderTheSampleScripts)->Unit(benchmark::kMicrosecond);
+
+QUILLAR_BENCHMARK_MAIN();

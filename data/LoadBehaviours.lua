@@ -1,0 +1,278 @@
+-- The fish's behaviours and actions. Before every call a fish makes into
+-- these functions it sets the global "fish" (and "tutorialFish" for the
+-- tutorial's guide) to itself. A behaviour's "Init_" function fills the
+-- fish's action queue; each action names the function that starts it and
+-- the condition that ends it. When the queue runs dry the fish asks
+-- SetNewBehaviour for the next behaviour. Loading this file again (F9 in the
+-- tank) replaces every function.
+
+-- Seconds a whole-body trick or a mimic blends in and out.
+local BLEND = 0.3
+
+local function Vector(x, y, z)
+    return Vector3(x, y, z)
+end
+
+-- Waits on the front of the queue, in place of the action that calls it,
+-- until the condition holds.
+local function WaitInstead(condition, duration)
+    fish:ReplaceFirstActionOfQueue("Action_NONE", "", condition, duration or 0, "")
+end
+
+---------------------------------------------------------------------------
+-- Choosing behaviours
+
+-- The veto: a fish that is eating or entering the tank finishes that first.
+function SetBehaviourTest(name)
+    local current = fish:GetBehaviour()
+    if current == "BEHAVIOUR_FEEDING" and fish:GetActionsQueueSize() > 0 then
+        return name == "BEHAVIOUR_FEEDING" or name == "BEHAVIOUR_IDLE_SWIMMING"
+    end
+    if current == "BEHAVIOUR_APPEARANCE" and fish:GetActionsQueueSize() > 0 then
+        return name == "BEHAVIOUR_IDLE_SWIMMING"
+    end
+    return true
+end
+
+-- Weights of the single fish's pastimes.
+local PASTIMES = {
+    {"BEHAVIOUR_IDLE_SWIMMING", 6},
+    {"BEHAVIOUR_TURN_TO_PLAYER", 2},
+    {"BEHAVIOUR_GLANCE", 2},
+    {"BEHAVIOUR_TRICK", 1},
+}
+
+local function PickPastime()
+    local total = 0
+    for _, entry in ipairs(PASTIMES) do
+        total = total + entry[2]
+    end
+    local draw = RandomInt(1, total)
+    for _, entry in ipairs(PASTIMES) do
+        draw = draw - entry[2]
+        if draw <= 0 then
+            return entry[1]
+        end
+    end
+    return "BEHAVIOUR_IDLE_SWIMMING"
+end
+
+-- v: "state" (the tank's state) and "fish_for_sell".
+function SetNewBehaviour(v)
+    if v:getBool("fish_for_sell") then
+        fish:SetBehaviour("BEHAVIOUR_TURN_TO_PLAYER", VariableSet())
+        return
+    end
+    if fish:IsSameGregarious(fish:GetAnimationId()) and RandomInt(1, 10) > 1 then
+        -- The school's action reads its speed from the set it is queued with.
+        fish:GetNextActionVariableSet():setFloat("speedGregariousSwimming", 0)
+        fish:SetBehaviour("BEHAVIOUR_IDLE_GREGARIOUS_SWIMMING", VariableSet())
+        return
+    end
+    fish:SetBehaviour(PickPastime(), VariableSet())
+end
+
+function TutorialFishSetNewBehaviour()
+    fish = tutorialFish
+    fish:SetBehaviour("BEHAVIOUR_IDLE_SWIMMING", VariableSet())
+end
+
+---------------------------------------------------------------------------
+-- Behaviours
+
+function Init_BEHAVIOUR_IDLE_SWIMMING(v)
+    for i = 1, RandomInt(1, 3) do
+        fish:AddActionToQueue("Action_SWIM_TO_RANDOM_POINT", "", "FINISH_CONDITION_EMPTY_PATH", 0, "")
+    end
+end
+function Finish_BEHAVIOUR_IDLE_SWIMMING(v) end
+
+-- A school fish that is not gregarious swims alone.
+function Init_BEHAVIOUR_IDLE_GREGARIOUS_SWIMMING(v)
+    Init_BEHAVIOUR_IDLE_SWIMMING(v)
+end
+function Finish_BEHAVIOUR_IDLE_GREGARIOUS_SWIMMING(v) end
+
+function Init_BEHAVIOUR_TURN_TO_PLAYER(v)
+    fish:AddActionToQueue_TurningToPlayer(1.5)
+    fish:AddActionToQueue_AddMimic("SMILE", 1, 1.5, 0, 0.5)
+    fish:AddActionToQueue_TurningToHorizontal(1)
+end
+function Finish_BEHAVIOUR_TURN_TO_PLAYER(v) end
+
+function Init_BEHAVIOUR_GLANCE(v)
+    for i = 1, RandomInt(1, 3) do
+        local side = RandomFloat(-0.5, 0.5)
+        fish:AddActionToQueue_EyesTurning(Vector(side, RandomFloat(-0.3, 0.3), 1), 0.4, RandomFloat(0.5, 1.2))
+    end
+    fish:AddActionToQueue("Action_SWIM_TO_RANDOM_POINT", "", "FINISH_CONDITION_EMPTY_PATH", 0, "")
+end
+function Finish_BEHAVIOUR_GLANCE(v) end
+
+-- One of the kind's listed tricks; a kind without one swims on.
+function Init_BEHAVIOUR_TRICK(v)
+    local trick = gameInfo:GetFishSpecificAnimation(fish:GetIndex(), "onFishClick")
+    if trick ~= "" then
+        fish:AddActionToQueue_ShowGlobalAnim(trick)
+    end
+    fish:AddActionToQueue("Action_SWIM_TO_RANDOM_POINT", "", "FINISH_CONDITION_EMPTY_PATH", 0, "")
+end
+function Finish_BEHAVIOUR_TRICK(v) end
+
+-- A tap on the glass: the fish turns round, surprised, and angry after the
+-- third tap.
+function Init_BEHAVIOUR_GLASS_CLICK(v)
+    fish:AddActionToQueue_TurningToPlayer(3)
+    if fish:GetCountClick() >= 3 then
+        fish:AddActionToQueue_SetMimic("ANGER", 1.5, 1, 0, 0.5)
+    else
+        fish:AddActionToQueue_SetMimic("SURPRISE", 1.5, 0.8, 0, 0.5)
+    end
+    fish:AddActionToQueue("Action_SWIM_TO_RANDOM_POINT", "", "FINISH_CONDITION_EMPTY_PATH", 0, "")
+end
+function Finish_BEHAVIOUR_GLASS_CLICK(v) end
+
+function Init_BEHAVIOUR_FEEDING(v)
+    fish:AddActionToQueue("INTERNAL_ACTION_FEEDING", "", "FINISH_CONDITION_FEEDING_ENDED", 0, "")
+end
+function Finish_BEHAVIOUR_FEEDING(v) end
+
+function Init_BEHAVIOUR_APPEARANCE(v)
+    fish:AddActionToQueue("INTERNAL_ACTION_APPEARANCE", "", "FINISH_CONDITION_DURATION", 2, "")
+end
+function Finish_BEHAVIOUR_APPEARANCE(v) end
+
+function Init_BEHAVIOUR_TUTORIAL(v)
+    fish:AddActionToQueue_TurningToPlayer(1.5)
+    fish:AddActionToQueue_AddMimic("BIG_SMILE", 1, 1, 0, 0.5)
+end
+function Finish_BEHAVIOUR_TUTORIAL(v) end
+
+-- Looking at a decoration: v holds "lookingAtDecorationUniqueId" and the
+-- point to look at, "lookAt".
+function Init_BEHAVIOUR_LOOKING_AT_DECORATION(v)
+    fish:AddActionToQueue_TurningToPlayer(1)
+    fish:AddActionToQueue_AddMimic("SMILE", 1, 1, 0, 0.5)
+end
+function Finish_BEHAVIOUR_LOOKING_AT_DECORATION(v) end
+Init_BEHAVIOUR_LOOKING_AT_DECORATION_TEXT = Init_BEHAVIOUR_LOOKING_AT_DECORATION
+Finish_BEHAVIOUR_LOOKING_AT_DECORATION_TEXT = Finish_BEHAVIOUR_LOOKING_AT_DECORATION
+Init_BEHAVIOUR_NEW_DECORATION_SALUTATION = Init_BEHAVIOUR_LOOKING_AT_DECORATION
+Finish_BEHAVIOUR_NEW_DECORATION_SALUTATION = Finish_BEHAVIOUR_LOOKING_AT_DECORATION
+Init_BEHAVIOUR_NEW_DECORATION_SALUTATION_WITH_TEXT = Init_BEHAVIOUR_LOOKING_AT_DECORATION
+Finish_BEHAVIOUR_NEW_DECORATION_SALUTATION_WITH_TEXT = Finish_BEHAVIOUR_LOOKING_AT_DECORATION
+
+---------------------------------------------------------------------------
+-- Actions (v: the action's parameters)
+
+function Action_NONE(v) end
+
+function Action_SWIM_TO_RANDOM_POINT(v)
+    fish:GetPath():AddRandomPoint(300)
+    fish:GetV():Push_CHANGING_METHOD_EASE(RandomFloat(90, 180), 1, 0.5, 0.5)
+    fish:GetTail():Set_STATE_NORMAL_MOVE(true, 1, 0)
+    fish:GetFins():Set_STATE_NORMAL_MOVE(true, 1, 0)
+end
+
+-- A panel fish's idle swim: a short way, then the next.
+function Action_1_BEHAVIOUR_IDLE_SWIMMING(v)
+    fish:GetPath():AddRandomPoint(150)
+    fish:GetV():Push_CHANGING_METHOD_EASE(RandomFloat(60, 100), 1, 0.5, 0.5)
+end
+
+-- A school fish that caught up with its lead slows down for a moment.
+function Action_STOPPING(v)
+    fish:GetV():Clear()
+    fish:GetV():Push_CHANGING_METHOD_EASE(60, 1, 0.5, 0.5)
+    fish:GetTail():Set_STATE_WAIT_POSE(true, 1, 0)
+end
+function Finish_Action_STOPPING(v)
+    fish:GetTail():Set_STATE_NORMAL_MOVE(true, 1, 0)
+end
+
+function Init_ACTION_MOVE(v)
+    fish:MoveTo(v:getVector3("screenPoint"), v:getVector3("dir"), v:getFloat("speed"))
+    WaitInstead("FINISH_CONDITION_EMPTY_PATH")
+end
+
+-- v: "type" ("player", "horizontal", "vector" or "onVector"), "dir", "speed".
+function Init_ACTION_TURNING(v)
+    local kind, speed = v:getString("type"), v:getFloat("speed")
+    fish:GetPath():Clear()
+    if kind == "player" then
+        fish:GetPath():TurnToPlayer(speed)
+    elseif kind == "horizontal" then
+        fish:GetPath():TurnToHorizontal(speed)
+    else
+        fish:GetPath():TurnToVector(v:getVector3("dir"), speed)
+    end
+    WaitInstead("FINISH_CONDITION_TURNING")
+end
+
+-- v: "dir" (in the fish's own frame), "speed" (seconds of the turn), "pause".
+function Init_ACTION_EYES_TURNING(v)
+    fish:GetEyes():Set_STATE_EYES_TURNING(v:getFloat("pause") + 0.5, v:getVector3("dir"), v:getFloat("speed"),
+                                          v:getFloat("pause"))
+    WaitInstead("FINISH_CONDITION_DURATION", v:getFloat("pause") + 0.5)
+end
+
+local function PlayMimic(v, prefix)
+    local face = fish:GetFace()
+    local operation = face[prefix .. v:getString("mimic")]
+    if operation then
+        operation(face, v:getFloat("speed"), v:getFloat("pauseDuration"), v:getFloat("delay"),
+                  v:getFloat("disappearanceDuration"))
+        WaitInstead("FINISH_CONDITION_MIMIC_END")
+    else
+        WriteMessageToLog("LoadBehaviours.lua: no mimic " .. v:getString("mimic"))
+    end
+end
+
+-- v: "mimic" (SMILE, BIG_SMILE, SAD, ANGER, SCARE, SURPRISE, EYES_CLOSED),
+-- "speed", "pauseDuration", "delay", "disappearanceDuration".
+function Init_ACTION_ADDING_MIMIC(v)
+    PlayMimic(v, "Add_STATE_")
+end
+
+function Init_ACTION_SETTING_MIMIC(v)
+    PlayMimic(v, "Set_STATE_")
+end
+
+function Init_ACTION_GLOBAL_ANIM(v)
+    fish:GetGlobalAnimations():SetState(v:getString("anim"), BLEND, BLEND)
+end
+function Finish_ACTION_GLOBAL_ANIM(v) end
+
+function Init_ACTION_SETTING_MY_GLOBAL_ANIMATION(v)
+    fish:GetGlobalAnimations():SetState(v:getString("anim"), v:getFloat("appearance"), v:getFloat("disappearance"))
+end
+function Finish_ACTION_SETTING_GLOBAL_ANIMATION(v) end
+
+-- v: "textId", "time" (seconds), "shift" (the balloon's lift).
+function Init_ACTION_SPEAKING(v)
+    local panels = fish:GetFishPanelsManager()
+    panels:AddMouthSpeechBalloonToQueue("CONTENT_TYPE_TEXT", v:getString("textId"), v:getFloat("time"),
+                                        "REMOVE_CONDITION_NONE", IPoint(0, 0))
+    panels:SetShiftBaloon(v:getFloat("shift"))
+    WaitInstead("FINISH_CONDITION_EMPTY_BALLOON_QUEUE")
+end
+
+-- Dialogs between fishes: the sample tank has none, so a fish that is told
+-- to wait for one goes on at once.
+function Action_WaitDialog(v) end
+function DialogLogic(v) end
+function Action_AcceptMessage(v)
+    fish:AcceptMessage(Message(v:getString("message")))
+end
+
+---------------------------------------------------------------------------
+-- The tank screen opens its popups through this: the message names the
+-- popup's layer, whose opening function is the layer's name + "Func".
+function TankWidgetFunc(message)
+    local open = rawget(_G, message:getPublisher() .. "Func")
+    if open then
+        open(message)
+    else
+        WriteMessageToLog("TankWidgetFunc: no function " .. message:getPublisher() .. "Func")
+    end
+end

@@ -1,0 +1,91 @@
+// The sample behaviour scripts (data/LoadBehaviours.lua) drive fish without a
+// script error: a loner swims, turns, glances and reacts to taps on the
+// glass; school fish swim with their school; a fish that goes for food ends
+// its meal.
+#include "FishBehaviourFixture.h"
+
+#include "aquarium/Velocity.h"
+#include "core/math/Random.h"
+#include "core/script/LuaRuntime.h"
+#include "fish/FishPath.h"
+#include "fish/GregariousGroup.h"
+#include "state/GameInfo.h"
+#include "state/StateBindings.h"
+#include "widgets/WidgetsBindings.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class SampleBehavioursTest : public FishObjectTest {
+protected:
+    void SetUp() override
+    {
+        FishObjectTest::SetUp();
+        Script::Module module(L);
+        RegisterStateBindings(module);
+        RegisterWidgetsBindings(module);
+        module.Global("gameInfo", &gameInfo);
+        const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+        ASSERT_TRUE(Core::LuaDoFile(std::string(source ? source : ".") + "/data/LoadBehaviours.lua"));
+        Core::SeedRand(11);
+    }
+};
+
+TEST_F(SampleBehavioursTest, FishLiveUnderTheSampleScriptsWithoutAScriptError)
+{
+    LogCapture log;
+    GameInfoTestAccess::Fishes().push_back(GameInfoTestAccess::Fishes()[0]);
+    GameInfoTestAccess::Fishes()[1].gregarious = true;
+    auto group = std::make_shared<GregariousGroup>(1);
+    GregariousGroup::Items items;
+    FishCreateInfo loner = Info();
+    items.push_back(Fish::Create(loner));
+    FishCreateInfo schooler = Info();
+    schooler.kindIndex = 1;
+    schooler.group = group;
+    for (int i = 0; i < 4; ++i)
+        items.push_back(Fish::Create(schooler));
+
+    std::set<std::string> behaviours, lonersPastimes;
+    const math::Vector3 start = items[0]->GetPosition();
+    for (int step = 0; step < 900; ++step) {
+        group->Update(0.1f, items);
+        for (const auto& item : items) {
+            Fish& fish = static_cast<Fish&>(*item);
+            fish.Update(0.1f);
+            behaviours.insert(fish.GetBehaviour());
+        }
+        lonersPastimes.insert(static_cast<Fish&>(*items[0]).GetBehaviour());
+        if (step % 300 == 150)
+            static_cast<Fish&>(*items[0]).SetBehaviour("BEHAVIOUR_GLASS_CLICK", VariableSet());
+    }
+    EXPECT_THAT(log.Text(), Not(HasSubstr("LUA: Error in call")));
+    EXPECT_GT(items[0]->GetPosition().Distance(start), 50.0f) << "the loner swam";
+    EXPECT_TRUE(behaviours.count("BEHAVIOUR_IDLE_GREGARIOUS_SWIMMING")) << "the school swam together";
+    EXPECT_TRUE(behaviours.count("BEHAVIOUR_GLASS_CLICK"));
+    std::string seen;
+    for (const std::string& name : lonersPastimes)
+        seen += name + " ";
+    EXPECT_GE(lonersPastimes.size(), 4u) << "the loner found several pastimes: " << seen;
+}
+
+TEST_F(SampleBehavioursTest, AFishGoingForFoodEndsItsMeal)
+{
+    LogCapture log;
+    auto fish = Fish::Create(Info());
+    fish->TryStartFeeding(nullptr, fish->GetPath()->Pos() + math::Vector3(0.0f, 400.0f, 0.0f));
+    EXPECT_EQ(fish->GetCurrentActionInitFunctionName(), "INTERNAL_ACTION_FEEDING");
+    fish->Update(0.1f);
+    EXPECT_NE(fish->GetBehaviour(), "BEHAVIOUR_FEEDING");
+    EXPECT_THAT(log.Text(), Not(HasSubstr("LUA: Error in call")));
+}
+
+}  // namespace
