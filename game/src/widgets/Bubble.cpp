@@ -1,5 +1,7 @@
 #include "widgets/Bubble.h"
 
+#include "widgets/GameUtilities.h"
+
 #include "core/Log.h"
 #include "core/math/Easing.h"
 #include "core/math/MathFunctions.h"
@@ -254,8 +256,7 @@ void Bubble::Draw()
     if (type != 3)
         device.SetBlendMode(Render::kBlendAdd);
     texture->Bind(0, 0);
-    FRect position, uvRange(0.0f, 1.0f, 0.0f, 1.0f);
-    texture->ScaleUVRect(position, uvRange);
+    const FRect uvRange = WholeTextureUV(*texture);
     const auto mapped = [&uvRange](const FPoint& uv) {
         return FPoint(uvRange.xStart + uv.x * (uvRange.xEnd - uvRange.xStart),
                       uvRange.yStart + uv.y * (uvRange.yEnd - uvRange.yStart));
