@@ -1,5 +1,7 @@
 #include "ShowcasePage.h"
 
+#include "BalloonsPage.h"
+#include "BubblesPage.h"
 #include "ButtonsPage.h"
 #include "FishPage.h"
 #include "FishPathsPage.h"
@@ -45,6 +47,8 @@ const PageType kPageTypes[] = {
     {"Match3Breaks", Make<Match3BreaksPage>},
     {"FishPaths", Make<FishPathsPage>},
     {"Fish", Make<FishPage>},
+    {"Balloons", Make<BalloonsPage>},
+    {"Bubbles", Make<BubblesPage>},
     {"Media", Make<MediaPage>},
     {"Cup", Make<CupPage>},
     {"Fades", Make<FadesPage>},
