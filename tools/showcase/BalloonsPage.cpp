@@ -11,6 +11,7 @@
 #include "fish/PanelFish.h"
 #include "fish/ThinkBalloons.h"
 #include "state/GameInfo.h"
+#include "state/RankUpIcon.h"
 #include "widgets/PeriodicEvent.h"
 
 #include "core/Log.h"
@@ -80,6 +81,7 @@ void BalloonsPage::Open()
         panel->attentive = i == 0;
         panelFishes.push_back(std::move(panel));
     }
+    MakeRankUpIcon();
     talkTimer = std::make_unique<PeriodicEvent>(kTalkEvery, kTalkEvery, kTalkEvery);
     turnTimer = std::make_unique<PeriodicEvent>(6.0f, 6.0f, 6.0f);
     Talk();
@@ -114,6 +116,19 @@ std::shared_ptr<Fish> BalloonsPage::MakeFish(int kind, float x, float directionX
     fish->GetV()->Set(0.0f);
     fish->GetPath()->SetFaceDirection(Vector3(directionX, 0.0f, 0.4f));
     return fish;
+}
+
+// A rank-up icon of the first panel kind, as the rank-up popup shows a fish
+// a new rank unlocks: a panel fish drawn into the icon's picture.
+void BalloonsPage::MakeRankUpIcon()
+{
+    if (panelKinds.empty() || !Render::device)
+        return;
+    if (!RankUpIcon::GetMakers().fish)
+        InstallPanelFishMaker();
+    rankUpIcon = std::make_unique<RankUpIcon>(RankUpIcon::KIND_FISH);
+    rankUpIcon->panelFish = RankUpIcon::GetMakers().fish(panelKinds.front());
+    rankUpIcon->renderTarget = Render::device->CreateRenderTarget(256, 256, true, false, true);
 }
 
 void BalloonsPage::Talk()
@@ -182,6 +197,7 @@ void BalloonsPage::TurnTalker()
 void BalloonsPage::Close()
 {
     decorationThought.reset();
+    rankUpIcon.reset();
     talker.reset();
     thinker.reset();
     panelFishes.clear();
@@ -201,6 +217,10 @@ void BalloonsPage::Update(float dt)
             fish->Update(dt);
     for (const auto& panel : panelFishes)
         panel->Update(dt, 0.0f, 0.0f);
+    if (rankUpIcon) {
+        rankUpIcon->Update(dt);  // draws the model into its picture
+        RestorePlainColourDrawing();
+    }
     if (decorationThought) {
         decorationThought->UpdatePanel(dt, thinker->GetPath()->CurrentPoint());
         if (decorationThought->IsFinished())
@@ -230,6 +250,8 @@ void BalloonsPage::Draw()
         decorationThought->Draw();
     view.PopProjection();
     RestorePlainColourDrawing();
+    if (rankUpIcon)
+        rankUpIcon->Draw(FPoint(140.0f, 560.0f));
     buttons.Draw();
 }
 

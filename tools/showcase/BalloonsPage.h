@@ -10,6 +10,7 @@
 class Fish;
 class PanelFish;
 class PeriodicEvent;
+class RankUpIcon;
 class ThinkBalloonAboutDecor;
 class XmlFile;
 
@@ -17,7 +18,8 @@ class XmlFile;
 // a picture and blows an effect in turn, turning round now and then so that
 // its balloon's pointer slides over; the thinker thinks of pictures and of a
 // decoration (of the decorations file). On the right two panel fish hover, one attentive (it looks at
-// the pointer), one idle. "Next click" asks the talker's balloon for the hint.
+// the pointer), one idle; at the top left a rank-up icon shows the first
+// panel kind as the rank-up popup does. "Next click" asks the talker's balloon for the hint.
 class BalloonsPage : public ShowcasePage {
 public:
     explicit BalloonsPage(const rapidxml::xml_node<char>* element);
@@ -34,6 +36,7 @@ private:
     std::shared_ptr<Fish> MakeFish(int kind, float x, float directionX);
     void Talk();
     void Think();
+    void MakeRankUpIcon();
     void ThinkOfDecoration();
     void TurnTalker();
 
@@ -46,6 +49,7 @@ private:
     std::string decoration;  // the one the thinker thinks of
     std::shared_ptr<XmlFile> decorations;
     std::shared_ptr<ThinkBalloonAboutDecor> decorationThought;
+    std::unique_ptr<RankUpIcon> rankUpIcon;
     std::shared_ptr<Fish> talker;
     std::shared_ptr<Fish> thinker;
     std::vector<std::unique_ptr<PanelFish>> panelFishes;

@@ -1,6 +1,6 @@
 // End-to-end checks of the showcase's balloon and bubble pages: a speech
-// balloon over the talking fish, and interface bubbles that leave the
-// pointer's place.
+// balloon over the talking fish, a rank-up icon's fish, and interface
+// bubbles that leave the pointer's place.
 #include "ShowcaseRun.h"
 
 #include "support/TempDir.h"
@@ -34,6 +34,16 @@ TEST(ShowcaseBalloons, ASpeechBalloonStandsOverTheTalkingFish)
             paperElsewhere += IsPaper(frame.At(x, y));
     EXPECT_GT(paper, 1500) << "the balloon's white body over the fish";
     EXPECT_LT(paperElsewhere, 100) << "nothing white below it";
+
+    // The rank-up icon at the top left draws its panel fish (an orange kind)
+    // into its picture, which shows over the water.
+    int orange = 0;
+    for (int y = 480; y < 740; ++y)
+        for (int x = 20; x < 280; ++x) {
+            const std::uint32_t p = frame.At(x, y);
+            orange += ((p >> 16) & 0xFF) > 180 && (p & 0xFF) < 120;
+        }
+    EXPECT_GT(orange, 800) << "the rank-up icon's fish";
 }
 
 // Bright bubble pixels near a point, summed over a few frames.
