@@ -179,3 +179,6 @@ play AchieveIn synth 0.45 pluck G5 pluck B5 pluck D6 fade q 0.005 0.45 0.3 vol 0
 
 # A happy fish blowing hearts: two soft rising blips.
 play FishHearts synth 0.32 sine 700-1100 sine 1050-1650 tremolo 12 60 fade q 0.01 0.32 0.18 vol 0.45
+
+# A speech or think balloon popping up over a fish: a soft falling blop.
+play FishBullon synth 0.18 sine 900-380 fade q 0.005 0.18 0.12 vol 0.5

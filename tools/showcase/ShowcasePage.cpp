@@ -1,5 +1,7 @@
 #include "ShowcasePage.h"
 
+#include "BalloonsPage.h"
+#include "BubblesPage.h"
 #include "ButtonsPage.h"
 #include "FishPage.h"
 #include "FishPathsPage.h"
@@ -49,6 +51,8 @@ const PageType kPageTypes[] = {
     {"Fish", Make<FishPage>},
     {"FishTricks", Make<FishTricksPage>},
     {"FishSchool", Make<FishSchoolPage>},
+    {"Balloons", Make<BalloonsPage>},
+    {"Bubbles", Make<BubblesPage>},
     {"Media", Make<MediaPage>},
     {"Cup", Make<CupPage>},
     {"Fades", Make<FadesPage>},

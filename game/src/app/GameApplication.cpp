@@ -8,6 +8,7 @@
 #include "app/PictureButton.h"
 #include "app/ScreenFades.h"
 #include "aquarium/ThreeD.h"
+#include "fish/PanelFish.h"
 #include "app/ScreensaverOption.h"
 #include "app/SplashesWidget.h"
 #include "common/TextConversions.h"
@@ -142,6 +143,7 @@ void GameApplication::RegisterTypes()
         RegisterHiddenObjectTypes();
     Core::Application::RegisterTypes();
     RegisterScreenFadeControllers();
+    InstallPanelFishMaker();
 }
 
 void GameApplication::RegisterScriptBindings()

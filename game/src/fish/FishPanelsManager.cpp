@@ -2,7 +2,11 @@
 
 #include "FishParticlePanels.h"
 #include "FishPath.h"
+#include "SpeechBalloon.h"
+#include "ThinkBalloons.h"
+#include "aquarium/BeautyMover.h"
 #include "aquarium/ThreeD.h"
+#include "state/GameInfo.h"
 
 #include "core/Log.h"
 #include "core/messages/Message.h"
@@ -18,6 +22,8 @@ void FishPanelsManager::AddPanel(std::shared_ptr<FishPanel> panel)
 
 bool FishPanelsManager::Step(FishPanel& panel, float dt)
 {
+    if (auto* balloon = dynamic_cast<SpeechBalloon*>(&panel))
+        balloon->SetBalloonShift(path->GetBalloonShift());
     panel.UpdatePanel(dt, path->CurrentPoint());
     if (panel.GetTypeName() == "Fish2DParticleEffect")
         panel.SetOffset(path->GetMouthPosition() - path->Pos());
@@ -111,22 +117,36 @@ int FishPanelsManager::AddMouthParticleEffectToQueue(const std::string& name, bo
 }
 
 int FishPanelsManager::AddMouthSpeechBalloonToQueue(const std::string& contentType, const std::string& content,
-                                                    float, const std::string&, const IPoint&)
+                                                    float duration, const std::string& removeCondition,
+                                                    const IPoint& size)
 {
-    Core::LogError("FishPanelsManager: no speech balloons yet (\"" + contentType + "\", \"" + content + "\")");
-    return -1;
+    return Enqueue(std::make_shared<SpeechBalloon>(path->CurrentPoint(), path->GetBalloonShift(), contentType, content,
+                                                   duration, FPoint(size), removeCondition),
+                   0.0f);
 }
 
-int FishPanelsManager::AddThinkBallonToQueue(const std::string& pictureName, float, const std::string&)
+int FishPanelsManager::AddThinkBallonToQueue(const std::string& pictureName, float duration,
+                                             const std::string& removeCondition)
 {
-    Core::LogError("FishPanelsManager: no think balloons yet (\"" + pictureName + "\")");
-    return -1;
+    return Enqueue(std::make_shared<ThinkBalloonByTexture>(pictureName, path->CurrentPoint(),
+                                                           path->GetBalloonShift(), duration, removeCondition),
+                   0.0f);
 }
 
-int FishPanelsManager::AddToQueueThinkBalloonAboutDecor(const std::string& decorationName, float, const std::string&)
+// An unknown name shows the table's last decoration; an empty table none.
+int FishPanelsManager::AddToQueueThinkBalloonAboutDecor(const std::string& decorationName, float duration,
+                                                        const std::string& removeCondition)
 {
-    Core::LogError("FishPanelsManager: no think balloons yet (\"" + decorationName + "\")");
-    return -1;
+    const DecorationDescription& description = gameInfo.GetDecorationDescription(decorationName);
+    rapidxml::xml_node<char>* root = gameInfo.GetDecorationsRoot();
+    const rapidxml::xml_node<char>* element =
+        root && !description.name.empty() ? root->first_node(description.name.c_str()) : nullptr;
+    auto decoration = std::make_shared<BeautyMover>(element, description.name, math::Vector3(), -1.0f, false,
+                                                    gameInfo.getGlobalString("DefaultBackground", ""));
+    decoration->AcceptMessage(Message("ChangeMode", "2D"));
+    return Enqueue(std::make_shared<ThinkBalloonAboutDecor>(decoration, path->CurrentPoint(), path->GetBalloonShift(),
+                                                            duration, removeCondition),
+                   0.0f);
 }
 
 void FishPanelsManager::SetShiftBaloon(float shift)

@@ -42,10 +42,12 @@ public:
     // delay counts only when it is shown at once. Answers the panel id.
     int AddMouthParticleEffectToQueue(const std::string& name, bool worldSpace, bool removeWhenHidden,
                                       const std::string& removeCondition, float delay);
-    // Speech and think balloons are not built yet: logged, -1.
+    // A speech balloon of that content (size: of particle-effect content).
     int AddMouthSpeechBalloonToQueue(const std::string& contentType, const std::string& content, float duration,
                                      const std::string& removeCondition, const IPoint& size);
+    // A think balloon of the picture "#" + pictureName.
     int AddThinkBallonToQueue(const std::string& pictureName, float duration, const std::string& removeCondition);
+    // A think balloon of the named decoration, drawn flat.
     int AddToQueueThinkBalloonAboutDecor(const std::string& decorationName, float duration,
                                          const std::string& removeCondition);
     // The shift of the panel queued last; nothing on an empty queue.

@@ -95,6 +95,9 @@ public:
     void SetExtraTransform(const math::Matrix4& m) { extraTransform = m; }
     // Random points are taken in the screen rectangle while use is set.
     void UseRandomArea(bool use, const IRect& area = IRect());
+    bool UsesRandomArea() const { return useRandomArea; }
+    // The rectangle random points are taken in; its owner may change it.
+    IRect& RandomArea() { return randomArea; }
     // Depths behind -1500 approach -1600 and never pass it; x and y stay.
     static math::Vector3 SoftenDepth(const math::Vector3& p);
     // Prints the label and the size, right-aligned at the point.

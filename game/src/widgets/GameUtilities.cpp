@@ -1,5 +1,8 @@
 #include "widgets/GameUtilities.h"
 
+#include "core/math/FRect.h"
+#include "render/Texture.h"
+
 #include "core/Log.h"
 #include "core/math/Random.h"
 #include "core/messages/Message.h"
@@ -23,6 +26,13 @@ int RandomInt(int a, int b)
 float RandomSign()
 {
     return Core::Rand() < 16384 ? 1.0f : -1.0f;
+}
+
+FRect WholeTextureUV(Render::Texture& texture)
+{
+    FRect position, uv(0.0f, 1.0f, 0.0f, 1.0f);
+    texture.ScaleUVRect(position, uv);
+    return uv;
 }
 
 math::Vector3 ProjectOntoXZ(const math::Vector3& v)

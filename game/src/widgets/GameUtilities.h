@@ -8,6 +8,10 @@
 #include <string>
 
 class Message;
+struct FRect;
+namespace Render {
+class Texture;
+}
 
 // Small helpers shared by the game's code. The random draws use the shared
 // 15-bit generator (Core::Rand); a script function with one string argument
@@ -24,6 +28,9 @@ float RandomSign();
 
 // v with y = 0.
 math::Vector3 ProjectOntoXZ(const math::Vector3& v);
+// The texture coordinates of the whole picture, scaled to the part of its
+// surface the picture fills.
+FRect WholeTextureUV(Render::Texture& texture);
 // The angle between two vectors in radians (the arc cosine of their
 // normalised dot product, clamped to [-1, 1]); the fallback when that
 // product is not a number or infinite (a zero vector).

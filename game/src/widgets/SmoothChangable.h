@@ -69,6 +69,8 @@ public:
     const T& GetTarget() const { return target; }
     // A glide is under way.
     bool IsChanging() const { return progress < 1.0f; }
+    // The glide's share of its time gone, 0..1 (1 at rest).
+    float GetProgress() const { return progress; }
     float GetEaseA() const { return easeA; }
     float GetEaseB() const { return easeB; }
     float GetDuration() const { return duration; }

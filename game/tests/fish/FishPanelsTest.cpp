@@ -160,7 +160,7 @@ TEST_F(FishPanelsTest, RemovingPanelsByIdFadesTheFrontDropsLaterOnesAndHidesOthe
     EXPECT_TRUE(manager->RemoveFishPanel(bar->GetUniqueId()));
     EXPECT_EQ(bar->GetState(), FishPanel::kDisappearing);
     EXPECT_FALSE(manager->RemoveFishPanel(-7));
-    EXPECT_EQ(manager->AddThinkBallonToQueue("x", 1.0f, "REMOVE_CONDITION_NONE"), -1);
+    EXPECT_GE(manager->AddThinkBallonToQueue("x", 1.0f, "REMOVE_CONDITION_NONE"), 0);
 }
 
 TEST_F(FishPanelsTest, TheSatietyBarsColourRunsFromRedThroughYellowToGreen)
