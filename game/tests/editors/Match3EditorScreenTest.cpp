@@ -6,9 +6,9 @@
 
 #include "core/math/Random.h"
 #include "core/messages/Message.h"
-#include "core/messages/MessageManagerImpl.h"
 #include "editors/Match3Editor.h"
 #include "fixtures/DrivenGameApplication.h"
+#include "fixtures/Match3Hand.h"
 #include "fixtures/Match3ScreenRun.h"
 #include "gui/ScreenImpl.h"
 #include "match3/RifGameFieldWidget.h"
@@ -26,6 +26,8 @@
 namespace {
 
 using ::testing::HasSubstr;
+
+constexpr int kF5 = 0x74, kEnter = 0x0D;
 
 // A tool button's centre: row 1 at y = 4, k-th button at x = 4 + 44 k.
 IPoint ToolCentre(int indexInRow)
@@ -79,7 +81,7 @@ TEST(Match3EditorScreen, F5EditsSavesAndTheSavedLevelPlays)
             return field && field->fieldShown && field->boardIdle && field->idleTime > 0.3f;
         };
         // F5, then a picture of the editor with its toolbar.
-        app.steps.push_back({settled, [] { ScreenField()->AcceptMessage(Message("KeyPress", "-116")); }});
+        app.steps.push_back({settled, [] { PressKey(kF5, 0); }});
         app.steps.push_back({[] { return ScreenEditor() && ScreenEditor()->IsActive(); },
                              [&] { app.capture = true; }});
         // The golden tool (8), cell (0, 0); the born point (14), cell (1, 1);
@@ -93,7 +95,7 @@ TEST(Match3EditorScreen, F5EditsSavesAndTheSavedLevelPlays)
         app.steps.push_back({[] { return ScreenField()->cells[1][1].isBornPoint; }, [] { Click(ToolCentre(17)); }});
         // The level's file exists: the overwrite question, answered Ok.
         app.steps.push_back({[] { return Core::screen.IsLayerOnScreen("PopupGroupLayer"); },
-                             [] { Core::messageManager.putMessage(Message("OverwriteLevelPopupOk", "up")); }});
+                             [] { PressKey(kEnter, '\r'); }});
         // The editor steps aside, as its close command would, and the saved
         // level is played from its file.
         app.steps.push_back({[&] { return TestSupport::ReadWholeFile(copy.File("Match3Levels/st001.xml"))
