@@ -76,8 +76,9 @@ bool Match3Editor::SaveLevel(const Match3CellGrid& cells, int sizeX, int sizeY, 
     }
     Xml::TiXmlDocument document;
     BuildLevelDocument(document, *level, cells, sizeX, sizeY);
-    const std::string path = Core::GetCurrentDirectoryPath() + "/" + LevelFilePath(id);
-    if (!Core::SaveXmlDocument(document, path)) {
+    const std::string folder = Core::GetCurrentDirectoryPath();
+    const std::string path = folder + "/" + LevelFilePath(id);
+    if (folder.empty() || !Core::SaveXmlDocument(document, path)) {
         Core::LogError("Match3 editor: the level could not be written to " + path + "; the old file is kept");
         AskPopup(kNotSavedPopup);
         return false;

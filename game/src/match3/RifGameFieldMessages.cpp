@@ -45,6 +45,9 @@ bool IsHintName(const Message& message)
 
 void RifGameFieldWidget::AcceptMessage(const Message& message)
 {
+    // The editor, while active, sees every message before the field does.
+    if (EditorActive() && !message.is("ConnectMatch3Editor"))
+        editor->AcceptMessage(message, cells, fieldWidth, fieldHeight);
     HandleFirstChain(message);
     if (IsStatisticsShown() && !message.is("Reload")) {
         if (message.is("CloseStat"))
@@ -53,10 +56,7 @@ void RifGameFieldWidget::AcceptMessage(const Message& message)
             tank.Clear();
         return;
     }
-    if (EditorActive()) {
-        if (!message.is("ConnectMatch3Editor"))
-            editor->AcceptMessage(message, cells, fieldWidth, fieldHeight);
-    } else {
+    if (!EditorActive()) {
         // A panel may change the list while it handles the message.
         const auto receivers = panels;
         for (const auto& panel : receivers)

@@ -1,8 +1,12 @@
 #include "Match3EditorBoard.h"
 
-#include <gtest/gtest.h>
+#include "support/LogCapture.h"
+
+#include <gmock/gmock.h>
 
 #include <map>
+
+using ::testing::HasSubstr;
 
 TEST(EditorToolbar, FiftyToolsInThreeRowsAt44PixelSteps)
 {
@@ -60,4 +64,20 @@ TEST(EditorToolbar, ToolKinds)
         EXPECT_TRUE(Match3Editor::IsActionTool(action)) << action;
     for (int brush : {1, 14, 19, 35, 49})
         EXPECT_FALSE(Match3Editor::IsActionTool(brush)) << brush;
+}
+
+TEST(EditorAttach, WithoutItsPicturesTheEditorLogsAndStaysOff)
+{
+    LogCapture log;
+    EditorBoard board;
+    board.Set({"o"});
+    board.editor.LoadResources();
+    EXPECT_FALSE(board.editor.isAttached);
+    board.editor.Attach(board.grid->cells, board.sizeX, board.sizeY);
+    EXPECT_FALSE(board.editor.IsActive());
+    EXPECT_THAT(log.Text(), HasSubstr("Can't attaching match3 editor! Check existing and loading file "
+                                      "\"ForDelete\\EditorMatch3Res.xml\"."));
+    EXPECT_THAT(log.Text(), HasSubstr("Can't attaching match3 editor! Check match3_editor option in settings.xml and "
+                                      "existing file \"ForDelete\\EditorMatch3Res.xml\"."));
+    EXPECT_EQ(board.Rows(), (std::vector<std::string>{"o"}));
 }
