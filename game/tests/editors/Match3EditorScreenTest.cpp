@@ -10,10 +10,13 @@
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3Hand.h"
 #include "fixtures/Match3ScreenRun.h"
+#include "gui/GUIManager.h"
+#include "gui/Layer.h"
 #include "gui/ScreenImpl.h"
 #include "match3/RifGameFieldWidget.h"
 #include "state/GameInfo.h"
 #include "support/TempDir.h"
+#include "widgets/PopupGroupWidget.h"
 
 #include <gmock/gmock.h>
 
@@ -59,6 +62,12 @@ Match3Editor* ScreenEditor()
     return field ? dynamic_cast<Match3Editor*>(field->editor.get()) : nullptr;
 }
 
+const PopupGroupWidget* ScreenPopup()
+{
+    Layer* layer = Core::guiManager.getLayer("PopupGroupLayer");
+    return layer ? dynamic_cast<const PopupGroupWidget*>(layer->getWidget("PopupGroupWidget")) : nullptr;
+}
+
 void DeveloperSettings()
 {
     gameInfo.setGlobalBool("devMode", true);
@@ -93,9 +102,13 @@ TEST(Match3EditorScreen, F5EditsSavesAndTheSavedLevelPlays)
         app.steps.push_back({[] { return ScreenEditor()->currentTool == 14; },
                              [] { Click(CellPoint(*ScreenField(), 1, 1, IPoint(30, 30))); }});
         app.steps.push_back({[] { return ScreenField()->cells[1][1].isBornPoint; }, [] { Click(ToolCentre(17)); }});
-        // The level's file exists: the overwrite question, answered Ok.
-        app.steps.push_back({[] { return Core::screen.IsLayerOnScreen("PopupGroupLayer"); },
-                             [] { PressKey(kEnter, '\r'); }});
+        // The level's file exists: the overwrite question, seen, then answered Ok.
+        app.steps.push_back({[] {
+                                 const PopupGroupWidget* popup = ScreenPopup();
+                                 return popup && popup->IsActive() && popup->GetAppearance() >= 1.0f;
+                             },
+                             [&] { app.capture = true; }});
+        app.steps.push_back({[&] { return !app.capture; }, [] { PressKey(kEnter, '\r'); }});
         // The editor steps aside, as its close command would, and the saved
         // level is played from its file.
         app.steps.push_back({[&] { return TestSupport::ReadWholeFile(copy.File("Match3Levels/st001.xml"))
@@ -118,9 +131,13 @@ TEST(Match3EditorScreen, F5EditsSavesAndTheSavedLevelPlays)
         app.MainLoop();
         app.Shutdown();
 
-        ASSERT_EQ(app.captured.size(), 2u);
+        ASSERT_EQ(app.captured.size(), 3u);
         KeepPicture(app.captured[0], "match3-editor-toolbar.png");
-        KeepPicture(app.captured[1], "match3-editor-saved-level.png");
+        KeepPicture(app.captured[1], "match3-editor-overwrite.png");
+        KeepPicture(app.captured[2], "match3-editor-saved-level.png");
+        // The question's panel covers the screen's centre.
+        EXPECT_GT(Difference(PixelAt(app.captured[1], IPoint(512, 384)), PixelAt(app.captured[0], IPoint(512, 384))),
+                  30);
         // The toolbar's background between the rows, and the golden tool on it.
         const std::uint32_t toolbar = PixelAt(app.captured[0], IPoint(700, 110));
         EXPECT_LE(Difference(toolbar, 0x203448), 12);
@@ -129,7 +146,7 @@ TEST(Match3EditorScreen, F5EditsSavesAndTheSavedLevelPlays)
         EXPECT_THAT(level, HasSubstr("isBornPoint=\"true\""));
         EXPECT_EQ(level.rfind("<?xml", 0), std::string::npos);
         // In play the golden cell's corner differs from its unpainted neighbour's.
-        EXPECT_GT(Difference(PixelAt(app.captured[1], goldenCorner), PixelAt(app.captured[1], plainCorner)), 30);
+        EXPECT_GT(Difference(PixelAt(app.captured[2], goldenCorner), PixelAt(app.captured[2], plainCorner)), 30);
         EXPECT_THAT(LoggedLines(copy, {"could not be written", "Can't attaching"}), ::testing::IsEmpty());
     });
 }
