@@ -63,13 +63,15 @@ void BuildLevelDocument(Xml::TiXmlDocument& document, const Match3LevelReader& l
 bool Match3Editor::SaveLevel(const Match3CellGrid& cells, int sizeX, int sizeY, bool overwrite)
 {
     const std::string& id = level->levelId;
-    if (gameInfo.GetActivePlayerInfo())
-        gameInfo.setLocalString("Match3:LevelId", id);
+    // An id that cannot name a file is neither written nor kept as the
+    // player's level.
     if (!IsSafeLevelId(id)) {
         Core::LogError("Match3 editor: the level id \"" + id + "\" cannot name a level file; nothing written");
         AskPopup(kNotSavedPopup);
         return false;
     }
+    if (gameInfo.GetActivePlayerInfo())
+        gameInfo.setLocalString("Match3:LevelId", id);
     if (!overwrite && Core::FileExists(LevelFilePath(id))) {
         AskPopup(kOverwritePopup);
         return false;

@@ -2,12 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
 namespace {
 
 using Rows = std::vector<std::string>;
+
+// The case's description, as a test name.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    std::string name;
+    for (const char* c = info.param.name; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
 
 // One click on the board: the board before and after, and whether the
 // board was re-centred.
@@ -58,8 +69,7 @@ TEST_P(EditorEditing, OneClick)
     EXPECT_EQ(board.Sent("CenterField"), c.centred ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Clicks, EditorEditing, ::testing::ValuesIn(kEditCases),
-                         [](const ::testing::TestParamInfo<EditCase>& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Clicks, EditorEditing, ::testing::ValuesIn(kEditCases), CaseName<EditCase>);
 
 // One cell's contents after the tool, from a cell set up by prepare.
 struct CellCase {
@@ -134,12 +144,10 @@ TEST_P(EditorCellTools, OneCell)
     board.Set({"o"});
     c.prepare(board.Cell(0, 0));
     board.Click(c.tool, c.left, 0, 0);
-    SCOPED_TRACE(c.name);
     c.check(board.Cell(0, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, EditorCellTools, ::testing::ValuesIn(kCellCases),
-                         [](const ::testing::TestParamInfo<CellCase>& info) { return "Case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Tools, EditorCellTools, ::testing::ValuesIn(kCellCases), CaseName<CellCase>);
 
 }  // namespace
 

@@ -167,6 +167,8 @@ TEST_F(LevelWriter, AFailedOverwriteKeepsTheOldFileAndSaysSo)
 
 TEST_F(LevelWriter, UnsafeIdsWriteNothing)
 {
+    ActivePlayer();
+    gameInfo.setLocalString("Match3:LevelId", "st003");
     board.Set({"o"});
     for (const char* id : {"../x", "a\nb", ""}) {
         EXPECT_FALSE(Save(id, true)) << id;
@@ -174,6 +176,7 @@ TEST_F(LevelWriter, UnsafeIdsWriteNothing)
     }
     EXPECT_FALSE(std::filesystem::exists(install.File("x.xml")));
     EXPECT_TRUE(std::filesystem::is_empty(install.File("Match3Levels")));
+    EXPECT_EQ(gameInfo.getLocalString("Match3:LevelId", ""), "st003");
 }
 
 TEST_F(LevelWriter, AnEmptyBoardHasALevelWithoutLines)
