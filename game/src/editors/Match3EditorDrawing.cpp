@@ -48,7 +48,8 @@ void Match3Editor::DrawBoard(const Match3CellGrid& cells, int sizeX, int sizeY, 
     for (int i = 0; i < sizeX; ++i)
         for (int j = 0; j < sizeY; ++j) {
             const IPoint corner(originX + kSymbolSize * i, originY + kSymbolSize * (sizeY - 1 - j));
-            DrawCell(cells[i][j], corner);
+            if (cells[i][j].color != kNoCell)
+                DrawCell(cells[i][j], corner);
             Message drawLock("DrawLock");
             drawLock.getVariables().setInt("i", i);
             drawLock.getVariables().setInt("j", j);
@@ -57,8 +58,8 @@ void Match3Editor::DrawBoard(const Match3CellGrid& cells, int sizeX, int sizeY, 
         }
 }
 
-// The symbols of one cell, each over the whole cell square; locks follow
-// through the field.
+// The symbols of an existing cell, each over the whole cell square; locks
+// follow through the field.
 void Match3Editor::DrawCell(const Match3Cell& cell, const IPoint& corner)
 {
     const IRect square(corner.x, corner.y, kSymbolSize, kSymbolSize);
