@@ -13,6 +13,10 @@ LoadEffects("effects/Match3Breaking.xml")
 LoadResource("Match3PanelsResources.xml")
 LoadText("Match3PanelsTexts.xml")
 LuaDoFile("LoadBehaviours.lua")
+-- The match-3 level editor's pictures, for developers only.
+if gameInfo:getGlobalBool("match3_editor", false) then
+    LoadResource("ForDelete/EditorMatch3Res.xml")
+end
 gameInfo:setGlobalString("PopupsFilename", "Popups.xml")
 GUI:LoadLayers("PopupGroupLayer.xml")
 GUI:LoadLayers("StartScreen.xml")

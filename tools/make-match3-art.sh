@@ -4,7 +4,8 @@
 # writes as SVG (71 frames of 60 pixels each) and every picture whose SVG lies in
 # tools/match3art/pictures/ (paint and glows of the cells, coins, panel
 # pictures), and the board's own pictures that tools/match3art/board.py writes
-# (cell background, border tiles, ground, ice, flares, statistics panel). A new
+# (cell background, border tiles, ground, ice, flares, statistics panel), and the
+# level editor's toolbar and cell symbols that tools/match3art/editor.py writes. A new
 # picture needs only its SVG there; a new chip a line in chips.py. Run by hand after changing a source; the pictures are committed.
 set -euo pipefail
 
@@ -22,6 +23,7 @@ mkdir -p "$out"
 
 python3 "$sources/chips.py" "$work/chips"
 python3 "$sources/board.py" "$work/board"
-for svg in "$work"/chips/*.svg "$work"/board/*.svg "$sources"/pictures/*.svg; do
+python3 "$sources/editor.py" "$work/editor"
+for svg in "$work"/chips/*.svg "$work"/board/*.svg "$work"/editor/*.svg "$sources"/pictures/*.svg; do
   rsvg-convert -o "$out/$(basename "$svg" .svg).png" "$svg"
 done

@@ -15,6 +15,7 @@
 #include "core/Log.h"
 #include "core/messages/Message.h"
 #include "core/script/LuaRuntime.h"
+#include "editors/Match3Editor.h"
 #include "gui/Cursor.h"
 #include "gui/GUIManager.h"
 #include "gui/InputSystemImpl.h"
@@ -136,8 +137,10 @@ void GameApplication::RegisterTypes()
 {
     RegisterAppWidgetTypes();
     RegisterWidgetKitTypes();
-    if (gameInfo.GetGameMode() == GameInfo::MODE_MATCH3)
+    if (gameInfo.GetGameMode() == GameInfo::MODE_MATCH3) {
         RegisterMatch3Types();
+        RegisterMatch3Editor();
+    }
     RegisterMatch3FxTypes();
     if (gameInfo.GetGameMode() == GameInfo::MODE_ISPY)
         RegisterHiddenObjectTypes();

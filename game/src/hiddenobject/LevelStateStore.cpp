@@ -4,7 +4,7 @@
 #include "core/Log.h"
 #include "core/files/BinaryReader.h"
 #include "core/files/BinaryWriter.h"
-#include "match3board/Match3Editor.h"
+#include "match3board/Match3LevelReader.h"
 
 #include <filesystem>
 #include <system_error>

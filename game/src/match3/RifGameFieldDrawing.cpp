@@ -89,7 +89,7 @@ void RifGameFieldWidget::Draw()
 
 void RifGameFieldWidget::DrawOverlays()
 {
-    const bool editing = editor->IsActive();
+    const bool editing = EditorActive();
     if (!editing)
         for (const auto& panel : panels) {
             if (panel == moneyPanel || (relaxMode && panel == timerPanel))
@@ -133,6 +133,8 @@ void RifGameFieldWidget::DrawOverlays()
     DrawTutorialPanel();
     achievementPopups.Draw();
     Render::PopAlpha();
+    if (editing)
+        editor->DrawToolbar();
 }
 
 void RifGameFieldWidget::DrawWithChildren()
@@ -164,8 +166,10 @@ void RifGameFieldWidget::DrawBoard()
     DrawCellBackgrounds();
     DrawFewCellsGlow();
     DrawBorder();
-    if (editor->IsActive())
+    if (EditorActive()) {
+        editor->DrawBoard(cells, fieldWidth, fieldHeight, position.x, position.y);
         return;
+    }
     effectLayers.DrawLayer(0);
     const bool appearing = appearTimer && appearTimer->IsRunning();
     const IPoint origin = position;

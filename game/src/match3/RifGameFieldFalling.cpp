@@ -15,7 +15,7 @@ void RifGameFieldWidget::PieceFalls(const IPoint& from, const IPoint& to)
     if (selection.size() == 1 && !(selection[0] != from))
         selection.clear();
     const auto& moved = pieces[std::size_t(to.x)][std::size_t(to.y)];
-    if (moved->hasAnimation && !editor->IsActive()) {
+    if (moved->hasAnimation && !EditorActive()) {
         if (cells[to.x][to.y].bonusKind != 0)
             moved->StartAction(36, 71, 4, 0.0f, 40.0f);
         else

@@ -213,7 +213,7 @@ void RifGameFieldWidget::FreeBonusChip(int x, int y, int kind, bool fromBox)
         return;
     }
     piece->MoveTo(BoardMove::Stay(at, 0.0f, 1.0f, 0.7f));
-    if (piece->hasAnimation && !editor->IsActive())
+    if (piece->hasAnimation && !EditorActive())
         piece->StartAction(36, 71, 4, 0.0f, 40.0f);
     ShowCreateBomb(x, y);
     PlayFieldSample("create_bonus");

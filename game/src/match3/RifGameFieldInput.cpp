@@ -81,16 +81,16 @@ bool RifGameFieldWidget::MouseDown(const IPoint& point)
         return statistics->MouseDown(point);
     auto player = gameInfo.GetActivePlayerInfo();
     const bool restartPending = restartTimer && !restartTimer->fired;
-    if (!editor->IsActive() && !restartPending && player && !player->NeedShowHint("first_hint"))
+    if (!EditorActive() && !restartPending && player && !player->NeedShowHint("first_hint"))
         for (const auto& panel : panels)
             panel->MouseDown(point);
     pressPoint = point;
     const IPoint c = CellAtPoint(point, false);
     if (pauseRequested || gameStopped)
         return false;
-    if (editor->IsActive()) {
+    if (EditorActive()) {
         pressed = true;
-        return false;
+        return editor->MouseDown(point, cells, fieldWidth, fieldHeight, c.x, c.y, IsOnField(c.x, c.y));
     }
     if (Core::inputSystem.IsRightButtonDown() && selection.size() == 1) {
         const auto& piece = pieces[std::size_t(selection[0].x)][std::size_t(selection[0].y)];
@@ -156,24 +156,26 @@ void RifGameFieldWidget::MouseMove(const IPoint& point)
     }
     auto player = gameInfo.GetActivePlayerInfo();
     const bool restartPending = restartTimer && !restartTimer->fired;
-    if (!editor->IsActive() && !restartPending && player && !player->NeedShowHint("first_hint"))
+    if (!EditorActive() && !restartPending && player && !player->NeedShowHint("first_hint"))
         for (const auto& panel : panels)
             panel->MouseMove(point);
     if (pauseRequested || gameStopped) {
         pressed = false;
         return;
     }
-    const IPoint c = CellAtPoint(point, !editor->IsActive());
+    const IPoint c = CellAtPoint(point, !EditorActive());
     const bool onField = IsCellOnField(c.x, c.y);
-    if (pressed) {
-        if (!editor->IsActive() && selection.size() == 1) {
+    if (pressed && EditorActive()) {
+        editor->MouseDrag(point, cells, fieldWidth, fieldHeight, c.x, c.y, IsOnField(c.x, c.y));
+    } else if (pressed) {
+        if (!EditorActive() && selection.size() == 1) {
             const auto& piece = onField ? pieces[std::size_t(c.x)][std::size_t(c.y)] : nullptr;
             if (AreNeighbours(selection[0], c) && onField && cells[c.x][c.y].color >= 0 && piece &&
                 piece->GroundHardness() == 0 && !piece->IsCovered() && !piece->IsMoving() && !IsLevelGoalReached())
                 ClickVisual(c);
             TrySwap(c.x, c.y);
         }
-    } else if (onField && !editor->IsActive() && !IsLevelGoalReached()) {
+    } else if (onField && !EditorActive() && !IsLevelGoalReached()) {
         const Match3Cell& cell = cells[c.x][c.y];
         const auto& piece = pieces[std::size_t(c.x)][std::size_t(c.y)];
         if (cell.color >= 0 && cell.locks == 0 && piece && !piece->IsCovered() && cell.bonusKind == 0)
@@ -188,7 +190,7 @@ bool RifGameFieldWidget::MouseDoubleClick(const IPoint& point)
         return statistics->MouseDown(point);
     AcceptMessage(Message("CheckEyeState"));
     const IPoint c = CellAtPoint(point, false);
-    if (editor->IsActive() || !IsCellOnField(c.x, c.y) || IsLevelGoalReached())
+    if (EditorActive() || !IsCellOnField(c.x, c.y) || IsLevelGoalReached())
         return false;
     const Match3Cell& cell = cells[c.x][c.y];
     const auto& piece = pieces[std::size_t(c.x)][std::size_t(c.y)];
@@ -240,7 +242,7 @@ void RifGameFieldWidget::ClickVisual(const IPoint& c)
 void RifGameFieldWidget::PutAtRest(const IPoint& cell)
 {
     const auto& piece = pieces[std::size_t(cell.x)][std::size_t(cell.y)];
-    if (piece && piece->hasAnimation && !editor->IsActive())
+    if (piece && piece->hasAnimation && !EditorActive())
         AnimatePiece(cell.x, cell.y, 0);
 }
 
@@ -312,7 +314,7 @@ void RifGameFieldWidget::StartExchange(const IPoint& picked, const IPoint& other
 void RifGameFieldWidget::AnimatePiece(int x, int y, int kind)
 {
     const auto& piece = pieces[std::size_t(x)][std::size_t(y)];
-    if (!piece || !piece->hasAnimation || editor->IsActive())
+    if (!piece || !piece->hasAnimation || EditorActive())
         return;
     Match3Cell& cell = cells[x][y];
     if (cell.bonusKind != 0 && kind != 0 && kind != 2)
@@ -421,7 +423,7 @@ void RifGameFieldWidget::ReleaseHeldClock()
 
 void RifGameFieldWidget::UpdateCursor(const IPoint& point)
 {
-    if (editor->IsActive())
+    if (EditorActive())
         return;
     int state = 0;
     for (const auto& panel : panels)

@@ -50,7 +50,7 @@ void RifGameFieldWidget::MakeBonusChip(const IPoint& cell, int kind, const std::
     if (piece) {
         piece->SetAnimation(bonusNames[std::size_t(kind - 1)]);
         piece->MoveTo(BoardMove::Stay(FPoint(float(local.x), float(local.y)), 0.0f, 1.0f, 0.7f));
-        if (piece->hasAnimation && !editor->IsActive())
+        if (piece->hasAnimation && !EditorActive())
             piece->StartAction(36, 71, 4, 0.0f, 40.0f);
     }
     ShowCreateBomb(cell.x, cell.y);
@@ -108,7 +108,7 @@ void RifGameFieldWidget::ClearCell(int x, int y, const std::string& reason, int 
     const FPoint local(float(position.x), float(position.y));
 
     if (selection.size() == 1 && !(selection[0] != IPoint(x, y)) && cell.color != kRandomChip) {
-        if (piece->hasAnimation && !editor->IsActive())
+        if (piece->hasAnimation && !EditorActive())
             AnimatePiece(x, y, 0);
         selection.clear();
     }

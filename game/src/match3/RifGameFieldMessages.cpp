@@ -45,6 +45,9 @@ bool IsHintName(const Message& message)
 
 void RifGameFieldWidget::AcceptMessage(const Message& message)
 {
+    // The editor, while active, sees every message before the field does.
+    if (EditorActive() && !message.is("ConnectMatch3Editor"))
+        editor->AcceptMessage(message, cells, fieldWidth, fieldHeight);
     HandleFirstChain(message);
     if (IsStatisticsShown() && !message.is("Reload")) {
         if (message.is("CloseStat"))
@@ -53,14 +56,12 @@ void RifGameFieldWidget::AcceptMessage(const Message& message)
             tank.Clear();
         return;
     }
-    if (!editor->IsActive()) {
+    if (!EditorActive()) {
         // A panel may change the list while it handles the message.
         const auto receivers = panels;
         for (const auto& panel : receivers)
             panel->AcceptMessage(message);
     }
-    if (editor->IsActive())
-        editor->HandleMessage(message, cells, fieldWidth, fieldHeight);
     HandleSecondChain(message);
     HandleThirdChain(message);
 }
@@ -193,7 +194,7 @@ void RifGameFieldWidget::MouseUp(const IPoint& point)
         StatisticsMouseUp(point);
         return;
     }
-    if (!editor->IsActive())
+    if (!EditorActive())
         for (const auto& panel : panels)
             panel->MouseUp(point);
     pressed = false;
@@ -220,7 +221,11 @@ void RifGameFieldWidget::ConnectEditor()
         Core::resourceManager.UploadGroup(group);
     for (int n = 0; n < 16; ++n)
         Core::resourceManager.UploadGroup("Match3Chip" + std::to_string(n));
-    editor->Attach(cells, fieldWidth, fieldHeight);
+    if (editor)
+        editor->Attach(cells, fieldWidth, fieldHeight);
+    else
+        Core::htmlLog.Write("Can't attaching match3 editor! Check match3_editor option in settings.xml and existing "
+                            "file \"ForDelete\\EditorMatch3Res.xml\".");
     fieldShown = true;
     if (appearTimer)
         appearTimer->Update(999.0f);
@@ -269,7 +274,7 @@ void RifGameFieldWidget::HandleKeyPress(const Message& message)
         Core::LogError("Match3: \"KeyPress\" with the data \"" + message.getData() + "\", which is no key; ignored");
         return;
     }
-    if (editor->IsActive() || !gameInfo.getGlobalBool("devMode", false))
+    if (EditorActive() || !gameInfo.getGlobalBool("devMode", false))
         return;
     const IPoint target = CellAtPoint(Core::inputSystem.GetMousePos(), false);
     if (key >= '1' && key <= '7') {

@@ -122,7 +122,7 @@ bool RifGameFieldWidget::StartLevelFromDocument(bool restart, const Xml::TiXmlEl
     // The difficulty coefficient reaches the log and the statistics only.
     const char* difficultyKey = isBonusLevel ? "M3_Difficult_bonus" : "M3_Difficult";
     float coefficient = 1.0f;
-    if (editor->IsActive()) {
+    if (EditorActive()) {
         fieldShown = true;
     } else {
         coefficient = gameInfo.getLocalFloat(difficultyKey, 1.0f);
@@ -150,7 +150,7 @@ bool RifGameFieldWidget::StartLevelFromDocument(bool restart, const Xml::TiXmlEl
     // The reader stores the level's own time limit into playerTime.
     std::int32_t chipSetId = 0;
     fieldWidth = 0;
-    editor->ReadLevel(levelId, level, cells, playerTime, chipSetId, fieldWidth, fieldHeight);
+    levelReader->ReadLevel(levelId, level, cells, playerTime, chipSetId, fieldWidth, fieldHeight);
 
     // The chip colours, the timer panel and an empty board.
     auto& chipSets = gameInfo.GetChipSets();
@@ -163,8 +163,8 @@ bool RifGameFieldWidget::StartLevelFromDocument(bool restart, const Xml::TiXmlEl
         chipColors = chipSet->second;
     }
     if (timerPanel)
-        timerPanel->StartLevel(float(playerTime), editor->GetGoldCoinFallingTime(),
-                               editor->GetSilverCoinFallingTime(), isBonusLevel);
+        timerPanel->StartLevel(float(playerTime), levelReader->GetGoldCoinFallingTime(),
+                               levelReader->GetSilverCoinFallingTime(), isBonusLevel);
     board.ResetPieces();
     UpdateReachable(0, 0, true);
 

@@ -74,7 +74,7 @@ void RifGameFieldWidget::Update(float dt)
     FieldStep(dt, IsOnTopLayer());
     tank.Update(dt);
     UpdateTutorial(dt);
-    if (!editor->IsActive())
+    if (!EditorActive())
         for (const auto& panel : panels)
             panel->Update(dt);
     RenderPostEffectSnapshot(dt);
@@ -106,7 +106,7 @@ void RifGameFieldWidget::FieldStep(float dt, bool)
     // Counters, statistics and the restart fade; the editor stops here.
     UpdateFieldBookkeeping(dt);
     StepStatisticsAndRestart(dt);
-    if (editor->IsActive())
+    if (EditorActive())
         return;
     // Messages, the ready-go letters, the lose delay and the effects.
     UpdatePendingMessages(dt);

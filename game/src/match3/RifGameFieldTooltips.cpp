@@ -85,7 +85,7 @@ void RifGameFieldWidget::UpdateTooltip(float dt)
     const IPoint cell = CellAtPoint(Core::inputSystem.GetMousePos(), false);
     const int x = cell.x, y = cell.y;
     if (x < 0 || x >= fieldWidth || y < 0 || y >= fieldHeight || cells[x][y].color == kNoCell ||
-        editor->IsActive() || IsLevelGoalReached() || !fieldShown || !mouseMoved || gameStopped)
+        EditorActive() || IsLevelGoalReached() || !fieldShown || !mouseMoved || gameStopped)
         return;
     float delay = 0.0f;
     const std::string name = CellTooltipName(x, y, delay);
@@ -102,7 +102,7 @@ void RifGameFieldWidget::UpdateTooltip(float dt)
 
 void RifGameFieldWidget::UpdateSparkles(float dt)
 {
-    if (editor->IsActive())
+    if (EditorActive())
         return;
     auto& [iced, icedReady, treasures, treasuresReady, treasuresIdle] = sparkleCells;
     for (CellList* list : {&iced, &icedReady, &treasures, &treasuresReady, &treasuresIdle})

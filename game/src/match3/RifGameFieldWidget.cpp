@@ -74,10 +74,11 @@ RifGameFieldWidget::RifGameFieldWidget(const std::string& name, const Xml::TiXml
     : GUI::Widget(name, element)
 {
     description = XmlFile::Open(kDescriptionFile);
-    editor = std::make_shared<Match3Editor>();
+    levelReader = std::make_shared<Match3LevelReader>();
+    editor = MakeMatch3Editor(levelReader);
     appearTimer = std::make_shared<RandomTimer>(0.0f, true, 0.0f, 0.0f, 0.0f);
-    if (gameInfo.getGlobalBool("match3_editor", false))
-        editor->Attach(cells, fieldWidth, fieldHeight);
+    if (editor && gameInfo.getGlobalBool("match3_editor", false))
+        editor->LoadResources();
     ReadDescription();
     LoadFieldPictures();
     LoadPanels();
@@ -167,7 +168,7 @@ void RifGameFieldWidget::CenterField()
 
 void RifGameFieldWidget::PrepareAppearance()
 {
-    if (editor->IsActive())
+    if (EditorActive())
         return;
     std::vector<IPoint> existing;
     for (int x = 0; x < fieldWidth; ++x)

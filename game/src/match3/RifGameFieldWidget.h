@@ -2,11 +2,12 @@
 
 #include "core/messages/Message.h"
 #include "gui/Widget.h"
+#include "match3/Match3EditorHook.h"
 #include "match3/Match3Tutorial.h"
 #include "match3board/CellContent.h"
 #include "match3board/Match3Board.h"
 #include "match3board/Match3Cell.h"
-#include "match3board/Match3Editor.h"
+#include "match3board/Match3LevelReader.h"
 #include "match3board/Match3Panels.h"
 #include "match3board/Match3Tuning.h"
 #include "match3board/Match3Types.h"
@@ -203,7 +204,11 @@ public:
     std::shared_ptr<Panel> menuPanel, eyePanel;
     // The board's effects, in the nine layers the drawing interleaves.
     Match3EffectLayers effectLayers;
-    std::shared_ptr<Match3Editor> editor;
+    // The level read last: its header values and the backgrounds list.
+    std::shared_ptr<Match3LevelReader> levelReader;
+    // The level editor; null when no editor is installed.
+    std::shared_ptr<Match3EditorHook> editor;
+    bool EditorActive() const { return editor && editor->IsActive(); }
     // The sparkle timers of treasures and iced pieces; null when
     // "Match3Description.xml" has no element for them.
     std::shared_ptr<PeriodicEvent> jewelShiningA, jewelShiningB;

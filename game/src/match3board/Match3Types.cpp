@@ -35,6 +35,12 @@ bool KindFromName(const char* const (&names)[N], const std::string& name, Kind& 
     return false;
 }
 
+template <std::size_t N>
+const char* KindName(const char* const (&names)[N], int kind)
+{
+    return kind >= 0 && std::size_t(kind) < N ? names[kind] : nullptr;
+}
+
 std::uint32_t nextExplosionId = 0;
 
 }  // namespace
@@ -47,6 +53,16 @@ bool GroundKindFromName(const std::string& name, GroundKind& kind)
 bool BoxKindFromName(const std::string& name, BoxKind& kind)
 {
     return KindFromName(kBoxNames, name, kind);
+}
+
+const char* GroundKindName(int kind)
+{
+    return KindName(kGroundNames, kind);
+}
+
+const char* BoxKindName(int kind)
+{
+    return KindName(kBoxNames, kind);
 }
 
 bool IsTreasureGround(int ground)

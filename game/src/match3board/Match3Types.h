@@ -61,6 +61,9 @@ enum BoxKind : std::int32_t {
 // is none of them. Exact and case-sensitive.
 bool GroundKindFromName(const std::string& name, GroundKind& kind);
 bool BoxKindFromName(const std::string& name, BoxKind& kind);
+// The level file's name of a kind; null for a value that is no kind.
+const char* GroundKindName(int kind);
+const char* BoxKindName(int kind);
 // Gold, diamonds or an artefact in the ground.
 bool IsTreasureGround(int ground);
 // Gold, diamonds or an artefact in a box.

@@ -1,4 +1,5 @@
 #include "FieldFixture.h"
+#include "RecordingEditor.h"
 
 #include "core/math/Random.h"
 #include "core/messages/Message.h"
@@ -106,11 +107,14 @@ TEST_F(FieldTest, ALevelWithoutCellsGetsNoAppearanceWave)
 
 TEST_F(FieldTest, WithTheEditorOnNoAppearanceWaveIsPrepared)
 {
-    Install("ForDelete/EditorMatch3Res.xml", "<Resources/>");
+    InstalledRecordingEditor installed;
     gameInfo.setGlobalBool("match3_editor", true);
+    gameInfo.setGlobalBool("devMode", true);
     InstallLevel("st001", Board(2, 2));
     auto field = MakeField();
-    ASSERT_TRUE(field->editor->IsActive());
+    EXPECT_EQ(installed.editor->resourceLoads, 1);
+    field->AcceptMessage(Message("ConnectMatch3Editor"));
+    ASSERT_TRUE(field->EditorActive());
     const auto before = field->appearTimer;
     field->levelId = "st001";
     field->StartLevel(false);
@@ -138,13 +142,52 @@ TEST_F(FieldTest, SparkleTimersAreBuiltFromTheirElementsAndMissingOnesStayEmpty)
     EXPECT_FLOAT_EQ(field->jewelShiningB->GetTimeLeft(), 0.5f);
 }
 
-TEST_F(FieldTest, WithoutItsResourceFileTheEditorStaysOff)
+TEST_F(FieldTest, WithoutAnEditorConnectingItLogsAndTheFieldPlaysOn)
 {
     gameInfo.setGlobalBool("match3_editor", true);
+    gameInfo.setGlobalBool("devMode", true);
     auto field = MakeField();
-    EXPECT_FALSE(field->editor->IsActive());
+    field->AcceptMessage(Message("ConnectMatch3Editor"));
+    EXPECT_FALSE(field->EditorActive());
     EXPECT_THAT(Log(), HasSubstr("Can't attaching match3 editor! Check match3_editor option in settings.xml and "
                                  "existing file \"ForDelete\\EditorMatch3Res.xml\"."));
+}
+
+TEST_F(FieldTest, AnActiveEditorTakesMessagesPressesAndDrags)
+{
+    InstalledRecordingEditor installed;
+    gameInfo.setGlobalBool("devMode", true);
+    gameInfo.setGlobalBool("match3_editor", true);
+    InstallLevel("st005", Board(2, 2));
+    // The field's layer on top of the screen, where a press reaches the board.
+    class TopField : public RifGameFieldWidget {
+    public:
+        using RifGameFieldWidget::RifGameFieldWidget;
+
+    protected:
+        bool IsOnTopLayer() const override { return true; }
+    };
+    Xml::TiXmlElement element("RifGameFieldWidget");
+    element.SetAttribute("name", "RifGameFieldWidget");
+    auto field = std::make_unique<TopField>("RifGameFieldWidget", element);
+    field->levelId = "st005";
+    field->StartLevel(false);
+    field->AcceptMessage(Message("ConnectMatch3Editor"));
+    ASSERT_TRUE(field->EditorActive());
+    field->AcceptMessage(Message("SomethingForTheEditor"));
+    EXPECT_EQ(installed.editor->messages, std::vector<std::string>{"SomethingForTheEditor"});
+    // The board's lower left corner and its cells of 60 pixels.
+    const IPoint corner = field->position;
+    EXPECT_TRUE(field->MouseDown(corner + IPoint(70, 10)));
+    ASSERT_EQ(installed.editor->presses.size(), 1u);
+    EXPECT_EQ(installed.editor->presses[0].column, 1);
+    EXPECT_EQ(installed.editor->presses[0].row, 1);
+    EXPECT_TRUE(installed.editor->presses[0].cellExists);
+    field->MouseMove(corner + IPoint(-10, 130));
+    ASSERT_EQ(installed.editor->drags.size(), 1u);
+    EXPECT_EQ(installed.editor->drags[0].column, -1);
+    EXPECT_EQ(installed.editor->drags[0].row, -1);
+    EXPECT_FALSE(installed.editor->drags[0].cellExists);
 }
 
 namespace {

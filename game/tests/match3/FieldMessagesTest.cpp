@@ -284,7 +284,7 @@ TEST_F(FieldMessagesTest, DeveloperKeysActOnlyInDeveloperMode)
     field->AcceptMessage(Message("KeyPress", "-116"));
     EXPECT_THAT(Log(), HasSubstr("Can't attaching match3 editor! Check match3_editor option in settings.xml and "
                                  "check existing file \"ForDelete\\EditorMatch3Res.xml\"."));
-    EXPECT_FALSE(field->editor->IsActive());
+    EXPECT_FALSE(field->EditorActive());
 
     field->statisticsInfo.getVariables().setInt("totalCellsMoney", 5);
     field->AcceptMessage(Message("KeyPress", std::to_string('t')));

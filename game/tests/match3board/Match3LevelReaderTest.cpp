@@ -1,7 +1,7 @@
 #include "../state/GameFilesFixture.h"
 
 #include "core/math/Random.h"
-#include "match3board/Match3Editor.h"
+#include "match3board/Match3LevelReader.h"
 
 #include <gmock/gmock.h>
 
@@ -42,7 +42,7 @@ protected:
         Xml::TiXmlDocument document;
         document.Parse(("<root>" + levelText + "</root>").c_str());
         ASSERT_FALSE(document.Error()) << levelText;
-        editor.ReadLevel(id, document.RootElement()->FirstChildElement("Level"), *cells, timeLimit, chipSetId, width,
+        reader.ReadLevel(id, document.RootElement()->FirstChildElement("Level"), *cells, timeLimit, chipSetId, width,
                          height);
     }
 
@@ -53,7 +53,7 @@ protected:
         return (*cells)[0][0];
     }
 
-    Match3Editor editor;
+    Match3LevelReader reader;
     // The grid is large: it lives on the heap.
     struct Grid {
         Match3CellGrid cells;
@@ -155,7 +155,7 @@ TEST_F(LevelReader, LevelsAfterTheSixteenthDrawTheirChipSet)
         Read(R"(<Level timeLimit="10" chipSetId="99">)" + Line(3) + "</Level>", "st017");
         EXPECT_GE(chipSetId, 1);
         EXPECT_LE(chipSetId, 8);
-        EXPECT_EQ(editor.chipSetId, chipSetId);
+        EXPECT_EQ(reader.chipSetId, chipSetId);
     }
 }
 
@@ -165,16 +165,16 @@ TEST_F(LevelReader, BackgroundsComeFromTheFolderOrAreDrawn)
     Install("Match3Levels/Backgrounds/1.xml", "<TankInfo/>");
     Install("Match3Levels/Backgrounds/notes.txt", "");
     Read(R"(<Level timeLimit="10" chipSetId="1" background="2.xml"/>)");
-    EXPECT_EQ(editor.backgrounds, (std::vector<std::string>{"1.xml", "2.xml"}));
-    EXPECT_EQ(editor.backgroundIndex, 1);
+    EXPECT_EQ(reader.backgrounds, (std::vector<std::string>{"1.xml", "2.xml"}));
+    EXPECT_EQ(reader.backgroundIndex, 1);
     Read(R"(<Level timeLimit="10" chipSetId="1" background="Other.xml"/>)");
-    EXPECT_EQ(editor.backgrounds.back(), "Other.xml");
-    EXPECT_EQ(editor.backgroundIndex, 2);
+    EXPECT_EQ(reader.backgrounds.back(), "Other.xml");
+    EXPECT_EQ(reader.backgroundIndex, 2);
     for (unsigned seed = 1; seed <= 10; ++seed) {
         Core::SeedRand(seed);
         Read(R"(<Level timeLimit="10" chipSetId="1"/>)");
-        EXPECT_THAT(editor.background, ::testing::MatchesRegex("[0-9]+\\.xml"));
-        const int n = std::stoi(editor.background);
+        EXPECT_THAT(reader.background, ::testing::MatchesRegex("[0-9]+\\.xml"));
+        const int n = std::stoi(reader.background);
         EXPECT_GE(n, 1);
         EXPECT_LE(n, 20);
     }
@@ -183,11 +183,11 @@ TEST_F(LevelReader, BackgroundsComeFromTheFolderOrAreDrawn)
 TEST_F(LevelReader, CoinTimesHaveDefaults)
 {
     Read(R"(<Level timeLimit="10" chipSetId="1"/>)");
-    EXPECT_FLOAT_EQ(editor.GetSilverCoinFallingTime(), 0.33f);
-    EXPECT_FLOAT_EQ(editor.goldCoinFallingTime, 0.66f);
+    EXPECT_FLOAT_EQ(reader.GetSilverCoinFallingTime(), 0.33f);
+    EXPECT_FLOAT_EQ(reader.goldCoinFallingTime, 0.66f);
     Read(R"(<Level timeLimit="10" chipSetId="1" silverCoinFallingTime="0.2" goldCoinFallingTime="0.5"/>)");
-    EXPECT_FLOAT_EQ(editor.GetSilverCoinFallingTime(), 0.2f);
-    EXPECT_FLOAT_EQ(editor.goldCoinFallingTime, 0.5f);
+    EXPECT_FLOAT_EQ(reader.GetSilverCoinFallingTime(), 0.2f);
+    EXPECT_FLOAT_EQ(reader.goldCoinFallingTime, 0.5f);
 }
 
 TEST_F(LevelReader, MissingRequiredAttributesAreLoggedAndReadAsZero)
@@ -203,25 +203,15 @@ TEST_F(LevelReader, MissingRequiredAttributesAreLoggedAndReadAsZero)
 TEST_F(LevelReader, LoadLevelReadsTheFileOfItsLevelIdAndRefusesPaths)
 {
     Install("Match3Levels/st003.xml", R"(<root><Level timeLimit="77" chipSetId="3">)" + Line(4) + "</Level></root>");
-    editor.levelId = "st003";
-    EXPECT_TRUE(editor.LoadLevel(*cells, width, height));
-    EXPECT_EQ(editor.timeLimit, 77);
+    reader.levelId = "st003";
+    EXPECT_TRUE(reader.LoadLevel(*cells, width, height));
+    EXPECT_EQ(reader.timeLimit, 77);
     EXPECT_EQ(width, 4);
     for (const char* id : {"st004", "../Match3Levels/st003", "..", ""}) {
-        editor.levelId = id;
-        EXPECT_FALSE(editor.LoadLevel(*cells, width, height)) << id;
+        reader.levelId = id;
+        EXPECT_FALSE(reader.LoadLevel(*cells, width, height)) << id;
     }
     EXPECT_TRUE(IsSafeLevelId("bonus_st001"));
-    EXPECT_FALSE(IsSafeLevelId("a\\b"));
-}
-
-TEST(Match3EditorTools, GroundAndBoxToolRanges)
-{
-    EXPECT_FALSE(Match3Editor::IsGroundTool(14));
-    EXPECT_TRUE(Match3Editor::IsGroundTool(15));
-    EXPECT_TRUE(Match3Editor::IsGroundTool(28));
-    EXPECT_FALSE(Match3Editor::IsGroundTool(29));
-    EXPECT_TRUE(Match3Editor::IsBoxTool(29));
-    EXPECT_TRUE(Match3Editor::IsBoxTool(39));
-    EXPECT_FALSE(Match3Editor::IsBoxTool(40));
+    for (const char* unsafe : {"a\\b", "a/b", "../x", "a\nb", "a\tb", "\x7f"})
+        EXPECT_FALSE(IsSafeLevelId(unsafe)) << unsafe;
 }

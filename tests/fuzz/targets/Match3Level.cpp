@@ -2,7 +2,7 @@
 #include "FuzzSupport.h"
 #include "FuzzTargets.h"
 
-#include "match3board/Match3Editor.h"
+#include "match3board/Match3LevelReader.h"
 
 #include <filesystem>
 
@@ -15,9 +15,9 @@ int FuzzMatch3Level(const uint8_t* data, std::size_t size)
     for (auto& column : cells)
         for (Match3Cell& cell : column)
             cell = Match3Cell();
-    Match3Editor editor;
-    editor.levelId = "fuzz";
+    Match3LevelReader reader;
+    reader.levelId = "fuzz";
     std::int32_t width = 0, height = 0;
-    editor.LoadLevel(cells, width, height);
+    reader.LoadLevel(cells, width, height);
     return 0;
 }

@@ -8,24 +8,11 @@
 #include <string>
 #include <vector>
 
-class Message;
-
-// The match-3 level editor as far as the field uses it: the level-file
-// reader (which fills the editor's level settings), the list of level
-// backgrounds, and the switch that turns the editor on.
-class Match3Editor {
+// The match-3 level reader: it fills the field's cell grid and keeps the
+// header values of the level read last (shared by normal play and the level
+// editor, which edits and writes them), with the list of level backgrounds.
+class Match3LevelReader {
 public:
-    // The editor's own resource description, needed to switch it on.
-    static constexpr const char* kResourceFile = "ForDelete/EditorMatch3Res.xml";
-
-    // Switches the editor on and attaches it to the field's grid when its
-    // resource description exists; otherwise logs why and stays off.
-    void Attach(Match3CellGrid& cells, std::int32_t& fieldWidth, std::int32_t& fieldHeight);
-    bool IsActive() const { return active; }
-    // The editor's handling of the field's messages while it is on.
-    void HandleMessage(const Message& message, Match3CellGrid& cells, std::int32_t& fieldWidth,
-                       std::int32_t& fieldHeight);
-
     // Reads the "Level" element of level levelId into the cells; cells no
     // "Cell" names keep their values. A missing required attribute is
     // logged once per level and read as 0, false or empty.
@@ -37,29 +24,23 @@ public:
     bool LoadLevel(Match3CellGrid& cells, std::int32_t& fieldWidth, std::int32_t& fieldHeight);
     // The file names of "Match3Levels/Backgrounds/*.xml" in the disk folder.
     void ReloadBackgrounds();
-    static bool IsGroundTool(int tool) { return tool >= 15 && tool <= 28; }
-    static bool IsBoxTool(int tool) { return tool >= 29 && tool <= 39; }
     float GetGoldCoinFallingTime() const { return goldCoinFallingTime; }
     float GetSilverCoinFallingTime() const { return silverCoinFallingTime; }
 
     std::string levelId;
-    std::int32_t timeLimit = 0;
+    std::int32_t timeLimit = 60;
     std::int32_t chipSetId = 0;
-    float silverCoinFallingTime = 0.33f;
-    float goldCoinFallingTime = 0.66f;
+    // -1 until a level is read; the reader puts 0.33 and 0.66 for a level
+    // that lacks them.
+    float silverCoinFallingTime = -1.0f;
+    float goldCoinFallingTime = -1.0f;
     std::vector<std::string> backgrounds;
     std::string background;
     std::int32_t backgroundIndex = 0;
-
-private:
-    bool active = false;
-    Match3CellGrid* attachedCells = nullptr;
-    std::int32_t* attachedWidth = nullptr;
-    std::int32_t* attachedHeight = nullptr;
 };
 
 // A level id that can name a file of "Match3Levels": not empty, no folder
-// separators and no "..".
+// separators, no ".." and no control characters.
 bool IsSafeLevelId(const std::string& id);
 // "Match3Levels/" + id + ".xml".
 std::string LevelFilePath(const std::string& id);

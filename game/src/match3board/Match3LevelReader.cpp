@@ -1,4 +1,4 @@
-#include "match3board/Match3Editor.h"
+#include "match3board/Match3LevelReader.h"
 
 #include "core/Log.h"
 #include "core/files/Files.h"
@@ -7,6 +7,7 @@
 #include "state/GameInfo.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -88,7 +89,9 @@ void ReadCell(RequiredReader& read, const Xml::TiXmlElement* element, Match3Cell
 
 bool IsSafeLevelId(const std::string& id)
 {
-    return !id.empty() && id.find('/') == std::string::npos && id.find('\\') == std::string::npos &&
+    const bool control =
+        std::any_of(id.begin(), id.end(), [](char c) { return std::iscntrl(static_cast<unsigned char>(c)) != 0; });
+    return !id.empty() && !control && id.find('/') == std::string::npos && id.find('\\') == std::string::npos &&
            id.find("..") == std::string::npos;
 }
 
@@ -97,22 +100,7 @@ std::string LevelFilePath(const std::string& id)
     return "Match3Levels/" + id + ".xml";
 }
 
-void Match3Editor::Attach(Match3CellGrid& cells, std::int32_t& fieldWidth, std::int32_t& fieldHeight)
-{
-    if (!Core::FileExists(kResourceFile)) {
-        Core::LogError("Can't attaching match3 editor! Check match3_editor option in settings.xml and existing file "
-                       "\"ForDelete\\EditorMatch3Res.xml\".");
-        return;
-    }
-    active = true;
-    attachedCells = &cells;
-    attachedWidth = &fieldWidth;
-    attachedHeight = &fieldHeight;
-}
-
-void Match3Editor::HandleMessage(const Message&, Match3CellGrid&, std::int32_t&, std::int32_t&) {}
-
-void Match3Editor::ReadLevel(const std::string& id, const Xml::TiXmlElement* level, Match3CellGrid& cells,
+void Match3LevelReader::ReadLevel(const std::string& id, const Xml::TiXmlElement* level, Match3CellGrid& cells,
                              std::int32_t& timeLimitOut, std::int32_t& chipSetIdOut, std::int32_t& fieldWidth,
                              std::int32_t& fieldHeight)
 {
@@ -153,7 +141,7 @@ void Match3Editor::ReadLevel(const std::string& id, const Xml::TiXmlElement* lev
     }
 }
 
-bool Match3Editor::LoadLevel(Match3CellGrid& cells, std::int32_t& fieldWidth, std::int32_t& fieldHeight)
+bool Match3LevelReader::LoadLevel(Match3CellGrid& cells, std::int32_t& fieldWidth, std::int32_t& fieldHeight)
 {
     if (!IsSafeLevelId(levelId)) {
         Core::LogError("Match3: the level id \"" + levelId + "\" names no level file");
@@ -171,7 +159,7 @@ bool Match3Editor::LoadLevel(Match3CellGrid& cells, std::int32_t& fieldWidth, st
     return true;
 }
 
-void Match3Editor::ReloadBackgrounds()
+void Match3LevelReader::ReloadBackgrounds()
 {
     backgrounds.clear();
     std::error_code error;

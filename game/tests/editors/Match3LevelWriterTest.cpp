@@ -1,0 +1,189 @@
+#include "../state/GameFilesFixture.h"
+#include "Match3EditorBoard.h"
+
+#include "core/Log.h"
+#include "core/messages/MessageManagerImpl.h"
+#include "support/TempDir.h"
+#include "widgets/MessageVariables.h"
+
+#include <gmock/gmock.h>
+
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using ::testing::HasSubstr;
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+// The folder becomes read-only; when the tests run as root, the calling
+// thread's file accesses are checked as an ordinary user meanwhile (who may
+// still write the log).
+class ReadOnlyFolder {
+public:
+    ReadOnlyFolder(const std::string& folder, const std::string& top) : folder(folder)
+    {
+        for (std::filesystem::path up = folder; up.string().size() >= top.size(); up = up.parent_path())
+            ::chmod(up.c_str(), 0755);
+        const std::string& log = Core::htmlLog.GetFileName();
+        ::chmod(std::filesystem::path(log).parent_path().c_str(), 0777);
+        ::chmod(log.c_str(), 0666);
+        ::chmod(folder.c_str(), 0555);
+        if (::geteuid() == 0)
+            previousUser = ::setfsuid(kNobody);
+    }
+    ~ReadOnlyFolder()
+    {
+        if (previousUser >= 0)
+            ::setfsuid(static_cast<uid_t>(previousUser));
+        ::chmod(folder.c_str(), 0755);
+    }
+
+private:
+    std::string folder;
+    int previousUser = -1;
+};
+
+class LevelWriter : public GameFilesTest {
+protected:
+    LevelWriter()
+    {
+        Core::messageManager.ClearAll();
+        std::filesystem::create_directories(install.File("Match3Levels"));
+    }
+    ~LevelWriter() override { Core::messageManager.ClearAll(); }
+
+    bool Save(const std::string& id, bool overwrite)
+    {
+        board.editor.level->levelId = id;
+        return board.editor.SaveLevel(board.grid->cells, board.sizeX, board.sizeY, overwrite);
+    }
+
+    // The names of the popups asked for through the message queue.
+    static std::vector<std::string> AskedPopups()
+    {
+        std::vector<std::string> names;
+        Message message("");
+        while (Core::messageManager.TakeMessage(message)) {
+            std::string name;
+            if (message.is(Match3Editor::kPopupLayer, "Init") && TryGetString(message.getVariables(), "name", name))
+                names.push_back(name);
+        }
+        return names;
+    }
+
+    std::string LevelFile(const std::string& id) const { return install.File("Match3Levels/" + id + ".xml"); }
+
+    EditorBoard board;
+};
+
+std::string ReviewedFile(const std::string& name)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    return TestSupport::ReadWholeFile(std::string(source ? source : ".") + "/game/tests/editors/" + name);
+}
+
+}  // namespace
+
+// Two cells: a golden chip of colour 0 with a born point and a lock, and a
+// random chip over an artefact ground that is not reshuffled. The header
+// keeps a new editor's coin times (-1).
+TEST_F(LevelWriter, WritesTheReviewedFile)
+{
+    ActivePlayer();
+    board.Set({"0o"});
+    Match3Cell& first = board.Cell(0, 0);
+    first.isBornPoint = true;
+    first.locks = 1;
+    first.paints = 2;
+    Match3Cell& second = board.Cell(1, 0);
+    second.ground = GROUND_WITH_ARTEFACT;
+    second.artefactNameTextId = "ArtefactAnchor";
+    second.fallingDown = true;
+    second.reshufflable = false;
+    Match3LevelReader& level = *board.editor.level;
+    level.timeLimit = 90;
+    level.chipSetId = 2;
+    level.background = "3.xml";
+    EXPECT_TRUE(Save("e1", false));
+    EXPECT_EQ(TestSupport::ReadWholeFile(LevelFile("e1")), ReviewedFile("Match3LevelTwoCells.xml"));
+    EXPECT_EQ(AskedPopups(), (std::vector<std::string>{"LevelSavedPopup"}));
+    EXPECT_EQ(gameInfo.getLocalString("Match3:LevelId", ""), "e1");
+    // An overwrite replaces the file without asking or reporting.
+    board.Set({"o"});
+    EXPECT_TRUE(Save("e1", true));
+    EXPECT_THAT(TestSupport::ReadWholeFile(LevelFile("e1")), ::testing::Not(HasSubstr("ArtefactAnchor")));
+    EXPECT_TRUE(AskedPopups().empty());
+}
+
+TEST_F(LevelWriter, AnExistingFileIsOnlyAskedAboutButTheLevelIdIsKept)
+{
+    ActivePlayer();
+    Install("Match3Levels/st002.xml", "old");
+    board.Set({"o"});
+    EXPECT_FALSE(Save("st002", false));
+    EXPECT_EQ(TestSupport::ReadWholeFile(LevelFile("st002")), "old");
+    EXPECT_EQ(AskedPopups(), (std::vector<std::string>{"OverwriteLevelPopup"}));
+    EXPECT_EQ(gameInfo.getLocalString("Match3:LevelId", ""), "st002");
+    // The answer Ok writes it.
+    Message answer("Close", "OverwriteLevelPopup");
+    answer.getVariables().setString("result", "Ok");
+    board.editor.AcceptMessage(answer, board.grid->cells, board.sizeX, board.sizeY);
+    EXPECT_THAT(TestSupport::ReadWholeFile(LevelFile("st002")), HasSubstr("<Cell exists=\"true\""));
+}
+
+TEST_F(LevelWriter, TheAnswerCancleWritesNothing)
+{
+    Install("Match3Levels/st002.xml", "old");
+    board.Set({"o"});
+    board.editor.level->levelId = "st002";
+    Message answer("Close", "OverwriteLevelPopup");
+    answer.getVariables().setString("result", "Cancle");
+    board.editor.AcceptMessage(answer, board.grid->cells, board.sizeX, board.sizeY);
+    EXPECT_EQ(TestSupport::ReadWholeFile(LevelFile("st002")), "old");
+}
+
+TEST_F(LevelWriter, AFailedOverwriteKeepsTheOldFileAndSaysSo)
+{
+    Install("Match3Levels/st002.xml", "old");
+    board.Set({"o"});
+    {
+        ReadOnlyFolder readOnly(install.File("Match3Levels"), install.Path());
+        EXPECT_FALSE(Save("st002", true));
+    }
+    EXPECT_EQ(TestSupport::ReadWholeFile(LevelFile("st002")), "old");
+    EXPECT_EQ(AskedPopups(), (std::vector<std::string>{"LevelNotSavedPopup"}));
+    EXPECT_THAT(Log(), HasSubstr("Match3Levels/st002.xml"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(install.File("Match3Levels")),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST_F(LevelWriter, UnsafeIdsWriteNothing)
+{
+    ActivePlayer();
+    gameInfo.setLocalString("Match3:LevelId", "st003");
+    board.Set({"o"});
+    for (const char* id : {"../x", "a\nb", ""}) {
+        EXPECT_FALSE(Save(id, true)) << id;
+        EXPECT_EQ(AskedPopups(), (std::vector<std::string>{"LevelNotSavedPopup"})) << id;
+    }
+    EXPECT_FALSE(std::filesystem::exists(install.File("x.xml")));
+    EXPECT_TRUE(std::filesystem::is_empty(install.File("Match3Levels")));
+    EXPECT_EQ(gameInfo.getLocalString("Match3:LevelId", ""), "st003");
+}
+
+TEST_F(LevelWriter, AnEmptyBoardHasALevelWithoutLines)
+{
+    Xml::TiXmlDocument document;
+    BuildLevelDocument(document, *board.editor.level, board.grid->cells, 0, 0);
+    const Xml::TiXmlElement* level = document.RootElement()->FirstChildElement("Level");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->FirstChild(), nullptr);
+}
