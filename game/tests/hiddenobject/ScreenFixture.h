@@ -22,6 +22,7 @@
 class RecordingScreen : public ISpyWidget {
 public:
     using ISpyWidget::ISpyWidget;
+    using ISpyWidget::ChooseLevelName;
 
     static GUI::Widget* Create(const Xml::TiXmlElement& element)
     {
@@ -57,6 +58,7 @@ public:
     void Reset() override { money = shells = 0; }
     void AddMoney(int amount) override
     {
+        amounts.push_back(amount);
         if (money + amount >= 0)
             money += amount;
     }
@@ -68,6 +70,7 @@ public:
     void DrawForeground() override {}
 
     int money = 0, shells = 0, stage = 0;
+    std::vector<int> amounts;  // every amount added, in order
 };
 
 // The screen on a loaded layer "ISpyLayer" over an install folder of its
