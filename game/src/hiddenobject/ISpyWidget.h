@@ -165,5 +165,7 @@ private:
     void SendEditValue(const std::string& data, const std::string& name, int value);
     void DrawPanels();
     void DrawBottomPanel();
+    // The list of what to find, by the level's kind, while the editor is off.
+    void DrawItemList();
     void DrawClickDisallowed();
 };

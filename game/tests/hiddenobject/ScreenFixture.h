@@ -29,6 +29,16 @@ public:
         return new RecordingScreen(element.Attribute("name"), element);
     }
 
+    // Records the list's "StringsOffset" requests as (tx, ty).
+    void AcceptMessage(const Message& message) override
+    {
+        if (message.is("ISpyField", "StringsOffset")) {
+            VariableSet variables = message.getVariables();
+            stringOffsets.push_back(IPoint(variables.getInt("tx"), variables.getInt("ty")));
+        }
+        ISpyWidget::AcceptMessage(message);
+    }
+
     int Played(const std::string& id) const
     {
         int n = 0;
@@ -38,6 +48,7 @@ public:
     }
 
     std::vector<std::string> samples;
+    std::vector<IPoint> stringOffsets;
     int finishedLevels = 0;
 
 protected:
