@@ -68,7 +68,7 @@ void SceneFrame(benchmark::State& state)
     OffscreenDevice offscreen(state);
     if (!offscreen.IsOpen())
         return;
-    Core::EffectLibrary::LoadEffects("effects/Bubbles.xml", "Common");
+    Core::EffectLibrary::LoadEffects("effects/ISpyBubbles.xml", "Common");
     const LevelDescription level = FirstScene();
     auto field = std::make_shared<ISpyField>();
     field->LoadLevel(level, 0, false);
@@ -129,7 +129,7 @@ void SceneFrameWithList(benchmark::State& state)
         state.SkipWithError("the list's font or struck line did not load");
         return;
     }
-    Core::EffectLibrary::LoadEffects("effects/Bubbles.xml", "Common");
+    Core::EffectLibrary::LoadEffects("effects/ISpyBubbles.xml", "Common");
     Core::EffectLibrary::LoadEffects("effects/ISpyFind.xml", "Common");
     const LevelDescription level = FirstScene();
     auto field = std::make_shared<ISpyField>();

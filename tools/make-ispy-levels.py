@@ -194,7 +194,7 @@ def scenery(scene, rng):
     after += [sprite([("id", "rock%d" % n), ("texture", "ispy_rock"), ("x", 200 + 420 * n + rng.randint(0, 40)),
                       ("y", 120 + rng.randint(0, 60))]) for n in range(2)]
     after.append(sprite([("id", "emitter"), ("texture", "ispy_emitter"), ("x", 880), ("y", 110)],
-                        '<attributes type="ParticleEmitter" effect_name="Bubbles" off_x="24" off_y="20"/>'))
+                        '<attributes type="ParticleEmitter" effect_name="SceneBubbles" off_x="24" off_y="20"/>'))
     after.append(sprite([("id", "anchor_near"), ("texture", "ispy_fish"), ("x", 0), ("y", 0)],
                         '<attributes type="Empty" fish_anchor="true"/>'))
     return before, after

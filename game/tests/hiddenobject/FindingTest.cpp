@@ -128,6 +128,24 @@ TEST_F(FindingTest, SixWrongClicksLockTheFieldAndFine)
     EXPECT_EQ(std::count(samples.begin(), samples.end(), "ispy_wrong_click"), 6);
 }
 
+// Three finds within the window of achievement 35's stage (3 s at stage 1)
+// advance it; without a staged achievement the window never opens.
+TEST_F(FindingTest, ThreeQuickFindsAdvanceTheQuickFindAchievement)
+{
+    Xml::TiXmlDocument document;
+    document.Parse(R"(<Achievement id="35" iconId="a" hasStage="1" intermediate="10" advanced="25" expert="50"/>)");
+    player->achievements[35] = std::make_shared<Achievement>(35, document.RootElement());
+    const int stage = player->achievements[35]->GetStage();
+    ASSERT_GE(stage, 1);
+    screen->field->Update(0.1f);  // the window opens from the stage
+    EXPECT_FLOAT_EQ(screen->field->quickFindWindow, 4.0f - float(std::min(stage, 4)));
+    for (int find = 0; find < 3; ++find) {
+        screen->field->FindItem(Item(IPoint(100 + 100 * find, 100)));
+        screen->field->Update(0.2f);
+    }
+    EXPECT_EQ(player->achievements[35]->GetProgress(), 1);
+}
+
 TEST_F(FindingTest, FindNextFindsTheFirstListedItemButShells)
 {
     auto shell = Item(IPoint(100, 100), "shells");

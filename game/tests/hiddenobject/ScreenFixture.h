@@ -124,6 +124,7 @@ protected:
         Core::messageManager.ClearAll();
         ISpyWidget::SetPanelMaker("ISpyMoneyPanel", nullptr);
         ISpyField::foundCount = ISpyField::itemsToFind = 0;
+        ISpyField::statSeconds = ISpyField::sceneClock = 0.0f;
         folder.reset();
         GameScriptTest::TearDown();
     }
