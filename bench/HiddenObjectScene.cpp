@@ -1,14 +1,25 @@
 // The first sample hidden-object scene (some sixty objects with its weed,
 // caustics, light rays, bubbles, shadows and a swinging item) updated and
 // drawn each frame on an offscreen 1024 x 768 window, waiting for the
-// drawing; and the difficulty calculation of that level.
+// drawing, alone and with a list of twelve names to find (a third of them
+// being struck through) and rising money texts; and the difficulty
+// calculation of that level.
 
 #include "BenchMain.h"
 #include "OffscreenDevice.h"
 #include "TempFolder.h"
 #include "common/UserDataFolder.h"
+#include "core/files/Files.h"
 #include "hiddenobject/ISpyField.h"
+#include "hiddenobject/ISpyItem.h"
+#include "hiddenobject/ISpyItemString.h"
+#include "hiddenobject/ISpyStringStripe.h"
 #include "hiddenobject/LevelDescription.h"
+#include "match3fx/MoneyIncreasing.h"
+#include "render/Texture.h"
+#include "render/text/Font.h"
+#include "render/text/FontDescription.h"
+#include "resources/ResourceManager.h"
 #include "hiddenobject/ObjectComplexity.h"
 #include "render/RecordingRenderDevice.h"
 #include "scene/particles/EffectLibrary.h"
@@ -57,7 +68,7 @@ void SceneFrame(benchmark::State& state)
     OffscreenDevice offscreen(state);
     if (!offscreen.IsOpen())
         return;
-    Core::EffectLibrary::LoadEffects("effects/Bubbles.xml", "Common");
+    Core::EffectLibrary::LoadEffects("effects/ISpyBubbles.xml", "Common");
     const LevelDescription level = FirstScene();
     auto field = std::make_shared<ISpyField>();
     field->LoadLevel(level, 0, false);
@@ -71,6 +82,77 @@ void SceneFrame(benchmark::State& state)
     field.reset();
 }
 BENCHMARK(SceneFrame)->Unit(benchmark::kMillisecond);
+
+constexpr int kListedNames = 12;
+constexpr const char* kListFont = "a_RoundSans14_cyan";
+
+// The list's font and struck line from the sample data; false when either
+// is missing.
+bool LoadListLooks()
+{
+    const std::string previousFolder = Core::GetCurrentDirectoryPath();
+    Core::SetCurrentFolder(QUILLAR_DATA_DIR);
+    Render::FontDescription font(kListFont);
+    font.LoadTxt(std::string("font/") + kListFont, true);
+    Render::RegisterFont(font);
+    Core::resourceManager.AddTexture("textures/ISpyTextStripe.png", "ISpyTextStripe", "ISpy", false, false);
+    const bool loaded = Render::IsFontLoaded(kListFont) && Core::resourceManager.GetTexture("ISpyTextStripe");
+    Core::SetCurrentFolder(previousFolder);
+    return loaded;
+}
+
+// Twelve of the scene's items listed with their entries and stripes, as a
+// level start makes them; every third one found and its name being struck.
+void ListTwelveItems(ISpyField& field)
+{
+    field.items.clear();
+    for (const auto& item : field.allItems) {
+        if (item->IsShell() || int(field.items.size()) == kListedNames)
+            continue;
+        field.items.push_back(item);
+        ISpyField::itemStrings.emplace(item->displayName, std::make_shared<ISpyItemString>(item->displayName));
+        auto stripe = std::make_shared<ISpyStringStripe>(4.5f, 1.5f, 20.0f, 1);
+        stripe->SetText(item->displayName);
+        ISpyField::itemStripes.emplace(item->displayName, stripe);
+    }
+    for (std::size_t i = 0; i < field.items.size(); i += 3)
+        field.items[i]->state = ISpyItem::Leaving;
+}
+
+void SceneFrameWithList(benchmark::State& state)
+{
+    SceneFolder folder;
+    OffscreenDevice offscreen(state);
+    if (!offscreen.IsOpen())
+        return;
+    if (!LoadListLooks()) {
+        state.SkipWithError("the list's font or struck line did not load");
+        return;
+    }
+    Core::EffectLibrary::LoadEffects("effects/ISpyBubbles.xml", "Common");
+    Core::EffectLibrary::LoadEffects("effects/ISpyFind.xml", "Common");
+    const LevelDescription level = FirstScene();
+    auto field = std::make_shared<ISpyField>();
+    field->LoadLevel(level, 0, false);
+    ListTwelveItems(*field);
+    int frame = 0;
+    for (auto _ : state) {
+        // A speed-bonus text rises every second: finds as fast as the bonus
+        // chain goes, two texts alive at a time.
+        if (frame++ % 60 == 0)
+            field->floatingTexts.push_back(
+                std::make_shared<MoneyIncreasing>(FPoint(400.0f, 300.0f), "10 + 3 \n speed bonus!", 20.0f, 0.0f));
+        offscreen.BeginFrame();
+        field->Update(1.0f / 60.0f);
+        field->DrawScene();
+        field->DrawFloatingTexts();
+        field->DrawItemList();
+        offscreen.EndFrame();
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(field->objects.size()));
+    field.reset();
+}
+BENCHMARK(SceneFrameWithList)->Unit(benchmark::kMillisecond);
 
 void Complexities(benchmark::State& state)
 {

@@ -19,16 +19,19 @@ end
 -- player's absolute level number (0 for the first level): its kind
 -- ("gameMode": 0 normal, 2 gold rush, 3 diver, 4 silhouette, 5 dark), its
 -- time in seconds and its money. After three normal levels in a row a
--- special kind follows; the developer's forced kind ("DebugLevelMode")
+-- special kind follows, but only once the player's first pass through the
+-- five level variants is over (a special kind of the first pass replays a
+-- variant already won); the developer's forced kind ("DebugLevelMode")
 -- wins. Levels get shorter, down to two minutes.
 local specialKinds = { 2, 3, 4, 5 }
+local firstPassLevels = 5
 
 function GetISpyParameters(level)
     local kind = 0
     local forced = gameInfo:getLocalInt("DebugLevelMode", -1)
     if forced >= 0 then
         kind = forced
-    elseif gameInfo:getLocalInt("LevelsAfterNormal", 0) >= 3 then
+    elseif level >= firstPassLevels and gameInfo:getLocalInt("LevelsAfterNormal", 0) >= 3 then
         kind = specialKinds[level % #specialKinds + 1]
     end
     local seconds = math.max(120, 300 - 15 * level)
@@ -49,7 +52,7 @@ function GetISpyParameters(level)
         Money_Base = 10,
         Money_Random = 3,
         groupsOnLevel = 1,
-        Diamonds_On_Level = 0,
+        Diamonds_On_Level = 2,
         Group_Coeff = 1.0,
     }
 end

@@ -13,6 +13,8 @@ GUI:LoadLayers("MainMenu.xml")
 -- shows the match-3 play effects' "TimeIsUp" at a time-out.
 LoadResource("ISpyResources.xml")
 LoadEffects("effects/Match3Play.xml")
--- The bubbles of the scenes' emitters.
-LoadEffects("effects/Bubbles.xml")
+-- The bubbles of the scenes' emitters and of finds, and the effects of
+-- finds, of the list of items to find and of wrong clicks.
+LoadEffects("effects/ISpyBubbles.xml")
+LoadEffects("effects/ISpyFind.xml")
 GUI:LoadLayers("ISpyLayer.xml")

@@ -33,3 +33,6 @@ mkdir -p "$out"
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 22 txt "$out/Floraless22_yellow" 1 FFD840
 # the fish names over the tank's fish
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 12 txt "$out/Floraless12_green" 1 9CF07A
+# the hidden-object list of items to find, and its walk-through's small one
+"$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 14 txt "$out/a_RoundSans14_cyan" 1 7FE9F5
+"$work/FontTool" "$dejavu/DejaVuSans.ttf" 9 txt "$out/SmallSans9"

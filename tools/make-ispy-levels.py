@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes the sample hidden-object scenes in data/ISpy/: the pictures (SVG
-sources drawn with rsvg-convert), one level file per scene, "ISpyLevels.xml",
-and the test fixture game/tests/fixtures/ISpyLevelPoints.txt with one
+sources drawn with rsvg-convert), one level file per scene, "ISpyLevels.xml"
+with the level variants, "ISpyLevelPurchaseLists.xml", and the test fixture game/tests/fixtures/ISpyLevelPoints.txt with one
 clickable point per item (scene id, item id, x, y in scene pixels, y up).
 The difficulty files are written afterwards by the game's own calculation
 (tools/make-ispy-levels.sh runs the ispy_complexity command). Everything is
@@ -48,6 +48,26 @@ OBJECTS = [
 ]
 SHELL = ("shell", "Shell", '<path d="M32 8 L56 44 Q32 60 8 44 Z" fill="#f4c7a1" stroke="#c07a4a" stroke-width="3"/><path d="M32 10 L32 52 M32 10 L20 50 M32 10 L44 50" stroke="#c07a4a" stroke-width="2"/>')
 
+# The groups of the later scenes: id, members' list name, wordings by the
+# number of members left, SVG body.
+PEARL = ("pearl", "Pearl", ["Pearl", "2 pearls", "3 pearls"],
+         '<circle cx="32" cy="32" r="16" fill="#f4f1ea" stroke="#c9c0b0" stroke-width="3"/>'
+         '<circle cx="26" cy="26" r="5" fill="#ffffff"/>')
+DIAMOND = ("diamond", "Diamond", ["Diamond", "2 diamonds", "3 diamonds"],
+           '<path d="M12 24 L22 12 L42 12 L52 24 L32 54 Z" fill="#8fe3ff" stroke="#3aa7d0" stroke-width="3"/>'
+           '<path d="M12 24 L52 24 M22 12 L32 54 L42 12" stroke="#3aa7d0" stroke-width="2" fill="none"/>')
+GROUPS = [("pearls", PEARL), ("diamonds", DIAMOND)]
+SHELL_WORDINGS = ["Shell", "2 shells", "3 shells", "4 shells"]
+# Shells of each scene; the first scene has no group, the others pearls and diamonds.
+SHELLS = {"scene1": 2, "scene2": 4, "scene3": 3, "scene4": 4, "scene5": 2, "scene6": 4}
+# The level variants (id, first, second) and the level of every gold rush.
+VARIANTS = [("sea1", "scene1", "scene2"), ("sea2", "scene3", "scene4"), ("sea3", "scene5", "scene6"),
+            ("sea4", "scene2", "scene3"), ("sea5", "scene4", "scene5")]
+GOLD_RUSH = "scene6"
+# The items the first level of the first scene shows (no more than the
+# level parameter "itemsToFind").
+FIRST_PURCHASE = ["lamp", "apple", "key", "star", "cup", "bottle", "anchor", "ring", "book", "bell"]
+
 SCENES = [
     ("scene1", "#0f4c6b", "#1d7fa6", "#d8c28a"),
     ("scene2", "#123a5a", "#2a6f9c", "#c9b07a"),
@@ -75,6 +95,8 @@ def draw(name, width, height, body):
 
 def draw_shared_pictures():
     for oid, _, body in OBJECTS + [SHELL]:
+        draw(oid, SIZE, SIZE, body)
+    for _, (oid, _, _, body) in GROUPS:
         draw(oid, SIZE, SIZE, body)
     draw("shadow", SIZE, 24, '<ellipse cx="32" cy="12" rx="28" ry="9" fill="#000" fill-opacity="0.35"/>')
     draw("glint", SIZE, SIZE, '<path d="M32 14 L35 29 L50 32 L35 35 L32 50 L29 35 L14 32 L29 29 Z" fill="#fff" fill-opacity="0.8"/>')
@@ -108,15 +130,23 @@ def sprite(attrs, children=""):
 
 
 def level_file(scene, rng):
+    grouped = scene != "scene1"
     textures = ["bg"] + [o[0] for o in OBJECTS] + ["shell", "shadow", "glint", "rock", "weed", "caustics",
                                                    "ray", "emitter", "fish"]
+    if grouped:
+        textures += [member[0] for _, member in GROUPS]
     out = ["<Resources>\n  <Textures2D>\n"]
     for t in textures:
         tid = scene + "_bg" if t == "bg" else t
         out.append('    <texture2D id="ispy_%s" path="ISpy/Levels/textures/%s.png"/>\n' % (t, tid))
     out.append("  </Textures2D>\n</Resources>\n")
-    out.append('<Groups>\n  <Group name="shells"><numeral value="Shell"/><numeral value="2 shells"/>'
-               '<numeral value="3 shells"/></Group>\n</Groups>\n')
+    out.append("<Groups>\n")
+    wordings = [("shells", SHELL_WORDINGS[:max(3, SHELLS[scene])])]
+    if grouped:
+        wordings += [(name, member[2]) for name, member in GROUPS]
+    for name, values in wordings:
+        out.append('  <Group name="%s">%s</Group>\n' % (name, "".join('<numeral value="%s"/>' % v for v in values)))
+    out.append("</Groups>\n")
 
     items, points = [], []
     # Items on a loose grid with some jitter, kept clear of the panels.
@@ -139,11 +169,14 @@ def level_file(scene, rng):
         if index == 0:
             items.append(sprite([("id", oid + "_glint"), ("texture", "ispy_glint"), ("x", x), ("y", y)],
                                 '<attributes type="Overlay" itemId="%s"/>' % oid))
-    for n in range(2):
+    members = [("shell%d" % (n + 1), "Shell", "shells", "shell") for n in range(SHELLS[scene])]
+    if grouped:
+        for name, (oid, label, _, _) in GROUPS:
+            members += [("%s%d" % (oid, n + 1), label, name, oid) for n in range(3)]
+    for n, (sid, label, group, picture) in enumerate(members):
         x, y = cells[len(OBJECTS) + n]
-        sid = "shell%d" % (n + 1)
-        items.append(sprite([("id", sid), ("name", "Shell"), ("group", "shells"), ("texture", "ispy_shell"),
-                             ("x", x), ("y", y), ("align", "center")], '<text0 value="Shell"/>'))
+        items.append(sprite([("id", sid), ("name", label), ("group", group), ("texture", "ispy_" + picture),
+                             ("x", x), ("y", y), ("align", "center")], '<text0 value="%s"/>' % label))
         points.append((sid, x + SIZE // 2, y + SIZE // 2))
     return out, items, points
 
@@ -161,7 +194,7 @@ def scenery(scene, rng):
     after += [sprite([("id", "rock%d" % n), ("texture", "ispy_rock"), ("x", 200 + 420 * n + rng.randint(0, 40)),
                       ("y", 120 + rng.randint(0, 60))]) for n in range(2)]
     after.append(sprite([("id", "emitter"), ("texture", "ispy_emitter"), ("x", 880), ("y", 110)],
-                        '<attributes type="ParticleEmitter" effect_name="Bubbles" off_x="24" off_y="20"/>'))
+                        '<attributes type="ParticleEmitter" effect_name="SceneBubbles" off_x="24" off_y="20"/>'))
     after.append(sprite([("id", "anchor_near"), ("texture", "ispy_fish"), ("x", 0), ("y", 0)],
                         '<attributes type="Empty" fish_anchor="true"/>'))
     return before, after
@@ -192,9 +225,14 @@ def main():
         for oid, x, y in points:
             fixture.append("%s %s %d %d\n" % (scene, oid, x, y))
         level_map.append('  <level id="%s" path="ISpy/Levels/%s.xml" group="sea" count="10"/>\n' % (scene, scene))
-    level_map.append("</LevelMap>\n")
+    level_map.append("</LevelMap>\n<LevelVariant>\n")
+    for vid, first, second in VARIANTS:
+        level_map.append('  <Level id="%s" first="%s" second="%s" goldrush="%s"/>\n' % (vid, first, second, GOLD_RUSH))
+    level_map.append("</LevelVariant>\n")
     with open(os.path.join(DATA, "ISpyLevels.xml"), "w") as out:
         out.write("".join(level_map))
+    with open(os.path.join(DATA, "ISpyLevelPurchaseLists.xml"), "w") as out:
+        out.write('<Level level="0" id="scene1">%s</Level>\n' % "".join('<item id="%s"/>' % i for i in FIRST_PURCHASE))
     with open(FIXTURE, "w") as out:
         out.write("".join(fixture))
 

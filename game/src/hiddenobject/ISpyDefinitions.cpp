@@ -7,9 +7,11 @@
 
 int ISpyPlayState = ISpyPlayStates::Loading;
 
-void SendToISpyWidget(const Message& message)
+bool SendToISpyWidget(const Message& message)
 {
     Layer* layer = Core::guiManager.isLayerLoaded(kISpyLayerName) ? Core::guiManager.getLayer(kISpyLayerName) : nullptr;
-    if (GUI::Widget* screen = layer ? layer->getWidget(kISpyWidgetName) : nullptr)
+    GUI::Widget* screen = layer ? layer->getWidget(kISpyWidgetName) : nullptr;
+    if (screen)
         screen->AcceptMessage(message);
+    return screen != nullptr;
 }

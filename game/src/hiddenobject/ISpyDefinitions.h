@@ -10,8 +10,8 @@ constexpr const char* kISpyWidgetName = "ISpyWidget";
 class Message;
 
 // Hands the message at once to the screen's widget (its message operation);
-// nothing while the layer or the widget is not loaded.
-void SendToISpyWidget(const Message& message);
+// nothing while the layer or the widget is not loaded. True when delivered.
+bool SendToISpyWidget(const Message& message);
 
 // The kind of a hidden-object level: the int "gameMode" of the level
 // parameters. Kind 1 has no behaviour of its own.

@@ -9,6 +9,7 @@
 #include "hiddenobject/LevelDescription.h"
 #include "match3fx/MoneyIncreasing.h"
 #include "resources/ResourceManager.h"
+#include "state/Achievement.h"
 #include "state/GameInfo.h"
 
 #include <algorithm>
@@ -64,8 +65,11 @@ void ISpyField::Clear()
     objects.clear();
     items.clear();
     listItems.clear();
+    diverItems.clear();
     allItems.clear();
     sprites.clear();
+    itemStrings.clear();
+    itemStripes.clear();
     groups.clear();
     for (auto& names : groupNames)
         names.clear();
@@ -111,6 +115,7 @@ void ISpyField::Update(float dt)
         statSeconds -= 1.0f;
     }
     sceneClock += dt;
+    UpdateListEntries(dt);
     // Index loops: an object's update may send messages that change the lists.
     for (std::size_t i = 0; i < objects.size(); ++i)
         objects[i]->Update(dt);
@@ -140,6 +145,18 @@ void ISpyField::UpdatePlayTimers(float dt)
         speedBonusTimer -= dt;
     else
         quickFinds = 0;
+    if (quickFindWindow > 0.0f) {
+        quickFindWindow -= dt;
+    } else {
+        // Three finds within the window earn the quick-find achievement; the
+        // window shrinks with the achievement's stage.
+        static const float kWindows[] = {3.0f, 2.0f, 1.0f, 0.0f};
+        const std::shared_ptr<Achievement> quick = GetPlayerAchievement(35);
+        const int stage = quick ? quick->GetStage() : 0;
+        if (stage >= 1 && stage <= 4)
+            quickFindWindow = kWindows[stage - 1];
+        quickFindCount = 0;
+    }
     if (missWindow > 0.0f)
         missWindow -= dt;
     else

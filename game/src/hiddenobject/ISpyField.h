@@ -4,12 +4,14 @@
 #include "core/math/FPoint.h"
 #include "core/math/IPoint.h"
 #include "hiddenobject/FishTrack.h"
+#include "hiddenobject/LevelDescription.h"
 #include "hiddenobject/LevelStateStore.h"
 #include "scene/particles/EffectsContainer.h"
 
 #include <rapidxml/rapidxml.hpp>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,12 +20,13 @@
 class ISpyEditor;
 class ISpyItem;
 class ISpyItemLoader;
+class ISpyItemString;
+class ISpyStringStripe;
 class ISpySprite;
 class Message;
 class MoneyIncreasing;
 class XmlFile;
 struct ISpyMissClick;
-struct LevelDescription;
 struct ISpyObjectAttributes;
 namespace Render {
 class Texture;
@@ -53,10 +56,13 @@ public:
     // ("LoadLevelTextures"), the level file and its difficulty file read,
     // the player's history of the level read, and the scene built: scenery,
     // items with their shadows and overlays, groups and fish flocks. Then
-    // every item is listed and the screen hears "SetStateGame". A level
-    // file or difficulty file that is missing or not XML, or a level path
-    // without '/', is logged and leaves the field cleared. kind 6 (the
-    // designer walk-through) numbers the wordings of shells and diamonds.
+    // the items to find are chosen (ISpyFieldChoice.cpp), the list entries
+    // made and the level started: the screen hears "SetStateGame", the
+    // music changes and "ispy_level_start" plays. A level file or
+    // difficulty file that is missing or not XML, or a level path without
+    // '/', is logged and leaves the field cleared. kind 6 (the designer
+    // walk-through) numbers the wordings of shells and diamonds. restart
+    // (the same level played again) leaves the player's history as it is.
     void LoadLevel(const LevelDescription& description, int kind, bool restart);
     // Writes the player's history of the level (the level end's choice).
     void SaveLevelState();
@@ -83,6 +89,29 @@ public:
     void DrawShells();
     // The floating money and fine texts, then the find and hint effects.
     void DrawFloatingTexts();
+    // The list of items to find in the bottom panel (kinds 0, 1, 5, 6): an
+    // entry per item without group and one per group, three rows a column
+    // (nine in kind 6); each entry is placed through the screen's
+    // "StringsOffset" transform, which it pops.
+    void DrawItemList();
+    // The diver level's three names, 205 px apart from x 330.
+    void DrawDiverList();
+    // A random item still to be found flashes its entry's stripe.
+    void RemindRandomItem();
+    void StartTutorialFocus();
+    void StopTutorialFocus();
+
+    // The found-item procedure: counters, statistics, effects, sounds, the
+    // money and the speed bonus, the level end after the last find.
+    void FindItem(const std::shared_ptr<ISpyItem>& item);
+    // The fine of a run of misses at the click point.
+    void ApplyMissFine(const FPoint& point);
+    // Takes the object out of objects and, by its name, out of items and
+    // allItems (a named one) or sprites (scenery); listItems is kept.
+    void RemoveObject(const std::shared_ptr<ISpySprite>& object);
+    // The developer's find-next: the first listed item still to be found
+    // that is no shell.
+    void FindNextListedItem();
 
     void SetEditorOn(bool on);
     bool IsEditorOn() const;
@@ -96,6 +125,9 @@ public:
     bool IsMissLocked() const { return missLocked; }
     bool IsTutorialAwaitingItem() const { return tutorialAwaitsItem; }
     const std::vector<std::shared_ptr<ISpySprite>>& GetObjects() const { return objects; }
+
+    // The sound of the field's samples; tests record them.
+    static std::function<void(const std::string& id)> playSample;
 
     std::string resourceGroup;  // the loaded level's texture group; empty when none
     LevelStateStore levelState;  // the player's history of the level
@@ -129,8 +161,12 @@ public:
     std::vector<std::shared_ptr<ISpyMissClick>> missClicks;
     std::vector<std::shared_ptr<MoneyIncreasing>> floatingTexts;
     std::shared_ptr<ISpyEditor> editor;
+    std::vector<PurchaseList> purchaseLists;  // "ISpyLevelPurchaseLists.xml", in file order
+    std::vector<std::shared_ptr<ISpyItem>> diverItems;
     float speedBonusTimer = 0.0f;  // seconds in which a find earns the speed bonus
     int quickFinds = 0;
+    float quickFindWindow = 0.0f;  // seconds of the quick-find achievement's window
+    int quickFindCount = 0;        // finds in that window
     float missWindow = 0.0f;  // seconds left of the current run of misses
     int missCount = 0;
     float missLockTimer = 5.0f;  // seconds left of the lock
@@ -151,6 +187,12 @@ public:
     static int itemsToFind;
     static EffectsContainer findEffects;
     static EffectsContainer hintSparkles;
+    // The list's entries by text: a name (or a group's name) and its pop-in;
+    // a name's stripe (a group's one stripe under each of its wordings).
+    static std::map<std::string, std::shared_ptr<ISpyItemString>> itemStrings;
+    static std::map<std::string, std::shared_ptr<ISpyStringStripe>> itemStripes;
+    static std::string tutorialFocusName;  // the entry whose tutorial focus runs
+    static float reminderTimer;            // seconds to the next reminder
     // The folder of the level's textures (up to the last '\\' of the last
     // texture's path), for the editor's texture choice.
     static std::string levelTextureFolder;
@@ -178,8 +220,37 @@ private:
                                                const TiedSprites& tied);
     void CountGroupMember(const std::shared_ptr<ISpySprite>& object);
     void ReadFishes(Element* root);
-    // Until the choice of the items to find: every item is listed.
+    // The choice of the items to find and the start of the level
+    // (ISpyFieldChoice.cpp), after the scene is built.
+    void ChooseItems(bool restart);
+    void ResolveVariantPairs();
+    void DropSeenGroups();
+    void HideDiamonds();
+    void ChooseGroups(const PurchaseList* purchase);
+    void KeepGroupMembers();
+    void DropGroupedItems();
+    void DropLeftOverMembers(const PurchaseList* purchase);
+    void ThinSingleItems();
+    void LimitShells();
+    void SetGroupMoney();
+    void RecordHistory(bool restart);
+    void MakeListEntries();
     void StartLevel();
+    void Drop(std::size_t index) { items.erase(items.begin() + std::ptrdiff_t(index)); }
+    // Out of the scene with its shadows and overlays.
+    void RemoveWithTiedSprites(const std::shared_ptr<ISpySprite>& object);
+    // A group's wording for n members still to find: the n-th, the first
+    // for none; a group with fewer wordings uses its last (logged at load);
+    // empty without wordings.
+    std::string GroupWording(const std::string& group, std::size_t n) const;
+    void PlayFindEffects(ISpyItem& item, const FPoint& position);
+    void PayForFind(const ISpyItem& item, const FPoint& position);
+    void UpdateListEntries(float dt);
+    // The list's found flags of the item (a group's once it is empty).
+    void MarkFound(const std::shared_ptr<ISpyItem>& item);
+    // One entry of the list at (tx, ty), squeezed by scale.
+    void DrawListEntry(const std::string& text, ISpyItemString* entry, ISpyStringStripe* stripe, int tx, int ty,
+                       float scale);
     void UpdatePlayTimers(float dt);
     void AgeMissClicks(float dt);
     bool EditorMouseDown(const IPoint& point);
@@ -193,7 +264,12 @@ private:
     // A wrong click: its sound and mark, then (when counted) the run of
     // misses, which locks the field and costs a fine after five.
     void Miss(const IPoint& point, bool counted);
-    void ApplyMissFine(const FPoint& point);
     void EnableEditorMode(const Message& message);
     void SelectInEditor(const std::shared_ptr<ISpySprite>& object);
+
+    // Counters of one load: objects in named groups (not "shells") as the
+    // choice goes on and when the scene was read, and the groups shown.
+    int groupedCount = 0;
+    int groupedAtLoad = 0;
+    int groupsToShow = 0;
 };

@@ -10,9 +10,6 @@
 #include "hiddenobject/ISpyMissClick.h"
 #include "hiddenobject/ISpySprite.h"
 #include "hiddenobject/ISpyTutorialRequests.h"
-#include "MM/Manager.h"
-#include "match3fx/MoneyIncreasing.h"
-#include "core/math/MathFunctions.h"
 
 #include <algorithm>
 
@@ -21,7 +18,6 @@ namespace {
 constexpr int kShiftKey = 16;  // the Windows virtual-key code
 constexpr float kMissWindow = 2.5f;  // seconds of a run of misses
 constexpr int kMissesBeforeLock = 4;
-constexpr int kMissFine = 5;
 // In a silhouette level only the first nine silhouettes are shown, so only
 // they can be found.
 constexpr int kSilhouettesShown = 9;
@@ -78,6 +74,7 @@ bool ISpyField::PickInEditor(const IPoint& point)
 
 bool ISpyField::PlayMouseDown(const IPoint& point)
 {
+    StopTutorialFocus();
     if (missLocked)
         return false;
     std::shared_ptr<ISpyItem> item = FindClickedItem(point);
@@ -111,11 +108,7 @@ bool ISpyField::TakeClickedItem(const std::shared_ptr<ISpyItem>& item, const IPo
         ClearTutorialItem();
         HideTutorialHelper();
     }
-    // The found-item procedure (counters, money, effects, the level end)
-    // comes with the finding of items; until then a find starts the item's
-    // collect.
-    item->state = ISpyItem::Collecting;
-    item->stateTime = 0.0f;
+    FindItem(item);
     missWindow = kMissWindow;
     missCount = 0;
     if (!IsTutorialHelperSwitchedOff(1) || !IsTutorialHelperSwitchedOff(12))
@@ -125,7 +118,7 @@ bool ISpyField::TakeClickedItem(const std::shared_ptr<ISpyItem>& item, const IPo
 
 void ISpyField::Miss(const IPoint& point, bool counted)
 {
-    MM::manager.PlaySample("ispy_wrong_click", false);
+    playSample("ispy_wrong_click");
     missClicks.push_back(std::make_shared<ISpyMissClick>(FPoint(point)));
     if (!counted)
         return;
@@ -138,13 +131,6 @@ void ISpyField::Miss(const IPoint& point, bool counted)
         SendToISpyWidget(Message("MissClicking"));
         ApplyMissFine(FPoint(point));
     }
-}
-
-void ISpyField::ApplyMissFine(const FPoint& point)
-{
-    SendToISpyWidget(Message("ISpyField", "AddMoney", -kMissFine));
-    const FPoint place(math::Clamp(30.0f, 990.0f, point.x), math::Clamp(20.0f, 730.0f, point.y));
-    floatingTexts.push_back(std::make_shared<MoneyIncreasing>(place, "Fine \n -5$", 20.0f, 0.0f));
 }
 
 void ISpyField::MouseMove(const IPoint& point)

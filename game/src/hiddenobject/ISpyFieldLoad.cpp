@@ -19,6 +19,7 @@
 #include "resources/ResourceManager.h"
 #include "sprites/Sprite2D.h"
 #include "state/GameInfo.h"
+#include "state/SmallServices.h"
 
 #include <filesystem>
 #include <system_error>
@@ -29,12 +30,6 @@ using Element = rapidxml::xml_node<char>;
 
 constexpr int kNumberedWordings = 20;  // the walk-through's wordings of shells and diamonds
 constexpr const char* kLevelGroupPrefix = "ISpyLevel";
-
-// lo + trunc(rand() / 32768 x (hi - lo)): reaches lo, never hi when hi > lo.
-int RandomIntInRange(int lo, int hi)
-{
-    return lo + int(Core::RandUnit() * float(hi - lo));
-}
 
 bool IsTiedType(const std::string& type)
 {
@@ -101,7 +96,7 @@ void SetGroup(ISpySprite& object, const Element& element)
 
 }  // namespace
 
-void ISpyField::LoadLevel(const LevelDescription& description, int kind, bool)
+void ISpyField::LoadLevel(const LevelDescription& description, int kind, bool restart)
 {
     levelKind = kind;
     levelFinished = 0;
@@ -137,7 +132,7 @@ void ISpyField::LoadLevel(const LevelDescription& description, int kind, bool)
     ReadGroupNames(root);
     ReadSceneObjects(FindTopLevel(root, "Items"));
     ReadFishes(root);
-    StartLevel();
+    ChooseItems(restart);
 }
 
 void ISpyField::LoadLevelTextures()
@@ -215,7 +210,7 @@ void ISpyField::ReadGroupNames(Element* root)
 
 void ISpyField::ReadSceneObjects(Element* itemsBlock)
 {
-    shellsOnLevel = 0;
+    shellsOnLevel = groupedCount = groupedAtLoad = 0;
     if (!itemsBlock)
         return;
     ISpyItemLoader loader;
@@ -373,10 +368,15 @@ void ISpyField::CountGroupMember(const std::shared_ptr<ISpySprite>& object)
 {
     if (!object->hasGroup)
         return;
-    if (levelKind != ISpyLevelKind::Designer && object->group == "shells")
-        ++shellsOnLevel;
-    else
+    if (levelKind == ISpyLevelKind::Designer) {
         groups[object->group].push_back(object);
+    } else if (object->group == "shells") {
+        ++shellsOnLevel;
+    } else {
+        groups[object->group].push_back(object);
+        ++groupedCount;
+        ++groupedAtLoad;
+    }
 }
 
 void ISpyField::ReadFishes(Element* root)
@@ -403,14 +403,6 @@ void ISpyField::ReadFishes(Element* root)
         }
         fishFlocks.push_back(std::move(record));
     }
-}
-
-// Until the choice of the items to find, every item of the level is listed.
-void ISpyField::StartLevel()
-{
-    listItems = items;
-    itemsToFind = int(items.size());
-    SendToISpyWidget(Message("SetStateGame"));
 }
 
 void ISpyField::SaveLevelState()

@@ -24,7 +24,6 @@
 namespace {
 
 constexpr const char* kSettingsFile = "ISpySettings.xml";
-constexpr const char* kLevelListFile = "ISpyLevels.xml";
 constexpr float kLoseDelay = 2.0f;      // seconds from a lost time-out to the lose popup
 constexpr float kWonTimeOutDelay = 2.3f;  // seconds from a won time-out to the level end
 
@@ -71,32 +70,6 @@ void ISpyWidget::CreateField()
     field = std::make_shared<ISpyField>();
     ReadLevelList();
     field->Reset();
-}
-
-// The "level" entries of the "LevelMap" by id (a repeated id overwrites the
-// fields); a level marked "needComplex" gets its difficulty file written at
-// once. The variants, the level order and the purchase lists come with the
-// choice of levels.
-void ISpyWidget::ReadLevelList()
-{
-    levels.clear();
-    std::shared_ptr<XmlFile> file = XmlFile::Open(kLevelListFile);
-    for (rapidxml::xml_node<>* map = file ? FindTopLevel(file->GetRoot(), "LevelMap") : nullptr; map;
-         map = map->next_sibling("LevelMap")) {
-        for (rapidxml::xml_node<>* entry = map->first_node("level"); entry; entry = entry->next_sibling("level")) {
-            LevelDescription& level = levels[Xml::ReadStringOr(entry, "id", "")];
-            level.resourceGroup = Xml::ReadStringOr(entry, "resourceGroup", "");
-            level.path = Xml::ReadStringOr(entry, "path", "");
-            level.id = Xml::ReadStringOr(entry, "id", "");
-            level.group = Xml::ReadStringOr(entry, "group", "");
-            level.soundFile = Xml::ReadStringOr(entry, "soundFile", "");
-            level.count = Xml::HasAttribute(entry, "count") ? Xml::ReadScannedIntOr(entry, "count", 0) : 20;
-            level.dialog = Xml::ReadStringOr(entry, "dialog", "");
-            level.dialog2 = Xml::ReadStringOr(entry, "dialog2", "");
-            if (Xml::ReadBoolOr(entry, "needComplex", false))
-                CalcObjectComplexes(level.path);
-        }
-    }
 }
 
 void ISpyWidget::ReadPanels()
@@ -182,11 +155,6 @@ void ISpyWidget::LoadLevel(const std::string& levelId)
     std::shared_ptr<ISpyField> receiver = field;
     receiver->LoadLevel(entry->second, levelKind, restartRequested);
     restartRequested = false;
-}
-
-std::string ISpyWidget::ChooseLevelName(int)
-{
-    return levelName;
 }
 
 void ISpyWidget::FinishLevel(bool) {}

@@ -89,8 +89,15 @@ public:
     void ReadPanels();
     // A new field in place of the old one, and the level list read again.
     void CreateField();
-    // Reads "ISpyLevels.xml" into the level list.
+    // Reads "ISpyLevels.xml" into levels, variants and levelOrder, then the
+    // purchase lists.
     void ReadLevelList();
+    // Reads "ISpyLevelPurchaseLists.xml" into the field's purchase lists.
+    void ReadPurchaseLists();
+    // Asks the game info for the next level variant (a won one drawn at
+    // random, or the next of the player's order) and stores its id as the
+    // player's "LevelName".
+    void PickLevelVariant(bool random);
     // The level parameters computed afresh and a level loaded; keepLevelName
     // plays the same level again.
     void StartLevel(bool keepLevelName);
@@ -113,6 +120,8 @@ public:
     std::shared_ptr<XmlFile> settings;  // "ISpySettings.xml"
     std::string levelName;
     std::map<std::string, LevelDescription> levels;  // by level id, from "ISpyLevels.xml"
+    std::map<std::string, LevelVariantEntry> variants;  // by variant id
+    std::map<int, std::string> levelOrder;  // the "LevelMap" ids in document order
     std::shared_ptr<ISpyField> field;
     std::vector<std::shared_ptr<Panel>> panels;  // in file order
     std::shared_ptr<ISpyMoneyPanel> moneyPanel;  // also in panels
@@ -128,8 +137,10 @@ public:
 protected:
     // The level end after a find of the last item or a won time-out.
     virtual void FinishLevel(bool force);
-    // The id of the next level of the kind; the current one until the level
-    // list chooses.
+    // The id of the next level of the kind: during the player's first pass
+    // through the order a special kind replays a variant already won; the
+    // variant's gold-rush level for kind 2, else its second level on odd
+    // passes and its first on even ones.
     virtual std::string ChooseLevelName(int kind);
     // The developer keys.
     virtual void OnDevKey(int key);
@@ -154,5 +165,7 @@ private:
     void SendEditValue(const std::string& data, const std::string& name, int value);
     void DrawPanels();
     void DrawBottomPanel();
+    // The list of what to find, by the level's kind, while the editor is off.
+    void DrawItemList();
     void DrawClickDisallowed();
 };

@@ -3,6 +3,7 @@
 
 #include "core/math/Easing.h"
 #include "core/math/Vector3.h"
+#include "hiddenobject/ISpyDefinitions.h"
 #include "hiddenobject/ISpyField.h"
 #include "hiddenobject/ISpyMoneyPanel.h"
 #include "render/RenderDeviceInterface.h"
@@ -113,6 +114,7 @@ void ISpyWidget::Draw()
     if (shellFlying)
         drawn->DrawFloatingTexts();
     DrawBottomPanel();
+    DrawItemList();
     achievementPopups.Draw();
     DrawClickDisallowed();
 }
@@ -127,6 +129,18 @@ void ISpyWidget::DrawPanels()
         moneyPanel->DrawBackground();
         moneyPanel->DrawForeground();
     }
+}
+
+// The lists of the gold-rush, diver and silhouette levels come with those
+// kinds; the diver level's names are here.
+void ISpyWidget::DrawItemList()
+{
+    if (field->IsEditorOn())
+        return;
+    if (levelKind == ISpyLevelKind::Diver)
+        field->DrawDiverList();
+    else if (levelKind != ISpyLevelKind::GoldRush && levelKind != ISpyLevelKind::Silhouette)
+        field->DrawItemList();
 }
 
 void ISpyWidget::DrawBottomPanel()

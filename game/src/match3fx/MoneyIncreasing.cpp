@@ -37,6 +37,7 @@ MoneyIncreasing::MoneyIncreasing(const FPoint& position, const std::string& text
 
 void MoneyIncreasing::Build(const FPoint& position, const std::string& text, float delay, bool freeText)
 {
+    shownText = text;
     Render::Texture* coin = Core::resourceManager.GetTexture(kCoin);
     const float coinW = coin ? float(coin->GetImageRect().width) : 0.0f;
     const TextPrinter measure(kStyle, text, FPoint(0.0f, 0.0f));

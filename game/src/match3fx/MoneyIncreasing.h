@@ -36,10 +36,13 @@ public:
     bool IsFinished() override;
 
     const std::vector<std::shared_ptr<Letter>>& GetLetters() const { return letters; }
+    // The amount in decimal, or the free text.
+    const std::string& GetText() const { return shownText; }
 
 private:
     void Build(const FPoint& position, const std::string& text, float delay, bool freeText);
 
     std::vector<std::shared_ptr<Letter>> letters;
     float size;
+    std::string shownText;
 };

@@ -245,6 +245,12 @@ public:
     int Random(const std::string& name, int min, int max);
     std::string GetNextISpyLevel(bool random);
     void IncrementLevelCounter(const std::string& levelId);
+    // The hidden-object screen's names for the two above: its order holds
+    // level variants, and the counters count the variants won.
+    std::string NextISpyLevelVariant(bool random) { return GetNextISpyLevel(random); }
+    void CountLevelPlayed(const std::string& variantId) { IncrementLevelCounter(variantId); }
+    // Completed passes through the active player's order; 0 without a player.
+    int GetISpyLevelPasses() const;
     int GetCostLevel(const std::string& levelId) const;
     float GetCurrentTankPolution() const;  // 0 without a positive "maxPollution"
     int GetCurrentFishesCount() const;

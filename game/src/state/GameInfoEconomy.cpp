@@ -149,6 +149,11 @@ void GameInfo::IncrementLevelCounter(const std::string& levelId)
         activePlayer->iSpyInfo->IncrementLevelCounter(levelId);
 }
 
+int GameInfo::GetISpyLevelPasses() const
+{
+    return activePlayer ? activePlayer->iSpyInfo->iter : 0;
+}
+
 int GameInfo::GetCostLevel(const std::string& levelId) const
 {
     return activePlayer ? activePlayer->iSpyInfo->GetLevelCounter(levelId) : 0;

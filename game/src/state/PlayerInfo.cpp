@@ -7,21 +7,13 @@
 #include "state/Achievement.h"
 #include "state/GameInfo.h"
 #include "state/RecordXml.h"
+#include "state/SmallServices.h"
 
 #include <algorithm>
 
 using namespace RecordXml;
 
 namespace {
-
-// The shuffle of the C++ library's random_shuffle driven by the shared
-// 15-bit generator.
-void Shuffle(std::vector<std::string>::iterator first, std::vector<std::string>::iterator last)
-{
-    auto count = last - first;
-    for (decltype(count) i = 1; i < count; ++i)
-        std::iter_swap(first + i, first + Core::Rand() % (i + 1));
-}
 
 // Achievement number of each decoration theme (match-3 mode only).
 int ThemeAchievement(const std::string& theme)
@@ -41,8 +33,11 @@ int ThemeAchievement(const std::string& theme)
 std::string PlayerInfo::ISpyInfo::GetNextLevel(bool random, DataStore& player)
 {
     if (random) {
-        if (levelCounters.empty())
+        // Counters are not saved: after a restart nothing has been won yet.
+        if (levelCounters.empty()) {
+            Core::LogWrite("No hidden-object level won yet to replay: no random level");
             return "";
+        }
         auto entry = levelCounters.begin();
         std::advance(entry, int(Core::RandUnit() * float(levelCounters.size())));
         return entry->first;
@@ -52,11 +47,12 @@ std::string PlayerInfo::ISpyInfo::GetNextLevel(bool random, DataStore& player)
         return "";
     }
     level = player.getInt("LevelNumber", 0);
-    if (level < 0 || level > int(levelOrder.size())) {
-        Core::LogError("Hidden-object level number " + std::to_string(level) + " outside the level order; the order starts again");
+    if (level < 0) {
+        Core::LogError("Hidden-object level number " + std::to_string(level) + " is negative; the order starts again");
         level = int(levelOrder.size());
     }
-    if (level == int(levelOrder.size())) {
+    // Wins of random replays advance the number too, so it may pass the end.
+    if (level >= int(levelOrder.size())) {
         player.setInt("LevelNumber", 0);
         level = 0;
         ++iter;
@@ -69,14 +65,14 @@ void PlayerInfo::ISpyInfo::Reshuffle()
 {
     const std::size_t kept = 5;
     if (levelOrder.size() < kept) {
-        Shuffle(levelOrder.begin(), levelOrder.end());
+        RandomShuffle(levelOrder.begin(), levelOrder.end());
         return;
     }
     if (levelOrder.size() != kept)
-        Shuffle(levelOrder.begin(), levelOrder.end() - kept);
+        RandomShuffle(levelOrder.begin(), levelOrder.end() - kept);
     std::vector<std::string> reordered(levelOrder.begin(), levelOrder.begin() + kept);
     std::vector<std::string> rest(levelOrder.begin() + kept, levelOrder.end());
-    Shuffle(rest.begin(), rest.end());
+    RandomShuffle(rest.begin(), rest.end());
     reordered.insert(reordered.end(), rest.begin(), rest.end());
     levelOrder.swap(reordered);
 }

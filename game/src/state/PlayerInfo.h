@@ -42,9 +42,10 @@ public:
     // The order in which the player meets the hidden-object levels.
     class ISpyInfo {
     public:
-        // Random: a level drawn among those with counters. Otherwise the
-        // level at the player's "LevelNumber", the order reshuffled (and a
-        // pass counted) when the last one has been played.
+        // Random: a level drawn among those with counters (empty, logged,
+        // when none has one). Otherwise the level at the player's
+        // "LevelNumber", the order reshuffled (and a pass counted) once the
+        // number has reached or passed the order's end.
         std::string GetNextLevel(bool random, DataStore& player);
         // The ids before the last five shuffled, the first five kept in front
         // and the rest shuffled behind them, so that the levels played last

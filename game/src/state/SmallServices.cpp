@@ -8,6 +8,16 @@ int RandomIntBelow(int n)
     return int(Core::RandUnit() * float(n));
 }
 
+int RandomIntModulo(int n)
+{
+    return Core::Rand() % n;
+}
+
+int RandomIntInRange(int lo, int hi)
+{
+    return lo + RandomIntBelow(hi - lo);
+}
+
 std::string CollapseDoubleSpaces(std::string text)
 {
     for (std::string::size_type at = text.find("  "); at != std::string::npos && at > 0; at = text.find("  "))

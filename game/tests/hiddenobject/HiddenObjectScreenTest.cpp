@@ -272,3 +272,138 @@ TEST(HiddenObjectScreen, PlayShowsTheFirstSceneAndAFoundItemRises)
         EXPECT_EQ(log.find("LUA: Error"), std::string::npos) << log;
     });
 }
+
+namespace {
+
+// A point on the item's picture by its own hit test: the middle of the
+// points that hit, on a 4-pixel grid around its origin (a ring's hole or a
+// swinging item's pivot do not hit).
+IPoint PointOnItem(ISpyItem& item)
+{
+    const FPoint origin = item.display->GetWorldOrigin();
+    long sumX = 0, sumY = 0, hits = 0;
+    for (int y = -96; y <= 96; y += 4)
+        for (int x = -96; x <= 96; x += 4) {
+            const IPoint p(int(origin.x) + x, int(origin.y) + y);
+            if (item.HitTest(p, true)) {
+                sumX += p.x;
+                sumY += p.y;
+                ++hits;
+            }
+        }
+    IPoint middle = hits ? IPoint(int(sumX / hits), int(sumY / hits)) : IPoint(int(origin.x), int(origin.y));
+    if (item.HitTest(middle, true))
+        return middle;
+    for (int y = -96; y <= 96; y += 4)
+        for (int x = -96; x <= 96; x += 4)
+            if (item.HitTest(IPoint(int(origin.x) + x, int(origin.y) + y), true))
+                return IPoint(int(origin.x) + x, int(origin.y) + y);
+    return middle;
+}
+
+struct FindAllOutcome {
+    std::vector<std::vector<std::uint32_t>> captured;
+    std::vector<std::string> listed;  // the ids of the listed items but shells
+    bool allFound = false;
+    bool endLevelHeard = false;
+};
+
+class FindAllApplication : public DrivenGameApplication {
+public:
+    FindAllApplication(int show, bool fullScreen, const std::string& key, FindAllOutcome& outcome)
+        : DrivenGameApplication(3000, show, fullScreen, key), outcome(outcome)
+    {
+        fixedStep = 1.0f / 60.0f;
+    }
+    ~FindAllApplication() override { outcome.captured = std::move(captured); }
+
+    FindAllOutcome& outcome;
+    std::vector<IPoint> clicks;
+    std::size_t clicked = 0;
+    int lastClickFrame = 0;
+};
+
+// The entry i of the list of items to find: three rows a column, 175 px
+// apart from x 280, rows 22 px apart from 60 px above the panel's foot; the
+// line through a found name runs 4 to 10 px above the name's foot.
+IPoint StripePoint(int i)
+{
+    return IPoint(280 + 175 * (i / 3), 60 - 22 * (i % 3) + 7);
+}
+
+}  // namespace
+
+// The first level shows the items of its purchase list; each is found by a
+// click on its picture, its name is struck through in the list, and the last
+// find ends the level.
+TEST(HiddenObjectScreen, TheFirstLevelsListedItemsAreFoundAndStruck)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    TestSupport::TempDir copy;
+    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
+    std::string text = TestSupport::ReadWholeFile(copy.File("bin/Settings.xml"));
+    text.replace(text.find("numOfSplashes=\"2\""), 17, "numOfSplashes=\"0\"");
+    TestSupport::WriteWholeFile(copy.File("bin/Settings_pers.xml"), text);
+    TestSupport::InFreshProcess(copy.Path(), [&] {
+        TestSupport::ScopedEnvironment environment;
+        environment.Set("XDG_DATA_HOME", copy.File("home"));
+        FindAllOutcome outcome;
+        auto make = [&](int show, bool fullScreen, const std::string& key) {
+            auto app = std::make_unique<FindAllApplication>(show, fullScreen, key, outcome);
+            FindAllApplication* driven = app.get();
+            driven->steps.push_back({[] { return Settled("MainMenu"); }, [] { Click(kPlayButton); }});
+            driven->steps.push_back({[] {
+                                         ISpyWidget* screen = ScreenWidget();
+                                         return screen && Settled("ISpyLayer") &&
+                                                screen->bottomPanel->state == ISpyWidget::PanelManager::Shown;
+                                     },
+                                     [driven] {
+                                         for (const auto& item : ScreenWidget()->field->listItems) {
+                                             if (item->IsShell())
+                                                 continue;
+                                             driven->outcome.listed.push_back(item->id);
+                                             driven->clicks.push_back(PointOnItem(*item));
+                                         }
+                                         driven->capture = true;
+                                     }});
+            // One click a frame, each on the next listed item.
+            for (int i = 0; i < 10; ++i)
+                driven->steps.push_back({[driven] { return !driven->capture && driven->clicked < driven->clicks.size(); },
+                                         [driven] {
+                                             Click(driven->clicks[driven->clicked++]);
+                                             driven->lastClickFrame = driven->frame;
+                                         }});
+            driven->steps.push_back({[driven] { return driven->frame > driven->lastClickFrame + 2; },
+                                     [driven] {
+                                         driven->outcome.allFound = ScreenWidget()->field->AreAllFound();
+                                         driven->outcome.endLevelHeard = ScreenWidget()->endDelay > 0.0f;
+                                     }});
+            // A second to collect, then the names are struck within half a second.
+            driven->steps.push_back({[driven] { return driven->frame > driven->lastClickFrame + 100; },
+                                     [driven] { driven->capture = true; }});
+            driven->steps.push_back({[driven] { return !driven->capture; }, [driven] { driven->Stop(); }});
+            return std::unique_ptr<GameApplication>(std::move(app));
+        };
+        EXPECT_EQ(RunGame({"quillar3", "-ISpyMode"}, make), 0);
+
+        EXPECT_THAT(outcome.listed, ::testing::UnorderedElementsAre("lamp", "apple", "key", "star", "cup", "bottle",
+                                                                   "anchor", "ring", "book", "bell"));
+        EXPECT_TRUE(outcome.allFound);
+        EXPECT_TRUE(outcome.endLevelHeard);
+        ASSERT_EQ(outcome.captured.size(), 2u);
+        KeepPicture(outcome.captured[0], "ISpyListBeforeFinds.png");
+        KeepPicture(outcome.captured[1], "ISpyListStruck.png");
+        // The panel and the cyan names are bluer than red; the gold line is not.
+        for (int i = 0; i < 10; ++i) {
+            const IPoint p = StripePoint(i);
+            const std::uint32_t before = PixelAt(outcome.captured[0], p);
+            const std::uint32_t after = PixelAt(outcome.captured[1], p);
+            EXPECT_LT(Channel(before, 16), Channel(before, 0)) << i << std::hex << " " << before;
+            EXPECT_GT(Channel(after, 16), Channel(after, 0) + 30) << i << std::hex << " " << after;
+        }
+        const std::string log = TestSupport::ReadWholeFile(copy.File("home/Tolmane/Velmorrand/log.htm"));
+        EXPECT_EQ(log.find("LUA: Error"), std::string::npos) << log;
+        EXPECT_EQ(log.find("is not loaded"), std::string::npos);
+    });
+}

@@ -15,6 +15,7 @@
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -59,6 +60,10 @@ protected:
         parameters.setFloat("complexMin", 0.0f);
         parameters.setFloat("complexMax", 1.0f);
         parameters.setFloat("randomHintDelay", 30.0f);
+        // The choice of the items to find keeps every item of these scenes.
+        parameters.setInt("itemsToFind", 10);
+        parameters.setInt("groupsOnLevel", 1);
+        parameters.setFloat("Group_Coeff", 1.0f);
         Core::SeedRand(7);
     }
     ~LevelLoadTest() override
@@ -141,7 +146,7 @@ TEST_F(LevelLoadTest, BlocksInAnotherOrderOrGroupsSplitLoadTheSame)
     EXPECT_EQ(field->groupNames[0]["veg"], names[0].at("veg"));
 }
 
-TEST_F(LevelLoadTest, TheWalkThroughNumbersShellsAndDiamondsAndGroupsTheShells)
+TEST_F(LevelLoadTest, TheWalkThroughNumbersShellsAndDiamondsAndListsNoGroup)
 {
     Load(std::string(kResources) + kItems, ISpyLevelKind::Designer);
     for (int variant = 0; variant < 2; ++variant) {
@@ -152,7 +157,10 @@ TEST_F(LevelLoadTest, TheWalkThroughNumbersShellsAndDiamondsAndGroupsTheShells)
         EXPECT_EQ(field->groupNames[std::size_t(variant)]["diamonds"][4], "diamonds 5");
     }
     EXPECT_EQ(ISpyField::shellsOnLevel, 0);
-    EXPECT_THAT(Ids(field->groups["shells"]), ElementsAre("shell1"));
+    // No group is chosen in the walk-through; the shell stays to be found.
+    EXPECT_TRUE(field->groups.empty());
+    EXPECT_THAT(Ids(std::vector<std::shared_ptr<ISpySprite>>(field->items.begin(), field->items.end())),
+                UnorderedElementsAre("lamp", "shell1"));
 }
 
 TEST_F(LevelLoadTest, InterestingItemsShowAnAlternativeName)
@@ -170,6 +178,8 @@ TEST_F(LevelLoadTest, AMoneySpreadStaysWithinBasePlusOrMinusSpread)
     for (int i = 0; i < 5; ++i) {
         Load(std::string(kResources) + kItems);
         for (const auto& item : field->allItems) {
+            if (item->group == "fruit")
+                continue;  // a shown group's money is shared out by the choice
             EXPECT_GE(item->money, 10);
             EXPECT_LE(item->money, 14);
         }
@@ -208,7 +218,8 @@ TEST_F(LevelLoadTest, TheHistoryOfThePlayerAndLevelIsReadAndSaved)
     field->levelState.AddItem("lamp");
     field->SaveLevelState();
     Load(std::string(kResources) + kItems);
-    EXPECT_EQ(field->levelState.GetItemCount("lamp"), 1);
+    // The two saved placings read back, and this load's placing added.
+    EXPECT_EQ(field->levelState.GetItemCount("lamp"), 3);
 
     description.id = "../a";  // never a path out of the folder
     Load(std::string(kResources) + kItems);

@@ -22,10 +22,21 @@
 class RecordingScreen : public ISpyWidget {
 public:
     using ISpyWidget::ISpyWidget;
+    using ISpyWidget::ChooseLevelName;
 
     static GUI::Widget* Create(const Xml::TiXmlElement& element)
     {
         return new RecordingScreen(element.Attribute("name"), element);
+    }
+
+    // Records the list's "StringsOffset" requests as (tx, ty).
+    void AcceptMessage(const Message& message) override
+    {
+        if (message.is("ISpyField", "StringsOffset")) {
+            VariableSet variables = message.getVariables();
+            stringOffsets.push_back(IPoint(variables.getInt("tx"), variables.getInt("ty")));
+        }
+        ISpyWidget::AcceptMessage(message);
     }
 
     int Played(const std::string& id) const
@@ -37,6 +48,7 @@ public:
     }
 
     std::vector<std::string> samples;
+    std::vector<IPoint> stringOffsets;
     int finishedLevels = 0;
 
 protected:
@@ -57,6 +69,7 @@ public:
     void Reset() override { money = shells = 0; }
     void AddMoney(int amount) override
     {
+        amounts.push_back(amount);
         if (money + amount >= 0)
             money += amount;
     }
@@ -68,6 +81,7 @@ public:
     void DrawForeground() override {}
 
     int money = 0, shells = 0, stage = 0;
+    std::vector<int> amounts;  // every amount added, in order
 };
 
 // The screen on a loaded layer "ISpyLayer" over an install folder of its
@@ -110,6 +124,7 @@ protected:
         Core::messageManager.ClearAll();
         ISpyWidget::SetPanelMaker("ISpyMoneyPanel", nullptr);
         ISpyField::foundCount = ISpyField::itemsToFind = 0;
+        ISpyField::statSeconds = ISpyField::sceneClock = 0.0f;
         folder.reset();
         GameScriptTest::TearDown();
     }
