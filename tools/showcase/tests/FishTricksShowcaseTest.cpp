@@ -19,10 +19,6 @@ constexpr int kFishLeft = 340, kFishRight = 650, kFishBottom = 225, kFishTop = 5
 const char* const kBlowButton = "930 449";
 const char* const kPageTitle = "Showcase page: A grouper's face, fins, tail and tricks";
 
-// Logged by every fish while the fish's script class is not bound: the
-// global "fish" is then left alone, which this page does not need.
-const char* const kUnboundFishClass = "the script class \"Fish\" is not registered";
-
 // Pixels of the front fish. The water and the floor are drawn in rows of one
 // colour across the screen; left of the fish (x = 300) they show clear.
 int FishArea(const Frame& frame)
@@ -49,8 +45,7 @@ std::vector<std::string> ErrorsAfter(const std::string& log, const std::string& 
             if (!inTag && log[i] != '>')
                 line += log[i];
         }
-        if (line.find(kUnboundFishClass) == std::string::npos)
-            errors.push_back(line);
+        errors.push_back(line);
     }
     return errors;
 }
