@@ -4,6 +4,10 @@ set(QUILLAR_WARNINGS -Wall -Wextra)
 
 add_library(quillar_options INTERFACE)
 target_compile_options(quillar_options INTERFACE ${QUILLAR_WARNINGS})
+# __FILE__ (GoogleTest's failure messages, assert) names sources relative to
+# the project's root: a unity build includes each source by its absolute path,
+# and the same text in every clone lets a compiler cache serve any clone.
+target_compile_options(quillar_options INTERFACE -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 if(QUILLAR_SANITIZE)
   # The code under test is optimized a little, as the sanitizers advise; the
   # test programs' own sources (QUILLAR_TEST_PROGRAM) are not: they are most

@@ -26,7 +26,7 @@ using math::Vector3;
 // The strokes a swimming fish plays, looping.
 const char* const kStrokes[] = {"normal_move", "plavnik_normal_move"};
 
-std::vector<int> ReadKinds(const std::string& text)
+std::vector<int> ReadPathKinds(const std::string& text)
 {
     std::vector<int> kinds;
     std::istringstream in(text);
@@ -58,7 +58,7 @@ void PlayStrokes(Render::ModelAnimation& model)
 FishPathsPage::FishPathsPage(const Element* element)
     : ShowcasePage(element),
       fishesFile(Xml::ReadStringOr(element, "fishes", "fishes.xml")),
-      kinds(ReadKinds(Xml::ReadStringOr(element, "kinds", "0 1"))),
+      kinds(ReadPathKinds(Xml::ReadStringOr(element, "kinds", "0 1"))),
       speed(Xml::ReadFloatOr(element, "speed", 150.0f)),
       reach(Xml::ReadFloatOr(element, "reach", 300.0f))
 {
