@@ -6,6 +6,7 @@
 // A fish whose path runs empty takes its next point between steps.
 
 #include "BenchMain.h"
+#include "support/DataFolder.h"
 
 #include "aquarium/ThreeD.h"
 #include "aquarium/Velocity.h"
@@ -90,7 +91,7 @@ void Swim(Render::ModelAnimation& model)
 
 void FishPathSteps(benchmark::State& state)
 {
-    if (chdir(QUILLAR_DATA_DIR) != 0) {
+    if (chdir(BenchDataFolder()) != 0) {
         state.SkipWithError("no data folder");
         return;
     }

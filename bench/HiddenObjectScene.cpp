@@ -6,6 +6,7 @@
 // calculation of that level.
 
 #include "BenchMain.h"
+#include "support/DataFolder.h"
 #include "OffscreenDevice.h"
 #include "TempFolder.h"
 #include "common/UserDataFolder.h"
@@ -40,9 +41,9 @@ class SceneFolder {
 public:
     SceneFolder() : folder("quillar-bench-ispy-"), previous(fs::current_path())
     {
-        fs::copy(fs::path(QUILLAR_DATA_DIR) / "ISpy", folder.Path() / "ISpy", fs::copy_options::recursive);
-        fs::copy(fs::path(QUILLAR_DATA_DIR) / "effects", folder.Path() / "effects", fs::copy_options::recursive);
-        fs::copy(fs::path(QUILLAR_DATA_DIR) / "Textures", folder.Path() / "Textures", fs::copy_options::recursive);
+        fs::copy(fs::path(BenchDataFolder()) / "ISpy", folder.Path() / "ISpy", fs::copy_options::recursive);
+        fs::copy(fs::path(BenchDataFolder()) / "effects", folder.Path() / "effects", fs::copy_options::recursive);
+        fs::copy(fs::path(BenchDataFolder()) / "Textures", folder.Path() / "Textures", fs::copy_options::recursive);
         fs::create_directories(folder.Path() / "user");
         UserDataFolder = (folder.Path() / "user").string() + "/";
         fs::current_path(folder.Path());

@@ -5,6 +5,7 @@
 #include "render/Texture.h"
 
 #include "BenchMain.h"
+#include "support/DataFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-const std::string kPicture = std::string(QUILLAR_DATA_DIR) + "/textures/background.png";
+const std::string kPicture = std::string(BenchDataFolder()) + "/textures/background.png";
 
 void DecodePng(benchmark::State& state)
 {

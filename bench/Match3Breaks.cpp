@@ -14,6 +14,7 @@
 // quarter of the field's 2 ms frame: 0.5 ms a frame.
 
 #include "BenchMain.h"
+#include "support/DataFolder.h"
 
 #include "core/math/Random.h"
 #include "match3board/Match3Tuning.h"
@@ -46,7 +47,7 @@ constexpr int kBreaks = 57;
 constexpr int kFlights = 10;
 constexpr int kFramesPerRound = 60;
 constexpr float kFrame = 1.0f / 60.0f;
-const std::string kData = QUILLAR_DATA_DIR;
+const std::string kData = BenchDataFolder();
 
 // Every particle system draws one blank dot.
 class DotSource : public ParticleTextureSource {

@@ -26,6 +26,7 @@
 #include "resources/ResourceManager.h"
 #include "scene/particles/EffectLibrary.h"
 #include "state/GameInfo.h"
+#include "support/DataFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -87,10 +88,10 @@ void MakeDataFolder()
     dataFolder.emplace("quillar-bench-");
     const fs::path folder = dataFolder->Path();
     fs::create_directories(folder / "Match3Levels");
-    for (const auto& entry : fs::directory_iterator(QUILLAR_DATA_DIR))
+    for (const auto& entry : fs::directory_iterator(BenchDataFolder()))
         if (entry.path().filename() != "Match3Levels")
             fs::create_symlink(entry.path(), folder / entry.path().filename());
-    for (const auto& entry : fs::directory_iterator(fs::path(QUILLAR_DATA_DIR) / "Match3Levels"))
+    for (const auto& entry : fs::directory_iterator(fs::path(BenchDataFolder()) / "Match3Levels"))
         fs::create_symlink(entry.path(), folder / "Match3Levels" / entry.path().filename());
     std::ofstream level(folder / "Match3Levels" / "bench9x9.xml");
     level << "<root><Level timeLimit=\"300\" chipSetId=\"1\">";

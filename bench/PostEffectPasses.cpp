@@ -13,6 +13,7 @@
 #include "state/GameInfo.h"
 
 #include "BenchMain.h"
+#include "support/DataFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -62,7 +63,7 @@ public:
 std::unique_ptr<Render::ShaderProgramDX9> Shader(const std::string& name)
 {
     auto program = std::make_unique<Render::ShaderProgramDX9>(nullptr);
-    const std::string folder = std::string(QUILLAR_DATA_DIR) + "/shaders/";
+    const std::string folder = std::string(BenchDataFolder()) + "/shaders/";
     program->Load(folder + name + ".vs", folder + name + ".ps");
     program->Create();
     return program;

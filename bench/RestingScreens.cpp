@@ -18,6 +18,7 @@
 #include "gui/ScreenImpl.h"
 #include "platform/EventPump.h"
 #include "platform/WindowMessages.h"
+#include "support/DataFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -127,7 +128,7 @@ private:
 
 [[noreturn]] void RestingChild(bool menu)
 {
-    chdir(QUILLAR_DATA_DIR);
+    chdir(BenchDataFolder());
     RunGame({"resting-child"}, [menu](int showCommand, bool fullScreen, const std::string& registryKey) {
         return std::make_unique<RestingApplication>(showCommand, fullScreen, registryKey, menu);
     });

@@ -9,6 +9,7 @@
 #include "resources/ResourceManager.h"
 #include "sprites/Sprite2D.h"
 #include "sprites/SpriteLoader.h"
+#include "support/DataFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -21,7 +22,7 @@ namespace {
 
 constexpr int kSprites = 1000;
 constexpr int kWidth = 1024, kHeight = 768;
-const std::string kPicture = std::string(QUILLAR_DATA_DIR) + "/textures/showcase/ShowcasePin.png";
+const std::string kPicture = std::string(BenchDataFolder()) + "/textures/showcase/ShowcasePin.png";
 
 FPoint Place(int i)
 {

@@ -6,6 +6,7 @@
 // own arithmetic is measured, not the drawing.
 
 #include "BenchMain.h"
+#include "support/DataFolder.h"
 
 #include "render/RecordingRenderDevice.h"
 #include "render/Texture.h"
@@ -28,7 +29,7 @@ void StripRebuild(benchmark::State& state)
     Render::RecordingRenderDevice device;
     Render::RenderDeviceInterface* previous = Render::device;
     Render::device = &device;
-    Core::resourceManager.AddTexture(std::string(QUILLAR_DATA_DIR) + "/textures/showcase/ShowcaseStrip.png",
+    Core::resourceManager.AddTexture(std::string(BenchDataFolder()) + "/textures/showcase/ShowcaseStrip.png",
                                      "BenchStrip", "Bench", true, false);
     std::string text = "<Strip textureId='BenchStrip' textureStartOffset='0' textureEndOffset='1' textureScale='1' "
                        "stripLength='256' nSectors='" + std::to_string(state.range(0)) +

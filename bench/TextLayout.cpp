@@ -13,6 +13,7 @@
 #include "render/Texture.h"
 
 #include "BenchMain.h"
+#include "support/DataFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -46,7 +47,7 @@ public:
         if (!offscreen.IsOpen())
             return;
         const std::string previousFolder = Core::GetCurrentDirectoryPath();
-        Core::SetCurrentFolder(QUILLAR_DATA_DIR);
+        Core::SetCurrentFolder(BenchDataFolder());
         Render::FontDescription font("default");
         font.LoadTxt("font/default", true);
         Render::RegisterFont(font);

@@ -9,6 +9,7 @@
 #include "render/image/ImageData.h"
 
 #include "BenchMain.h"
+#include "support/DataFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,7 @@
 
 namespace {
 
-const std::string kMovie = std::string(QUILLAR_DATA_DIR) + "/Movie/movie_end.ogg";
+const std::string kMovie = std::string(BenchDataFolder()) + "/Movie/movie_end.ogg";
 
 // Decodes the whole movie, handing every frame to use; the number of frames.
 template <class Use>

@@ -4,6 +4,10 @@ set(QUILLAR_WARNINGS -Wall -Wextra)
 
 add_library(quillar_options INTERFACE)
 target_compile_options(quillar_options INTERFACE ${QUILLAR_WARNINGS})
+# __FILE__ (GoogleTest's failure messages, assert) names sources relative to
+# the project's root: a unity build includes each source by its absolute path,
+# and the same text in every clone lets a compiler cache serve any clone.
+target_compile_options(quillar_options INTERFACE -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 if(QUILLAR_SANITIZE)
   # The code under test is optimized a little, as the sanitizers advise; the
   # test programs' own sources (QUILLAR_TEST_PROGRAM) are not: they are most
@@ -56,25 +60,25 @@ set(QUILLAR_TEST_ENV
 # tests' COST, so that CTest starts the longest first and two cores end
 # together. A program missing here comes last; only the order depends on it.
 set(QUILLAR_WHOLE_RUN_SECONDS
-  game_app_tests=295
-  showcase_tests=216
-  game_match3_tests=169
-  engine_render_tests=95
-  game_widgets_tests=67
-  fuzz_replay_tests=61
-  saver_tests=26
-  engine_mm_tests=20
-  engine_app_tests=16
-  game_hiddenobject_tests=15
-  engine_gui_tests=14
-  engine_core_tests=13
-  game_match3fx_tests=12
-  engine_scene_tests=8
-  game_state_tests=6
-  engine_resources_tests=6
-  game_sprites_tests=4
-  engine_platform_tests=4
-  game_fish_tests=3)
+  game_app_tests=561
+  game_match3_tests=417
+  showcase_tests=243
+  engine_render_tests=32
+  game_widgets_tests=25
+  game_hiddenobject_tests=23
+  engine_mm_tests=21
+  engine_core_tests=16
+  fuzz_replay_tests=13
+  saver_tests=11
+  engine_app_tests=7
+  game_match3fx_tests=6
+  game_state_tests=5
+  engine_gui_tests=5
+  engine_scene_tests=4
+  engine_resources_tests=4
+  game_sprites_tests=3
+  engine_platform_tests=2
+  game_fish_tests=2)
 
 function(quillar_whole_run_cost result name)
   set(cost 1)

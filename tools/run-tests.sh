@@ -17,11 +17,14 @@ export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 
 # The debug information is line tables only: the sanitizers' reports and
 # the debugger's backtraces keep their files, lines and functions, and the
-# compiler and the linker have much less to write.
+# compiler and the linker have much less to write. The build is a unity
+# build: each target's sources are compiled a few at a time, as one, so
+# that the headers they share are read and compiled once per batch.
 build=$root/build/test
 if [[ ! -f $build/build.ninja ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DQUILLAR_SANITIZE=ON -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 >/dev/null
+    -DQUILLAR_SANITIZE=ON -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+    -DCMAKE_UNITY_BUILD=ON >/dev/null
 fi
 cmake --build "$build"
 cd "$build"

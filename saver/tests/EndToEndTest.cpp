@@ -1,6 +1,7 @@
 #include "ChildProgram.h"
 
 #include "platform/Registry.h"
+#include "support/BuiltPrograms.h"
 #include "support/ChildProcesses.h"
 #include "support/TempDir.h"
 
@@ -60,7 +61,7 @@ TEST(ScreensaverEndToEnd, TheInstalledLauncherRunsTheGameAsTheScreensaverAndEnds
     environment["ALSOFT_DRIVERS"] = "null";
     environment["ASAN_OPTIONS"] = "detect_leaks=0";  // the game's GL driver
 
-    ChildProgram install("/bin/bash", {std::string(source) + "/tools/install-game.sh", prefix, QUILLAR_BUILD_DIR},
+    ChildProgram install("/bin/bash", {std::string(source) + "/tools/install-game.sh", prefix, TestSupport::BuildFolder()},
                          environment, dir.File("install.txt"));
     ASSERT_EQ(install.WaitForExit(120000), 0) << ReadWholeFile(dir.File("install.txt"));
     for (const char* file : {"Quillar 3.dat", "Quillar 3 Screensaver.scr", "screenbranding", "bin/Settings.xml",

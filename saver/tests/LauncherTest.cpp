@@ -1,6 +1,7 @@
 #include "ChildProgram.h"
 
 #include "platform/Registry.h"
+#include "support/BuiltPrograms.h"
 #include "support/ChildProcesses.h"
 #include "support/TempDir.h"
 
@@ -29,7 +30,7 @@ const char* const kFakeGame =
 class LauncherTest : public ::testing::Test {
 protected:
     // Runs the launcher (or a copy of it) with the arguments; its exit code.
-    std::optional<int> RunLauncher(const std::vector<std::string>& arguments, const std::string& program = QUILLAR_SAVER_PROGRAM)
+    std::optional<int> RunLauncher(const std::vector<std::string>& arguments, const std::string& program = TestSupport::SaverProgram())
     {
         ChildProgram launcher(program, arguments, HeadlessEnvironment(dir.Path()), dir.File("stderr.txt"));
         return launcher.WaitForExit(20000);
@@ -86,7 +87,7 @@ TEST_F(LauncherTest, RunStartsTheGameInItsFolderWithTheOneOptionAndWaitsForIt)
 TEST_F(LauncherTest, WithoutTheValueTheGameBesideTheLauncherStartsAndTheKeyIsMade)
 {
     InstallFakeGame(dir.File("X"));
-    std::filesystem::copy_file(QUILLAR_SAVER_PROGRAM, dir.File("X/Quillar 3 Screensaver.scr"));
+    std::filesystem::copy_file(TestSupport::SaverProgram(), dir.File("X/Quillar 3 Screensaver.scr"));
     std::filesystem::permissions(dir.File("X/Quillar 3 Screensaver.scr"), std::filesystem::perms::owner_exec,
                                  std::filesystem::perm_options::add);
     EXPECT_FALSE(std::filesystem::exists(registry.FileName()));

@@ -1,6 +1,7 @@
 #include "ChildProgram.h"
 #include "PreviewPicture.h"
 
+#include "support/BuiltPrograms.h"
 #include "support/ChildProcesses.h"
 #include "support/TempDir.h"
 
@@ -84,7 +85,7 @@ protected:
         std::map<std::string, std::string> environment = HeadlessEnvironment(dir.Path());
         environment["SDL_VIDEODRIVER"] = "";
         environment["DISPLAY"] = xvfb->Name();
-        return std::make_unique<ChildProgram>(QUILLAR_SAVER_PROGRAM,
+        return std::make_unique<ChildProgram>(TestSupport::SaverProgram(),
                                               std::vector<std::string>{"/p", std::to_string(window)}, environment,
                                               dir.File("launcher.txt"));
     }

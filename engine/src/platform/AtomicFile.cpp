@@ -25,12 +25,6 @@ bool WriteAll(int fd, const std::string& contents)
     return true;
 }
 
-std::string FolderOf(const std::string& fileName)
-{
-    std::string::size_type slash = fileName.rfind('/');
-    return slash == std::string::npos ? "./" : fileName.substr(0, slash + 1);
-}
-
 // Makes the rename itself durable.
 void SyncFolder(const std::string& folder)
 {
@@ -63,6 +57,12 @@ bool WriteFileAtomically(const std::string& fileName, const std::string& content
     }
     ::unlink(temporary.c_str());
     return false;
+}
+
+std::string FolderOf(const std::string& fileName)
+{
+    std::string::size_type slash = fileName.rfind('/');
+    return slash == std::string::npos ? "./" : fileName.substr(0, slash + 1);
 }
 
 }  // namespace Platform

@@ -12,4 +12,7 @@ namespace Platform {
 // (a folder, a device); the old file is then left as it was.
 bool WriteFileAtomically(const std::string& fileName, const std::string& contents);
 
+// The folder part of a file name with its trailing "/"; "./" when it has none.
+std::string FolderOf(const std::string& fileName);
+
 }  // namespace Platform

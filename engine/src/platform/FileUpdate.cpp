@@ -1,5 +1,6 @@
 #include "platform/FileUpdate.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/UserFolders.h"
 
 #include <fcntl.h>
@@ -10,16 +11,6 @@
 #include <cerrno>
 
 namespace Platform {
-
-namespace {
-
-std::string FolderOf(const std::string& fileName)
-{
-    std::string::size_type slash = fileName.rfind('/');
-    return slash == std::string::npos ? "./" : fileName.substr(0, slash + 1);
-}
-
-}  // namespace
 
 ScopedFileLock::ScopedFileLock(const std::string& fileName)
 {

@@ -76,7 +76,7 @@ void AppendParagraphText(const Node* parent, std::string& text)
 }
 
 // Every paragraph of the cell, joined by line feeds.
-std::string CellText(const Node* cell)
+std::string OdsCellText(const Node* cell)
 {
     std::string text;
     for (const Node* p = cell->first_node("text:p"); p; p = p->next_sibling("text:p")) {
@@ -116,7 +116,7 @@ TextSheetRow ReadRow(const Node* row, int languageColumn)
             else if (column == 2)
                 result.attributes = FirstText(cell);
             else if (column == languageColumn)
-                result.text = CellText(cell);
+                result.text = OdsCellText(cell);
         }
     }
     return result;

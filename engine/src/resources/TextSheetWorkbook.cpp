@@ -21,7 +21,7 @@ void AppendText(const Node* node, std::string& text)
 }
 
 // The cell's "Data" element; a cell holding formatted text names it "ss:Data".
-std::string CellText(const Node* cell)
+std::string WorkbookCellText(const Node* cell)
 {
     const Node* data = cell->first_node("Data");
     if (!data)
@@ -42,7 +42,7 @@ void ForEachCell(const Node* row, Visit visit)
     for (const Node* cell = row->first_node("Cell"); cell; cell = cell->next_sibling("Cell")) {
         const auto* index = cell->first_attribute("ss:Index");
         column = index ? ScanInt(index->value()) : column + 1;
-        if (column > kMaxSheetColumns || !visit(column, CellText(cell)))
+        if (column > kMaxSheetColumns || !visit(column, WorkbookCellText(cell)))
             return;
     }
 }

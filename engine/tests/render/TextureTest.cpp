@@ -316,7 +316,7 @@ TEST_F(Textures, ATextureSavedAsPngShowsThePictureUpright)
 
 // A DDS file of 4 x 4 A8R8G8B8 pixels: six faces of a cube map, or a volume
 // of the given depth; each face or slice one colour from the list.
-void WriteDds(const std::string& path, bool cube, int depth, const std::vector<std::uint32_t>& colours)
+void WriteColourDds(const std::string& path, bool cube, int depth, const std::vector<std::uint32_t>& colours)
 {
     std::uint32_t header[32] = {};
     header[0] = 0x20534444;
@@ -344,9 +344,9 @@ void WriteDds(const std::string& path, bool cube, int depth, const std::vector<s
 TEST_F(Textures, CubeAndVolumeTexturesLoadFromTheirFilesAndSample)
 {
     TestSupport::TempDir folder;
-    WriteDds(folder.File("sky.dds"), true, 0,
+    WriteColourDds(folder.File("sky.dds"), true, 0,
              {0xFF100000, 0xFF200000, 0xFF300000, 0xFF400000, 0xFF00FF00, 0xFF600000});
-    WriteDds(folder.File("fog.dds"), false, 2, {0xFFFF0000, 0xFF0000FF});
+    WriteColourDds(folder.File("fog.dds"), false, 2, {0xFFFF0000, 0xFF0000FF});
     Render::CubeTexture cube(folder.File("sky.dds"));
     Render::VolumeTexture volume(folder.File("fog.dds"));
     ASSERT_TRUE(device->SupportsCubeTextures());
@@ -395,7 +395,7 @@ TEST_F(Textures, CubeAndVolumeFilesWithDamagedHeadersAreRefused)
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.what);
         const std::string path = folder.File("damaged.dds");
-        WriteDds(path, damage.cube, 2, std::vector<std::uint32_t>(damage.cube ? 6 : 2, 0xFF808080));
+        WriteColourDds(path, damage.cube, 2, std::vector<std::uint32_t>(damage.cube ? 6 : 2, 0xFF808080));
         std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
         std::uint32_t flags = 0;
         file.seekg(8);

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr float kSoundFadeSeconds = 0.5f;
-constexpr int kScreenWidth = 1024, kScreenHeight = 768;
+constexpr int kMovieScreenWidth = 1024, kMovieScreenHeight = 768;
 
 void PostCloseWindow()
 {
@@ -109,7 +109,7 @@ void EndMoviePlayerWidget::Draw()
 {
     if (stream) {
         Render::device->PushMatrix();
-        stream->Draw(0, 0, kScreenWidth, kScreenHeight);
+        stream->Draw(0, 0, kMovieScreenWidth, kMovieScreenHeight);
         Render::device->PopMatrix();
     }
     if (skip) {
@@ -119,7 +119,7 @@ void EndMoviePlayerWidget::Draw()
     if (closing) {
         Render::device->SetTexturing(false);
         Render::PushColor(Color::FromRGBA(0, 0, 0, uint8_t(int(fade * 255.0f))));
-        Render::DrawRect(IRect(0, 0, kScreenWidth, kScreenHeight));
+        Render::DrawRect(IRect(0, 0, kMovieScreenWidth, kMovieScreenHeight));
         Render::PopColor();
         Render::device->SetTexturing(true);
     }

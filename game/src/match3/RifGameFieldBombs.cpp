@@ -5,6 +5,7 @@
 
 #include "core/Log.h"
 #include "core/math/Random.h"
+#include "match3/BonusChips.h"
 #include "match3fx/BoomTextEffect.h"
 #include "match3fx/ChipEffects.h"
 #include "match3fx/SplashEffect.h"
@@ -30,9 +31,6 @@ constexpr float kBlastReach = 0.1f, kPushReach = 0.99f;
 constexpr float kPushPixels = 10.0f;
 // The chain caption stays within these screen bounds.
 constexpr float kCaptionMinX = 150.0f, kCaptionMaxX = 1024.0f, kCaptionMaxY = 470.0f;
-
-const char* const kBonusHints[] = {"bomb_hint fire_cracker", "bomb_hint black_bomb", "bomb_hint dynamit",
-                                   "bomb_hint nuke", "bomb_hint lighting"};
 
 // Per area bomb: its particle effects, the falling debris shown once a
 // chain, and its shock wave.

@@ -3,19 +3,15 @@
 // treasures collected and the bonus chips freed.
 #include "match3/RifGameFieldWidget.h"
 
+#include "match3/BonusChips.h"
 #include "state/Achievement.h"
 #include "state/GameInfo.h"
 
 namespace {
 
-constexpr int kFirstBonusColor = 31;
-constexpr float kBonusProtection = 0.9f;
 constexpr float kBonusHintDelay = 1.5f;
 // The layers of treasure flights.
 constexpr int kBoxFlightLayer = 7, kGroundFlightLayer = 6;
-
-const char* const kBonusHints[] = {"bomb_hint fire_cracker", "bomb_hint black_bomb", "bomb_hint dynamit",
-                                   "bomb_hint nuke", "bomb_hint lighting"};
 
 // A treasure: its achievement and gain, the price of its amount (none for
 // the artefact), the flight element, the particle tails and its sample.

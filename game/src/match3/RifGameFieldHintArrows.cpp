@@ -17,7 +17,7 @@
 namespace {
 
 
-void Translate(float x, float y)
+void TranslateArrow(float x, float y)
 {
     Render::device->Translate(math::Vector3(x, y, 0.0f));
 }
@@ -30,9 +30,9 @@ void DrawArrow(const char* id, float pivotX, float pivotY, float scaleX, float s
     if (!Core::resourceManager.HasTexture(id))
         return;
     Render::device->PushMatrix();
-    Translate(pivotX, pivotY);
+    TranslateArrow(pivotX, pivotY);
     Render::device->Scale(scaleX, scaleY, 1.0f);
-    Translate(-pivotX, -pivotY);
+    TranslateArrow(-pivotX, -pivotY);
     Core::resourceManager.GetTexture(id)->Draw(IPoint(0, 0));
     Render::device->PopMatrix();
 }
@@ -71,7 +71,7 @@ void RifGameFieldWidget::DrawHint(int originX, int originY)
     Render::device->PushMatrix();
     Render::PushAlpha(a);
     const IPoint& first = hintMove[0];
-    Translate(float(originX + CELL_SIZE * first.x), float(originY + CELL_SIZE * (fieldHeight - 1 - first.y)));
+    TranslateArrow(float(originX + CELL_SIZE * first.x), float(originY + CELL_SIZE * (fieldHeight - 1 - first.y)));
     DrawHintPair(gap, squash);
     Render::PopAlpha();
     Render::device->PopMatrix();
@@ -84,18 +84,18 @@ void RifGameFieldWidget::DrawHintPair(float d, float s)
     if (first.y == second.y) {
         // From the left cell's corner: one arrow points right, one left.
         if (second.x == first.x - 1)
-            Translate(-float(CELL_SIZE), 0.0f);
-        Translate(d + 8.0f, 11.0f);
+            TranslateArrow(-float(CELL_SIZE), 0.0f);
+        TranslateArrow(d + 8.0f, 11.0f);
         DrawArrow("right_arrow", 34.0f, 24.0f, 1.0f - 0.1f * s, 1.0f + 0.2f * s);
-        Translate(61.0f - 2.0f * d, -11.0f);
+        TranslateArrow(61.0f - 2.0f * d, -11.0f);
         DrawArrow("left_arrow", 8.0f, 24.0f, 1.0f - 0.1f * s, 1.0f + 0.2f * s);
     } else {
         // From the lower cell's corner: one arrow points up, one down.
         if (second.y == first.y + 1)
-            Translate(0.0f, -float(CELL_SIZE));
-        Translate(15.0f, d + 6.0f);
+            TranslateArrow(0.0f, -float(CELL_SIZE));
+        TranslateArrow(15.0f, d + 6.0f);
         DrawArrow("up_arrow", 21.0f, 37.0f, 1.0f + 0.2f * s, 1.0f - 0.1f * s);
-        Translate(-9.0f, 62.0f - 2.0f * d);
+        TranslateArrow(-9.0f, 62.0f - 2.0f * d);
         DrawArrow("down_arrow", 21.0f, 10.0f, 1.0f + 0.2f * s, 1.0f - 0.1f * s);
     }
 }

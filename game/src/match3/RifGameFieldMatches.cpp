@@ -3,18 +3,13 @@
 // which every rule acts.
 #include "match3/RifGameFieldWidget.h"
 
+#include "match3/BonusChips.h"
 #include "state/Achievement.h"
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
 
 namespace {
 
-// Bonus kinds: 1 firecracker, 2 black bomb, 3 dynamite, 4 nuke, 5 lightning.
-constexpr int kFirstBonusColor = 31;
-constexpr float kBonusProtection = 0.9f;
-
-const char* const kBonusHints[] = {"bomb_hint fire_cracker", "bomb_hint black_bomb", "bomb_hint dynamit",
-                                   "bomb_hint nuke", "bomb_hint lighting"};
 
 bool IsLongMatch(const std::string& reason)
 {

@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/messages/MessageManagerImpl.h"
 #include "gui/InputSystemImpl.h"
+#include "match3/BonusChips.h"
 #include "match3/Match3MessageVariables.h"
 #include "match3fx/Match3MoneyPanel.h"
 #include "resources/ResourceManager.h"
@@ -21,8 +22,6 @@
 namespace {
 
 constexpr const char* kBackgroundsFolder = "Match3Levels/Backgrounds/";
-constexpr int kFirstBonusColor = 31;
-constexpr float kBonusProtection = 0.9f;
 // The developer key of the level editor: the byte 0x8C read as a signed character.
 constexpr int kEditorKey = -116;
 

@@ -5,6 +5,7 @@
 #include "render/Distortion.h"
 #include "render/DrawHelpers.h"
 #include "render/RenderDeviceInterface.h"
+#include "sprites/SpriteAngles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,6 @@ namespace {
 using Element = rapidxml::xml_node<char>;
 
 constexpr float kUpright = math::kPi / 2.0f;
-constexpr float kRadiansPerDegree = math::kPi / 180.0f;
 
 // Turned about the centre by the angle (counter-clockwise, y up).
 FPoint TurnedAbout(const FPoint& point, const FPoint& centre, float angle)
@@ -34,8 +34,8 @@ void BoneSystem::AddBone(float leftDegrees, float rightDegrees)
     Bone bone;
     bone.rest = FPoint(0.0f, float(bones.size()));
     bone.angle = kUpright;
-    bone.leftLimit = std::clamp(leftDegrees, 0.0f, 90.0f) * kRadiansPerDegree;
-    bone.rightLimit = std::clamp(rightDegrees, 0.0f, 90.0f) * kRadiansPerDegree;
+    bone.leftLimit = std::clamp(leftDegrees, 0.0f, 90.0f) * SpriteAngles::kRadiansPerDegree;
+    bone.rightLimit = std::clamp(rightDegrees, 0.0f, 90.0f) * SpriteAngles::kRadiansPerDegree;
     bone.fixed = bones.empty();
     bones.push_back(bone);
     for (Bone& each : bones)

@@ -10,7 +10,7 @@
 
 namespace {
 
-float RequiredFloat(const rapidxml::xml_node<char>* element, const char* name)
+float RequiredPeriod(const rapidxml::xml_node<char>* element, const char* name)
 {
     if (!Xml::HasAttribute(element, name)) {
         Core::LogError(std::string("PeriodicEvent: element \"") + (element ? element->name() : "") +
@@ -30,7 +30,7 @@ PeriodicEvent::PeriodicEvent(float minimum, float maximum, float firstDelay) : m
 }
 
 PeriodicEvent::PeriodicEvent(const rapidxml::xml_node<char>* element)
-    : minPeriod(RequiredFloat(element, "min")), maxPeriod(RequiredFloat(element, "max"))
+    : minPeriod(RequiredPeriod(element, "min")), maxPeriod(RequiredPeriod(element, "max"))
 {
     timeLeft = Xml::HasAttribute(element, "timeLeft") ? Xml::ReadFloat(element, "timeLeft") : RandomPeriod();
 }

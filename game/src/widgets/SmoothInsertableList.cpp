@@ -20,8 +20,8 @@ namespace {
 using Element = rapidxml::xml_node<char>;
 using namespace ScrollListParts;
 
-const float kRepeatPeriod = 0.2f;  // also the wait before the first repeat
-const float kRepeatAfter = 0.1f;
+const float kInsertRepeatPeriod = 0.2f;  // also the wait before the first repeat
+const float kInsertRepeatAfter = 0.1f;
 
 // "activeStatesNumber": slots shown at once. The slot read when the strip
 // scrolls is (slots - visible count), which must be a slot: a missing, zero or
@@ -46,7 +46,7 @@ SmoothInsertableList::SmoothInsertableList(const FPoint& ownerOffset_, const Ele
       firstItemPosition(ChildPoint(element, "firstScrollingObjectPos")), shift(ChildPoint(element, "shift")),
       clippingRect(ChildRect(element, "clippingRect")), scrollLeftRect(ChildRect(element, "scrollingLeftRect")),
       scrollRightRect(ChildRect(element, "scrollingRightRect")),
-      repeatTimer(std::make_shared<PeriodicEvent>(kRepeatPeriod))
+      repeatTimer(std::make_shared<PeriodicEvent>(kInsertRepeatPeriod))
 {
     scrollLeftButton = ScrollButton(name + "ScrollLeftButton", element, "scrollLeftButton");
     scrollLeftButton->Disable();
@@ -166,10 +166,10 @@ void SmoothInsertableList::UpdateCentring(float dt)
 void SmoothInsertableList::AutoRepeat(float dt)
 {
     if (!Core::inputSystem.IsLeftButtonDown())
-        repeatTimer->SetTimeLeft(kRepeatPeriod);
+        repeatTimer->SetTimeLeft(kInsertRepeatPeriod);
     if (repeatTimer->Update(dt) <= 0)
         return;
-    repeatTimer->SetTimeLeft(kRepeatAfter);
+    repeatTimer->SetTimeLeft(kInsertRepeatAfter);
     if (scrollLeftButton->IsHeld() || IsOverScrollLeftRect())
         ScrollBy(true);
     else if (scrollRightButton->IsHeld() || IsOverScrollRightRect())
@@ -249,7 +249,7 @@ void SmoothInsertableList::MouseMove(const IPoint& point)
 {
     const bool l = IsOverScrollLeftRect(), r = IsOverScrollRightRect();
     if ((l && !overLeft) || (r && !overRight))
-        repeatTimer->SetTimeLeft(kRepeatPeriod);
+        repeatTimer->SetTimeLeft(kInsertRepeatPeriod);
     overLeft = l;
     overRight = r;
     if (dragMode && sourceIndex == kNone)
@@ -392,7 +392,7 @@ void SmoothInsertableList::AcceptMessage(const Message& message)
         slider->AcceptMessage(message);
     if (StartsWith(message.getPublisher(), name + "Scroll") && message.getData() == "down") {
         ScrollBy(message.getPublisher() == name + "ScrollLeftButton");
-        repeatTimer->SetTimeLeft(kRepeatPeriod);
+        repeatTimer->SetTimeLeft(kInsertRepeatPeriod);
     }
 }
 

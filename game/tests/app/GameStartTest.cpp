@@ -5,6 +5,7 @@
 #include "app/GameMain.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/RenderTestSupport.h"
+#include "fixtures/ResourceFixture.h"
 #include "gui/ScreenImpl.h"
 #include "platform/EventPump.h"
 #include "platform/WindowMessages.h"
@@ -92,7 +93,7 @@ bool Settled(const char* layer)
 // settings file beside the sample's).
 void MakeInstallCopy(const TestSupport::TempDir& copy, bool splashes)
 {
-    std::filesystem::copy(QUILLAR_DATA_DIR, copy.Path(), std::filesystem::copy_options::recursive);
+    std::filesystem::copy(SourceDataFolder(), copy.Path(), std::filesystem::copy_options::recursive);
     if (!splashes) {
         std::string text = TestSupport::ReadWholeFile(copy.File("bin/Settings.xml"));
         text.replace(text.find("numOfSplashes=\"2\""), 17, "numOfSplashes=\"0\"");

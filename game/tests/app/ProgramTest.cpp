@@ -1,5 +1,7 @@
 // End-to-end checks of the game program: started headless with its own
 // per-user folder, stopped the way a desktop stops it.
+#include "fixtures/ResourceFixture.h"
+#include "support/BuiltPrograms.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +38,7 @@ public:
     {
         std::error_code ignored;
         if (!std::filesystem::exists(installFolder)) {
-            std::filesystem::copy(QUILLAR_DATA_DIR, installFolder, std::filesystem::copy_options::recursive, ignored);
+            std::filesystem::copy(SourceDataFolder(), installFolder, std::filesystem::copy_options::recursive, ignored);
             std::string settings = TestSupport::ReadWholeFile(installFolder + "/bin/Settings.xml");
             settings.replace(settings.find("numOfSplashes=\"2\""), 17, "numOfSplashes=\"0\"");
             TestSupport::WriteWholeFile(installFolder + "/bin/Settings_pers.xml", settings);
@@ -60,7 +62,7 @@ public:
                 dup2(errorFile, STDERR_FILENO);
             if (chdir(installFolder.c_str()) != 0)
                 _exit(126);
-            execl(QUILLAR_PROGRAM, QUILLAR_PROGRAM, static_cast<char*>(nullptr));
+            execl(TestSupport::GameProgram(), TestSupport::GameProgram(), static_cast<char*>(nullptr));
             _exit(127);
         }
     }

@@ -5,6 +5,7 @@
 #include "core/script/LuaRuntime.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/RenderTestSupport.h"
+#include "fixtures/ResourceFixture.h"
 #include "gui/ScreenImpl.h"
 #include "platform/EventPump.h"
 #include "platform/WindowMessages.h"
@@ -58,7 +59,7 @@ TEST(StartScreen, ShowsItsLayerAndAnswersAClickOnTheFish)
     // The program writes beside its data (GfxFileInfo.xml) and into the
     // per-user folder: both stay in the copy, which the test removes.
     TestSupport::TempDir copy;
-    std::filesystem::copy(QUILLAR_DATA_DIR, copy.Path(), std::filesystem::copy_options::recursive);
+    std::filesystem::copy(SourceDataFolder(), copy.Path(), std::filesystem::copy_options::recursive);
     TestSupport::InFreshProcess(copy.Path(), [&] {
         TestSupport::ScopedEnvironment environment;
         environment.Set("XDG_DATA_HOME", copy.File("home"));

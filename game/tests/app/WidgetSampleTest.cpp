@@ -7,6 +7,7 @@
 #include "core/messages/Message.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/RenderTestSupport.h"
+#include "fixtures/ResourceFixture.h"
 #include "gui/GUIManager.h"
 #include "gui/Layer.h"
 #include "gui/ProgressBar.h"
@@ -53,7 +54,7 @@ std::string LastNotification()
 TEST(WidgetSample, OpensFromTheStartScreenAndReportsAClickTypedTextAndADraggedSlider)
 {
     TestSupport::TempDir copy;
-    std::filesystem::copy(QUILLAR_DATA_DIR, copy.Path(), std::filesystem::copy_options::recursive);
+    std::filesystem::copy(SourceDataFolder(), copy.Path(), std::filesystem::copy_options::recursive);
     TestSupport::InFreshProcess(copy.Path(), [&] {
         TestSupport::ScopedEnvironment environment;
         environment.Set("XDG_DATA_HOME", copy.File("home"));

@@ -25,7 +25,7 @@ protected:
     ThreeD view;
 };
 
-::testing::AssertionResult Near(const Vector3& actual, const Vector3& expected, float eps)
+::testing::AssertionResult VectorNear(const Vector3& actual, const Vector3& expected, float eps)
 {
     if (actual.IsNearlyEqual(expected, eps))
         return ::testing::AssertionSuccess();
@@ -40,8 +40,8 @@ TEST_F(TankViewTest, TheDefaultViewHasItsReferenceNumbers)
     EXPECT_NEAR(view.GetNearPlane(), 506.708f, 1e-3f);
     EXPECT_NEAR(view.GetFarPlane(), 3313.417f, 1e-2f);
     const auto [eye, target] = view.GetEyeAndTarget();
-    EXPECT_TRUE(Near(eye, Vector3(512.0f, 500.0f, 1369.775f), 2e-3f));
-    EXPECT_TRUE(Near(target, Vector3(512.0f, 382.662f, -32.031f), 2e-3f));
+    EXPECT_TRUE(VectorNear(eye, Vector3(512.0f, 500.0f, 1369.775f), 2e-3f));
+    EXPECT_TRUE(VectorNear(target, Vector3(512.0f, 382.662f, -32.031f), 2e-3f));
 
     const FPoint front = view.Get2DScreenPosFrom3DSpacePos(Vector3(512.0f, 0.0f, 0.0f));
     EXPECT_NEAR(front.x, 512.0f, 1e-3f);
@@ -66,21 +66,21 @@ TEST_F(TankViewTest, ScreenPointsComeBackFromTheTiltedScreenPlane)
         const FPoint back = view.Get2DScreenPosFrom3DSpacePos(tank);
         EXPECT_NEAR(back.x, p.x, 1e-3f);
         EXPECT_NEAR(back.y, p.y, 1e-3f);
-        EXPECT_TRUE(Near(view.Get3DScreenPosFrom2DScreenPos(IPoint(int(p.x), int(p.y))),
+        EXPECT_TRUE(VectorNear(view.Get3DScreenPosFrom2DScreenPos(IPoint(int(p.x), int(p.y))),
                          view.Get3DScreenPosFrom2DScreenPos(FPoint(float(int(p.x)), float(int(p.y)))), 1e-5f));
     }
     // A deeper point on the same sight line is seen at the same screen point.
     const auto [eye, target] = view.GetEyeAndTarget();
     const Vector3 onScreen = view.Get3DScreenPosFrom2DScreenPos(FPoint(200.0f, 500.0f));
     const Vector3 deeper = eye + (onScreen - eye) * 2.5f;
-    EXPECT_TRUE(Near(view.Get3DScreenPosFrom3DSpacePos(deeper), onScreen, 1e-2f));
+    EXPECT_TRUE(VectorNear(view.Get3DScreenPosFrom3DSpacePos(deeper), onScreen, 1e-2f));
 }
 
 TEST_F(TankViewTest, ALineAlongThePlaneGivesItsFirstPoint)
 {
     const Vector3 a(1.0f, 2.0f, 3.0f), b(5.0f, 2.0f, -7.0f);
-    EXPECT_TRUE(Near(ThreeD::IntersectLinePlane(Vector3(0.0f, 1.0f, 0.0f), Vector3(), a, b), a, 0.0f));
-    EXPECT_TRUE(Near(ThreeD::IntersectLinePlane(Vector3(0.0f, 1.0f, 0.0f), Vector3(0.0f, 4.0f, 0.0f), a,
+    EXPECT_TRUE(VectorNear(ThreeD::IntersectLinePlane(Vector3(0.0f, 1.0f, 0.0f), Vector3(), a, b), a, 0.0f));
+    EXPECT_TRUE(VectorNear(ThreeD::IntersectLinePlane(Vector3(0.0f, 1.0f, 0.0f), Vector3(0.0f, 4.0f, 0.0f), a,
                                                 Vector3(1.0f, 6.0f, 3.0f)),
                      Vector3(1.0f, 4.0f, 3.0f), 1e-6f));
 }
@@ -119,7 +119,7 @@ TEST_F(TankViewTest, FloorClampAndScreenTests)
 {
     const Vector3 onFloor = view.GetTankPointUnderScreenPos(FPoint(500.0f, 120.0f), FPoint(10.0f, 0.0f), 10.0f);
     EXPECT_FALSE(view.IsOutsideFloorRect(onFloor));
-    EXPECT_TRUE(Near(view.ClampToFloorRect(onFloor, 10.0f), onFloor, 0.0f));
+    EXPECT_TRUE(VectorNear(view.ClampToFloorRect(onFloor, 10.0f), onFloor, 0.0f));
     const Vector3 high(500.0f, 600.0f, -100.0f);
     EXPECT_TRUE(view.IsOutsideFloorRect(high));
     const Vector3 clamped = view.ClampToFloorRect(high, 10.0f);
@@ -180,23 +180,23 @@ TEST_F(TankViewTest, RandomDirectionsAreUnitAndFrontOnesFaceTheViewer)
 TEST_F(TankViewTest, RotationsTurnOneDirectionIntoTheOther)
 {
     const Vector3 a(1.0f, 0.0f, 0.0f), b(0.0f, 0.6f, 0.8f);
-    EXPECT_TRUE(Near(a.TransformNormal(ThreeD::GetRotationBetween(a, b, Vector3(0, 1, 0), 0, false, 0)), b, 1e-5f));
+    EXPECT_TRUE(VectorNear(a.TransformNormal(ThreeD::GetRotationBetween(a, b, Vector3(0, 1, 0), 0, false, 0)), b, 1e-5f));
     EXPECT_TRUE(ThreeD::GetRotationBetween(b, b, Vector3(0, 1, 0), 0, false, 0)
                     .IsNearlyEqual(Matrix4().SetIdentity(), 1e-6f));
     // Opposite vectors turn by pi about the fallback axis.
     const Matrix4 half = ThreeD::GetRotationBetween(a, -a, Vector3(0, 0, 1), 0, false, 0);
-    EXPECT_TRUE(Near(Vector3(0, 1, 0).TransformNormal(half), Vector3(0, -1, 0), 1e-5f));
-    EXPECT_TRUE(Near(Vector3(0, 0, 1).TransformNormal(half), Vector3(0, 0, 1), 1e-5f));
+    EXPECT_TRUE(VectorNear(Vector3(0, 1, 0).TransformNormal(half), Vector3(0, -1, 0), 1e-5f));
+    EXPECT_TRUE(VectorNear(Vector3(0, 0, 1).TransformNormal(half), Vector3(0, 0, 1), 1e-5f));
 
     for (const Vector3 dir : {Vector3(0.3f, -0.4f, 0.5f), Vector3(-1.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, -2.0f)}) {
         Vector3 unit = dir;
         unit.Normalize();
-        EXPECT_TRUE(Near(Vector3(0, 0, 1).TransformNormal(ThreeD::GetDirectionRotation(dir)), unit, 1e-5f));
+        EXPECT_TRUE(VectorNear(Vector3(0, 0, 1).TransformNormal(ThreeD::GetDirectionRotation(dir)), unit, 1e-5f));
     }
     // A vertical direction keeps +z as its heading and pitches it straight up.
     const Matrix4 up = ThreeD::GetDirectionRotation(Vector3(0.0f, 5.0f, 0.0f));
-    EXPECT_TRUE(Near(Vector3(0, 0, 1).TransformNormal(up), Vector3(0, 1, 0), 1e-5f));
-    EXPECT_TRUE(Near(Vector3(1, 0, 0).TransformNormal(up), Vector3(1, 0, 0), 1e-5f));
+    EXPECT_TRUE(VectorNear(Vector3(0, 0, 1).TransformNormal(up), Vector3(0, 1, 0), 1e-5f));
+    EXPECT_TRUE(VectorNear(Vector3(1, 0, 0).TransformNormal(up), Vector3(1, 0, 0), 1e-5f));
 }
 
 TEST_F(TankViewTest, TheHiddenObjectModeStartsTheItemFogLater)

@@ -28,6 +28,9 @@ class FieldTest : public GameFilesTest {
 protected:
     FieldTest()
     {
+        // The field's clocks are static: another suite's field may have left them running.
+        ISpyField::statSeconds = 0.0f;
+        ISpyField::sceneClock = 0.0f;
         ActivePlayer();
         Install("ISpySettings.xml", "<ISpySettings><Editor/></ISpySettings>");
         field = std::make_shared<ISpyField>();

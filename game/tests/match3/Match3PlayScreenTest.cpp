@@ -4,6 +4,7 @@
 
 #include "core/math/Random.h"
 #include "fixtures/DrivenGameApplication.h"
+#include "fixtures/Match3Hand.h"
 #include "fixtures/Match3ScreenRun.h"
 #include "gui/ScreenImpl.h"
 #include "match3/RifGameFieldWidget.h"
@@ -19,11 +20,6 @@
 #include <vector>
 
 namespace {
-
-IPoint CellCentre(const RifGameFieldWidget& field, const IPoint& cell)
-{
-    return field.position + field.CellPosition(cell.x, cell.y) + IPoint(CELL_SIZE / 2, CELL_SIZE / 2);
-}
 
 std::uint32_t PixelAt(const std::vector<std::uint32_t>& picture, const IPoint& p)
 {

@@ -8,6 +8,7 @@
 #include "common/UserDataFolder.h"
 #include "core/math/Random.h"
 #include "fixtures/DrivenGameApplication.h"
+#include "fixtures/Match3Hand.h"
 #include "fixtures/Match3ScreenRun.h"
 #include "gui/GUIManager.h"
 #include "gui/Layer.h"
@@ -21,9 +22,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-#include <rapidxml/rapidxml.hpp>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,38 +31,9 @@ namespace {
 
 constexpr unsigned kSeed = 6;
 
-IPoint CellCentre(const RifGameFieldWidget& field, const IPoint& cell)
-{
-    return field.position + field.CellPosition(cell.x, cell.y) + IPoint(CELL_SIZE / 2, CELL_SIZE / 2);
-}
-
 IPoint RectCentre(const IRect& rect)
 {
     return IPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
-}
-
-// A press at `from`, a move to `to` with the button held, the release there.
-void Drag(const IPoint& from, const IPoint& to)
-{
-    Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, WindowPoint(from)});
-    Platform::PostMessage({Platform::WM_LBUTTONDOWN, 1, WindowPoint(from)});
-    Platform::PostMessage({Platform::WM_MOUSEMOVE, 1, WindowPoint(to)});
-    Platform::PostMessage({Platform::WM_LBUTTONUP, 0, WindowPoint(to)});
-}
-
-// The centre of the statistics panel's OK button: the button's place in
-// "Match3Description.xml", shifted as the panel draws it.
-IPoint StatisticsOkCentre(const std::string& description, const Statistics& statistics)
-{
-    std::vector<char> text(description.begin(), description.end());
-    text.push_back('\0');
-    rapidxml::xml_document<char> document;
-    document.parse<0>(text.data());
-    const rapidxml::xml_node<char>* button = document.first_node()->first_node("buttonOk");
-    const int x = std::atoi(button->first_attribute("x")->value());
-    const int y = std::atoi(button->first_attribute("y")->value());
-    const float panelBottom = 384.0f - statistics.GetHeight() / 2.0f;
-    return IPoint(x, y + int(panelBottom - 40.0f));
 }
 
 // The player's hand on the board, one decision a frame: a tutorial panel at

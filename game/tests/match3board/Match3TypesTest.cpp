@@ -2,21 +2,13 @@
 #include "match3board/CellContent.h"
 #include "match3board/Match3Cell.h"
 #include "match3board/Match3Types.h"
+#include "TextBoard.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
 
 #include <cmath>
-
-namespace {
-
-std::pair<int, int> XY(const IPoint& p)
-{
-    return {p.x, p.y};
-}
-
-}  // namespace
 
 TEST(Match3Kinds, NamesOfTheLevelFileGiveTheirValues)
 {

@@ -1,5 +1,6 @@
 #include "GridEffectTestSupport.h"
 
+#include "core/math/MathFunctions.h"
 #include "sprites/HideAndLantern.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ namespace {
 using SpriteTest::GridFixture;
 using SpriteTest::XmlDocument;
 
-constexpr float kPi = 3.1415927f;
+using math::kPi;
 
 float Radians(float degrees)
 {

@@ -1,5 +1,6 @@
 #include "GridEffectTestSupport.h"
 
+#include "core/math/MathFunctions.h"
 #include "sprites/PlantDistortion.h"
 #include "sprites/RibbonDistortion.h"
 #include "support/LogCapture.h"
@@ -16,7 +17,7 @@ namespace {
 using SpriteTest::GridFixture;
 using SpriteTest::XmlDocument;
 
-constexpr float kPi = 3.1415927f;
+using math::kPi;
 constexpr float kUpright = kPi / 2.0f;
 
 // A 6 x 6 grid over 100 x 100 pixels at the world origin (0, 0): the

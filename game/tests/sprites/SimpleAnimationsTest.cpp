@@ -1,5 +1,6 @@
 #include "SpriteTestSupport.h"
 
+#include "core/math/MathFunctions.h"
 #include "core/math/Random.h"
 #include "sprites/SimpleAnimations.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 using SpriteTest::XmlDocument;
 
-constexpr float kPi = 3.1415927f;
+using math::kPi;
 
 TEST(SimpleAnimations, ADefaultAlphaAnimationFadesInOnceInASecond)
 {

@@ -1,5 +1,6 @@
 #include "SpriteTestSupport.h"
 
+#include "core/math/MathFunctions.h"
 #include "render/Distortion.h"
 #include "sprites/Sprite2D_Eff.h"
 #include "sprites/SpriteEffects.h"
@@ -14,7 +15,7 @@ namespace {
 
 using SpriteTest::XmlDocument;
 
-constexpr float kPi = 3.1415927f;
+using math::kPi;
 
 class SpriteLoaderTest : public ::testing::Test {
 protected:

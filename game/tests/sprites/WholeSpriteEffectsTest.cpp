@@ -2,6 +2,7 @@
 // alpha blinks.
 #include "SpriteTestSupport.h"
 
+#include "core/math/MathFunctions.h"
 #include "core/math/Random.h"
 #include "sprites/BlinkEffects.h"
 #include "sprites/MouseMotionEffects.h"
@@ -16,7 +17,7 @@ namespace {
 
 using SpriteTest::XmlDocument;
 
-constexpr float kPi = 3.1415927f;
+using math::kPi;
 constexpr float kTwoPi = 2.0f * kPi;
 
 TEST(CircleEffect, TurnsAtItsSpeedWithinOneTurn)

@@ -1,7 +1,9 @@
 #include "ShowcaseRun.h"
 
+#include "fixtures/ResourceFixture.h"
 #include "render/image/ImageData.h"
 #include "render/image/PixelFormats.h"
+#include "support/BuiltPrograms.h"
 
 #include <chrono>
 #include <csignal>
@@ -21,7 +23,7 @@ int RunShowcase(const TestSupport::TempDir& home, const std::string& script)
         setenv("XDG_DATA_HOME", home.Path().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("ALSOFT_DRIVERS", "null", 1);
-        execl(SHOWCASE_PROGRAM, SHOWCASE_PROGRAM, "--data", QUILLAR_DATA_DIR, "--script", scriptFile.c_str(),
+        execl(TestSupport::ShowcaseProgram(), TestSupport::ShowcaseProgram(), "--data", SourceDataFolder().c_str(), "--script", scriptFile.c_str(),
               static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -1,6 +1,7 @@
 #include "core/curves/KeyFrameSpline.h"
 
 #include "core/Log.h"
+#include "core/curves/HermiteSegment.h"
 #include "core/math/FPoint.h"
 #include "core/math/MathFunctions.h"
 #include "core/math/Vector3.h"
@@ -13,19 +14,6 @@
 #include <string>
 
 namespace {
-
-float Segment(float p0, float p1, float m0, float m1, float s) { return math::Hermite(p0, p1, m0, m1, s); }
-FPoint Segment(const FPoint& p0, const FPoint& p1, const FPoint& m0, const FPoint& m1, float s)
-{
-    return math::HermiteFPoint(p0, p1, m0, m1, s);
-}
-math::Vector3 Segment(const math::Vector3& p0, const math::Vector3& p1, const math::Vector3& m0,
-                      const math::Vector3& m1, float s)
-{
-    math::Vector3 out;
-    math::HermiteVector3(out, p0, p1, m0, m1, s);
-    return out;
-}
 
 // The quotient, or 0 where it would be infinite or NaN (keys of equal time).
 float RatioOrZero(float numerator, float denominator)
@@ -94,7 +82,7 @@ T KeyFrameSpline<T>::getGlobalFrame(float time) const
     const Key& start = keys[i];
     const Key& end = keys[i + 1];
     float s = RatioOrZero(time - start.time, end.time - start.time);
-    return Segment(start.value, end.value, start.outGradient, end.inGradient, s);
+    return HermiteSegment(start.value, end.value, start.outGradient, end.inGradient, s);
 }
 
 template <>

@@ -1,5 +1,6 @@
 #include "core/curves/SplinePath.h"
 
+#include "core/curves/HermiteSegment.h"
 #include "core/math/FPoint.h"
 #include "core/math/MathFunctions.h"
 #include "core/math/Vector3.h"
@@ -8,20 +9,7 @@
 
 namespace {
 
-// The Hermite segment and its derivative for each value type.
-float Segment(float p0, float p1, float m0, float m1, float x) { return math::Hermite(p0, p1, m0, m1, x); }
-FPoint Segment(const FPoint& p0, const FPoint& p1, const FPoint& m0, const FPoint& m1, float x)
-{
-    return math::HermiteFPoint(p0, p1, m0, m1, x);
-}
-math::Vector3 Segment(const math::Vector3& p0, const math::Vector3& p1, const math::Vector3& m0,
-                      const math::Vector3& m1, float x)
-{
-    math::Vector3 out;
-    math::HermiteVector3(out, p0, p1, m0, m1, x);
-    return out;
-}
-
+// The Hermite segment's derivative for each value type.
 float Derivative(float p0, float p1, float m0, float m1, float x)
 {
     return math::HermiteDerivative(p0, p1, m0, m1, x);
@@ -101,7 +89,7 @@ T SplinePath<T>::getFrame(int sector, float x) const
         return *held;
     const Key& a = keys[sector];
     const Key& b = keys[sector + 1];
-    return Segment(a.value, b.value, a.gradient, b.gradient, x);
+    return HermiteSegment(a.value, b.value, a.gradient, b.gradient, x);
 }
 
 template <class T>

@@ -57,11 +57,6 @@ void DrawBoneLines(const SceneNode& node)
     }
 }
 
-math::Matrix4 Identity()
-{
-    return math::Matrix4().SetIdentity();
-}
-
 }  // namespace
 
 ModelNode::ModelNode(const std::string& name, const std::weak_ptr<SceneNode>& parent)
@@ -144,7 +139,7 @@ void ModelNode::Draw()
 
 void ModelNode::DrawSkeleton() const
 {
-    DebugDrawScope scope(Identity(), Color::FromRGBA(255, 255, 255, 255));
+    DebugDrawScope scope(math::Matrix4().SetIdentity(), Color::FromRGBA(255, 255, 255, 255));
     const math::Vector3 origin = GetCombinedTransform().GetTranslation();
     for (const auto& entry : roots) {
         const math::Vector3 root = entry.second->GetCombinedTransform().GetTranslation();

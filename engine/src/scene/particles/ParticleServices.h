@@ -66,5 +66,11 @@ void FrameRect(int frame, int frameWidth, int frameHeight, float width, float he
 // (width div frameWidth) * (height div frameHeight) - 1, at least 0; a cell
 // size below 1 gives 0.
 int LastFrameOf(int width, int height, int frameWidth, int frameHeight);
+// The whole part of a colour channel's value, clamped to 0..255.
+inline int ClampByte(float value)
+{
+    const int v = static_cast<int>(value);
+    return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
 
 }  // namespace ParticleMath

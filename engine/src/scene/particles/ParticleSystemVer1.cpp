@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+using ParticleMath::ClampByte;
 using ParticleMath::Uniform;
 
 const char* const kParticleParamNames[12] = {"x",   "y",     "size",  "angle", "v",   "spin",
@@ -25,12 +26,6 @@ float Ranged(float initial, float variation, float scale)
     if (std::fabs(variation) < 0.001f)
         return initial * scale;
     return Uniform((initial - variation) * scale, (initial + variation) * scale);
-}
-
-int ClampByte(float value)
-{
-    const int v = static_cast<int>(value);
-    return v < 0 ? 0 : (v > 255 ? 255 : v);
 }
 
 }  // namespace

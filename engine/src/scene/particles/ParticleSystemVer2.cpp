@@ -20,16 +20,16 @@ using ParticleMath::Uniform;
 
 namespace {
 
-using System = ParticleSystemVer2;
+using SystemV2 = ParticleSystemVer2;
 
 // The order in which the XML reader looks for the parameters' elements.
-constexpr int kXmlOrder[] = {System::kX,     System::kY,    System::kSize, System::kAngle,
-                             System::kRed,   System::kGreen, System::kBlue, System::kAlpha,
-                             System::kSpin,  System::kV,     System::kFps,  System::kYSize};
+constexpr int kVer2XmlOrder[] = {SystemV2::kX,     SystemV2::kY,    SystemV2::kSize, SystemV2::kAngle,
+                             SystemV2::kRed,   SystemV2::kGreen, SystemV2::kBlue, SystemV2::kAlpha,
+                             SystemV2::kSpin,  SystemV2::kV,     SystemV2::kFps,  SystemV2::kYSize};
 // The order of curve building at birth: the order of random draws.
-constexpr int kBirthOrder[] = {System::kX,     System::kY,     System::kSize, System::kAngle,
-                               System::kRed,   System::kGreen, System::kBlue, System::kAlpha,
-                               System::kFps,   System::kYSize, System::kV,    System::kSpin};
+constexpr int kVer2BirthOrder[] = {SystemV2::kX,     SystemV2::kY,     SystemV2::kSize, SystemV2::kAngle,
+                               SystemV2::kRed,   SystemV2::kGreen, SystemV2::kBlue, SystemV2::kAlpha,
+                               SystemV2::kFps,   SystemV2::kYSize, SystemV2::kV,    SystemV2::kSpin};
 
 }  // namespace
 
@@ -62,7 +62,7 @@ void ParticleSystemVer2::ReleaseTexture()
 
 bool ParticleSystemVer2::LoadXml(const TiXmlElement* element)
 {
-    for (int index : kXmlOrder) {
+    for (int index : kVer2XmlOrder) {
         ParticleParam& param = params[index];
         // The first "Param" of the parameter's name; none keeps the current keys.
         for (const TiXmlElement* child = element->FirstChildElement("Param"); child;
@@ -190,7 +190,7 @@ void ParticleSystemVer2::Emit(Particle& particle, int index)
     particle.offsetY = offset.y;
     particle.travelledX = particle.travelledY = 0.0f;
     particle.direction = 0.0f;
-    for (int i : kBirthOrder) {
+    for (int i : kVer2BirthOrder) {
         particle.values[i] = params[i].BuildCurve(particle.curves[i]);
         if (i == kFps) {
             particle.frameAccumulator = 0.0f;

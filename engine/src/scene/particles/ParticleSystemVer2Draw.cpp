@@ -11,15 +11,7 @@
 
 #include <cmath>
 
-namespace {
-
-int ClampByte(float value)
-{
-    const int v = static_cast<int>(value);
-    return v < 0 ? 0 : (v > 255 ? 255 : v);
-}
-
-}  // namespace
+using ParticleMath::ClampByte;
 
 void ParticleSystemVer2::Draw()
 {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+using ParticleMath::ClampByte;
 using ParticleMath::Uniform;
 using System = ParticleSystemVer3;
 
@@ -22,12 +23,6 @@ namespace {
 constexpr int kBirthOrder[] = {System::kX,     System::kY,    System::kSize, System::kAngle,
                                System::kRed,   System::kGreen, System::kBlue, System::kAlpha,
                                System::kYSize, System::kV,     System::kSpin, System::kFps};
-
-int ClampByte(float value)
-{
-    const int v = static_cast<int>(value);
-    return v < 0 ? 0 : (v > 255 ? 255 : v);
-}
 
 // The positive remainder of a by b.
 float PositiveRemainder(float a, float b)

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr float kTolerance = 1e-5f;
+constexpr float kSplineTolerance = 1e-5f;
 
 using TimedValues = std::vector<std::pair<float, float>>;
 
@@ -79,7 +79,7 @@ TEST(KeyFrameSpline, EvaluatesTheCurveAtTimes)
     for (const Case& c : cases) {
         float value = Curve(c.keys).getGlobalFrame(c.time);
         EXPECT_FALSE(std::isnan(value)) << c.what;
-        EXPECT_NEAR(value, c.expected, kTolerance) << c.what;
+        EXPECT_NEAR(value, c.expected, kSplineTolerance) << c.what;
     }
 }
 
@@ -89,10 +89,10 @@ TEST(KeyFrameSpline, TangentsAreWeightedByTheKeySpacing)
     KeyFrameSpline<float> curve = Curve({{0.0f, 0.0f}, {0.25f, 1.0f}, {1.0f, 3.0f}});
     const auto& keys = curve.getKeys();
     ASSERT_EQ(keys.size(), 3u);
-    EXPECT_NEAR(keys[1].inGradient, 0.25f * 1.5f * 2.0f, kTolerance);
-    EXPECT_NEAR(keys[1].outGradient, 0.75f * 1.5f * 2.0f, kTolerance);
-    EXPECT_NEAR(keys[0].outGradient, (1.0f - 0.0f) * 0.5f * 0.25f, kTolerance);
-    EXPECT_NEAR(keys[2].inGradient, (3.0f - 1.0f) * 0.5f * 0.75f, kTolerance);
+    EXPECT_NEAR(keys[1].inGradient, 0.25f * 1.5f * 2.0f, kSplineTolerance);
+    EXPECT_NEAR(keys[1].outGradient, 0.75f * 1.5f * 2.0f, kSplineTolerance);
+    EXPECT_NEAR(keys[0].outGradient, (1.0f - 0.0f) * 0.5f * 0.25f, kSplineTolerance);
+    EXPECT_NEAR(keys[2].inGradient, (3.0f - 1.0f) * 0.5f * 0.75f, kSplineTolerance);
     // The tangents evaluation never reads keep what addKey gave them.
     EXPECT_EQ(keys[0].inGradient, 0.0f);
     EXPECT_EQ(keys[2].outGradient, 3.0f);
@@ -122,14 +122,14 @@ TEST(KeyFrameSpline, ClosingAppendsTheFirstKeyAtTimeOne)
 {
     KeyFrameSpline<float> curve = Curve({{0.5f, 10.0f}, {0.0f, 4.0f}}, true);
     EXPECT_EQ(Times(curve), (std::vector<float>{0.0f, 0.5f, 1.0f}));
-    EXPECT_NEAR(curve.getGlobalFrame(1.0f), 4.0f, kTolerance);
-    EXPECT_NEAR(curve.getGlobalFrame(0.5f), 10.0f, kTolerance);
-    EXPECT_NEAR(curve.getKeys()[1].inGradient, 0.0f, kTolerance);  // neighbours both 4
+    EXPECT_NEAR(curve.getGlobalFrame(1.0f), 4.0f, kSplineTolerance);
+    EXPECT_NEAR(curve.getGlobalFrame(0.5f), 10.0f, kSplineTolerance);
+    EXPECT_NEAR(curve.getKeys()[1].inGradient, 0.0f, kSplineTolerance);  // neighbours both 4
 
     // One key is enough when closed.
     KeyFrameSpline<float> single = Curve({{0.25f, 3.0f}}, true);
     EXPECT_EQ(Times(single), (std::vector<float>{0.25f, 1.0f}));
-    EXPECT_NEAR(single.getGlobalFrame(0.6f), 3.0f, kTolerance);
+    EXPECT_NEAR(single.getGlobalFrame(0.6f), 3.0f, kSplineTolerance);
 
     // Too few keys never crash: none reads a default, one its value.
     KeyFrameSpline<float> empty;
@@ -155,11 +155,11 @@ TEST(KeyFrameSpline, PointsAndVectorsFollowTheFloatCurvePerComponent)
     for (float t : {-0.2f, 0.0f, 0.1f, 0.3f, 0.65f, 1.0f, 1.4f}) {
         FPoint p = points.getGlobalFrame(t);
         math::Vector3 v = vectors.getGlobalFrame(t);
-        EXPECT_NEAR(p.x, x.getGlobalFrame(t), kTolerance) << t;
-        EXPECT_NEAR(p.y, y.getGlobalFrame(t), kTolerance) << t;
-        EXPECT_NEAR(v.x, x.getGlobalFrame(t), kTolerance) << t;
-        EXPECT_NEAR(v.y, y.getGlobalFrame(t), kTolerance) << t;
-        EXPECT_NEAR(v.z, z.getGlobalFrame(t), kTolerance) << t;
+        EXPECT_NEAR(p.x, x.getGlobalFrame(t), kSplineTolerance) << t;
+        EXPECT_NEAR(p.y, y.getGlobalFrame(t), kSplineTolerance) << t;
+        EXPECT_NEAR(v.x, x.getGlobalFrame(t), kSplineTolerance) << t;
+        EXPECT_NEAR(v.y, y.getGlobalFrame(t), kSplineTolerance) << t;
+        EXPECT_NEAR(v.z, z.getGlobalFrame(t), kSplineTolerance) << t;
     }
 }
 
@@ -169,9 +169,9 @@ TEST(KeyFrameSpline, ReadsKeysFromXml)
     ParsedCurve parsed(R"(<alpha><key time="1" x="3"/><key time="0.5"/><key x="1"/></alpha>)");
     KeyFrameSpline<float> curve(parsed.Element(), true, false);
     EXPECT_EQ(Times(curve), (std::vector<float>{0.0f, 0.5f, 1.0f}));
-    EXPECT_NEAR(curve.getGlobalFrame(0.0f), 1.0f, kTolerance);
-    EXPECT_NEAR(curve.getGlobalFrame(0.5f), 0.0f, kTolerance);
-    EXPECT_NEAR(curve.getGlobalFrame(1.0f), 3.0f, kTolerance);
+    EXPECT_NEAR(curve.getGlobalFrame(0.0f), 1.0f, kSplineTolerance);
+    EXPECT_NEAR(curve.getGlobalFrame(0.5f), 0.0f, kSplineTolerance);
+    EXPECT_NEAR(curve.getGlobalFrame(1.0f), 3.0f, kSplineTolerance);
 
     // The attributes override the caller's defaults.
     ParsedCurve unsorted(R"(<a calculateGradient="false"><key time="1" x="3"/><key time="0" x="1"/></a>)");

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr float kTolerance = 1e-4f;
+constexpr float kPointTolerance = 1e-4f;
 
 math::PointCurve MakeCurve(std::initializer_list<FPoint> points, bool closed, bool corners = false)
 {
@@ -26,8 +26,8 @@ math::PointCurve MakeCurve(std::initializer_list<FPoint> points, bool closed, bo
 
 void ExpectNear(const FPoint& actual, const FPoint& expected)
 {
-    EXPECT_NEAR(actual.x, expected.x, kTolerance);
-    EXPECT_NEAR(actual.y, expected.y, kTolerance);
+    EXPECT_NEAR(actual.x, expected.x, kPointTolerance);
+    EXPECT_NEAR(actual.y, expected.y, kPointTolerance);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr float kTolerance = 1e-5f;
+constexpr float kPathTolerance = 1e-5f;
 
 SplinePath<float> Spline(std::initializer_list<float> values, bool closed = false)
 {
@@ -38,9 +38,9 @@ TEST(SplinePath, OpenFloatSpline)
         {2.0f, 0.0f},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(spline.getGlobalFrame(c.t), c.expected, kTolerance) << c.t;
-    EXPECT_NEAR(spline.getGradient(0, 0.0f), 1.0f, kTolerance);
-    EXPECT_NEAR(spline.getGradient(0, 1.0f), 0.0f, kTolerance);
+        EXPECT_NEAR(spline.getGlobalFrame(c.t), c.expected, kPathTolerance) << c.t;
+    EXPECT_NEAR(spline.getGradient(0, 0.0f), 1.0f, kPathTolerance);
+    EXPECT_NEAR(spline.getGradient(0, 1.0f), 0.0f, kPathTolerance);
 }
 
 TEST(SplinePath, ClosedSplineReturnsToItsFirstKey)
@@ -49,11 +49,11 @@ TEST(SplinePath, ClosedSplineReturnsToItsFirstKey)
     for (float value : {0.0f, 10.0f, 20.0f})
         spline.addKey(value);
     EXPECT_EQ(spline.CalculateGradient(true), 3);
-    EXPECT_NEAR(spline.getGlobalFrame(1.0f / 3.0f), 10.0f, kTolerance);
-    EXPECT_NEAR(spline.getGlobalFrame(1.0f), 0.0f, kTolerance);
+    EXPECT_NEAR(spline.getGlobalFrame(1.0f / 3.0f), 10.0f, kPathTolerance);
+    EXPECT_NEAR(spline.getGlobalFrame(1.0f), 0.0f, kPathTolerance);
     // Both ends share the gradient (10 - 20) / 2.
-    EXPECT_NEAR(spline.getGradient(0, 0.0f), -5.0f, kTolerance);
-    EXPECT_NEAR(spline.getGradient(2, 1.0f), -5.0f, kTolerance);
+    EXPECT_NEAR(spline.getGradient(0, 0.0f), -5.0f, kPathTolerance);
+    EXPECT_NEAR(spline.getGradient(2, 1.0f), -5.0f, kPathTolerance);
 }
 
 TEST(SplinePath, TooFewKeysAndOutOfRangeArgumentsHoldTheNearestKey)
@@ -73,7 +73,7 @@ TEST(SplinePath, TooFewKeysAndOutOfRangeArgumentsHoldTheNearestKey)
 
     SplinePath<float> spline = Spline({5, 1, 0});
     EXPECT_EQ(spline.getGlobalFrame(-0.75f), 5.0f);  // below one sector before the start
-    EXPECT_NEAR(spline.getGlobalFrame(-0.25f), 6.4375f, kTolerance);  // the first sector extrapolated
+    EXPECT_NEAR(spline.getGlobalFrame(-0.25f), 6.4375f, kPathTolerance);  // the first sector extrapolated
     EXPECT_EQ(spline.getFrame(-1, 0.5f), 5.0f);
     EXPECT_EQ(spline.getFrame(2, 0.5f), 0.0f);
     EXPECT_EQ(spline.getGradient(7, 0.5f), 0.0f);
@@ -90,11 +90,11 @@ TEST(SplinePath, PointAndVectorSplines)
     path.addKey(FPoint(20, 0));
     EXPECT_EQ(path.CalculateGradient(false), 2);
     FPoint middle = path.getGlobalFrame(0.5f);
-    EXPECT_NEAR(middle.x, 10.0f, kTolerance);
-    EXPECT_NEAR(middle.y, 20.0f, kTolerance);
+    EXPECT_NEAR(middle.x, 10.0f, kPathTolerance);
+    EXPECT_NEAR(middle.y, 20.0f, kPathTolerance);
     FPoint atMiddleKey = path.getGradient(0, 1.0f);  // (20, 0) - (0, 0), halved
-    EXPECT_NEAR(atMiddleKey.x, 10.0f, kTolerance);
-    EXPECT_NEAR(atMiddleKey.y, 0.0f, kTolerance);
+    EXPECT_NEAR(atMiddleKey.x, 10.0f, kPathTolerance);
+    EXPECT_NEAR(atMiddleKey.y, 0.0f, kPathTolerance);
 
     SplinePath<math::Vector3> line;
     line.addKey(math::Vector3(0, 0, 0));

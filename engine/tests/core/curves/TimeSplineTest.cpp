@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr float kTolerance = 1e-5f;
+constexpr float kTimeTolerance = 1e-5f;
 
 math::TimeSpline TwoKeys()
 {
@@ -26,11 +26,11 @@ TEST(TimeSpline, TwoKeysInterpolateAndExtrapolateTheOnlySegment)
     math::TimeSpline spline = TwoKeys();
     EXPECT_EQ(spline.keys[0].tangentOut, 5.0f);
     EXPECT_EQ(spline.keys[1].tangentIn, 5.0f);
-    EXPECT_NEAR(spline.GetValue(0.5f), 5.0f, kTolerance);
-    EXPECT_NEAR(spline.GetValue(1.0f), 10.0f, kTolerance);
-    EXPECT_NEAR(spline.GetValue(0.0f), 0.0f, kTolerance);
-    EXPECT_NEAR(spline.GetValue(2.0f), -10.0f, kTolerance);  // the cubic continued to s = 2
-    EXPECT_NEAR(spline.GetDerivative(0.5f), 12.5f, kTolerance);
+    EXPECT_NEAR(spline.GetValue(0.5f), 5.0f, kTimeTolerance);
+    EXPECT_NEAR(spline.GetValue(1.0f), 10.0f, kTimeTolerance);
+    EXPECT_NEAR(spline.GetValue(0.0f), 0.0f, kTimeTolerance);
+    EXPECT_NEAR(spline.GetValue(2.0f), -10.0f, kTimeTolerance);  // the cubic continued to s = 2
+    EXPECT_NEAR(spline.GetDerivative(0.5f), 12.5f, kTimeTolerance);
 }
 
 TEST(TimeSpline, TangentsFromUnevenlySpacedKeysAfterSorting)
@@ -48,8 +48,8 @@ TEST(TimeSpline, TangentsFromUnevenlySpacedKeysAfterSorting)
     EXPECT_FLOAT_EQ(spline.keys[2].tangentIn, 1.125f);   // (4 - 1) / 2 * 0.75
     EXPECT_EQ(spline.keys[0].tangentIn, 0.0f);           // outer tangents untouched
     EXPECT_EQ(spline.keys[2].tangentOut, 0.0f);
-    EXPECT_NEAR(spline.GetValue(0.25f), 1.0f, kTolerance);
-    EXPECT_NEAR(spline.GetValue(1.0f), 4.0f, kTolerance);
+    EXPECT_NEAR(spline.GetValue(0.25f), 1.0f, kTimeTolerance);
+    EXPECT_NEAR(spline.GetValue(1.0f), 4.0f, kTimeTolerance);
 }
 
 TEST(TimeSpline, ClosedReturnsToTheFirstValueAtTimeOne)
@@ -60,8 +60,8 @@ TEST(TimeSpline, ClosedReturnsToTheFirstValueAtTimeOne)
     spline.CalculateTangents(true);
     ASSERT_EQ(spline.keys.size(), 3u);
     EXPECT_EQ(spline.keys[2].time, 1.0f);
-    EXPECT_NEAR(spline.GetValue(1.0f), 0.0f, kTolerance);
-    EXPECT_NEAR(spline.GetValue(0.75f), 5.3125f, kTolerance);
+    EXPECT_NEAR(spline.GetValue(1.0f), 0.0f, kTimeTolerance);
+    EXPECT_NEAR(spline.GetValue(0.75f), 5.3125f, kTimeTolerance);
 }
 
 TEST(TimeSpline, TooFewKeysHoldTheirValue)
@@ -112,5 +112,5 @@ TEST(TimeSpline, ReadsKeyElementsInDocumentOrder)
 
     math::TimeSpline calculated(node, true, false);
     EXPECT_EQ(calculated.keys[0].time, 0.0f);
-    EXPECT_NEAR(calculated.GetValue(1.0f), 10.0f, kTolerance);
+    EXPECT_NEAR(calculated.GetValue(1.0f), 10.0f, kTimeTolerance);
 }

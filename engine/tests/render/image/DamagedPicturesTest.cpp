@@ -115,7 +115,7 @@ TEST_F(DamagedPictures, ASideLongerThanAnyTextureIsRefused)
 }
 
 // Bytes that do not compress.
-std::vector<uint8_t> Noise(std::size_t count)
+std::vector<uint8_t> NoiseBytes(std::size_t count)
 {
     std::vector<uint8_t> bytes(count);
     uint32_t state = 12345;
@@ -129,7 +129,7 @@ std::vector<uint8_t> Noise(std::size_t count)
 // libjpeg decodes these and warns; every other decoder shows them too.
 TEST_F(DamagedPictures, JpegWarningsAreLoggedAndThePictureKept)
 {
-    WriteJpeg(File("whole.jpg"), 64, 64, 3, Noise(64 * 64 * 3));
+    WriteJpeg(File("whole.jpg"), 64, 64, 3, NoiseBytes(64 * 64 * 3));
     const std::string whole = ReadWholeFile(File("whole.jpg"));
     const std::size_t scan = whole.find("\xFF\xDA");
     ASSERT_NE(scan, std::string::npos);

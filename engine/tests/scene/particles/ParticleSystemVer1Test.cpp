@@ -19,7 +19,7 @@
 
 namespace {
 
-using System = ParticleSystemVer1;
+using SystemV1 = ParticleSystemVer1;
 
 int Exactly(const Render::RecordingRenderDevice& device, const std::string& call)
 {
@@ -27,11 +27,11 @@ int Exactly(const Render::RecordingRenderDevice& device, const std::string& call
 }
 
 // A system read from the attributes and children of one element.
-System FromXml(const std::string& element)
+SystemV1 Ver1FromXml(const std::string& element)
 {
     Xml::TiXmlDocument document;
     document.Parse(element.c_str());
-    System system;
+    SystemV1 system;
     system.LoadXml(document.RootElement());
     return system;
 }
@@ -43,26 +43,26 @@ protected:
 
 TEST_F(Ver1, ThePoolHoldsAtMostThreeHundredAndMayBeEmpty)
 {
-    System system = FromXml(R"(<P numOfParticles="500"/>)");
+    SystemV1 system = Ver1FromXml(R"(<P numOfParticles="500"/>)");
     system.Reset();
     EXPECT_EQ(system.pool.size(), 300u);
     EXPECT_EQ(system.numOfParticles, 300);
 
-    System none = FromXml(R"(<P numOfParticles="0" bornTime="0.5"/>)");
+    SystemV1 none = Ver1FromXml(R"(<P numOfParticles="0" bornTime="0.5"/>)");
     none.Reset();
     none.Update(0.25f);
     EXPECT_FALSE(none.IsFinished());
     none.Update(0.5f);
     EXPECT_TRUE(none.IsFinished()) << "an empty pool is finished at its first update after bornTime";
 
-    System negative = FromXml(R"(<P numOfParticles="-4"/>)");
+    SystemV1 negative = Ver1FromXml(R"(<P numOfParticles="-4"/>)");
     negative.Reset();
     EXPECT_TRUE(negative.pool.empty());
 }
 
 TEST_F(Ver1, OnlyThePartOfAStepAfterBornTimeCounts)
 {
-    System system = FromXml(R"(<P numOfParticles="3" bornTime="1" lifeInitial="10" texture="dot.png"/>)");
+    SystemV1 system = Ver1FromXml(R"(<P numOfParticles="3" bornTime="1" lifeInitial="10" texture="dot.png"/>)");
     system.Reset();
     system.Update(0.5f);
     system.Draw();
@@ -76,7 +76,7 @@ TEST_F(Ver1, OnlyThePartOfAStepAfterBornTimeCounts)
 
 TEST_F(Ver1, TheDeadCounterStopsReEmissionAndFinishes)
 {
-    System system = FromXml(R"(<P numOfParticles="4" lifeInitial="1" needStartDeadCounter="1" deadCountTime="2"/>)");
+    SystemV1 system = Ver1FromXml(R"(<P numOfParticles="4" lifeInitial="1" needStartDeadCounter="1" deadCountTime="2"/>)");
     EXPECT_FALSE(system.IsInfinite());
     system.Reset();
     float time = 0.0f;
@@ -87,7 +87,7 @@ TEST_F(Ver1, TheDeadCounterStopsReEmissionAndFinishes)
     EXPECT_TRUE(system.IsFinished());
     EXPECT_NEAR(time, 3.0f, 0.15f) << "every particle ends once more after the stop at 2 s";
 
-    System endless = FromXml(R"(<P numOfParticles="4" lifeInitial="0.5"/>)");
+    SystemV1 endless = Ver1FromXml(R"(<P numOfParticles="4" lifeInitial="0.5"/>)");
     EXPECT_TRUE(endless.IsInfinite());
     endless.Reset();
     for (int i = 0; i < 50; ++i)
@@ -101,7 +101,7 @@ TEST_F(Ver1, TheDeadCounterStopsReEmissionAndFinishes)
 
 TEST_F(Ver1, FinishBeforeBornTimeEndsAtOnce)
 {
-    System system = FromXml(R"(<P bornTime="1"/>)");
+    SystemV1 system = Ver1FromXml(R"(<P bornTime="1"/>)");
     system.Reset();
     system.Update(0.5f);
     system.Finish();
@@ -114,7 +114,7 @@ TEST_F(Ver1, FinishBeforeBornTimeEndsAtOnce)
 TEST_F(Ver1, FramesFollowTheFrameRateBothWays)
 {
     // A 64 x 32 sheet of 16 x 32 cells: frames 0..3.
-    System system = FromXml(R"(<P texture="sheet.png" isAnimation="1" frameWidth="16" frameHeight="32" lifeInitial="100">
+    SystemV1 system = Ver1FromXml(R"(<P texture="sheet.png" isAnimation="1" frameWidth="16" frameHeight="32" lifeInitial="100">
         <Param name="fps" initial="10"/></P>)");
     system.Reset();
     std::vector<int> frames;
@@ -124,7 +124,7 @@ TEST_F(Ver1, FramesFollowTheFrameRateBothWays)
     }
     EXPECT_EQ(frames, (std::vector<int>{0, 1, 2, 3, 0, 1}));
 
-    System backwards = FromXml(R"(<P texture="sheet.png" frameWidth="16" frameHeight="32" lifeInitial="100">
+    SystemV1 backwards = Ver1FromXml(R"(<P texture="sheet.png" frameWidth="16" frameHeight="32" lifeInitial="100">
         <Param name="fps" initial="-10"/></P>)");
     backwards.Reset();
     backwards.Update(0.0999f);
@@ -132,7 +132,7 @@ TEST_F(Ver1, FramesFollowTheFrameRateBothWays)
     backwards.Update(0.1002f);  // -1.002 frames on top of the 0.001 left
     EXPECT_EQ(backwards.pool[0].frame, 1) << "a step below -1 frame takes two frames back";
 
-    System enormous = FromXml(R"(<P texture="sheet.png" frameWidth="16" frameHeight="32" lifeInitial="100">
+    SystemV1 enormous = Ver1FromXml(R"(<P texture="sheet.png" frameWidth="16" frameHeight="32" lifeInitial="100">
         <Param name="fps" initial="3e38"/></P>)");
     enormous.Reset();
     const auto start = std::chrono::steady_clock::now();
@@ -146,7 +146,7 @@ TEST_F(Ver1, TexturesAreFoundWithOrWithoutTheFolder)
 {
     for (const char* name : {"spark.png", "Textures/Particles/spark.png", "textures\\PARTICLES\\spark.png",
                              "textures//particles//spark.png"}) {
-        System system;
+        SystemV1 system;
         system.SetTexture(name);
         EXPECT_EQ(system.texturePath, "Textures/Particles/spark.png") << name;
     }
@@ -157,7 +157,7 @@ TEST_F(Ver1, TexturesAreFoundWithOrWithoutTheFolder)
 TEST_F(Ver1, BinaryKeysNearZeroReadAsZeroAndUnknownEmittersAreLogged)
 {
     LogCapture log;
-    System written;
+    SystemV1 written;
     Core::BinaryWriter w;
     w.WriteString("bin");
     w.WriteInt(3);
@@ -176,7 +176,7 @@ TEST_F(Ver1, BinaryKeysNearZeroReadAsZeroAndUnknownEmittersAreLogged)
     w.WriteInt(1);
     w.WriteBool(false);
     w.WriteBool(false);
-    for (int i = 0; i < System::kParamCount; ++i) {
+    for (int i = 0; i < SystemV1::kParamCount; ++i) {
         w.WriteString(kParticleParamNames[i]);
         w.WriteInt(1);
         w.WriteFloat(0.0f);
@@ -185,18 +185,18 @@ TEST_F(Ver1, BinaryKeysNearZeroReadAsZeroAndUnknownEmittersAreLogged)
             w.WriteFloat(f);
     }
     Core::BinaryReader reader(w.GetData());
-    System system;
-    system.emitterType = System::kRect;
+    SystemV1 system;
+    system.emitterType = SystemV1::kRect;
     EXPECT_TRUE(system.LoadBinary(reader));
-    EXPECT_EQ(system.emitterType, System::kRect) << "an unknown type keeps the current one";
+    EXPECT_EQ(system.emitterType, SystemV1::kRect) << "an unknown type keeps the current one";
     EXPECT_NE(log.Text().find("Unknown emitter type 9"), std::string::npos);
-    EXPECT_EQ(system.params[System::kSize].keys.at(0).initial, 0.0f);
-    EXPECT_EQ(system.params[System::kSize].keys.at(0).variation, 0.0f);
+    EXPECT_EQ(system.params[SystemV1::kSize].keys.at(0).initial, 0.0f);
+    EXPECT_EQ(system.params[SystemV1::kSize].keys.at(0).variation, 0.0f);
 }
 
 TEST_F(Ver1, ASystemWithoutAPictureDrawsNothing)
 {
-    System system = FromXml(R"(<P numOfParticles="5"/>)");
+    SystemV1 system = Ver1FromXml(R"(<P numOfParticles="5"/>)");
     system.Reset();
     system.Update(0.1f);
     system.Draw();
@@ -207,7 +207,7 @@ TEST_F(Ver1, ASystemWithoutAPictureDrawsNothing)
 
 TEST_F(Ver1, DrawingBlendsAsAskedAndFollowsTheCurrentColour)
 {
-    System system = FromXml(R"(<P numOfParticles="2" texture="dot.png" lifeInitial="10">
+    SystemV1 system = Ver1FromXml(R"(<P numOfParticles="2" texture="dot.png" lifeInitial="10">
         <Param name="x" initial="0"/><Param name="y" initial="0"/><Param name="size" initial="4"/></P>)");
     system.SetPosition(100, 200);
     system.Reset();
@@ -235,7 +235,7 @@ TEST_F(Ver1, DrawingBlendsAsAskedAndFollowsTheCurrentColour)
 // in the batch and drops none of theirs.
 TEST_F(Ver1, OnlyLivingParticlesFillTheBatch)
 {
-    System system = FromXml(R"(<P numOfParticles="3" texture="dot.png" lifeInitial="10" emitterType="line" lineLength="300">
+    SystemV1 system = Ver1FromXml(R"(<P numOfParticles="3" texture="dot.png" lifeInitial="10" emitterType="line" lineLength="300">
         <Param name="x" initial="0"/><Param name="y" initial="0"/></P>)");
     system.SetPosition(500, 400);
     system.Reset();
@@ -254,29 +254,29 @@ TEST_F(Ver1, OnlyLivingParticlesFillTheBatch)
 
 TEST_F(Ver1, KeyInitialsChangeOnlyKnownKeys)
 {
-    System system;
+    SystemV1 system;
     system.SetKeyInitial("alpha", 1, 10.0f);
     system.SetKeyInitial("alpha", 2, 20.0f);
     system.SetKeyInitial("nothing", 0, 30.0f);
-    EXPECT_EQ(system.params[System::kAlpha].keys[1].initial, 10.0f);
-    EXPECT_EQ(system.params[System::kAlpha].keys.size(), 2u);
+    EXPECT_EQ(system.params[SystemV1::kAlpha].keys[1].initial, 10.0f);
+    EXPECT_EQ(system.params[SystemV1::kAlpha].keys.size(), 2u);
 }
 
 // The particles share the parameters they were given at the last Reset:
 // later changes reach them only at the next one, also through rebirths.
 TEST_F(Ver1, KeyInitialsReachTheParticlesAtTheNextReset)
 {
-    System system = FromXml(R"(<P numOfParticles="2" lifeInitial="0.1" texture="dot.png"/>)");
+    SystemV1 system = Ver1FromXml(R"(<P numOfParticles="2" lifeInitial="0.1" texture="dot.png"/>)");
     system.Reset();
     system.Update(0.05f);
     system.SetKeyInitial("alpha", 0, 10.0f);
     system.SetKeyInitial("alpha", 1, 10.0f);
     system.Update(0.1f);  // every particle is born again
     for (const auto& particle : system.pool)
-        EXPECT_EQ(particle.params[System::kAlpha].value, 255.0f);
+        EXPECT_EQ(particle.params[SystemV1::kAlpha].value, 255.0f);
     system.Reset();
     for (const auto& particle : system.pool)
-        EXPECT_EQ(particle.params[System::kAlpha].value, 10.0f);
+        EXPECT_EQ(particle.params[SystemV1::kAlpha].value, 10.0f);
 }
 
 // Positions of a seeded line emitter in velocity mode after half a second:
@@ -291,7 +291,7 @@ TEST_F(Ver1, ASeededSystemRepeatsItsParticles)
     };
     auto run = [&] {
         Core::SeedRand(2024);
-        System system = FromXml(definition);
+        SystemV1 system = Ver1FromXml(definition);
         system.SetPosition(500, 300);
         system.Reset();
         for (int i = 0; i < 5; ++i)
@@ -299,7 +299,7 @@ TEST_F(Ver1, ASeededSystemRepeatsItsParticles)
         std::vector<Place> places;
         for (const auto& p : system.pool)
             places.push_back({p.posX + p.originX + p.offsetX, p.posY + p.originY + p.offsetY,
-                              p.params[System::kSize].value});
+                              p.params[SystemV1::kSize].value});
         return places;
     };
     const std::vector<Place> first = run();

@@ -19,7 +19,7 @@
 
 namespace {
 
-using System = ParticleSystemVer2;
+using SystemV2 = ParticleSystemVer2;
 
 std::string ElementText(const TiXmlElement& element)
 {
@@ -28,11 +28,11 @@ std::string ElementText(const TiXmlElement& element)
     return printer.CStr();
 }
 
-System FromXml(const std::string& element)
+SystemV2 Ver2FromXml(const std::string& element)
 {
     Xml::TiXmlDocument document;
     document.Parse(element.c_str());
-    System system;
+    SystemV2 system;
     system.LoadXml(document.RootElement());
     return system;
 }
@@ -55,11 +55,11 @@ protected:
 
 TEST_F(Ver2, BinaryRecordsRoundTripByteForByte)
 {
-    System system = FromXml(kRich);
+    SystemV2 system = Ver2FromXml(kRich);
     Core::BinaryWriter first;
     system.SaveBinary(first);
     Core::BinaryReader reader(first.GetData());
-    System again;
+    SystemV2 again;
     ASSERT_TRUE(again.LoadBinary(reader));
     EXPECT_EQ(reader.BytesLeft(), 0u);
     Core::BinaryWriter second;
@@ -70,13 +70,13 @@ TEST_F(Ver2, BinaryRecordsRoundTripByteForByte)
 
 TEST_F(Ver2, XmlToBinaryToXmlKeepsEveryField)
 {
-    System system = FromXml(kRich);
+    SystemV2 system = Ver2FromXml(kRich);
     TiXmlElement written("ParticleSystem");
     system.SaveXml(&written);
     Core::BinaryWriter bytes;
     system.SaveBinary(bytes);
     Core::BinaryReader reader(bytes.GetData());
-    System fromBinary;
+    SystemV2 fromBinary;
     fromBinary.LoadBinary(reader);
     TiXmlElement rewritten("ParticleSystem");
     fromBinary.SaveXml(&rewritten);
@@ -88,14 +88,14 @@ TEST_F(Ver2, XmlToBinaryToXmlKeepsEveryField)
 
 TEST_F(Ver2, AdditiveIsTheXmlDefaultAndSmallBinaryShapesSnap)
 {
-    EXPECT_TRUE(FromXml("<P/>").settings.additive);
-    System system;
+    EXPECT_TRUE(Ver2FromXml("<P/>").settings.additive);
+    SystemV2 system;
     system.settings.shapeA = 0.05f;
     system.settings.shapeC = 0.05f;
     Core::BinaryWriter writer;
     system.SaveBinary(writer);
     Core::BinaryReader reader(writer.GetData());
-    System read;
+    SystemV2 read;
     read.LoadBinary(reader);
     EXPECT_FALSE(read.settings.additive);
     EXPECT_EQ(read.settings.shapeA, 0.0f);
@@ -105,7 +105,7 @@ TEST_F(Ver2, AdditiveIsTheXmlDefaultAndSmallBinaryShapesSnap)
 TEST_F(Ver2, SmallPoolsDrawQuadByQuadAndLargerOnesInOneCall)
 {
     for (int count : {10, 11}) {
-        System system = FromXml("<P texture=\"dot.png\" lifeInitial=\"5\" numOfParticles=\"" + std::to_string(count) +
+        SystemV2 system = Ver2FromXml("<P texture=\"dot.png\" lifeInitial=\"5\" numOfParticles=\"" + std::to_string(count) +
                                 "\"/>");
         system.Reset();
         for (std::size_t i = 1; i < system.pool.size(); ++i)
@@ -125,21 +125,21 @@ TEST_F(Ver2, SmallPoolsDrawQuadByQuadAndLargerOnesInOneCall)
 
 TEST_F(Ver2, BirthsAndBornTimeFollowTheClock)
 {
-    System even = FromXml(R"(<P numOfParticles="4" startTime="2" isEqualCreateTime="1"/>)");
+    SystemV2 even = Ver2FromXml(R"(<P numOfParticles="4" startTime="2" isEqualCreateTime="1"/>)");
     even.Reset();
     std::vector<float> ages;
     for (const auto& p : even.pool)
         ages.push_back(p.age);
     EXPECT_EQ(ages, (std::vector<float>{0.0f, -0.5f, -1.0f, -1.5f}));
 
-    System late = FromXml(R"(<P numOfParticles="2" bornTime="1" lifeInitial="10"/>)");
+    SystemV2 late = Ver2FromXml(R"(<P numOfParticles="2" bornTime="1" lifeInitial="10"/>)");
     late.Reset();
     late.Update(0.7f);
     late.Update(0.7f);
     EXPECT_FLOAT_EQ(late.time, 1.4f);
     EXPECT_NEAR(late.pool[0].age, 0.4f, 1e-5f);
 
-    System never = FromXml(R"(<P bornTime="1" texture="dot.png"/>)");
+    SystemV2 never = Ver2FromXml(R"(<P bornTime="1" texture="dot.png"/>)");
     never.Reset();
     never.Finish();
     EXPECT_TRUE(never.IsFinished());
@@ -150,7 +150,7 @@ TEST_F(Ver2, BirthsAndBornTimeFollowTheClock)
 
 TEST_F(Ver2, TheDeadCounterStopsAfterThePassThatReachesIt)
 {
-    System system = FromXml(R"(<P numOfParticles="1" lifeInitial="1" needStartDeadCounter="1" deadCountTime="3"/>)");
+    SystemV2 system = Ver2FromXml(R"(<P numOfParticles="1" lifeInitial="1" needStartDeadCounter="1" deadCountTime="3"/>)");
     system.Reset();
     for (int i = 0; i < 30; ++i)
         system.Update(0.1f);  // time 3: the generation ending now is re-emitted
@@ -167,7 +167,7 @@ TEST_F(Ver2, TheDeadCounterStopsAfterThePassThatReachesIt)
 
 TEST_F(Ver2, HotPointsPlaceTheQuadAndKeysRecentre)
 {
-    System system = FromXml(R"(<P texture="dot.png" numOfParticles="1" lifeInitial="5" hotPointX="0" hotPointY="0">
+    SystemV2 system = Ver2FromXml(R"(<P texture="dot.png" numOfParticles="1" lifeInitial="5" hotPointX="0" hotPointY="0">
         <Param name="x"><Key time="0"/><Key time="1"/></Param><Param name="y"><Key time="0"/><Key time="1"/></Param>
         <Param name="size"><Key time="0" valueLower="4" valueUpper="4"/><Key time="1"/></Param></P>)");
     system.SetPosition(50, 60);
@@ -179,10 +179,10 @@ TEST_F(Ver2, HotPointsPlaceTheQuadAndKeysRecentre)
     const std::string call = recorder.calls[recorder.calls.size() - 2];
     EXPECT_EQ(call.rfind("DrawQuad([50 60 0], [58 60 0], [50 68 0], [58 68 0]", 0), 0u) << call;
 
-    system.params[System::kSize].keys[0].valueUpper = 6.0f;
+    system.params[SystemV2::kSize].keys[0].valueUpper = 6.0f;
     system.SetKeyInitial("size", 0, 10.0f);
-    EXPECT_EQ(system.params[System::kSize].keys[0].valueLower, 9.0f);
-    EXPECT_EQ(system.params[System::kSize].keys[0].valueUpper, 11.0f);
+    EXPECT_EQ(system.params[SystemV2::kSize].keys[0].valueLower, 9.0f);
+    EXPECT_EQ(system.params[SystemV2::kSize].keys[0].valueUpper, 11.0f);
 }
 
 // A particle moving with y rising turns by pi/2 (its first corner lies right
@@ -191,7 +191,7 @@ TEST_F(Ver2, OrientedCurveParticlesTurnWithTheirPath)
 {
     for (float yEnd : {100.0f, -100.0f}) {
         const std::string end = std::to_string(yEnd);
-        System system = FromXml("<P texture=\"dot.png\" numOfParticles=\"1\" lifeInitial=\"1\" orientParticles=\"1\">"
+        SystemV2 system = Ver2FromXml("<P texture=\"dot.png\" numOfParticles=\"1\" lifeInitial=\"1\" orientParticles=\"1\">"
                                 "<Param name=\"x\"><Key time=\"0\"/><Key time=\"1\"/></Param>"
                                 "<Param name=\"y\"><Key time=\"0\" fixedGrad=\"1\" rgradLower=\"" + end +
                                 "\" rgradUpper=\"" + end + "\"/><Key time=\"1\" valueLower=\"" + end +
@@ -209,7 +209,7 @@ TEST_F(Ver2, OrientedCurveParticlesTurnWithTheirPath)
         float x0 = 0, y0 = 0;
         ASSERT_EQ(std::sscanf(call->c_str(), "DrawQuad([%f %f", &x0, &y0), 2) << *call;
         const auto& p = system.pool[0];
-        const float anchorX = p.values[System::kX] + p.baseX, anchorY = p.values[System::kY] + p.baseY;
+        const float anchorX = p.values[SystemV2::kX] + p.baseX, anchorY = p.values[SystemV2::kY] + p.baseY;
         if (yEnd > 0) {
             EXPECT_NEAR(x0 - anchorX, 4.0f, 1e-3f) << *call;
             EXPECT_NEAR(y0 - anchorY, -4.0f, 1e-3f) << *call;
@@ -222,7 +222,7 @@ TEST_F(Ver2, OrientedCurveParticlesTurnWithTheirPath)
 
 TEST_F(Ver2, FogIsSwitchedOffOnlyWhenAsked)
 {
-    System system = FromXml(R"(<P texture="dot.png" numOfParticles="12"/>)");
+    SystemV2 system = Ver2FromXml(R"(<P texture="dot.png" numOfParticles="12"/>)");
     system.Reset();
     system.Update(0.1f);
     recorder.SetFogEnabled(true);
@@ -243,12 +243,12 @@ TEST_F(Ver2, EffectsPassTheNoFogFlagToVersionTwoSystems)
     effect.LoadXml(document.RootElement(), 2);
     ASSERT_EQ(effect.systems.size(), 2u);
     effect.SetNoFog(1);
-    EXPECT_EQ(static_cast<System&>(*effect.systems[1]).noFog, 1);
+    EXPECT_EQ(static_cast<SystemV2&>(*effect.systems[1]).noFog, 1);
 }
 
 TEST_F(Ver2, NegativeFramesRunBackwards)
 {
-    System system = FromXml(R"(<P texture="sheet.png" isAnimation="1" frameWidth="8" frameHeight="32" lifeInitial="100">
+    SystemV2 system = Ver2FromXml(R"(<P texture="sheet.png" isAnimation="1" frameWidth="8" frameHeight="32" lifeInitial="100">
         <Param name="fps"><Key time="0" valueLower="-10" valueUpper="-10"/><Key time="1" valueLower="-10" valueUpper="-10"/></Param></P>)");
     system.Reset();
     system.Update(0.0999f);  // -0.999 frames: one step back, from 0 to the last

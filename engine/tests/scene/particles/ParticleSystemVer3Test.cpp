@@ -20,13 +20,13 @@
 
 namespace {
 
-using System = ParticleSystemVer3;
+using SystemV3 = ParticleSystemVer3;
 
-std::unique_ptr<System> FromXml(const std::string& element)
+std::unique_ptr<SystemV3> Ver3FromXml(const std::string& element)
 {
     Xml::TiXmlDocument document;
     document.Parse(element.c_str());
-    auto system = std::make_unique<System>();
+    auto system = std::make_unique<SystemV3>();
     system->LoadXml(document.RootElement());
     return system;
 }
@@ -46,7 +46,7 @@ const char* const kParentWithChild = R"(<ParticleSystem numOfParticles="5" lifeI
 
 TEST_F(Ver3, AParentDrawsOnlyItsParticlesCopiesOfTheChild)
 {
-    auto parent = FromXml(kParentWithChild);
+    auto parent = Ver3FromXml(kParentWithChild);
     ASSERT_EQ(parent->children.size(), 1u);
     parent->SetPosition(300, 300);
     parent->Reset();
@@ -58,9 +58,9 @@ TEST_F(Ver3, AParentDrawsOnlyItsParticlesCopiesOfTheChild)
     // The copies sit on their particles, which fly apart.
     for (int i = 0; i < 5; ++i)
         parent->Update(0.1f);
-    const System::Frame a = parent->pool[0].subSystems.at(0)->EmitterFrame();
-    const System::Frame b = parent->pool[1].subSystems.at(0)->EmitterFrame();
-    const System::Frame pa = System::ParticleFrame(parent->pool[0]);
+    const SystemV3::Frame a = parent->pool[0].subSystems.at(0)->EmitterFrame();
+    const SystemV3::Frame b = parent->pool[1].subSystems.at(0)->EmitterFrame();
+    const SystemV3::Frame pa = SystemV3::ParticleFrame(parent->pool[0]);
     EXPECT_FLOAT_EQ(a.x, pa.x);
     EXPECT_FLOAT_EQ(a.y, pa.y);
     EXPECT_GT(std::hypot(a.x - b.x, a.y - b.y), 1.0f);
@@ -68,7 +68,7 @@ TEST_F(Ver3, AParentDrawsOnlyItsParticlesCopiesOfTheChild)
 
 TEST_F(Ver3, AFiniteEffectFinishes)
 {
-    auto parent = FromXml(kParentWithChild);
+    auto parent = Ver3FromXml(kParentWithChild);
     parent->Reset();
     int updates = 0;
     while (!parent->IsFinished() && updates < 200) {
@@ -81,7 +81,7 @@ TEST_F(Ver3, AFiniteEffectFinishes)
     parent->Draw();
     EXPECT_EQ(recorder.Count("DrawIndexedVertexBuffer"), 0);
 
-    auto endless = FromXml(R"(<P numOfParticles="3" lifeInitial="0.2"/>)");
+    auto endless = Ver3FromXml(R"(<P numOfParticles="3" lifeInitial="0.2"/>)");
     endless->Reset();
     for (int i = 0; i < 50; ++i)
         endless->Update(0.1f);
@@ -94,7 +94,7 @@ TEST_F(Ver3, AFiniteEffectFinishes)
 
 TEST_F(Ver3, ChildrenTakeTheirParticlesColour)
 {
-    auto parent = FromXml(R"(<P numOfParticles="1" lifeInitial="5">
+    auto parent = Ver3FromXml(R"(<P numOfParticles="1" lifeInitial="5">
         <ParticleSystem linkedParticles="1" numOfParticles="1"/><ParticleSystem numOfParticles="1"/>
         <Param/><Param/><Param/><Param/><Param/><Param/>
         <Param><Key time="0" valueLower="51" valueUpper="51"/><Key time="1" valueLower="51" valueUpper="51"/></Param>
@@ -105,22 +105,22 @@ TEST_F(Ver3, ChildrenTakeTheirParticlesColour)
     const auto& subs = parent->pool[0].subSystems;
     ASSERT_EQ(subs.size(), 2u);
     EXPECT_FLOAT_EQ(subs[0]->colourFactors[0], 0.2f) << "linked: colour factors";
-    EXPECT_FLOAT_EQ(subs[0]->params[System::kRed].scale, 1.0f);
-    EXPECT_FLOAT_EQ(subs[1]->params[System::kRed].scale, 0.2f) << "not linked: the colour parameters' scale";
+    EXPECT_FLOAT_EQ(subs[0]->params[SystemV3::kRed].scale, 1.0f);
+    EXPECT_FLOAT_EQ(subs[1]->params[SystemV3::kRed].scale, 0.2f) << "not linked: the colour parameters' scale";
     EXPECT_FLOAT_EQ(subs[1]->colourFactors[0], 1.0f);
 }
 
 TEST_F(Ver3, ANegativeBornTimePlaysAhead)
 {
-    auto system = FromXml(R"(<P numOfParticles="3" bornTime="-2" lifeInitial="1" isEqualCreateTime="1"/>)");
+    auto system = Ver3FromXml(R"(<P numOfParticles="3" bornTime="-2" lifeInitial="1" isEqualCreateTime="1"/>)");
     system->Reset();
-    EXPECT_EQ(system->state, System::kRunning);
+    EXPECT_EQ(system->state, SystemV3::kRunning);
     for (const auto& particle : system->pool) {
         EXPECT_TRUE(particle.alive);
         EXPECT_GE(particle.age, 0.0f);
         EXPECT_LT(particle.age, 1.0f);
     }
-    auto waiting = FromXml(R"(<P bornTime="1"/>)");
+    auto waiting = Ver3FromXml(R"(<P bornTime="1"/>)");
     waiting->Reset();
     waiting->Finish();
     EXPECT_TRUE(waiting->IsFinished());
@@ -128,16 +128,16 @@ TEST_F(Ver3, ANegativeBornTimePlaysAhead)
 
 TEST_F(Ver3, ParamsAreTakenByPlaceAndTheFanOnlyInVelocityMode)
 {
-    auto swapped = FromXml(R"(<P><Param name="y"><Key time="0" valueLower="7" valueUpper="7"/><Key time="1"/></Param></P>)");
-    EXPECT_EQ(swapped->params[System::kX].keys[0].valueLower, 7.0f);
-    EXPECT_EQ(swapped->params[System::kX].name, "y");
+    auto swapped = Ver3FromXml(R"(<P><Param name="y"><Key time="0" valueLower="7" valueUpper="7"/><Key time="1"/></Param></P>)");
+    EXPECT_EQ(swapped->params[SystemV3::kX].keys[0].valueLower, 7.0f);
+    EXPECT_EQ(swapped->params[SystemV3::kX].name, "y");
 
-    auto still = FromXml(R"(<P numOfParticles="1" emitterAngle="90" emitterRange="40"/>)");
+    auto still = Ver3FromXml(R"(<P numOfParticles="1" emitterAngle="90" emitterRange="40"/>)");
     still->Reset();
     still->Update(0.0f);
     EXPECT_EQ(still->pool[0].direction, 0.0f);
 
-    auto line = FromXml(R"(<P numOfParticles="20" emitterType="line" lineLength="100"/>)");
+    auto line = Ver3FromXml(R"(<P numOfParticles="20" emitterType="line" lineLength="100"/>)");
     line->Reset();
     line->Update(0.0f);
     for (const auto& particle : line->pool) {
@@ -148,11 +148,11 @@ TEST_F(Ver3, ParamsAreTakenByPlaceAndTheFanOnlyInVelocityMode)
 
 TEST_F(Ver3, BinaryRecordsRoundTripAndVersionThreeFilesLoadOnlyReplacing)
 {
-    auto system = FromXml(kParentWithChild);
+    auto system = Ver3FromXml(kParentWithChild);
     Core::BinaryWriter first;
     system->SaveBinary(first);
     Core::BinaryReader reader(first.GetData());
-    System again;
+    SystemV3 again;
     ASSERT_TRUE(again.LoadBinary(reader));
     Core::BinaryWriter second;
     again.SaveBinary(second);
