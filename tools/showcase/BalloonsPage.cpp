@@ -109,6 +109,7 @@ std::shared_ptr<Fish> BalloonsPage::MakeFish(int kind, float x, float directionX
     std::shared_ptr<Fish> fish = Fish::Create(info);
     if (!fish)
         return nullptr;
+    HoldStill(*fish);
     fish->GetV()->Set(0.0f);
     fish->GetPath()->SetFaceDirection(Vector3(directionX, 0.0f, 0.4f));
     return fish;

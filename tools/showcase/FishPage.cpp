@@ -80,8 +80,7 @@ void FishPage::AddFish(int kind, int slot, int count)
     std::shared_ptr<Fish> fish = Fish::Create(info);
     if (!fish)
         return;
-    // An action that never ends keeps the behaviour scripts from moving it.
-    fish->AddActionToQueue("Action_NONE", "", "FINISH_CONDITION_NONE", 0.0f, "");
+    HoldStill(*fish);
     fish->GetV()->Set(0.0f);
     fish->GetPath()->SetFaceDirection(Vector3(column % 2 ? -1.0f : 1.0f, 0.0f, 0.5f));
     fish->GetFins()->Set_STATE_NORMAL_MOVE(true, 1.0f, 0.0f);

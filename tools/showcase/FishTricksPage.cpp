@@ -139,8 +139,7 @@ void FishTricksPage::AddFish(int fishKind, const Vector3& position, float sizeMu
     std::shared_ptr<Fish> fish = Fish::Create(info);
     if (!fish)
         return;
-    // An action that never ends keeps the behaviour scripts from moving it.
-    fish->AddActionToQueue("Action_NONE", "", "FINISH_CONDITION_NONE", 0.0f, "");
+    HoldStill(*fish);
     fish->GetV()->Set(0.0f);
     fish->GetPath()->SetSizeMultiplier(sizeMultiplier);
     fish->GetPath()->SetFaceDirection(Vector3(1.0f, 0.0f, 0.6f));

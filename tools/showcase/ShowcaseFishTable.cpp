@@ -1,5 +1,6 @@
 #include "ShowcaseFishTable.h"
 
+#include "fish/Fish.h"
 #include "state/GameInfo.h"
 
 #include <sstream>
@@ -21,4 +22,9 @@ std::vector<int> ReadFishKinds(const std::string& text)
     for (int kind; in >> kind;)
         kinds.push_back(kind);
     return kinds;
+}
+
+void HoldStill(Fish& fish)
+{
+    fish.AddActionToQueue("Action_NONE", "", "FINISH_CONDITION_NONE", 0.0f, "");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+class Fish;
+
 #include <string>
 #include <vector>
 
@@ -9,3 +11,7 @@ void UseFishTable(const std::string& fishesFile);
 
 // Fish kind numbers from a list of numbers separated by spaces.
 std::vector<int> ReadFishKinds(const std::string& text);
+
+// Keeps the behaviour scripts from moving a fish a page stands still: an
+// action that never ends heads its queue.
+void HoldStill(Fish& fish);
