@@ -13,11 +13,14 @@
 #include "gui/WidgetTypeRegistry.h"
 #include "resources/ModelAnimation.h"
 #include "resources/ResourceManager.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -167,6 +170,62 @@ TEST_F(FishAtlasWidgetTest, UpdatesAndDrawsWithAndWithoutAFish)
     view->Draw();
     EndFrame();
     EXPECT_FALSE(view->IsClickAnimationRunning());
+}
+
+}  // namespace
+
+namespace {
+
+// The sample goldfish model, seen through the headless picking pass.
+class FishAtlasPickTest : public FishAtlasWidgetTest {
+protected:
+    void SetUp() override
+    {
+        FishAtlasWidgetTest::SetUp();
+        const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+        ASSERT_NE(source, nullptr);
+        folder = std::make_unique<TestSupport::ScopedCurrentFolder>(std::string(source) + "/data");
+        TestSupport::WriteWholeFile(dir.File("Goldfish.xml"),
+                                    "<Resources><ModelAnimations group=\"FishAtlasPickTest\">"
+                                    "<animation id=\"atlas_goldfish\" path=\"models/goldfish.xml\"/>"
+                                    "</ModelAnimations></Resources>");
+        Core::resourceManager.LoadResourceFile(dir.File("Goldfish.xml"));
+        FishDescription kind;
+        kind.animationId = "atlas_goldfish";
+        kind.size = 1.0f;
+        kind.specificAnimations["onFishClick"] = "flip";
+        GameInfoTestAccess::Fishes().push_back(kind);
+        Choose(2);
+        ASSERT_NE(view->GetModel(), nullptr);
+        view->Update(0.02f);
+    }
+    void TearDown() override
+    {
+        folder.reset();
+        FishAtlasWidgetTest::TearDown();
+    }
+    std::unique_ptr<TestSupport::ScopedCurrentFolder> folder;
+};
+
+TEST_F(FishAtlasPickTest, PicksOneOverTheFishAndNothingBesideIt)
+{
+    view->PickFish(IPoint(512, 384));
+    EXPECT_EQ(view->GetOverFish(), 1);
+    view->PickFish(IPoint(20, 20));
+    EXPECT_NE(view->GetOverFish(), 1);
+}
+
+TEST_F(FishAtlasPickTest, AClickOnTheFishPlaysItsAnimationAndRefusesPressesMeanwhile)
+{
+    EXPECT_TRUE(view->MouseDown(IPoint(512, 384)));
+    view->MouseUp(IPoint(512, 384));
+    ASSERT_TRUE(view->IsClickAnimationRunning());
+    EXPECT_FALSE(view->GetGlobalAnimations()->Finished());
+    EXPECT_FALSE(view->MouseDown(IPoint(512, 384)));
+    for (int i = 0; i < 400 && view->IsClickAnimationRunning(); ++i)
+        view->Update(0.05f);
+    EXPECT_FALSE(view->IsClickAnimationRunning());
+    EXPECT_TRUE(view->MouseDown(IPoint(512, 384)));
 }
 
 }  // namespace
