@@ -35,7 +35,6 @@ const math::Vector3 kEyesForward(0.0f, 0.0f, -1.0f);
 
 int BackBufferWidth() { return Render::device ? Render::device->GetBackBufferWidth() : 0; }
 int BackBufferHeight() { return Render::device ? Render::device->GetBackBufferHeight() : 0; }
-float PowerOfTwo(int n) { return float(math::NextPowerOfTwo(std::uint32_t(std::max(n, 1)))); }
 
 GUI::Widget* Slider()
 {
@@ -202,14 +201,14 @@ void FishAtlasWidget::Update(float dt)
 }
 
 // Offset first, then the turn, the two scalings and the move to the centre
-// of the (power-of-two) picture surface.
+// of the picture. The device's targets keep rows bottom-up and project over
+// the target's own width and height, so the centre is the screen's.
 void FishAtlasWidget::PlaceModel()
 {
-    const float w = PowerOfTwo(BackBufferWidth());
-    const float h = PowerOfTwo(BackBufferHeight());
-    const float d = picture ? float((picture->surfaceHeight - picture->height) / 2) : 0.0f;
+    const float w = float(BackBufferWidth());
+    const float h = float(BackBufferHeight());
     SceneGraph::ModelNode& root = *model->GetModel();
-    root.SetLocalTransform(math::Matrix4::Translation(w / 2.0f, h / 2.0f + d, 0.0f));
+    root.SetLocalTransform(math::Matrix4::Translation(w / 2.0f, h / 2.0f, 0.0f));
     root.PreMultiplyTransform(math::Matrix4::Scaling(kindScale, kindScale, kindScale));
     root.PreMultiplyTransform(math::Matrix4::Scaling(userScale, userScale, userScale));
     root.PreMultiplyTransform(GetRotation());
@@ -246,12 +245,8 @@ void FishAtlasWidget::Draw()
     MakePicture();
     if (!picture)
         return;
-    Render::RenderDeviceInterface& device = *Render::device;
-    device.PushMatrix();
-    device.Scale(1.0f, -1.0f, 1.0f);
-    device.Translate(math::Vector3(0.0f, -PowerOfTwo(BackBufferHeight()), 0.0f));
-    picture->Draw(FPoint(0.0f, float(picture->surfaceHeight - picture->height)));
-    device.PopMatrix();
+    // Drawn upright: the device's pictures are not stored top-down.
+    picture->Draw(FPoint(0.0f, 0.0f));
 }
 
 void FishAtlasWidget::PickFish(const IPoint& mouse)
@@ -263,7 +258,7 @@ void FishAtlasWidget::PickFish(const IPoint& mouse)
     device.BeginPickTarget();
     device.SetMatrixMode(Render::kMatrixProjection);
     device.PushMatrix();
-    device.SetOrthoProjection(PowerOfTwo(BackBufferWidth()), PowerOfTwo(BackBufferHeight()), -1000.0f, 1000.0f);
+    device.SetOrthoProjection(float(BackBufferWidth()), float(BackBufferHeight()), -1000.0f, 1000.0f);
     device.SetMatrixMode(Render::kMatrixWorld);
     if (pickShader) {
         const float colour[4] = {0.0f, 0.0f, 1.0f / 255.0f, 1.0f};
@@ -281,6 +276,5 @@ void FishAtlasWidget::PickFish(const IPoint& mouse)
     device.SetMatrixMode(Render::kMatrixProjection);
     device.PopMatrix();
     device.SetMatrixMode(Render::kMatrixWorld);
-    const int shift = picture ? picture->surfaceHeight - picture->height : 0;
-    overFish = int(device.ReadPickPixel(IPoint(mouse.x, mouse.y + shift)));
+    overFish = int(device.ReadPickPixel(mouse));
 }
