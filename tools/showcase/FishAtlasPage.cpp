@@ -7,11 +7,13 @@
 #include "core/xml/XmlReaders.h"
 #include "extras/FishAtlasRowButton.h"
 #include "extras/FishAtlasWidget.h"
+#include "resources/ResourceManager.h"
+#include "widgets/Tooltip.h"
 
 namespace {
 
 constexpr float kRowX = 70.0f;       // the first entry's left edge
-constexpr float kRowY = 610.0f;      // the entries' bottom edge
+constexpr float kRowY = 540.0f;      // the entries' bottom edge, room for the tooltip above
 constexpr float kRowStep = 150.0f;   // from one entry to the next
 
 }  // namespace
@@ -20,6 +22,7 @@ FishAtlasPage::FishAtlasPage(const rapidxml::xml_node<char>* element)
     : ShowcasePage(element),
       fishesFile(Xml::ReadStringOr(element, "fishes", "fishes.xml")),
       textureBase(Xml::ReadStringOr(element, "textureBase", "FishAtlasRow")),
+      textsFile(Xml::ReadStringOr(element, "texts", "")),
       kinds(ReadFishKinds(Xml::ReadStringOr(element, "kinds", "0")))
 {
     if (kinds.size() > kMostButtons) {
@@ -35,6 +38,12 @@ void FishAtlasPage::Open()
 {
     Close();
     UseFishTable(fishesFile);
+    if (!textsLoaded && !textsFile.empty()) {
+        textsLoaded = true;
+        if (!Core::resourceManager.LoadExcelTexts(textsFile, false))
+            Core::LogError("Showcase: the texts " + textsFile + " cannot be read");
+    }
+    Tooltip::EnsureGlobal();  // the entries name their kinds in it
     for (std::size_t i = 0; i < kinds.size(); ++i)
         buttons.push_back(std::make_unique<FishAtlasRowButton>(
             textureBase, "FishAtlasRowButton", FPoint(kRowX + kRowStep * float(i), kRowY), FPoint(0.0f, 0.0f), kinds[i]));
@@ -64,6 +73,8 @@ void FishAtlasPage::Update(float dt)
         button->Update(dt);
     if (view)
         view->Update(dt);
+    if (Tooltip* tooltip = Tooltip::Global())
+        tooltip->Update(dt);
 }
 
 void FishAtlasPage::Draw()
@@ -72,6 +83,8 @@ void FishAtlasPage::Draw()
         view->Draw();
     for (auto& button : buttons)
         button->Draw();
+    if (Tooltip* tooltip = Tooltip::Global())
+        tooltip->Draw();
 }
 
 void FishAtlasPage::MouseMove(const IPoint& point)

@@ -12,7 +12,8 @@ class FishAtlasWidget;
 // The fish atlas's pieces until its popup exists: a row of list entries
 // ("kinds", up to six) whose fish wake when hovered, and below them the
 // full-screen view of the kind last clicked, turned by dragging and playing
-// its click animation when the fish itself is clicked.
+// its click animation when the fish itself is clicked. A hovered entry
+// names its kind in the tooltip.
 class FishAtlasPage : public ShowcasePage {
 public:
     explicit FishAtlasPage(const rapidxml::xml_node<char>* element);
@@ -34,6 +35,8 @@ private:
 
     std::string fishesFile;
     std::string textureBase;
+    std::string textsFile;  // the kinds' names for the tooltip
+    bool textsLoaded = false;
     std::vector<int> kinds;
     std::vector<std::unique_ptr<FishAtlasRowButton>> buttons;
     std::unique_ptr<FishAtlasWidget> view;

@@ -30,7 +30,7 @@ TEST(ShowcaseFishAtlas, TheViewShowsTurnsAndSwitchesItsFish)
                       other = home.File("other.png");
     ASSERT_EQ(RunShowcase(home, "page FishAtlas\nwait 0.3\nshot " + shown +
                                     "\ndown 512 250\nmove 420 250\nmove 380 260\nup 380 260\nwait 0.1\nshot " +
-                                    turned + "\nmove 284 674\ndown 284 674\nup 284 674\nwait 0.3\nshot " + other +
+                                    turned + "\nmove 284 604\ndown 284 604\nup 284 604\nwait 0.3\nshot " + other +
                                     "\nquit\n"),
               0);
     const Frame a(shown), b(turned), c(other);
@@ -39,7 +39,7 @@ TEST(ShowcaseFishAtlas, TheViewShowsTurnsAndSwitchesItsFish)
     EXPECT_GT(a.Differences(b, kLeft, kBottom, kRight, kTop, 24), 500) << "the drag turns the fish";
     EXPECT_GT(b.Differences(c, kLeft, kBottom, kRight, kTop, 24), 500) << "the clownfish replaces it";
     // The list entries stand along the top: the first one's frame is drawn.
-    EXPECT_TRUE(Frame::Changed(a.At(90, 640), a.At(200, 300), 24));
+    EXPECT_TRUE(Frame::Changed(a.At(90, 570), a.At(200, 300), 24));
 }
 
 }  // namespace
