@@ -5,6 +5,7 @@
 #include "ButtonsPage.h"
 #include "FishPage.h"
 #include "FishPathsPage.h"
+#include "FishAtlasPage.h"
 #include "FishTricksPage.h"
 #include "FishSchoolPage.h"
 #include "CupPage.h"
@@ -50,6 +51,7 @@ const PageType kPageTypes[] = {
     {"FishPaths", Make<FishPathsPage>},
     {"Fish", Make<FishPage>},
     {"FishTricks", Make<FishTricksPage>},
+    {"FishAtlas", Make<FishAtlasPage>},
     {"FishSchool", Make<FishSchoolPage>},
     {"Balloons", Make<BalloonsPage>},
     {"Bubbles", Make<BubblesPage>},

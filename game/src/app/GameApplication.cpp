@@ -16,6 +16,7 @@
 #include "core/messages/Message.h"
 #include "core/script/LuaRuntime.h"
 #include "editors/Match3Editor.h"
+#include "extras/ExtrasTypes.h"
 #include "gui/Cursor.h"
 #include "gui/GUIManager.h"
 #include "gui/InputSystemImpl.h"
@@ -142,6 +143,7 @@ void GameApplication::RegisterTypes()
         RegisterMatch3Editor();
     }
     RegisterMatch3FxTypes();
+    RegisterExtrasTypes();
     if (gameInfo.GetGameMode() == GameInfo::MODE_ISPY)
         RegisterHiddenObjectTypes();
     Core::Application::RegisterTypes();

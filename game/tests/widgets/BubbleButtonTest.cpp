@@ -1,7 +1,7 @@
 #include "widgets/BubbleButton.h"
 
 #include "BubbleTestSupport.h"
-#include "WidgetPictures.h"
+#include "fixtures/WidgetPictures.h"
 
 #include "core/math/Random.h"
 #include "core/messages/Message.h"

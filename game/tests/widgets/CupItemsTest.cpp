@@ -1,6 +1,6 @@
 #include "widgets/CupItems.h"
 
-#include "WidgetPictures.h"
+#include "fixtures/WidgetPictures.h"
 #include "WidgetTestSupport.h"
 
 #include "fixtures/RenderTestSupport.h"

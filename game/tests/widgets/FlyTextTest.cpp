@@ -1,6 +1,6 @@
 #include "widgets/FlyText.h"
 
-#include "WidgetPictures.h"
+#include "fixtures/WidgetPictures.h"
 
 #include "fixtures/RenderTestSupport.h"
 #include "fixtures/TextTestSupport.h"

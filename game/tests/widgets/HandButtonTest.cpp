@@ -1,6 +1,6 @@
 #include "widgets/HandButton.h"
 
-#include "WidgetPictures.h"
+#include "fixtures/WidgetPictures.h"
 
 #include "core/messages/Message.h"
 #include "core/messages/MessageManagerImpl.h"

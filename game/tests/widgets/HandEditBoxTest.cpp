@@ -1,6 +1,6 @@
 #include "widgets/HandEditBox.h"
 
-#include "WidgetPictures.h"
+#include "fixtures/WidgetPictures.h"
 #include "WidgetTestSupport.h"
 
 #include "core/messages/Message.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WidgetPictures.h"
+#include "fixtures/WidgetPictures.h"
 
 #include "core/math/IPoint.h"
 #include "core/messages/Message.h"

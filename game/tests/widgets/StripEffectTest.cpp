@@ -1,6 +1,6 @@
 #include "widgets/StripEffect.h"
 
-#include "WidgetPictures.h"
+#include "fixtures/WidgetPictures.h"
 #include "WidgetTestSupport.h"
 
 #include "fixtures/RenderTestSupport.h"

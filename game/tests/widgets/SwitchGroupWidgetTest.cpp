@@ -1,7 +1,7 @@
 #include "widgets/SwitchGroupWidget.h"
 #include "widgets/WidgetKitTypes.h"
 
-#include "WidgetPictures.h"
+#include "fixtures/WidgetPictures.h"
 
 #include "core/messages/Message.h"
 #include "core/messages/MessageManagerImpl.h"

@@ -1,6 +1,6 @@
 #include "widgets/TextPrinter.h"
 
-#include "WidgetPictures.h"
+#include "fixtures/WidgetPictures.h"
 #include "WidgetTestSupport.h"
 
 #include "fixtures/TextTestSupport.h"

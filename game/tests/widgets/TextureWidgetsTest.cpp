@@ -2,7 +2,7 @@
 #include "widgets/TileSheet.h"
 #include "widgets/WidgetKitTypes.h"
 
-#include "WidgetPictures.h"
+#include "fixtures/WidgetPictures.h"
 #include "WidgetTestSupport.h"
 
 #include "core/xml/XmlReaders.h"

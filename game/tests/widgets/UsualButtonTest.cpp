@@ -1,6 +1,6 @@
 #include "widgets/UsualButton.h"
 
-#include "WidgetPictures.h"
+#include "fixtures/WidgetPictures.h"
 #include "WidgetTestSupport.h"
 
 #include "core/messages/Message.h"

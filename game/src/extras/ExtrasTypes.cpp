@@ -1,0 +1,9 @@
+#include "extras/ExtrasTypes.h"
+
+#include "extras/FishAtlasWidget.h"
+#include "gui/WidgetTypeRegistry.h"
+
+void RegisterExtrasTypes()
+{
+    Core::RegisterWidgetType("FishAtlasWidget", &FishAtlasWidget::Create);
+}

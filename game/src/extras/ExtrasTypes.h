@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the widget types of the extras screens ("FishAtlasWidget");
+// they exist in every game mode.
+void RegisterExtrasTypes();
