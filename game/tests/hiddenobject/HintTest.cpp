@@ -4,6 +4,8 @@
 #include "hiddenobject/ISpyDefinitions.h"
 #include "hiddenobject/ISpyHint.h"
 #include "hiddenobject/ISpyItem.h"
+#include "scene/particles/EffectLibrary.h"
+#include "scene/particles/EffectsContainer.h"
 #include "sprites/Sprite2D.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +123,21 @@ TEST_F(HintTest, TheTimedHintEndsOnAPictureWithoutOpaquePixelsAndNeverRunsInDive
     screen->field->randomHintCountdown = 0.0f;
     screen->field->Update(0.1f);
     EXPECT_GT(screen->field->randomHintCountdown, 0.0f);  // restarted, no sparkles in a diver level
+}
+
+}  // namespace
+
+namespace {
+
+// The effects the timer, the money panel and the hints start are in the
+// sample data the mode loads.
+TEST_F(HintTest, TheSampleDataHoldsTheTimerPanelAndHintEffects)
+{
+    ASSERT_TRUE(Core::EffectLibrary::LoadEffects(SampleData() + "/effects/ISpyBubbles.xml", "Common"));
+    EffectsContainer effects;
+    for (const char* name : {"TimerBubbles", "GetShell", "HintSleif", "HintShow", "TimedHint", "TimedHint2"})
+        EXPECT_NE(effects.AddEffect(name), nullptr) << name;
+    effects.KillAll();
 }
 
 }  // namespace
