@@ -12,6 +12,7 @@ GUI:LoadLayers("MainMenu.xml")
 -- The hidden-object screen, which the main menu's Play opens; the field
 -- shows the match-3 play effects' "TimeIsUp" at a time-out.
 LoadResource("ISpyResources.xml")
+LoadText("ISpyPanelsTexts.xml")
 LoadEffects("effects/Match3Play.xml")
 -- The bubbles of the scenes' emitters and of finds, and the effects of
 -- finds, of the list of items to find and of wrong clicks.

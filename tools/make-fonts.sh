@@ -36,3 +36,5 @@ mkdir -p "$out"
 # the hidden-object list of items to find, and its walk-through's small one
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 14 txt "$out/a_RoundSans14_cyan" 1 7FE9F5
 "$work/FontTool" "$dejavu/DejaVuSans.ttf" 9 txt "$out/SmallSans9"
+# the digits of the hidden-object clock
+"$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 30 txt "$out/Crystal30" 1 B8F4FF

@@ -2,6 +2,7 @@
 
 #include "common/XmlFile.h"
 #include "hiddenobject/ISpyEditor.h"
+#include "hiddenobject/ISpyHint.h"
 #include "hiddenobject/ISpyItem.h"
 #include "hiddenobject/ISpyMissClick.h"
 #include "hiddenobject/ISpySprite.h"
@@ -36,6 +37,8 @@ ISpyField::ISpyField()
 {
     settingsFile = XmlFile::Open(kSettingsFile);
     editor = std::make_shared<ISpyEditor>();
+    hintEffect = std::make_shared<ISpyHint>();
+    hintEffect->playSample = [](const std::string& id) { playSample(id); };
     lightSpotTexture = Core::resourceManager.GetTexture("ISpyLightSpot");
     volumeLightTexture = Core::resourceManager.GetTexture("ISpyVolumeLight");
     darkHelperDone = IsTutorialHelperSwitchedOff(kDarkLevelHelper);
@@ -126,6 +129,8 @@ void ISpyField::Update(float dt)
                         floatingTexts.end());
     AgeMissClicks(dt);
     UpdatePlayTimers(dt);
+    UpdateTimedHint(dt);
+    hintEffect->Update(dt);
 }
 
 void ISpyField::AgeMissClicks(float dt)
@@ -177,4 +182,5 @@ void ISpyField::DrawFloatingTexts()
         text->Draw();
     findEffects.Draw();
     hintSparkles.Draw();
+    hintEffect->Draw();
 }

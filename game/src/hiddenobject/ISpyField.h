@@ -18,6 +18,7 @@
 #include <vector>
 
 class ISpyEditor;
+class ISpyHint;
 class ISpyItem;
 class ISpyItemLoader;
 class ISpyItemString;
@@ -122,6 +123,12 @@ public:
     bool AreAllFound() const { return foundCount == itemsToFind; }
     void ClearTutorialItem();
     bool IsHintAllowed() const { return hintAllowed; }
+    // The corner of a random findable item's picture for a hint; (0, 0)
+    // when everything is found or none could be picked.
+    FPoint FindHintTarget() const;
+    // Ten sparkles on random opaque pixels of one findable item; nothing in
+    // a diver level.
+    void ShowTimedHint();
     bool IsMissLocked() const { return missLocked; }
     bool IsTutorialAwaitingItem() const { return tutorialAwaitsItem; }
     const std::vector<std::shared_ptr<ISpySprite>>& GetObjects() const { return objects; }
@@ -187,6 +194,7 @@ public:
     static int itemsToFind;
     static EffectsContainer findEffects;
     static EffectsContainer hintSparkles;
+    std::shared_ptr<ISpyHint> hintEffect;  // the hint button's flight
     // The list's entries by text: a name (or a group's name) and its pop-in;
     // a name's stripe (a group's one stripe under each of its wordings).
     static std::map<std::string, std::shared_ptr<ISpyItemString>> itemStrings;
@@ -253,6 +261,17 @@ private:
                        float scale);
     void UpdatePlayTimers(float dt);
     void AgeMissClicks(float dt);
+    // Hints (ISpyFieldHints.cpp). The candidates a silhouette level hints
+    // at end before its ninth item without group.
+    std::size_t HintRange(const std::vector<std::shared_ptr<ISpyItem>>& candidates) const;
+    // A random hintable candidate (not a shell, still to find); null after
+    // 500 picks without one.
+    std::shared_ptr<ISpyItem> PickHintItem(const std::vector<std::shared_ptr<ISpyItem>>& candidates) const;
+    // "ShowHint": the no-hint bonus is lost; the flight starts from the
+    // message's "pos" when there is an item to hint at.
+    void ShowHint(const Message& message);
+    // The countdown to the timed hint, which waits while a hint flies.
+    void UpdateTimedHint(float dt);
     bool EditorMouseDown(const IPoint& point);
     bool PickInEditor(const IPoint& point);
     bool PlayMouseDown(const IPoint& point);

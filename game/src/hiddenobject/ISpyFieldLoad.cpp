@@ -8,6 +8,7 @@
 #include "core/math/Random.h"
 #include "core/messages/Message.h"
 #include "core/xml/XmlReaders.h"
+#include "hiddenobject/ISpyHint.h"
 #include "hiddenobject/ISpyDefinitions.h"
 #include "hiddenobject/ISpyEditor.h"
 #include "hiddenobject/ISpyItem.h"
@@ -113,6 +114,7 @@ void ISpyField::LoadLevel(const LevelDescription& description, int kind, bool re
     complexMin = ReadLevelNumber(settings, "complexMin");
     complexMax = ReadLevelNumber(settings, "complexMax");
     randomHintDelay = randomHintCountdown = ReadLevelNumber(settings, "randomHintDelay");
+    hintEffect->Stop();
     AcceptMessage(Message("LoadLevelTextures"));
 
     std::shared_ptr<XmlFile> levelFile = XmlFile::Open(description.path);

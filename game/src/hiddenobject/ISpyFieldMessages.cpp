@@ -43,6 +43,8 @@ void ISpyField::AcceptMessage(const Message& message)
             effect->SetPos(FPoint(512.0f, 384.0f));
             effect->Reset();
         }
+    } else if (message.is("ShowHint")) {
+        ShowHint(message);
     } else if (message.is("RemoveStartPopup")) {
         startPopupShown = false;
     } else if (message.is("GlowTutItem")) {

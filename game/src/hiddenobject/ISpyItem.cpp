@@ -82,18 +82,20 @@ void ISpyItem::Update(float dt)
     display->Update(dt);
 }
 
-void ISpyItem::PlaceBubbles()
+FPoint ISpyItem::RandomOpaquePoint() const
 {
-    FPoint point(width * 0.5f, height * 0.5f);
     for (int attempt = 0; attempt < kBubbleTries; ++attempt) {
         const float x = Core::RandUnit() * width;
         const FPoint tried(x, Core::RandUnit() * height);
-        if (display->IsOpaqueAt(tried.ToIPoint())) {
-            point = tried;
-            break;
-        }
+        if (display->IsOpaqueAt(tried.ToIPoint()))
+            return tried;
     }
-    bubblesEffect->SetPos(display->position + point - FPoint(width, height) * 0.5f);
+    return FPoint(width * 0.5f, height * 0.5f);
+}
+
+void ISpyItem::PlaceBubbles()
+{
+    bubblesEffect->SetPos(display->position + RandomOpaquePoint() - FPoint(width, height) * 0.5f);
 }
 
 void ISpyItem::TurnTiedSprites()

@@ -77,6 +77,9 @@ public:
     bool hideOverlays = true;
     bool glowing = false;  // pulses for the tutorial
     float glowTime = 0.0f;
+    // A random opaque point of the picture, from its corner; the middle when
+    // 500 tries found none.
+    FPoint RandomOpaquePoint() const;
 
 protected:
     void OnHit() override;

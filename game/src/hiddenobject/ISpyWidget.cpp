@@ -30,7 +30,9 @@ constexpr float kWonTimeOutDelay = 2.3f;  // seconds from a won time-out to the 
 std::map<std::string, ISpyWidget::PanelMaker>& PanelMakers()
 {
     static std::map<std::string, ISpyWidget::PanelMaker> makers = {{"ISpyMenuPanel", nullptr},
-                                                                    {"ISpyMoneyPanel", nullptr}};
+                                                                    {"ISpyMoneyPanel", [](int id) {
+                                                                         return std::make_shared<ISpyMoneyPanel>(id);
+                                                                     }}};
     return makers;
 }
 

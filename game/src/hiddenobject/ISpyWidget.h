@@ -167,5 +167,6 @@ private:
     void DrawBottomPanel();
     // The list of what to find, by the level's kind, while the editor is off.
     void DrawItemList();
+    void DrawTimer();
     void DrawClickDisallowed();
 };

@@ -6,6 +6,7 @@
 #include "hiddenobject/ISpyDefinitions.h"
 #include "hiddenobject/ISpyField.h"
 #include "hiddenobject/ISpyMoneyPanel.h"
+#include "hiddenobject/ISpyTimer.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/Texture.h"
 #include "resources/ResourceManager.h"
@@ -115,6 +116,7 @@ void ISpyWidget::Draw()
         drawn->DrawFloatingTexts();
     DrawBottomPanel();
     DrawItemList();
+    DrawTimer();
     achievementPopups.Draw();
     DrawClickDisallowed();
 }
@@ -141,6 +143,15 @@ void ISpyWidget::DrawItemList()
         field->DrawDiverList();
     else if (levelKind != ISpyLevelKind::GoldRush && levelKind != ISpyLevelKind::Silhouette)
         field->DrawItemList();
+}
+
+void ISpyWidget::DrawTimer()
+{
+    if (field->IsEditorOn())
+        return;
+    bottomPanel->PushFrame();
+    timer->Draw();
+    Render::device->PopMatrix();
 }
 
 void ISpyWidget::DrawBottomPanel()

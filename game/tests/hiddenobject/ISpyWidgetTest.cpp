@@ -247,9 +247,6 @@ TEST_F(ScreenTest, AFoundShellFliesToItsPointAndIsCountedOnce)
     shell->group = "shells";
     shell->hasGroup = true;
     screen->field->items.push_back(shell);
-    Message target("ItemSetNextShellPos");
-    target.getVariables().setFPoint("pos", FPoint(900.0f, 700.0f));
-    screen->field->AcceptMessage(target);
     shell->state = ISpyItem::Collecting;
     float flight = 0.0f;
     for (int frame = 0; frame < 1000 && shell->state != ISpyItem::Gone; ++frame) {
@@ -259,8 +256,9 @@ TEST_F(ScreenTest, AFoundShellFliesToItsPointAndIsCountedOnce)
     }
     ASSERT_EQ(shell->state, ISpyItem::Gone);
     EXPECT_NEAR(flight, 1.33f, 0.1f);
-    EXPECT_NEAR(shell->display->position.x, 900.0f, 1.0f);
-    EXPECT_NEAR(shell->display->position.y, 700.0f, 1.0f);
+    // The money panel's first slot (its default place) answered the flight.
+    EXPECT_NEAR(shell->display->position.x, 225.0f, 1.0f);
+    EXPECT_NEAR(shell->display->position.y, 746.0f, 1.0f);
     EXPECT_EQ(Money()->shells, 1);
     shell->Update(0.5f);
     EXPECT_EQ(Money()->shells, 1);

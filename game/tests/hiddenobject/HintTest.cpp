@@ -1,0 +1,143 @@
+#include "ScreenFixture.h"
+
+#include "core/math/Random.h"
+#include "hiddenobject/ISpyDefinitions.h"
+#include "hiddenobject/ISpyHint.h"
+#include "hiddenobject/ISpyItem.h"
+#include "scene/particles/EffectLibrary.h"
+#include "scene/particles/EffectsContainer.h"
+#include "sprites/Sprite2D.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(ISpyHintFlight, BowsUpwardsAndEndsInAboutThreeSecondsWithItsSample)
+{
+    ISpyHint hint;
+    std::vector<std::string> samples;
+    hint.playSample = [&samples](const std::string& id) { samples.push_back(id); };
+    hint.Start(898.0f, 103.0f, 100.0f, 600.0f);
+    EXPECT_FLOAT_EQ(hint.GetControlPoint().x, 499.0f);
+    EXPECT_FLOAT_EQ(hint.GetControlPoint().y, 680.0f);
+    float flown = 0.0f;
+    while (hint.IsFlying() && flown < 10.0f) {
+        hint.Update(0.1f);
+        flown += 0.1f;
+    }
+    EXPECT_NEAR(flown, 3.0f, 0.11f);
+    EXPECT_EQ(samples, std::vector<std::string>{"ispy_hint_done"});
+    // A mostly vertical flight bows sideways.
+    hint.Start(500.0f, 100.0f, 450.0f, 600.0f);
+    EXPECT_FLOAT_EQ(hint.GetControlPoint().x, 500.0f - 1.5f * 50.0f);
+    EXPECT_FLOAT_EQ(hint.GetControlPoint().y, 350.0f);
+}
+
+class HintTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        ISpyField::playSample = [this](const std::string& id) { samples.push_back(id); };
+        Core::SeedRand(5);
+    }
+    void TearDown() override
+    {
+        ISpyField::playSample = [](const std::string&) {};
+        ScreenTest::TearDown();
+    }
+
+    std::shared_ptr<ISpyItem> Item(const FPoint& at, bool grouped = false)
+    {
+        auto item = std::make_shared<ISpyItem>(std::make_shared<Sprite2D>("", at));
+        item->width = item->height = 40.0f;
+        item->hasGroup = grouped;
+        item->group = grouped ? "pearls" : "";
+        item->state = ISpyItem::ToFind;
+        screen->field->items.push_back(item);
+        screen->field->listItems.push_back(item);
+        return item;
+    }
+
+    std::vector<std::string> samples;
+};
+
+TEST_F(HintTest, ShowHintFliesToAFindableItemAndCostsTheNoHintBonus)
+{
+    Start(ISpyLevelKind::Normal, 300, 0, 10);
+    screen->field->items.clear();
+    Item(FPoint(100.0f, 600.0f));
+    ASSERT_TRUE(screen->field->IsHintAllowed());
+    Message hint("ShowHint");
+    hint.getVariables().setFPoint("pos", FPoint(898.0f, 103.0f));
+    screen->AcceptMessage(hint);
+    EXPECT_FALSE(screen->field->IsHintAllowed());
+    EXPECT_TRUE(screen->field->hintEffect->IsFlying());
+    EXPECT_FLOAT_EQ(screen->field->hintEffect->GetControlPoint().x, 499.0f);
+    EXPECT_EQ(samples.front(), "ispy_press_hint_button");
+}
+
+TEST_F(HintTest, WithNothingLeftToFindShowHintFliesNowhereButTheBonusIsLost)
+{
+    Start(ISpyLevelKind::Normal, 300, 10, 10);
+    Message hint("ShowHint");
+    hint.getVariables().setFPoint("pos", FPoint(898.0f, 103.0f));
+    screen->AcceptMessage(hint);
+    EXPECT_FALSE(screen->field->IsHintAllowed());
+    EXPECT_FALSE(screen->field->hintEffect->IsFlying());
+    // Only shells left: no target either.
+    Start(ISpyLevelKind::Normal, 300, 0, 10);
+    screen->field->items.clear();
+    Item(FPoint(100.0f, 100.0f))->group = "shells";
+    EXPECT_EQ(screen->field->FindHintTarget().x, 0.0f);
+}
+
+TEST_F(HintTest, ASilhouetteLevelHintsOnlyAtItsFirstEightItemsWithoutGroup)
+{
+    Start(ISpyLevelKind::Silhouette, 300, 0, 10);
+    screen->field->levelKind = ISpyLevelKind::Silhouette;
+    screen->field->items.clear();
+    for (int i = 0; i < 12; ++i)
+        Item(FPoint(float(10 * i), 0.0f));
+    std::set<float> targets;
+    for (int pick = 0; pick < 200; ++pick)
+        targets.insert(screen->field->FindHintTarget().x);
+    EXPECT_EQ(targets.size(), 8u);
+    EXPECT_LE(*targets.rbegin(), 70.0f);
+}
+
+TEST_F(HintTest, TheTimedHintEndsOnAPictureWithoutOpaquePixelsAndNeverRunsInDiverLevels)
+{
+    Start(ISpyLevelKind::Normal, 300, 0, 10);
+    screen->field->items.clear();
+    Item(FPoint(100.0f, 100.0f));  // a sprite without picture: no opaque pixel
+    screen->field->ShowTimedHint();  // returns: each sparkle falls back to the middle
+    SUCCEED();
+    Start(ISpyLevelKind::Diver, 300, 0, 10);
+    screen->field->levelKind = ISpyLevelKind::Diver;
+    screen->field->levelFinished = 0;
+    screen->field->randomHintCountdown = 0.0f;
+    screen->field->Update(0.1f);
+    EXPECT_GT(screen->field->randomHintCountdown, 0.0f);  // restarted, no sparkles in a diver level
+}
+
+}  // namespace
+
+namespace {
+
+// The effects the timer, the money panel and the hints start are in the
+// sample data the mode loads.
+TEST_F(HintTest, TheSampleDataHoldsTheTimerPanelAndHintEffects)
+{
+    ASSERT_TRUE(Core::EffectLibrary::LoadEffects(SampleData() + "/effects/ISpyBubbles.xml", "Common"));
+    EffectsContainer effects;
+    for (const char* name : {"TimerBubbles", "GetShell", "HintSleif", "HintShow", "TimedHint", "TimedHint2"})
+        EXPECT_NE(effects.AddEffect(name), nullptr) << name;
+    effects.KillAll();
+}
+
+}  // namespace
