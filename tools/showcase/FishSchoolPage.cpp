@@ -19,6 +19,7 @@ using Element = rapidxml::xml_node<char>;
 FishSchoolPage::FishSchoolPage(const Element* element)
     : ShowcasePage(element),
       fishesFile(Xml::ReadStringOr(element, "fishes", "fishes.xml")),
+      decorationsFile(Xml::ReadStringOr(element, "decorations", "Decorations.xml")),
       schoolKind(Xml::ReadIntOr(element, "school", 0)),
       schoolSize(Xml::ReadIntOr(element, "schoolSize", 5)),
       singles(ReadFishKinds(Xml::ReadStringOr(element, "singles", "1")))
@@ -31,13 +32,17 @@ void FishSchoolPage::Open()
 {
     Close();
     UseFishTable(fishesFile);
+    UseDecorationTable(decorationsFile);
     group = std::make_shared<GregariousGroup>(schoolKind);
     for (int i = 0; i < schoolSize; ++i)
         AddFish(schoolKind, group);
     for (int kind : singles)
         AddFish(kind, nullptr);
     buttons.Clear();
-    buttons.AddColumn(IPoint(850, 750), IPoint(160, 36), 8, {{"Tap the glass", [this] { TapGlass(); }}});
+    buttons.AddColumn(IPoint(850, 750), IPoint(160, 36), 8,
+                      {{"Tap the glass", [this] { TapGlass(); }},
+                       {"Talk", [this] { SetSinglesBehaviour("BEHAVIOUR_TALK"); }},
+                       {"Think", [this] { SetSinglesBehaviour("BEHAVIOUR_THINK"); }}});
 }
 
 void FishSchoolPage::AddFish(int kind, const std::shared_ptr<GregariousGroup>& school)
@@ -71,9 +76,14 @@ void FishSchoolPage::Close()
 
 void FishSchoolPage::TapGlass()
 {
+    SetSinglesBehaviour("BEHAVIOUR_GLASS_CLICK");
+}
+
+void FishSchoolPage::SetSinglesBehaviour(const std::string& behaviour)
+{
     for (const auto& fish : fishes)
         if (!fish->GetGroup())
-            fish->SetBehaviour("BEHAVIOUR_GLASS_CLICK", VariableSet());
+            fish->SetBehaviour(behaviour, VariableSet());
 }
 
 void FishSchoolPage::Update(float dt)
