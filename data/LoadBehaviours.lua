@@ -138,10 +138,9 @@ function Init_BEHAVIOUR_TALK(v)
 end
 function Finish_BEHAVIOUR_TALK(v) end
 
--- ... or thinks, swimming on, of food, love, money or a decoration.
+-- ... or thinks, swimming on, of food, love or money.
 function Init_BEHAVIOUR_THINK(v)
-    local think = RandomInt(1, 4) == 1 and "Action_THINK_OF_DECORATION" or "Action_THINK_OF_PICTURE"
-    fish:AddActionToQueue(think, "", "FINISH_CONDITION_EMPTY_BALLOON_QUEUE", 0, "")
+    fish:AddActionToQueue("Action_THINK_OF_PICTURE", "", "FINISH_CONDITION_EMPTY_BALLOON_QUEUE", 0, "")
     fish:AddActionToQueue("Action_SWIM_TO_RANDOM_POINT", "", "FINISH_CONDITION_EMPTY_PATH", 0, "")
 end
 function Finish_BEHAVIOUR_THINK(v) end
@@ -287,8 +286,6 @@ end
 -- Seconds a picture, a sparkle or a thought stays in its balloon.
 local BALLOON_TIME = 3
 local THOUGHTS = {"ThinkFood", "ThinkHeart", "ThinkCoin"}
--- The decoration of the sample tank a fish daydreams of.
-local DREAMED_DECORATION = "Misc_Rabbit"
 
 function Action_SAY_PICTURE(v)
     fish:GetFishPanelsManager():AddMouthSpeechBalloonToQueue("CONTENT_TYPE_PICTURE", "ThinkCoin", BALLOON_TIME,
@@ -303,11 +300,6 @@ end
 function Action_THINK_OF_PICTURE(v)
     fish:GetFishPanelsManager():AddThinkBallonToQueue(THOUGHTS[RandomInt(1, #THOUGHTS)], BALLOON_TIME,
                                                       "REMOVE_CONDITION_NONE")
-end
-
-function Action_THINK_OF_DECORATION(v)
-    fish:GetFishPanelsManager():AddToQueueThinkBalloonAboutDecor(DREAMED_DECORATION, BALLOON_TIME,
-                                                                 "REMOVE_CONDITION_NONE")
 end
 
 -- Dialogs between fishes: the sample tank has none, so a fish that is told

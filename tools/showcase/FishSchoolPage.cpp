@@ -19,7 +19,6 @@ using Element = rapidxml::xml_node<char>;
 FishSchoolPage::FishSchoolPage(const Element* element)
     : ShowcasePage(element),
       fishesFile(Xml::ReadStringOr(element, "fishes", "fishes.xml")),
-      decorationsFile(Xml::ReadStringOr(element, "decorations", "Decorations.xml")),
       schoolKind(Xml::ReadIntOr(element, "school", 0)),
       schoolSize(Xml::ReadIntOr(element, "schoolSize", 5)),
       singles(ReadFishKinds(Xml::ReadStringOr(element, "singles", "1")))
@@ -32,7 +31,6 @@ void FishSchoolPage::Open()
 {
     Close();
     UseFishTable(fishesFile);
-    UseDecorationTable(decorationsFile);
     group = std::make_shared<GregariousGroup>(schoolKind);
     for (int i = 0; i < schoolSize; ++i)
         AddFish(schoolKind, group);

@@ -36,7 +36,6 @@ private:
     void SetSinglesBehaviour(const std::string& behaviour);
 
     std::string fishesFile;
-    std::string decorationsFile;  // the decorations the fish may think of
     int schoolKind;
     int schoolSize;
     std::vector<int> singles;

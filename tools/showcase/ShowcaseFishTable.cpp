@@ -14,14 +14,6 @@ void UseFishTable(const std::string& fishesFile)
     gameInfo.LoadFishes();
 }
 
-void UseDecorationTable(const std::string& decorationsFile)
-{
-    if (gameInfo.getGlobalString("Decorations", "") == decorationsFile && gameInfo.GetDecorationsRoot())
-        return;
-    gameInfo.setGlobalString("Decorations", decorationsFile);
-    gameInfo.LoadDecorations();
-}
-
 std::vector<int> ReadFishKinds(const std::string& text)
 {
     std::vector<int> kinds;

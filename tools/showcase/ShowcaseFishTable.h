@@ -7,8 +7,5 @@
 // it is loaded already (the fish pages share the game state's table).
 void UseFishTable(const std::string& fishesFile);
 
-// The same for the decoration table, which thoughts of decorations read.
-void UseDecorationTable(const std::string& decorationsFile);
-
 // Fish kind numbers from a list of numbers separated by spaces.
 std::vector<int> ReadFishKinds(const std::string& text);

@@ -169,9 +169,6 @@ public:
     // prices from the store file named by "StoreFilename" (Load does it with
     // the other tables).
     void LoadFishes();
-    // Reads the decoration table named by the global "Decorations" (Load
-    // does it with the other tables).
-    void LoadDecorations();
     int GetFishDescriptionsCount() const { return int(fishDescriptions.size()); }
     // The first decoration of that name; null when there is none.
     const DecorationDescription* FindDecorationDescription(const std::string& name) const;
@@ -294,6 +291,7 @@ private:
     void LoadPlayers(const Xml::TiXmlElement* root);
     void StoreExitTime(PlayerInfo& player) const;
     void AfterActivation(const std::string& name);
+    void LoadDecorations();
     void LoadBackgrounds();
     void ReadBackgroundUpgrades(rapidxml::xml_node<>* root, const std::string& name, const std::string& file,
                                 BackgroundDescription& background);
