@@ -40,6 +40,8 @@ local PASTIMES = {
     {"BEHAVIOUR_TURN_TO_PLAYER", 2},
     {"BEHAVIOUR_GLANCE", 2},
     {"BEHAVIOUR_TRICK", 1},
+    {"BEHAVIOUR_TALK", 1},
+    {"BEHAVIOUR_THINK", 1},
 }
 
 local function PickPastime()
@@ -118,6 +120,30 @@ function Init_BEHAVIOUR_TRICK(v)
     fish:AddActionToQueue("Action_SWIM_TO_RANDOM_POINT", "", "FINISH_CONDITION_EMPTY_PATH", 0, "")
 end
 function Finish_BEHAVIOUR_TRICK(v) end
+
+-- Now and then a fish turns to the viewer and says something: one of its
+-- lines, or a picture or a sparkle in the balloon.
+local SAYINGS = {"FishTalkHello", "FishTalkHungry", "FishTalkTank"}
+function Init_BEHAVIOUR_TALK(v)
+    fish:AddActionToQueue_TurningToPlayer(1)
+    local choice = RandomInt(1, #SAYINGS + 2)
+    if choice <= #SAYINGS then
+        fish:AddActionToQueue_AddTalkText(SAYINGS[choice])
+    elseif choice == #SAYINGS + 1 then
+        fish:AddActionToQueue("Action_SAY_PICTURE", "", "FINISH_CONDITION_EMPTY_BALLOON_QUEUE", 0, "")
+    else
+        fish:AddActionToQueue("Action_SAY_SPARKLE", "", "FINISH_CONDITION_EMPTY_BALLOON_QUEUE", 0, "")
+    end
+    fish:AddActionToQueue_TurningToHorizontal(1)
+end
+function Finish_BEHAVIOUR_TALK(v) end
+
+-- ... or thinks, swimming on, of food, love or money.
+function Init_BEHAVIOUR_THINK(v)
+    fish:AddActionToQueue("Action_THINK_OF_PICTURE", "", "FINISH_CONDITION_EMPTY_BALLOON_QUEUE", 0, "")
+    fish:AddActionToQueue("Action_SWIM_TO_RANDOM_POINT", "", "FINISH_CONDITION_EMPTY_PATH", 0, "")
+end
+function Finish_BEHAVIOUR_THINK(v) end
 
 -- A tap on the glass: the fish turns round, surprised, and angry after the
 -- third tap.
@@ -255,6 +281,25 @@ function Init_ACTION_SPEAKING(v)
                                         "REMOVE_CONDITION_NONE", IPoint(0, 0))
     panels:SetShiftBaloon(v:getFloat("shift"))
     WaitInstead("FINISH_CONDITION_EMPTY_BALLOON_QUEUE")
+end
+
+-- Seconds a picture, a sparkle or a thought stays in its balloon.
+local BALLOON_TIME = 3
+local THOUGHTS = {"ThinkFood", "ThinkHeart", "ThinkCoin"}
+
+function Action_SAY_PICTURE(v)
+    fish:GetFishPanelsManager():AddMouthSpeechBalloonToQueue("CONTENT_TYPE_PICTURE", "ThinkCoin", BALLOON_TIME,
+                                                             "REMOVE_CONDITION_NONE", IPoint(0, 0))
+end
+
+function Action_SAY_SPARKLE(v)
+    fish:GetFishPanelsManager():AddMouthSpeechBalloonToQueue("CONTENT_TYPE_PARTICLE_EFFECT", "Glitter", BALLOON_TIME,
+                                                             "REMOVE_CONDITION_NONE", IPoint(70, 60))
+end
+
+function Action_THINK_OF_PICTURE(v)
+    fish:GetFishPanelsManager():AddThinkBallonToQueue(THOUGHTS[RandomInt(1, #THOUGHTS)], BALLOON_TIME,
+                                                      "REMOVE_CONDITION_NONE")
 end
 
 -- Dialogs between fishes: the sample tank has none, so a fish that is told

@@ -37,7 +37,10 @@ void FishSchoolPage::Open()
     for (int kind : singles)
         AddFish(kind, nullptr);
     buttons.Clear();
-    buttons.AddColumn(IPoint(850, 750), IPoint(160, 36), 8, {{"Tap the glass", [this] { TapGlass(); }}});
+    buttons.AddColumn(IPoint(850, 750), IPoint(160, 36), 8,
+                      {{"Tap the glass", [this] { TapGlass(); }},
+                       {"Talk", [this] { SetSinglesBehaviour("BEHAVIOUR_TALK"); }},
+                       {"Think", [this] { SetSinglesBehaviour("BEHAVIOUR_THINK"); }}});
 }
 
 void FishSchoolPage::AddFish(int kind, const std::shared_ptr<GregariousGroup>& school)
@@ -71,9 +74,14 @@ void FishSchoolPage::Close()
 
 void FishSchoolPage::TapGlass()
 {
+    SetSinglesBehaviour("BEHAVIOUR_GLASS_CLICK");
+}
+
+void FishSchoolPage::SetSinglesBehaviour(const std::string& behaviour)
+{
     for (const auto& fish : fishes)
         if (!fish->GetGroup())
-            fish->SetBehaviour("BEHAVIOUR_GLASS_CLICK", VariableSet());
+            fish->SetBehaviour(behaviour, VariableSet());
 }
 
 void FishSchoolPage::Update(float dt)

@@ -4,6 +4,7 @@
 #include "TextButtons.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class BaseTankItem;
@@ -14,8 +15,9 @@ class GregariousGroup;
 // the tank view: "schoolSize" fish of the gregarious kind "school" swim as
 // one school (splitting and merging as schools do), and one fish of each
 // kind in "singles" swims about, turns to the viewer, smiles, glances and
-// does its kind's trick. A click on the water taps the glass: the single
-// fish turn round, surprised, and angry after the third tap.
+// does its kind's trick, talks or thinks in a balloon. A click on the water
+// taps the glass: the single fish turn round, surprised, and angry after the
+// third tap. Buttons make the single fish talk or think at once.
 class FishSchoolPage : public ShowcasePage {
 public:
     explicit FishSchoolPage(const rapidxml::xml_node<char>* element);
@@ -31,6 +33,7 @@ public:
 private:
     void AddFish(int kind, const std::shared_ptr<GregariousGroup>& school);
     void TapGlass();
+    void SetSinglesBehaviour(const std::string& behaviour);
 
     std::string fishesFile;
     int schoolKind;

@@ -6,6 +6,7 @@
 #include "Fish.h"
 #include "FishPath.h"
 #include "GlobalAnimations.h"
+#include "GregariousGroup.h"
 #include "Tail.h"
 #include "state/GameInfo.h"
 #include "state/RankUpIcon.h"
@@ -87,6 +88,7 @@ IRect* PanelFish::Create()
     globalAnimations = std::make_shared<GlobalAnimations>(model, face, fins, tail, eyes, kindIndex);
     for (SplinePath<Vector3>* spline : {&swayPathA, &swayPathB, &driftPath})
         SetKeys(*spline, {Vector3(), Vector3()});
+    group = std::make_shared<GregariousGroup>(kindIndex);
     FishCreateInfo info;
     info.kindIndex = kindIndex;
     info.position = Vector3(512.0f, 384.0f, 0.0f);

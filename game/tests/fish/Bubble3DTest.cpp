@@ -3,10 +3,15 @@
 #include "../widgets/BubbleTestSupport.h"
 
 #include "aquarium/ThreeD.h"
+#include "core/Xml.h"
 #include "core/math/Random.h"
 #include "fixtures/RenderTestSupport.h"
+#include "fixtures/ResourceFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 namespace {
 
@@ -105,6 +110,23 @@ TEST_F(Bubble3DTest, ItDrawsInTheTankProjection)
     EndFrame();
     const FPoint centre = TankView().Get2DScreenPosFrom3DSpacePos(bubble.GetPosition());
     EXPECT_GT(Pixel(int(centre.x), int(centre.y)) & 0xFF, 0x80u);
+}
+
+// The game loads the tank's pictures from the "Tank" group of
+// data/Resources.xml: every class's plain look must be declared there.
+TEST(Bubble3DData, TheTankDeclaresThePlainLookOfEveryClass)
+{
+    Xml::TiXmlDocument document;
+    ASSERT_TRUE(document.LoadFile(SourceDataFolder() + "Resources.xml"));
+    std::set<std::string> tankTextures;
+    for (const Xml::TiXmlElement* group = document.RootElement()->FirstChildElement("Textures"); group;
+         group = group->NextSiblingElement("Textures"))
+        if (group->Attribute("group") && std::string(group->Attribute("group")) == "Tank")
+            for (const Xml::TiXmlElement* texture = group->FirstChildElement("texture"); texture;
+                 texture = texture->NextSiblingElement("texture"))
+                tankTextures.insert(texture->Attribute("id"));
+    for (int size = 0; size < 4; ++size)
+        EXPECT_EQ(tankTextures.count(Bubble::TextureName(size, 0)), 1u) << Bubble::TextureName(size, 0);
 }
 
 }  // namespace

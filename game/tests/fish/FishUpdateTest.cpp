@@ -3,9 +3,12 @@
 // still, and the return of a fish that has left the screen.
 #include "FishBehaviourFixture.h"
 
+#include "aquarium/ThreeD.h"
 #include "aquarium/Velocity.h"
 #include "core/messages/Message.h"
 #include "fish/FishPath.h"
+#include "fish/SatietyProgressBar.h"
+#include "gui/InputSystemImpl.h"
 #include "resources/ModelAnimation.h"
 #include "scene/graph/Animation.h"
 #include "scene/graph/ModelNode.h"
@@ -47,6 +50,32 @@ TEST_F(FishBehaviourTest, ASlowFishOnItsWayStillBeatsItsTailAtThreeTenths)
     fish->Update(0.01f);
     EXPECT_FLOAT_EQ(TrackSpeed(*fish, "normal_move"), 0.3f);
     EXPECT_FLOAT_EQ(TrackSpeed(*fish, "plavnik_normal_move"), 0.3f);
+}
+
+// The pointer near the fish asks for the name every frame; it still comes
+// after 0.7 s, and goes when the pointer leaves.
+TEST_F(FishBehaviourTest, HoveringShowsTheNameAfterItsDelay)
+{
+    auto fish = MakeFish();
+    const auto pointAtFish = [&fish] {
+        const FPoint seen = TankView().Get2DScreenPosFrom3DSpacePos(fish->GetPosition());
+        Core::inputSystem.OnMouseMove(int(seen.x), 767 - int(seen.y));
+    };
+    const std::shared_ptr<SatietyProgressBar> bar = fish->GetSatietyBar();
+    for (int i = 0; i < 6; ++i) {
+        pointAtFish();
+        fish->Update(0.1f);
+    }
+    EXPECT_EQ(bar->GetState(), FishPanel::kWaiting);
+    for (int i = 0; i < 4; ++i) {
+        pointAtFish();
+        fish->Update(0.1f);
+    }
+    EXPECT_EQ(bar->GetState(), FishPanel::kAppearing);
+    EXPECT_FALSE(bar->ShowsBar());
+    Core::inputSystem.OnMouseMove(-1000, -1000);
+    fish->Update(0.1f);
+    EXPECT_EQ(bar->GetState(), FishPanel::kDisappearing);
 }
 
 TEST_F(FishBehaviourTest, FeedingSpeedsTheActionsUpButNotTheAgeing)

@@ -4,6 +4,7 @@
 
 #include "fish/Fins.h"
 #include "fish/FishPath.h"
+#include "fish/GregariousGroup.h"
 #include "fish/PanelFish.h"
 #include "state/RankUpIcon.h"
 
@@ -56,6 +57,21 @@ TEST_F(PanelFishTest, ItsFishSwimsInsideTheRectangleItsOwnerMayChange)
     EXPECT_GT(panel.facing.GetValue().y, -0.4f);
     for (int i = 0; i < 20; ++i)
         panel.Update(0.05f, 0.0f, 0.0f);
+}
+
+TEST_F(PanelFishTest, ItsFishSwimsWithASchoolOfItsOwnKind)
+{
+    Core::SeedRand(4);
+    PanelFish panel;
+    panel.kindIndex = AddTurtleKind();
+    ASSERT_NE(panel.Create(), nullptr);
+    ASSERT_NE(panel.group, nullptr);
+    EXPECT_EQ(panel.group->GetKindIndex(), panel.kindIndex);
+    EXPECT_EQ(panel.fish->GetGroup(), panel.group) << "the fish finds the record's school";
+    PanelFish other;
+    other.kindIndex = panel.kindIndex;
+    other.Create();
+    EXPECT_NE(other.group, panel.group) << "each record makes its own";
 }
 
 TEST_F(PanelFishTest, ItTurnsTowardsTheSideOfTheScreenUpToThirtyDegrees)

@@ -1,12 +1,14 @@
 // The sample behaviour scripts (data/LoadBehaviours.lua) drive fish without a
 // script error: a loner swims, turns, glances and reacts to taps on the
-// glass; school fish swim with their school; a fish that goes for food ends
-// its meal.
+// glass, talks and thinks in balloons; school fish swim with their school; a
+// fish that goes for food ends its meal.
 #include "FishBehaviourFixture.h"
 
 #include "aquarium/Velocity.h"
 #include "core/math/Random.h"
 #include "core/script/LuaRuntime.h"
+#include "fish/FishPanel.h"
+#include "fish/FishPanelsManager.h"
 #include "fish/FishPath.h"
 #include "fish/GregariousGroup.h"
 #include "state/GameInfo.h"
@@ -75,6 +77,33 @@ TEST_F(SampleBehavioursTest, FishLiveUnderTheSampleScriptsWithoutAScriptError)
     for (const std::string& name : lonersPastimes)
         seen += name + " ";
     EXPECT_GE(lonersPastimes.size(), 4u) << "the loner found several pastimes: " << seen;
+}
+
+// Each round the fish says (or thinks) something in a balloon, which goes
+// again before the fish takes up its next pastime (here always swimming).
+TEST_F(SampleBehavioursTest, AFishTalksAndThinksInBalloons)
+{
+    LogCapture log;
+    Core::LuaDoString("function SetNewBehaviour(v) fish:SetBehaviour('BEHAVIOUR_IDLE_SWIMMING', VariableSet()) end");
+    auto fish = Fish::Create(Info());
+    const std::pair<std::string, std::string> cases[] = {{"BEHAVIOUR_TALK", "SpeechBalloon"},
+                                                          {"BEHAVIOUR_THINK", "ThinkBalloon"}};
+    for (const auto& [behaviour, balloon] : cases) {
+        std::set<std::string> balloons;
+        for (int round = 0; round < 6; ++round) {
+            fish->SetBehaviour(behaviour, VariableSet());
+            for (int step = 0; step < 200 && fish->GetBehaviour() == behaviour; ++step) {
+                fish->Update(0.1f);
+                const auto& queue = fish->GetFishPanelsManager()->GetMouthQueue();
+                if (!queue.empty() && queue.front()->GetState() != FishPanel::kHidden)
+                    balloons.insert(queue.front()->GetTypeName());
+            }
+            EXPECT_NE(fish->GetBehaviour(), behaviour) << "round " << round << ": the balloon went, the fish went on";
+            EXPECT_TRUE(fish->GetFishPanelsManager()->Empty());
+        }
+        EXPECT_EQ(balloons, std::set<std::string>{balloon}) << behaviour;
+    }
+    EXPECT_THAT(log.Text(), Not(HasSubstr("LUA: Error in call")));
 }
 
 TEST_F(SampleBehavioursTest, AFishGoingForFoodEndsItsMeal)
