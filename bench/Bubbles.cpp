@@ -7,6 +7,7 @@
 // is under 5 us a bubble at rest.
 
 #include "BenchMain.h"
+#include "support/DataFolder.h"
 #include "OffscreenDevice.h"
 
 #include "fish/Bubble3D.h"
@@ -33,7 +34,7 @@ void DeclarePictures()
     static bool declared = false;
     if (declared)
         return;
-    const std::string data = QUILLAR_DATA_DIR;
+    const std::string data = BenchDataFolder();
     const std::pair<const char*, std::string> pictures[] = {
         {"BubbleBig", "/textures/fish/BubbleBig.png"},
         {"BubbleAverage", "/textures/fish/BubbleAverage.png"},

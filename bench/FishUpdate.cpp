@@ -18,6 +18,7 @@
 #include "resources/ResourceManager.h"
 
 #include "BenchMain.h"
+#include "support/DataFolder.h"
 #include "OffscreenDevice.h"
 
 #include <benchmark/benchmark.h>
@@ -59,16 +60,6 @@ for name, value in pairs(behaviourNames) do
     _G[name] = Timed(_G[name])
 end
 )";
-
-// Works in the data folder while it lives.
-class InDataFolder {
-public:
-    InDataFolder() : previous(std::filesystem::current_path()) { std::filesystem::current_path(QUILLAR_DATA_DIR); }
-    ~InDataFolder() { std::filesystem::current_path(previous); }
-
-private:
-    std::filesystem::path previous;
-};
 
 class Aquarium {
 public:
@@ -146,7 +137,7 @@ private:
         }
     }
 
-    InDataFolder folder;
+    InFolder folder(BenchDataFolder());
     OffscreenDevice device;
     std::shared_ptr<GregariousGroup> group;
     std::vector<std::shared_ptr<Fish>> fishes;

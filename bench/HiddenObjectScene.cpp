@@ -92,7 +92,7 @@ constexpr const char* kListFont = "a_RoundSans14_cyan";
 bool LoadListLooks()
 {
     const std::string previousFolder = Core::GetCurrentDirectoryPath();
-    Core::SetCurrentFolder(QUILLAR_DATA_DIR);
+    Core::SetCurrentFolder(BenchDataFolder());
     Render::FontDescription font(kListFont);
     font.LoadTxt(std::string("font/") + kListFont, true);
     Render::RegisterFont(font);

@@ -145,16 +145,6 @@ void CloseStage()
     offscreen.reset();
 }
 
-// Works in the data folder while it lives.
-class InDataFolder {
-public:
-    InDataFolder() : previous(std::filesystem::current_path()) { std::filesystem::current_path(dataFolder->Path()); }
-    ~InDataFolder() { std::filesystem::current_path(previous); }
-
-private:
-    std::filesystem::path previous;
-};
-
 struct Totals {
     double mainCpu = 0.0, presentCpu = 0.0, processCpu = 0.0;
     long allocations = 0;
@@ -194,7 +184,7 @@ void FieldFrame(benchmark::State& state, const char* levelId, bool postEffects, 
 {
     if (!OpenStage(state))
         return;
-    InDataFolder inFolder;
+    InFolder inFolder(dataFolder->Path());
     gameInfo.setGlobalBool("ShowPostEffect", postEffects);
     Core::SeedRand(39);
     Totals totals;

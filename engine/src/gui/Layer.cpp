@@ -13,13 +13,14 @@
 #include "render/RenderDeviceInterface.h"
 #include "render/Texture.h"
 #include "resources/ResourceManager.h"
+#include "core/math/MathFunctions.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
+using math::kPi;
 
 std::string TextOf(const Xml::TiXmlElement& element)
 {

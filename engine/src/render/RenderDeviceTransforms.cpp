@@ -3,6 +3,7 @@
 #include "render/RenderDeviceImpl.h"
 
 #include "render/gl/GlDevice.h"
+#include "core/math/MathFunctions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,7 @@ namespace Render {
 namespace {
 
 constexpr float kNoChange = 0.00001f;
-constexpr float kPi = 3.14159265358979f;
+using math::kPi;
 
 math::Matrix4 Zero()
 {

@@ -1,4 +1,5 @@
 #include "editors/Match3Editor.h"
+#include "editors/Match3EditorTools.h"
 
 #include "core/messages/Message.h"
 #include "gui/InputSystemImpl.h"
@@ -14,8 +15,7 @@ constexpr GroundKind kToolGrounds[] = {
     GROUND_WITH_LIGHTNING, GROUND_WITH_STONES, GROUND_WITH_DOUBLE_STONES, GROUND_WITH_GRANITE,
 };
 constexpr int kFirstGroundTool = 15;
-// Box tools 29 to 39 lay the boxes "BOX_EMPTY" to "BOX_WITH_LIGHTNING" in order.
-constexpr int kFirstBoxTool = 29;
+using Match3EditorTools::kFirstBoxTool;
 constexpr int kGroundArtefactTool = 20;
 constexpr int kBoxArtefactTool = 34;
 

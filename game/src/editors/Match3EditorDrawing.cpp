@@ -1,4 +1,5 @@
 #include "editors/Match3Editor.h"
+#include "editors/Match3EditorTools.h"
 
 #include "core/messages/Message.h"
 #include "gui/InputSystemImpl.h"
@@ -18,7 +19,7 @@ constexpr int kGroundBaseTool = 15;
 constexpr int kBoxBaseTool = 13;
 constexpr int kBornTool = 14;
 constexpr int kNotReshufflableTool = 49;
-constexpr int kFirstBoxTool = 29;
+using Match3EditorTools::kFirstBoxTool;
 constexpr int kSymbolSize = 60;
 
 // The ground tools in the order of the ground kinds 1 to 14.

@@ -11,6 +11,7 @@
 #include "state/GameInfo.h"
 #include "state/SmallServices.h"
 #include "widgets/GameUtilities.h"
+#include "core/math/MathFunctions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+using math::kPi;
 // The farthest the eyes turn from the fish's facing (radians).
 constexpr float kEyeLimit = kPi / 6.0f;
 // Each eye track rests this many seconds before its end.

@@ -21,6 +21,7 @@
 #include "gui/InputSystemImpl.h"
 #include "resources/ModelAnimation.h"
 #include "scene/graph/ModelNode.h"
+#include "core/math/MathFunctions.h"
 
 #include <algorithm>
 #include <array>
@@ -28,7 +29,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+using math::kPi;
 constexpr float kGlassClickReset = 2.0f;  // seconds after the last counted click
 constexpr float kSatietyFullShare = 0.7f;
 constexpr float kBarNearDistance = 50.0f;  // screen pixels from the fish

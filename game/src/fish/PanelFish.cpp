@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+using math::kPi;
 using math::Vector3;
 
 Vector3 RestingFacing()

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+using math::kPi;
 constexpr float kLeftMargin = 15.0f;
 constexpr float kRightMargin = 10.0f;
 

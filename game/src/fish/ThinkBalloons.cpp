@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+using math::kPi;
 
 FPoint HalfSurface(const Render::Texture* texture)
 {

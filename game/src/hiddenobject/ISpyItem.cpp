@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+using math::kPi;
 constexpr float kSwayDegrees = 5.0f;
 constexpr float kGoneHeight = 2000.0f;  // global y above which a leaving item is gone
 // Random points tried on the picture for the find's bubbles before they

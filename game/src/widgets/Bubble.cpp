@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+using math::kPi;
 constexpr int kClasses = 4;
 constexpr int kRimVertices[kClasses] = {32, 16, 16, 8};
 

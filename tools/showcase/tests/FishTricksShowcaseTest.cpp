@@ -21,7 +21,7 @@ const char* const kPageTitle = "Showcase page: A grouper's face, fins, tail and 
 
 // Pixels of the front fish. The water and the floor are drawn in rows of one
 // colour across the screen; left of the fish (x = 300) they show clear.
-int FishArea(const Frame& frame)
+int FrontFishArea(const Frame& frame)
 {
     int area = 0;
     for (int y = kFishBottom; y < kFishTop; ++y)
@@ -64,7 +64,7 @@ TEST(ShowcaseFishTricks, AWholeBodyTrickChangesTheFrontFishAndThePageLogsNoError
     ASSERT_TRUE(a.IsValid() && b.IsValid() && c.IsValid());
     // The fish bobs and strokes its fins and tail: its outline shifts, which
     // changes many pixels but hardly its area. Blowing swells it.
-    const int first = FishArea(a), second = FishArea(b), blown = FishArea(c);
+    const int first = FrontFishArea(a), second = FrontFishArea(b), blown = FrontFishArea(c);
     EXPECT_GT(first, 20000) << "the front fish stands in the middle";
     EXPECT_LT(std::abs(second - first), first / 10) << first << " pixels, then " << second;
     EXPECT_GT(blown, second + second / 5) << second << " pixels, blown " << blown;

@@ -4,6 +4,7 @@
 #include "core/math/Easing.h"
 #include "core/text/Utf8.h"
 #include "core/xml/XmlReaders.h"
+#include "core/math/MathFunctions.h"
 
 #include <cmath>
 
@@ -11,7 +12,7 @@ namespace Tween::Easing {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+using math::kPi;
 
 float Linear(float x)
 {

@@ -1,0 +1,10 @@
+#pragma once
+
+// Tool numbers of the match-3 editor's toolbar that more than one of its
+// sources needs.
+namespace Match3EditorTools {
+
+// Box tools 29 to 39 lay the boxes "BOX_EMPTY" to "BOX_WITH_LIGHTNING" in order.
+constexpr int kFirstBoxTool = 29;
+
+}  // namespace Match3EditorTools
