@@ -22,6 +22,11 @@ class xml_node;
 // and "CloseStat" to it, and drops it once Update answers false.
 class Statistics {
 public:
+    // The parts of the rows, each in its own header.
+    class Letter;
+    class Stripe;
+    class CellsLine;
+
     // root: the root of "Match3Description.xml" (the panel's element
     // "Statistics", the buttons' "buttonOk" and "buttonReplay");
     // statisticsInformation: the field's "StatisticsInformation" message.
