@@ -26,6 +26,7 @@ public:
     class Letter;
     class Stripe;
     class CellsLine;
+    class JewelsLine;
 
     // root: the root of "Match3Description.xml" (the panel's element
     // "Statistics", the buttons' "buttonOk" and "buttonReplay");

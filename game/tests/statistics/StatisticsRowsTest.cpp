@@ -1,6 +1,7 @@
 // The rows of the statistics screen: stripes with their caption and money
 // figure, and the cells row.
 #include "statistics/StatisticsCellsLine.h"
+#include "statistics/StatisticsJewelsLine.h"
 #include "statistics/StatisticsLetter.h"
 #include "statistics/StatisticsStripe.h"
 #include "statistics/StatisticsTiming.h"
@@ -199,6 +200,34 @@ TEST_F(StatisticsRowsTest, TheCellsRowPlaysItsSoundOnceWhenTheFirstIconShows)
     line.Draw(3.0f);
     EXPECT_EQ(samples, std::vector<std::string>{"StatLine"});
     EXPECT_FALSE(device.quads.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StatisticsRowsTest, AJewelsRowShowsGroupsByItsShareAndAtLeastOne)
+{
+    XmlTestDocument root("<root><Statistics><DiamondsLine startProgress='2' endProgress='4'/></Statistics>"
+                         "<DiamondsFlight><doubleDiamondParticle textureId='a' x='30' y='30'/>"
+                         "<doubleDiamondParticle textureId='b' x='40' y='30'/><diamondParticle textureId='c'/>"
+                         "<goldParticle textureId='d'/></DiamondsFlight></root>");
+    struct Case {
+        float ratio;
+        std::size_t doubles, singles;
+    };
+    for (const Case& c : {Case{0.0f, 2, 0}, Case{0.2f, 2, 0}, Case{1.0f, 14, 6}}) {
+        SCOPED_TRACE(c.ratio);
+        float offset = 1.0f;
+        Statistics::JewelsLine line(root.Root(), "DiamondsLine", "DiamondsFlight", "doubleDiamondParticle",
+                                    "diamondParticle", c.ratio, FPoint(0, 0), &offset);
+        EXPECT_EQ(line.GetDoublePieces().size(), c.doubles);
+        EXPECT_EQ(line.GetSinglePieces().size(), c.singles);
+        for (const auto& piece : line.GetDoublePieces()) {
+            EXPECT_GE(piece.start, 3.0f);
+            EXPECT_LE(piece.end, 5.0f);
+        }
+    }
 }
 
 }  // namespace
