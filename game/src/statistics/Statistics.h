@@ -27,6 +27,8 @@ public:
     class Stripe;
     class CellsLine;
     class JewelsLine;
+    class ArtefactsLine;
+    class NToatalMoneyEffect;
 
     // root: the root of "Match3Description.xml" (the panel's element
     // "Statistics", the buttons' "buttonOk" and "buttonReplay");

@@ -1,5 +1,6 @@
 // The rows of the statistics screen: stripes with their caption and money
 // figure, and the cells row.
+#include "statistics/StatisticsArtefactsLine.h"
 #include "statistics/StatisticsCellsLine.h"
 #include "statistics/StatisticsJewelsLine.h"
 #include "statistics/StatisticsLetter.h"
@@ -12,6 +13,7 @@
 #include "fixtures/XmlTestDocument.h"
 #include "render/text/TText.h"
 #include "resources/ResourceManager.h"
+#include "support/LogCapture.h"
 #include "widgets/TextPrinter.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +230,29 @@ TEST_F(StatisticsRowsTest, AJewelsRowShowsGroupsByItsShareAndAtLeastOne)
             EXPECT_LE(piece.end, 5.0f);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StatisticsRowsTest, ArtefactsMissingFromTheGamesTableAreLoggedAndLeftOut)
+{
+    LogCapture log;
+    record.getVariables().setString("artefact0", "NoSuchArtefact");
+    record.getVariables().setInt("artefact1", 3);  // another kind ends the list
+    record.getVariables().setString("artefact2", "NoSuchArtefact");
+    XmlTestDocument element("<ArtefactsLine startProgress='1' endProgress='3'/>");
+    float offset = 0.0f;
+    Statistics::ArtefactsLine line(element.Root(), record, FPoint(0, 0), &offset);
+    EXPECT_TRUE(line.GetArtefacts().empty());
+    const std::string text = log.Text();
+    const std::string logged = "unknown artefact \"NoSuchArtefact\"";
+    EXPECT_NE(text.find(logged), std::string::npos) << text;
+    EXPECT_EQ(text.find(logged, text.find(logged) + 1), std::string::npos) << text;
+    line.Update(0.1f);
+    line.Draw(5.0f);
+    line.MouseMove(IPoint(10, 10), FPoint(0, 0));
 }
 
 }  // namespace
