@@ -36,8 +36,9 @@ void AddConstant(KeyFrameSpline<T>& curve, const T& value)
     curve.CalculateGradient(false);
 }
 
-// How far right of its left edge the printer's anchor lies for its alignment.
-float AnchorShift(const TextPrinter& printer)
+}  // namespace
+
+float PrinterAnchorShift(const TextPrinter& printer)
 {
     const float width = static_cast<float>(printer.GetTextWidth());
     switch (printer.GetStyle().hAlign) {
@@ -49,8 +50,6 @@ float AnchorShift(const TextPrinter& printer)
         return width * 0.5f;
     }
 }
-
-}  // namespace
 
 std::vector<std::string> SplitCharacters(const std::string& text)
 {
@@ -77,7 +76,7 @@ std::shared_ptr<Statistics::Letter> Statistics::Letter::Make(const std::string& 
 {
     auto letter = std::make_shared<Letter>();
     letter->printer = std::make_shared<TextPrinter>(styleId, character, FPoint());
-    const FPoint anchor(place.x + AnchorShift(*letter->printer), place.y);
+    const FPoint anchor(place.x + PrinterAnchorShift(*letter->printer), place.y);
     AddConstant(letter->path, anchor);
     AddGrowKeys(letter->scaleX, start, end, overshoot);
     AddGrowKeys(letter->scaleY, start, end, overshoot);

@@ -45,3 +45,5 @@ private:
 std::vector<std::string> SplitCharacters(const std::string& text);
 // Width in pixels of a text in the font of the style styleId.
 float StyleTextWidth(const std::string& styleId, const std::string& text);
+// How far right of its left edge a printer's anchor lies for its alignment.
+float PrinterAnchorShift(const TextPrinter& printer);
