@@ -146,6 +146,10 @@ play field_hide synth 0.5 pinknoise lowpass 1200 fade q 0.1 0.5 0.3 vol 0.4
 play item_success synth 0.2 sine 880-1760 fade q 0.005 0.2 0.1 vol 0.5
 play StatShow synth 0.5 sine 400-1200 sine 600-1800 fade q 0.01 0.5 0.25 vol 0.3
 play StatHide synth 0.4 sine 1200-400 fade q 0.01 0.4 0.2 vol 0.3
+play StatLine synth 0.15 sine 700-1100 fade q 0.005 0.15 0.08 vol 0.35
+play StatItog synth 0.7 pluck C5 pluck G5 pluck C6 fade q 0.01 0.7 0.4 vol 0.5
+play StatMoney synth 0.3 sine 1500 sine 2250 fade q 0.003 0.3 0.25 vol 0.4
+play StatCounter synth 1.2 square 1800 tremolo 22 90 fade q 0.01 1.2 0.1 vol 0.15
 
 # track N NOTE...: sixteen plucked notes (the note length sets the tempo)
 # over a quiet pad on the first note's root, stereo, eight seconds.

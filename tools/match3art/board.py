@@ -210,3 +210,26 @@ def button(name, label, colour, state):
 for state in ("Up", "Over", "Down"):
     button("Match3StatisticsOk", "OK", "#3f9a3a", state)
     button("Match3StatisticsReplay", "Replay", "#c07a22", state)
+
+# The statistics panel's row bands, frame pieces, cell icons and coin.
+write("Match3StatisticsStripeSmall", 510, 51,
+      '<rect x="0" y="6" width="510" height="39" rx="8" fill="#ffffff" opacity="0.10"/>')
+write("Match3StatisticsStripeBigInsideBig", 550, 60,
+      '<rect x="10" y="4" width="530" height="52" rx="12" fill="#ffe28a" opacity="0.16"/>')
+write("Match3StatisticsRowStripe", 480, 40,
+      '<defs><linearGradient id="g" x1="0" y1="0" x2="1" y2="0"><stop offset="0" stop-color="#3f7fb8" stop-opacity="0"/>'
+      '<stop offset="0.5" stop-color="#5fa8e6"/><stop offset="1" stop-color="#3f7fb8" stop-opacity="0"/>'
+      '</linearGradient></defs><rect x="0" y="6" width="480" height="28" rx="10" fill="url(#g)"/>')
+for corner in ("LU", "LD", "RU", "RD"):
+    write(f"Match3StatisticsBigFrame{corner}", 34, 40,
+          '<rect x="3" y="3" width="28" height="34" rx="9" fill="#e3b64a" stroke="#7a5312" stroke-width="3"/>'
+          '<circle cx="17" cy="20" r="5" fill="#fff2c4"/>')
+for edge, (width, height) in {"Down": (32, 10), "Up": (32, 10), "Left": (10, 32), "Right": (10, 32)}.items():
+    write(f"Match3StatisticsBigFrame{edge}", width, height,
+          f'<rect x="0" y="0" width="{width}" height="{height}" fill="#e3b64a" stroke="#7a5312" stroke-width="2"/>')
+for name, fill, edge in (("Silver", "#d9dde3", "#7d848c"), ("Golden", "#f3cc4a", "#9a6c12")):
+    write(f"Match3Statistics{name}Cell", 24, 24,
+          f'<rect x="2" y="2" width="20" height="20" rx="4" fill="{fill}" stroke="{edge}" stroke-width="2"/>')
+write("Match3StatisticsCoin", 32, 32,
+      '<circle cx="16" cy="16" r="14" fill="#f3c53a" stroke="#9a6c12" stroke-width="2.5"/>'
+      '<circle cx="16" cy="16" r="8" fill="none" stroke="#fff0b0" stroke-width="2"/>')

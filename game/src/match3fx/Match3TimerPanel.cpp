@@ -381,6 +381,12 @@ FPoint Match3TimerPanel::CoinScreenPoint(const Coin& coin, const IPoint& panelPo
     return point;
 }
 
+void Match3TimerPanel::RemoveCoin(Coin& coin)
+{
+    coin.DropAnimation();
+    coin.SetLost(true);
+}
+
 FPoint Match3TimerPanel::GetGoldCoinPosition() const
 {
     return CoinScreenPoint(*goldCoin, position);

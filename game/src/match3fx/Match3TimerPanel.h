@@ -190,6 +190,10 @@ public:
     bool IsSilverCoinLost() const { return silverCoin->IsBelowSurface(); }
     void HideGoldCoin() { goldCoin->DropAnimation(); }
     void HideSilverCoin() { silverCoin->DropAnimation(); }
+    // Takes the coin off the panel as it flies into the statistics screen:
+    // no fall and no sample; its position reads (-1, -1) from then on.
+    void RemoveGoldCoin() { RemoveCoin(*goldCoin); }
+    void RemoveSilverCoin() { RemoveCoin(*silverCoin); }
     // One step of the statistics screen's drain of the time left.
     void DrainTime(float dt);
 
@@ -254,6 +258,7 @@ private:
     void DrawGlowColumn(float alpha, const IPoint& size);
     void DrawSurfaceQuad(float heightShare, float phase, Core::TextureRef& texture);
     static FPoint CoinScreenPoint(const Coin& coin, const IPoint& panelPosition);
+    static void RemoveCoin(Coin& coin);
 
     float goldRate = 1.0f, silverRate = 1.0f, finalRate = 1.0f;
     float liquidHeight = 0.0f;

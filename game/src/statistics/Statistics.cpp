@@ -1,13 +1,23 @@
 #include "statistics/Statistics.h"
 
-#include "MM/Manager.h"
 #include "core/Log.h"
 #include "core/messages/Message.h"
+#include "core/xml/XmlReaders.h"
 #include "match3fx/Match3TimerPanel.h"
-#include "render/DrawHelpers.h"
 #include "render/Texture.h"
+#include "render/text/TText.h"
 #include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
+#include "statistics/CoinFlight.h"
+#include "statistics/CoinMoneyEffect.h"
+#include "statistics/LevelCompleteEffect.h"
+#include "statistics/StatisticsArtefactsLine.h"
+#include "statistics/StatisticsCellsLine.h"
+#include "statistics/StatisticsJewelsLine.h"
+#include "statistics/StatisticsLetter.h"
+#include "statistics/StatisticsStripe.h"
+#include "statistics/StatisticsTiming.h"
+#include "statistics/StatisticsTotalMoney.h"
 #include "widgets/MessageVariables.h"
 #include "widgets/UsualButton.h"
 
@@ -16,10 +26,9 @@
 
 namespace {
 
-constexpr float kRowHeight = 51.0f;
 constexpr int kEnterKey = 13;
-// Progress units from the start of the drain to the total being shown.
-constexpr float kTotalUnits = 3.0f;
+constexpr float kDrainUnits = 1.7f;
+const char* const kTotalCaptionId = "Match3StatisticsTotalMoney";
 
 std::unique_ptr<UsualButton> MakeButton(const char* name, int keyCode, rapidxml::xml_node<char>* root,
                                         const char* element)
@@ -37,134 +46,214 @@ std::unique_ptr<UsualButton> MakeButton(const char* name, int keyCode, rapidxml:
 // A value of the level's record. The record may come from a saved level on
 // disk; one that lacks the value or holds another kind there is logged and the
 // value read as 0.
-int RecordedInt(const VariableSet& record, const char* name)
+int RecordedInt(const VariableSet& record, const std::string& name)
 {
     int value = 0;
     if (!TryGetInt(record, name, value))
-        Core::LogError(std::string("Level statistics: the record's \"") + name +
-                       "\" is missing or not a whole number; 0 is used");
+        Core::LogError("Level statistics: the record's \"" + name + "\" is missing or not a whole number; 0 is used");
     return value;
+}
+
+bool RecordedBool(const VariableSet& record, const char* name)
+{
+    bool value = false;
+    TryGetBool(record, name, value);
+    return value;
+}
+
+rapidxml::xml_node<char>* Child(rapidxml::xml_node<char>* node, const char* name)
+{
+    return node ? node->first_node(name) : nullptr;
 }
 
 }  // namespace
 
-Statistics::Statistics(rapidxml::xml_node<char>* root, std::shared_ptr<Match3TimerPanel> timerPanel,
+Statistics::Statistics(rapidxml::xml_node<char>* root, std::shared_ptr<Match3TimerPanel> timerPanel_,
                        const Message& statisticsInformation)
     : buttonOk(MakeButton("StatOk", kEnterKey, root, "buttonOk")),
       buttonReplay(MakeButton("StatReplay", -1, root, "buttonReplay")),
-      timerPanel(std::move(timerPanel))
+      timerPanel(std::move(timerPanel_))
 {
-    if (root && !root->first_node("Statistics"))
-        Core::LogError("Match3Description.xml: no \"Statistics\" element; the statistics panel uses its defaults");
     backgroundTexture = Core::resourceManager.GetTexture("Match3StatisticsBackground");
-    if (this->timerPanel)
-        this->timerPanel->ShowGoldCoin();
-    const VariableSet& variables = statisticsInformation.getVariables();
-    const int cells = RecordedInt(variables, "totalCellsMoney"),
-              diamonds = RecordedInt(variables, "totalDiamondsMoney"),
-              gold = RecordedInt(variables, "totalGoldMoney"), artefacts = RecordedInt(variables, "totalArtefactMoney");
-    int rows = 1;  // the level bonus
-    rows += RecordedInt(variables, "goldenCells") > 0 || RecordedInt(variables, "silverCells") > 0;
-    rows += diamonds > 0;
-    rows += gold > 0;
-    rows += artefacts > 0;
-    if (!gameInfo.getLocalBool("OptionsRelax", false))
-        ++rows;
-    height = 252.0f + kRowHeight * float(rows);
-    position = FPoint(237.0f, 384.0f - height / 2.0f);
-    totalMoney = cells + diamonds + gold + artefacts + RecordedInt(variables, "levelBonus") +
-                 RecordedInt(variables, "all_time_bonus");
-    totalShownProgress = kTotalUnits;
-    if (this->timerPanel) {
-        Message start("StatisticStart");
-        start.getVariables().setFloat("pause", 0.0f);
-        start.getVariables().setFloat("duration", kSecondsPerUnit * kDrainUnits);
-        this->timerPanel->AcceptMessage(start);
-    }
+    const char* frameNames[8] = {"LU", "LD", "RU", "RD", "Down", "Up", "Left", "Right"};
+    for (int i = 0; i < 8; ++i)
+        frameTextures[i] = Core::resourceManager.GetTexture(std::string("Match3StatisticsBigFrame") + frameNames[i]);
+    if (timerPanel)
+        timerPanel->ShowGoldCoin();
+    stripeSmallTexture = Core::resourceManager.GetTexture("Match3StatisticsStripeSmall");
+    stripeBigTexture = Core::resourceManager.GetTexture("Match3StatisticsStripeBigInsideBig");
+    rapidxml::xml_node<char>* layout = Child(root, "Statistics");
+    if (root && !layout)
+        Core::LogError("Match3Description.xml: no \"Statistics\" element; the statistics panel uses its defaults");
+    ReadLevel(statisticsInformation, layout);
+    BuildRows(root, layout, statisticsInformation);
+    BuildBonusRows(root, layout, statisticsInformation);
+    titleEffect = std::make_shared<LevelCompleteEffect>(FPoint(512.0f, height / 2.0f + 384.0f - 50.0f));
+    BuildTotal(layout);
 }
 
 Statistics::~Statistics() = default;
 
-bool Statistics::Update(float dt)
+void Statistics::ReadLevel(const Message& statisticsInformation, rapidxml::xml_node<char>* layout)
 {
-    if (closing) {
-        closeProgress += 1.5f * dt;
-        return closeProgress < 1.0f;
+    const VariableSet& variables = statisticsInformation.getVariables();
+    cellsMoney = RecordedInt(variables, "totalCellsMoney");
+    diamondsMoney = RecordedInt(variables, "totalDiamondsMoney");
+    goldMoney = RecordedInt(variables, "totalGoldMoney");
+    artefactsMoney = RecordedInt(variables, "totalArtefactMoney");
+    allTimeBonus = RecordedInt(variables, "all_time_bonus");
+    silverCoinWin = RecordedBool(variables, "silverCoinWin");
+    goldCoinWin = RecordedBool(variables, "goldCoinWin");
+    relax = gameInfo.getLocalBool("OptionsRelax", false);
+    const std::string artefactsVariable =
+        Xml::ReadStringOr(Child(layout, "ArtefactsStripe"), "moneyVariableName", "totalArtefactMoney");
+    int artefactsShown = artefactsMoney;
+    TryGetInt(variables, artefactsVariable, artefactsShown);
+    int rows = 1;  // the level bonus
+    rows += RecordedInt(variables, "goldenCells") > 0 || RecordedInt(variables, "silverCells") > 0;
+    rows += diamondsMoney > 0;
+    rows += goldMoney > 0;
+    rows += artefactsShown > 0;
+    rows += relax ? 0 : 1;
+    height = 252.0f + kRowHeight * float(rows);
+    totalMoney = cellsMoney + diamondsMoney + goldMoney + artefactsMoney + RecordedInt(variables, "levelBonus") +
+                 allTimeBonus;
+}
+
+void Statistics::BuildRows(rapidxml::xml_node<char>* root, rapidxml::xml_node<char>* layout,
+                           const Message& statisticsInformation)
+{
+    const VariableSet& variables = statisticsInformation.getVariables();
+    // Shares of the level money size the jewel rows; with no money at all
+    // there are no such rows.
+    const int sum = cellsMoney + diamondsMoney + goldMoney + artefactsMoney;
+    const float maxShare =
+        sum > 0 ? float(std::max({cellsMoney, diamondsMoney, goldMoney, artefactsMoney})) / float(sum) : 0.0f;
+    auto ratio = [&](int money) { return maxShare > 0.0f ? float(money) / float(sum) / maxShare : 0.0f; };
+    rowPosition = FPoint(20.0f, height - 127.0f);
+    offset = 0.0f;
+    auto addStripe = [&](const char* name) {
+        stripes.push_back(
+            std::make_shared<Stripe>(Child(layout, name), statisticsInformation, rowPosition, &offset, ""));
+        rowPosition.y -= kRowHeight;
+    };
+    int golden = 0, silver = 0;
+    TryGetInt(variables, "goldenCells", golden);
+    TryGetInt(variables, "silverCells", silver);
+    if (golden > 0 || silver > 0) {
+        cellsLine = std::make_shared<CellsLine>(Child(layout, "CellsLine"), silver, golden, rowPosition, &offset);
+        addStripe("CellsStripe");
     }
-    titleTime += dt;
-    if (titleTime >= kTitleTime) {
-        clock += clockSpeed * dt;
-        if (timerPanel)
-            timerPanel->DrainTime(dt);
-        if (!statShown) {
-            statShown = true;
-            MM::manager.PlaySample("StatShow", false);
+    if (diamondsMoney > 0) {
+        diamondsLine = std::make_shared<JewelsLine>(root, "DiamondsLine", "DiamondsFlight", "doubleDiamondParticle",
+                                                    "diamondParticle", ratio(diamondsMoney), rowPosition, &offset);
+        addStripe("DiamondsStripe");
+    }
+    if (goldMoney > 0) {
+        goldLine = std::make_shared<JewelsLine>(root, "GoldLine", "NuggetsFlight", "doubleGoldParticle",
+                                                "goldParticle", ratio(goldMoney), rowPosition, &offset);
+        addStripe("GoldStripe");
+    }
+    const std::string artefactsVariable =
+        Xml::ReadStringOr(Child(layout, "ArtefactsStripe"), "moneyVariableName", "totalArtefactMoney");
+    int artefactsShown = 0;
+    if (TryGetInt(variables, artefactsVariable, artefactsShown) && artefactsShown > 0) {
+        artefactsLine =
+            std::make_shared<ArtefactsLine>(Child(layout, "ArtefactsLine"), statisticsInformation, rowPosition, &offset);
+        addStripe("ArtefactsStripe");
+    }
+    position.y = 384.0f - height / 2.0f;
+}
+
+void Statistics::BuildBonusRows(rapidxml::xml_node<char>* root, rapidxml::xml_node<char>* layout,
+                                const Message& statisticsInformation)
+{
+    const FPoint target = position + rowPosition + FPoint(481.0f, 0.0f);
+    if (silverCoinWin)
+        silverCoinFlight = std::make_unique<CoinFlight>(
+            timerPanel ? timerPanel->GetSilverCoinPosition() : FPoint(-1, -1), target, Child(root, "fly_silver"));
+    auto bonusStripe = [&](const char* name) {
+        return std::make_shared<Stripe>(Child(layout, name), statisticsInformation, rowPosition, &offset, "StatLine");
+    };
+    if (!relax) {
+        if (goldCoinWin) {
+            goldBonusStripe = bonusStripe("GoldBonusStripe");
+            goldCoinFlight = std::make_unique<CoinFlight>(
+                timerPanel ? timerPanel->GetGoldCoinPosition() : FPoint(-1, -1), target, Child(root, "fly_gold"));
+        } else if (silverCoinWin) {
+            silverBonusStripe = bonusStripe("SilverBonusStripe");
+        } else {
+            timeBonusStripe = bonusStripe("TimeBonusStripe");
         }
     }
-    progress = clock / kSecondsPerUnit;
-    if (progress > totalShownProgress)
-        buttonsTime += clockSpeed * dt;
-    buttonOk->Update(dt);
-    buttonReplay->Update(dt);
-    return true;
-}
-
-void Statistics::Draw()
-{
-    Render::PushAlpha(std::clamp(1.0f - closeProgress, 0.0f, 1.0f));
-    if (backgroundTexture) {
-        backgroundTexture->Bind(0, 0);
-        Render::DrawRectF(position.x, position.y, 550.0f, height);
+    const FPoint bonusRow = rowPosition;
+    if (!relax)
+        rowPosition.y -= kRowHeight;
+    if (timerPanel) {
+        Message start("StatisticStart");
+        start.getVariables().setFloat("pause", kSecondsPerUnit * offset);
+        start.getVariables().setFloat("duration", kSecondsPerUnit * kDrainUnits);
+        timerPanel->AcceptMessage(start);
     }
-    Render::PushAlpha(std::clamp(buttonsTime * 3.1415927f, 0.0f, 1.0f));
-    buttonOk->SetOffset(FPoint(0.0f, position.y - 40.0f));
-    buttonReplay->SetOffset(FPoint(0.0f, position.y - 40.0f));
-    buttonOk->Draw();
-    buttonReplay->Draw();
-    Render::PopAlpha();
-    Render::PopAlpha();
-}
-
-bool Statistics::MouseDown(const IPoint& point)
-{
-    if (ButtonsLive() && (buttonOk->MouseDown(point) || buttonReplay->MouseDown(point)))
-        return true;
-    if (titleTime < kTitleTime || progress < totalShownProgress) {
-        // The click skips the show to its end.
-        if (titleTime < kTitleTime && timerPanel)
-            timerPanel->DrainTime(10000000.0f);
-        titleTime = kTitleTime;
-        clockSpeed = 2.0f;
-        clock = totalShownProgress * kSecondsPerUnit;
-        progress = totalShownProgress;
+    offset += 0.5f;
+    if (!relax) {
+        bonusCounter = std::make_shared<CoinMoneyEffect>(timerPanel, allTimeBonus, bonusRow + FPoint(502.0f, 51.0f),
+                                                         offset + 0.8f);
+        offset += 1.8f;
     }
-    return false;
+    levelBonusStripe = bonusStripe("LevelBonusStripe");
+    rowPosition.y -= kRowHeight;
 }
 
-void Statistics::MouseUp(const IPoint& point)
+void Statistics::BuildTotal(rapidxml::xml_node<char>* layout)
 {
-    if (!ButtonsLive())
-        return;
-    buttonOk->MouseUp(point);
-    buttonReplay->MouseUp(point);
+    rapidxml::xml_node<char>* frame = Child(layout, "frame");
+    frameStartProgress = Xml::ReadFloatOr(frame, "startProgress", 0.0f);
+    frameEndProgress = Xml::ReadFloatOr(frame, "endProgress", 0.0f);
+    rapidxml::xml_node<char>* total = Child(layout, "TotalMoney");
+    totalStartProgress = Xml::ReadFloatOr(total, "startProgress", 0.0f) + offset;
+    totalEndProgress = Xml::ReadFloatOr(total, "endProgress", 0.0f) + offset;
+    const float length = totalEndProgress - totalStartProgress;
+    const std::string caption = Core::resourceManager.GetText(kTotalCaptionId)->GetPlainText();
+    const float width = StyleTextWidth(kTotalCaptionId, caption);
+    const float middle = BackgroundWidth() / 2.0f;
+    std::string before;
+    for (const std::string& character : SplitCharacters(caption)) {
+        const float w0 = StyleTextWidth(kTotalCaptionId, before);
+        const float w1 = StyleTextWidth(kTotalCaptionId, before + character);
+        before += character;
+        // Centred caption; the outer letters start first, the middle ones
+        // last, each taking 0.5 units.
+        const float c = (w0 + w1) / 2.0f - width / 2.0f;
+        const float delay = width > 0.0f ? (width / 2.0f - std::fabs(c)) * (length - 0.5f) / (width / 2.0f) : 0.0f;
+        const float start = length > 0.0f ? std::clamp(delay / length, 0.0f, 1.0f) : 0.0f;
+        const float end = length > 0.0f ? std::clamp((delay + 0.5f) / length, 0.0f, 1.0f) : 1.0f;
+        totalLetters.push_back(Letter::Make(kTotalCaptionId, character,
+                                            FPoint(middle + c - (w1 - w0) / 2.0f, 112.0f), start, end, 1.2f));
+    }
+    closeScale.addKey(0.0f, 1.0f);
+    closeScale.addKey(0.3f, 1.01f);
+    closeScale.addKey(1.0f, 0.8f);
+    closeScale.CalculateGradient(false);
+    totalMoneyEffect =
+        std::make_shared<NToatalMoneyEffect>(Child(layout, "NTotalMoney"), totalMoney, position, totalEndProgress);
+    totalShownProgress = totalMoneyEffect->GetPopupEnd();
 }
 
-void Statistics::MouseMove(const IPoint& point)
+float Statistics::BackgroundWidth() const
 {
-    const IPoint target = ButtonsLive() ? point : IPoint(-1, -1);
-    buttonOk->MouseMove(target);
-    buttonReplay->MouseMove(target);
+    return backgroundTexture && backgroundTexture->GetImageRect().width > 0
+               ? float(backgroundTexture->GetImageRect().width)
+               : 550.0f;
 }
 
-int Statistics::GetButtonsState(const IPoint& point) const
+std::vector<const Statistics::Stripe*> Statistics::GetRowStripes() const
 {
-    return std::max({0, buttonOk->GetCursorState(point), buttonReplay->GetCursorState(point)});
-}
-
-void Statistics::AcceptMessage(const Message& message)
-{
-    if (!message.is("CloseStat") || closing)
-        return;
-    closing = true;
-    MM::manager.PlaySample("StatHide", false);
+    std::vector<const Stripe*> rows;
+    for (const auto& stripe : stripes)
+        rows.push_back(stripe.get());
+    for (const auto* bonus : {&timeBonusStripe, &silverBonusStripe, &goldBonusStripe, &levelBonusStripe})
+        if (*bonus)
+            rows.push_back(bonus->get());
+    return rows;
 }

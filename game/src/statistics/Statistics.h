@@ -1,10 +1,16 @@
 #pragma once
 
+#include "core/curves/KeyFrameSpline.h"
 #include "core/math/FPoint.h"
 #include "core/math/IPoint.h"
 
+#include <array>
 #include <memory>
+#include <vector>
 
+class CoinFlight;
+class CoinMoneyEffect;
+class LevelCompleteEffect;
 class Match3TimerPanel;
 class Message;
 class UsualButton;
@@ -22,6 +28,14 @@ class xml_node;
 // and "CloseStat" to it, and drops it once Update answers false.
 class Statistics {
 public:
+    // The parts of the rows, each in its own header.
+    class Letter;
+    class Stripe;
+    class CellsLine;
+    class JewelsLine;
+    class ArtefactsLine;
+    class NToatalMoneyEffect;
+
     // root: the root of "Match3Description.xml" (the panel's element
     // "Statistics", the buttons' "buttonOk" and "buttonReplay");
     // statisticsInformation: the field's "StatisticsInformation" message.
@@ -48,27 +62,73 @@ public:
     float GetHeight() const { return height; }
     bool IsClosing() const { return closing; }
     bool ButtonsLive() const { return buttonsTime > 0.0f && !closing; }
+    float GetProgress() const { return progress; }
+    float GetTotalEndProgress() const { return totalEndProgress; }
+    const FPoint& GetPosition() const { return position; }
+    // The rows' stripes in drawing order (cells, diamonds, gold, artefacts,
+    // the bonus row, the level bonus).
+    std::vector<const Stripe*> GetRowStripes() const;
+    const CoinMoneyEffect* GetBonusCounter() const { return bonusCounter.get(); }
+    const CoinFlight* GetSilverCoinFlight() const { return silverCoinFlight.get(); }
+    const CoinFlight* GetGoldCoinFlight() const { return goldCoinFlight.get(); }
+    const LevelCompleteEffect& GetTitle() const { return *titleEffect; }
 
     static constexpr float kSecondsPerUnit = 0.7f;
-    // Seconds the title letters take before the show's clock runs.
-    static constexpr float kTitleTime = 3.15f;
-    // Progress units of the time drain.
-    static constexpr float kDrainUnits = 1.7f;
+    static constexpr float kRowHeight = 51.0f;
 
 private:
+    void ReadLevel(const Message& statisticsInformation, rapidxml::xml_node<char>* layout);
+    void BuildRows(rapidxml::xml_node<char>* root, rapidxml::xml_node<char>* layout,
+                   const Message& statisticsInformation);
+    void BuildBonusRows(rapidxml::xml_node<char>* root, rapidxml::xml_node<char>* layout,
+                        const Message& statisticsInformation);
+    void BuildTotal(rapidxml::xml_node<char>* layout);
+    void TakeCoins();
+    void SkipShow();
+    float PanelScale() const;
+    float BackgroundWidth() const;
+    void DrawBody(float left, float right) const;
+    void DrawRowBands(float left, float right) const;
+    void DrawFrame(float left, float right) const;
+    void DrawRows();
+
     std::unique_ptr<UsualButton> buttonOk, buttonReplay;
-    std::shared_ptr<Match3TimerPanel> timerPanel;
-    Render::Texture* backgroundTexture = nullptr;
-    FPoint position;
-    float height = 252.0f;
-    float titleTime = 0.0f;
+    bool statShown = false;
+    bool silverCoinWin = false, goldCoinWin = false;
+    int allTimeBonus = 0;
     float clock = 0.0f;
     float clockSpeed = 1.0f;
-    float progress = 0.0f;
-    float totalShownProgress = 0.0f;
-    float buttonsTime = 0.0f;
-    float closeProgress = 0.0f;
     bool closing = false;
-    bool statShown = false;
+    float progress = 0.0f;
+    Render::Texture* backgroundTexture = nullptr;
+    Render::Texture* stripeSmallTexture = nullptr;
+    Render::Texture* stripeBigTexture = nullptr;
+    FPoint position{237.0f, 530.0f};
+    float height = 252.0f;
+    std::shared_ptr<NToatalMoneyEffect> totalMoneyEffect;
+    std::vector<std::shared_ptr<Stripe>> stripes;
+    std::shared_ptr<CellsLine> cellsLine;
+    std::shared_ptr<ArtefactsLine> artefactsLine;
+    std::shared_ptr<JewelsLine> diamondsLine, goldLine;
+    std::shared_ptr<Stripe> timeBonusStripe, goldBonusStripe, silverBonusStripe, levelBonusStripe;
+    float frameStartProgress = 0.0f, frameEndProgress = 0.0f;
+    std::shared_ptr<CoinMoneyEffect> bonusCounter;
+    std::shared_ptr<LevelCompleteEffect> titleEffect;
+    std::array<Render::Texture*, 8> frameTextures{};
+    std::shared_ptr<Match3TimerPanel> timerPanel;
+    bool silverCoinTaken = false, goldCoinTaken = false;
+    float totalStartProgress = 0.0f, totalEndProgress = 0.0f;
+    std::vector<std::shared_ptr<Letter>> totalLetters;
+    float closeProgress = 0.0f;
+    KeyFrameSpline<float> closeScale;
+    float buttonsTime = 0.0f;
+    float totalShownProgress = 0.0f;
+    std::unique_ptr<CoinFlight> goldCoinFlight, silverCoinFlight;
     int totalMoney = 0;
+    // Working state of the construction: the next row's place and the
+    // running progress offset.
+    FPoint rowPosition;
+    float offset = 0.0f;
+    int cellsMoney = 0, diamondsMoney = 0, goldMoney = 0, artefactsMoney = 0;
+    bool relax = false;
 };

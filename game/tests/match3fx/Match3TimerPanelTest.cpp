@@ -138,6 +138,18 @@ TEST(Match3TimerPanel, TheStatisticsDrainNeverTimesOutNorLosesACoin)
     EXPECT_FALSE(panel.GetSilverCoinLostFlag());
     EXPECT_EQ(panel.Count("StatFloat"), 1);
     EXPECT_EQ(panel.Count("Match3Money"), 0);
+    // The coins the drain passed fly off the panel: no fall, no sample.
+    EXPECT_TRUE(panel.IsGoldCoinLost());
+    EXPECT_NE(panel.GetGoldCoinPosition().x, -1.0f);
+    panel.RemoveGoldCoin();
+    panel.RemoveSilverCoin();
+    panel.Update(kFrame);
+    for (const FPoint& position : {panel.GetGoldCoinPosition(), panel.GetSilverCoinPosition()}) {
+        EXPECT_EQ(position.x, -1.0f);
+        EXPECT_EQ(position.y, -1.0f);
+    }
+    EXPECT_FALSE(panel.GetGoldCoin().HasAnimation());
+    EXPECT_EQ(panel.Count("Match3Money"), 0);
     // The next level leaves the statistics mode.
     panel.StartLevel(100.0f, 0.66f, 0.33f, true);
     EXPECT_FALSE(panel.GetTimer().statisticsMode);
