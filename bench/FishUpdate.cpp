@@ -137,7 +137,7 @@ private:
         }
     }
 
-    InFolder folder(BenchDataFolder());
+    InFolder folder{BenchDataFolder()};
     OffscreenDevice device;
     std::shared_ptr<GregariousGroup> group;
     std::vector<std::shared_ptr<Fish>> fishes;

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr const char* kShells = "shells";
 constexpr const char* kDiamonds = "diamonds";
 constexpr int kMaxShells = 3;
 constexpr int kDiamondsShownAfter = 5;  // loads with the diamonds hidden before they may show
@@ -30,7 +29,7 @@ constexpr float kTrackChangeTime = 2.0f;
 
 bool IsListedGroupMember(const ISpySprite& object)
 {
-    return object.hasGroup && object.group != kShells;
+    return object.hasGroup && object.group != kShellsGroupName;
 }
 
 const PurchaseList* FindPurchaseList(const std::vector<PurchaseList>& lists, int levelNumber, const std::string& id)
@@ -187,7 +186,7 @@ void ISpyField::DropGroupedItems()
         const std::shared_ptr<ISpyItem> item = items[i];
         if (IsListedGroupMember(*item)) {
             Drop(i);
-        } else if (noShells && (item->group == kDiamonds || item->group == kShells)) {
+        } else if (noShells && (item->group == kDiamonds || item->group == kShellsGroupName)) {
             RemoveWithTiedSprites(item);
             shellsOnLevel = 0;
         } else {
@@ -221,7 +220,7 @@ void ISpyField::DropLeftOverMembers(const PurchaseList* purchase)
         return;
     for (std::size_t i = 0; i < items.size();) {
         const bool listed = std::find(purchase->items.begin(), purchase->items.end(), items[i]->id) != purchase->items.end();
-        if (items[i]->group != kShells && !listed)
+        if (items[i]->group != kShellsGroupName && !listed)
             Drop(i);
         else
             ++i;
@@ -265,7 +264,7 @@ void ISpyField::ThinSingleItems()
 // draws end once no shell is an item.
 void ISpyField::LimitShells()
 {
-    auto shell = [](const std::shared_ptr<ISpyItem>& item) { return item->hasGroup && item->group == kShells; };
+    auto shell = [](const std::shared_ptr<ISpyItem>& item) { return item->hasGroup && item->group == kShellsGroupName; };
     while (shellsOnLevel > kMaxShells && std::any_of(items.begin(), items.end(), shell)) {
         const std::shared_ptr<ISpyItem> item = items[std::size_t(RandomIntInRange(0, int(items.size())))];
         if (!shell(item))
@@ -316,7 +315,7 @@ void ISpyField::MakeListEntries()
         levelKind == ISpyLevelKind::Silhouette)
         return;
     const bool designer = levelKind == ISpyLevelKind::Designer;
-    auto listed = [designer](const ISpyItem& item) { return designer || item.group != kShells; };
+    auto listed = [designer](const ISpyItem& item) { return designer || item.group != kShellsGroupName; };
     for (const auto& item : items) {
         auto entry = std::make_shared<ISpyItemString>(item->hasGroup ? item->group : item->displayName);
         if (!item->hasGroup)

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr const char* kShells = "shells";
 constexpr const char* kListFont = "a_RoundSans14_cyan";
 constexpr float kWidestUnscaled = 160.0f;  // pixels
 constexpr int kReminderTries = 500;
@@ -95,7 +94,7 @@ void ISpyField::MarkFound(const std::shared_ptr<ISpyItem>& item)
     const bool gone = item->state == ISpyItem::Gone;
     std::string key = item->displayName, stripeKey = item->displayName;
     if (item->hasGroup) {
-        if (item->group == kShells && levelKind != ISpyLevelKind::Designer)
+        if (item->group == kShellsGroupName && levelKind != ISpyLevelKind::Designer)
             return;
         auto group = groups.find(item->group);
         if (group == groups.end())
@@ -120,7 +119,7 @@ void ISpyField::DrawItemList()
 {
     const bool designer = levelKind == ISpyLevelKind::Designer;
     const ListLayout& layout = designer ? kDesignerLayout : kNormalLayout;
-    auto listed = [designer](const ISpyItem& item) { return designer || item.group != kShells; };
+    auto listed = [designer](const ISpyItem& item) { return designer || item.group != kShellsGroupName; };
     // The entries' texts as they stand before this frame's found flags.
     Render::BindFont(kListFont);
     std::vector<bool> tooWide;
@@ -212,7 +211,7 @@ void ISpyField::RemindRandomItem()
     if (candidates.empty())
         return;
     std::shared_ptr<ISpyItem> candidate = candidates.front();
-    for (int draws = 0; candidate->group == kShells || candidate->state != ISpyItem::ToFind; ++draws) {
+    for (int draws = 0; candidate->group == kShellsGroupName || candidate->state != ISpyItem::ToFind; ++draws) {
         if (draws == kReminderTries)
             return;
         candidate = candidates[std::size_t(Core::RandUnit() * float(candidates.size()))];

@@ -17,7 +17,7 @@ namespace {
 
 constexpr float kPileStep = 6.0f;
 constexpr float kPileGap = 26.0f;
-constexpr float kRowLength = 313.0f;
+using StatisticsTiming::kRowLength;
 constexpr float kIconLength = 0.25f;
 
 float ImageWidth(const Render::Texture* texture)

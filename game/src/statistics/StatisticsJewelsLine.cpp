@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr float kRowLength = 313.0f;
+using StatisticsTiming::kRowLength;
 constexpr float kGroupLength = 40.0f;
 constexpr float kPieceLength = 0.25f;
 

@@ -9,6 +9,7 @@
 #include "fish/Eyes.h"
 #include "fixtures/RecordingDeviceScope.h"
 #include "gui/InputSystemImpl.h"
+#include "core/math/MathFunctions.h"
 
 #include <cmath>
 
@@ -16,7 +17,7 @@ namespace {
 
 using math::Vector3;
 
-constexpr float kPi = 3.14159265f;
+using math::kPi;
 const Vector3 kAhead(0.0f, 0.0f, 1.0f);
 
 class EyesTest : public FishAnimationTest {

@@ -13,6 +13,7 @@
 #include "render/PartialTexture.h"
 #include "render/Texture.h"
 #include "render/TextureMaker.h"
+#include "core/math/MathFunctions.h"
 
 #include <rapidxml/rapidxml.hpp>
 
@@ -27,7 +28,7 @@ namespace {
 
 using Node = rapidxml::xml_node<char>;
 
-constexpr float kPi = 3.14159265358979f;
+using math::kPi;
 
 std::string NameOf(const Node* node)
 {
