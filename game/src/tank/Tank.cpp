@@ -43,30 +43,12 @@ Tank::~Tank()
     Clear();
 }
 
-void Tank::LoadFromTankInfoXml(const std::string& path, int)
-{
-    backgroundName.clear();
-    textureId.clear();
-    readOnly = true;
-    Xml::TiXmlDocument document;
-    const Xml::TiXmlElement* info = nullptr;
-    if (Xml::TiOpenDocument(document, path) && document.RootElement()) {
-        info = document.RootElement();
-        if (info->ValueStr() != "TankInfo")
-            info = info->FirstChildElement("TankInfo");
-    }
-    if (!info || !Xml::TiHasAttribute(info, "background")) {
-        Core::LogError("Tank: no \"TankInfo\" background in " + path);
-        return;
-    }
-    backgroundName = Xml::TiReadString(info, "background");
-    textureId = gameInfo.GetBackgroundDescription(backgroundName).previewTextureId;
-    if (textureId.empty())
-        Core::LogError("Tank: the background " + backgroundName + " of " + path + " has no picture");
-}
-
 void Tank::AcceptMessage(const Message& message)
 {
+    if (message.is("SaveTankInfo")) {
+        SaveTankInfo(readOnly);
+        return;
+    }
     if (!message.is("RunAnimations"))
         return;
     int count = message.getIntegerParam();

@@ -2,6 +2,7 @@
 
 #include "core/math/IPoint.h"
 #include "sprites/VisualObject.h"
+#include "state/TankInfo.h"
 
 #include <array>
 #include <map>
@@ -34,6 +35,12 @@ public:
     using TankCoins = std::vector<BaseTankItem*>;
     using TankShells = std::vector<BaseTankItem*>;
 
+    // The background whose resource group "Background" + name is uploaded,
+    // shared by every tank that is not detached; empty at start.
+    static std::string loadedBackgroundGroup;
+    // The guide fish's kind in the fish table (0 with speeded loading).
+    static constexpr int kTutorialTurtleKind = 16;
+
     static constexpr int kFloorRows = 12;
     static constexpr int kFloorColumns = 20;
 
@@ -43,11 +50,23 @@ public:
     Tank(const Tank&) = delete;
     Tank& operator=(const Tank&) = delete;
 
-    // Reads the file's "TankInfo" element: its "background" names a tank
-    // background whose picture fills the screen. A missing file, element or
-    // background is logged and leaves the tank without a picture. The tank
-    // becomes a read-only backdrop.
-    void LoadFromTankInfoXml(const std::string& path, int mode);
+    // Persistence (TankPersistence.cpp).
+    // Writes the decorations and fish into the player's current tank record;
+    // nothing when readOnly is true or the tank is detached (it shows a tank
+    // that is not the player's current one).
+    void SaveTankInfo(bool readOnly);
+    // Builds the tank from the player's current tank record.
+    void LoadTank(bool skipPollutionMessage);
+    // Builds the tank from a record; not detached means a read-only backdrop.
+    void InitFromTankInfo(TankInfo record, bool detached, bool skipInitializeTank);
+    // A level's tank file: the root's "TankInfo" element (or a bare
+    // "TankInfo" root). A file that cannot be read, or has no such element,
+    // is logged and leaves the tank as it was. With applyToPlayer the
+    // loaded items are also written into the player's current tank.
+    void LoadFromTankInfoXml(const std::string& path, bool applyToPlayer);
+    // Switches the background; a detached tank uploads and releases no
+    // resource group and writes nothing into the player's record.
+    void SetBackground(const std::string& name);
 
     void Draw() override;
     // One frame: items update, finished items leave, the views are rebuilt,
@@ -83,6 +102,7 @@ public:
     std::shared_ptr<GregariousGroup> GroupForKind(int kindIndex);
 
     const std::string& GetBackgroundName() const { return backgroundName; }
+    const std::shared_ptr<Fish>& GetTutorialTurtle() const { return tutorialTurtle; }
     bool IsActive() const { return active; }
     bool IsReadOnly() const { return readOnly; }
     void SetReadOnly(bool value) { readOnly = value; }
@@ -102,6 +122,10 @@ private:
     // Changes the fish count of the player's current tank, unless this tank
     // is not the player's (read-only backdrop or detached).
     void ChangePlayerFishCount(int delta);
+    void MakeTutorialTurtle();
+    void MakeGregariousGroups();
+    void ItemsFromRecord(const TankInfo& record);
+    std::shared_ptr<Fish> FishFromRecord(const TankInfo::ItemInfo& record);
 
     bool active = false;
     bool readOnly = false;
@@ -109,6 +133,7 @@ private:
     std::string backgroundName;
     std::string textureId;
 
+    std::shared_ptr<Fish> tutorialTurtle;
     Items items;
     Items waitingItems;
     std::map<int, std::shared_ptr<GregariousGroup>> gregariousGroups;
