@@ -40,6 +40,7 @@ Tank::Tank(bool active) : active(active) {}
 
 Tank::~Tank()
 {
+    WithdrawScriptView();
     Clear();
 }
 
@@ -189,6 +190,7 @@ void Tank::AddToView(const std::shared_ptr<BaseTankItem>& item)
 
 void Tank::RunBehaviours(float dt)
 {
+    RefreshScriptView();
     CallLuaFunctionWithFloat("UpdateBehaviour", dt);
     for (const auto& entry : gregariousGroups)
         entry.second->Update(dt, items);

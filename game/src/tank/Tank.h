@@ -28,12 +28,16 @@ public:
     using Items = std::vector<std::shared_ptr<BaseTankItem>>;
     // Non-owning views of `items`, rebuilt by every Update: valid only until
     // the next Update, since an item the list released may still stand here.
+    // Each view is a type of its own, so that each has its own script class.
+    // Items whose classes live above the tank are held as tank items.
+    template <int Kind>
+    struct ItemView : std::vector<BaseTankItem*> {};
     using Fishes = std::vector<Fish*>;
-    using FoodPieces = std::vector<BaseTankItem*>;
-    using Decorations = std::vector<BaseTankItem*>;
-    using XpStars = std::vector<BaseTankItem*>;
-    using TankCoins = std::vector<BaseTankItem*>;
-    using TankShells = std::vector<BaseTankItem*>;
+    using FoodPieces = ItemView<0>;
+    using Decorations = ItemView<1>;
+    using XpStars = ItemView<2>;
+    using TankCoins = ItemView<3>;
+    using TankShells = ItemView<4>;
 
     // The background whose resource group "Background" + name is uploaded,
     // shared by every tank that is not detached; empty at start.
@@ -82,6 +86,9 @@ public:
     bool ContainsPoint(const IPoint& point) override;
     int GetCursorState(const IPoint& point) override;
 
+    // Sets the script globals "fishes", "foodPieces", "decorations",
+    // "xpStars" and "tankCoins" to this tank's views (TankBindings.cpp).
+    void RefreshScriptView();
     // Empties the views, `items` and the schools; waiting items stay.
     void Clear();
     // Draws the items far to near in three passes (model, overlay, top overlay).
@@ -126,6 +133,9 @@ private:
     void MakeGregariousGroups();
     void ItemsFromRecord(const TankInfo& record);
     std::shared_ptr<Fish> FishFromRecord(const TankInfo::ItemInfo& record);
+
+    // Sets the view globals to nil when this tank published them last.
+    void WithdrawScriptView();
 
     bool active = false;
     bool readOnly = false;
