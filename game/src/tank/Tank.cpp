@@ -44,15 +44,8 @@ Tank::~Tank()
     Clear();
 }
 
-void Tank::AcceptMessage(const Message& message)
+void Tank::RunAnimations(int count)
 {
-    if (message.is("SaveTankInfo")) {
-        SaveTankInfo(readOnly);
-        return;
-    }
-    if (!message.is("RunAnimations"))
-        return;
-    int count = message.getIntegerParam();
     std::vector<BaseTankItem*> ready;
     for (const auto& item : items)
         if (item->CanRunAnimation())

@@ -77,7 +77,8 @@ public:
     // behaviours and schools run (not in a read-only tank), and the picking
     // pass finds the item under the mouse.
     void Update(float dt) override;
-    // "RunAnimations": animations of up to n items.
+    // The tank's own messages (TankMessages.cpp); the others pass on to
+    // every item.
     void AcceptMessage(const Message& message) override;
     // The wheel goes to the decoration under the mouse; in developer mode
     // with F held it adds (steps > 0, one fish whatever the count) or
@@ -116,6 +117,12 @@ public:
     bool IsDetached() const { return detached; }
 
 private:
+    // Animations of up to count items that can run one, chosen at random.
+    void RunAnimations(int count);
+    // True when the message was the tank's own and ends there.
+    bool AcceptOwnMessage(const Message& message);
+    void LoadTankMessage();
+    void DeveloperKey(int code);
     void UpdateItems(float dt);
     void ClearViews();
     // Drops finished items and refills the views from `items`.

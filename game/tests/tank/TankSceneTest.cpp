@@ -34,7 +34,7 @@ public:
     void DrawOverlay() override { Note("overlay"); }
     void DrawTopOverlay() override { Note("top"); }
     void Update(float) override { ++updates; }
-    void AcceptMessage(const Message&) override {}
+    void AcceptMessage(const Message& message) override { received.push_back(message.getPublisher()); }
     bool MouseDown(const IPoint&) override { return false; }
     void MouseUp(const IPoint&) override {}
     void MouseMove(const IPoint&) override {}
@@ -45,6 +45,7 @@ public:
     math::Vector3 GetPosition() override { return position; }
 
     math::Vector3 position;
+    std::vector<std::string> received;
     bool finished = false;
     int updates = 0;
 
@@ -263,6 +264,17 @@ TEST_F(TankTest, ThePickingPassFindsTheItemUnderTheMouseAndWhiteOverWater)
     EXPECT_EQ(BaseTankItem::GetPickedId(), under->GetPickId());
     EXPECT_TRUE(under->IsPicked());
     EXPECT_FALSE(far->IsPicked());
+}
+
+TEST_F(TankTest, TheTanksOwnMessagesEndThereAndOthersPassOnToEveryItem)
+{
+    Tank tank(true);
+    auto item = At("bubble", 0, 0);
+    tank.AddItem(item);
+    tank.AcceptMessage(Message("SetTankBackground", "Lagoon"));
+    tank.AcceptMessage(Message("ChangeStateDeleting"));
+    EXPECT_EQ(tank.GetBackgroundName(), "Lagoon");
+    EXPECT_EQ(item->received, (std::vector<std::string>{"ChangeStateDeleting"}));
 }
 
 }  // namespace
