@@ -6,6 +6,7 @@
 #include "app/EngineBindings.h"
 #include "core/script/LuaBinding.h"
 #include "fish/FishBindings.h"
+#include "tank/TankBindings.h"
 #include "fish/FishPathBindings.h"
 #include "fish/FishAnimationBindings.h"
 #include "fish/FishPanelsBindings.h"
@@ -25,6 +26,7 @@ void RegisterGameBindings(lua_State* L)
     RegisterFishAnimationBindings(module);
     RegisterFishPanelsBindings(module);
     RegisterFishBindings(module);
+    RegisterTankBindings(module);
 
     Core::RegisterEngineBindings(L);
 

@@ -140,7 +140,7 @@ void RifGameFieldWidget::ChangeBackground(const Message& message)
     if (!IsSafeLevelId(name))
         Core::LogError("Match3: \"ChangeBackground\" names \"" + name + "\", which is no file name; refused");
     else
-        tank.LoadFromTankInfoXml(kBackgroundsFolder + name, 0);
+        tank.LoadFromTankInfoXml(kBackgroundsFolder + name, false);
 }
 
 void RifGameFieldWidget::DrawLockMessage(const Message& message)

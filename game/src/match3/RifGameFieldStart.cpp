@@ -61,7 +61,7 @@ void RifGameFieldWidget::ChooseBackground(const Xml::TiXmlElement* level)
     }
     if (name.empty())
         name = RandomBackground();
-    tank.LoadFromTankInfoXml(kBackgroundsFolder + name, 0);
+    tank.LoadFromTankInfoXml(kBackgroundsFolder + name, false);
 }
 
 bool RifGameFieldWidget::StartLevelFromDocument(bool restart, const Xml::TiXmlElement* level)

@@ -1,46 +1,277 @@
 #include "tank/Tank.h"
 
+#include "aquarium/BaseTankItem.h"
+#include "aquarium/ThreeD.h"
 #include "core/Log.h"
+#include "core/math/Random.h"
+#include "core/messages/LuaCalls.h"
 #include "core/messages/Message.h"
 #include "core/xml/XmlReaders.h"
+#include "fish/Fish.h"
+#include "fish/GregariousGroup.h"
+#include "gui/InputSystemImpl.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/Texture.h"
 #include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
+#include "state/GameTables.h"
+#include "state/PlayerInfo.h"
+#include "tank/TankItemDrawOrder.h"
 
-void Tank::LoadFromTankInfoXml(const std::string& path, int)
+#include <algorithm>
+
+namespace {
+
+void PushProjection()
 {
-    backgroundName.clear();
-    textureId.clear();
-    Xml::TiXmlDocument document;
-    const Xml::TiXmlElement* info = nullptr;
-    if (Xml::TiOpenDocument(document, path) && document.RootElement()) {
-        info = document.RootElement();
-        if (info->ValueStr() != "TankInfo")
-            info = info->FirstChildElement("TankInfo");
-    }
-    if (!info || !Xml::TiHasAttribute(info, "background")) {
-        Core::LogError("Tank: no \"TankInfo\" background in " + path);
-        return;
-    }
-    backgroundName = Xml::TiReadString(info, "background");
-    textureId = gameInfo.GetBackgroundDescription(backgroundName).previewTextureId;
-    if (textureId.empty())
-        Core::LogError("Tank: the background " + backgroundName + " of " + path + " has no picture");
+    if (ThreeD* view = gameInfo.GetThreeD())
+        view->PushProjection();
 }
 
-void Tank::AcceptMessage(const Message&) {}
+void PopProjection()
+{
+    if (ThreeD* view = gameInfo.GetThreeD())
+        view->PopProjection();
+}
 
-void Tank::Clear() {}
+}  // namespace
 
-void Tank::Update(float) {}
+Tank::Tank(bool active) : active(active) {}
+
+Tank::~Tank()
+{
+    WithdrawScriptView();
+    Clear();
+}
+
+void Tank::RunAnimations(int count)
+{
+    std::vector<BaseTankItem*> ready;
+    for (const auto& item : items)
+        if (item->CanRunAnimation())
+            ready.push_back(item.get());
+    for (; count > 0 && !ready.empty(); --count) {
+        const std::size_t index = std::min(ready.size() - 1, std::size_t(Core::RandUnit() * float(ready.size())));
+        ready[index]->RunAnimation();
+        ready.erase(ready.begin() + std::ptrdiff_t(index));
+    }
+}
+
+void Tank::Clear()
+{
+    ClearViews();
+    items.clear();
+    gregariousGroups.clear();
+    hoveredDecoration.reset();
+}
+
+void Tank::ClearViews()
+{
+    fishes.clear();
+    foodPieces.clear();
+    decorations.clear();
+    xpStars.clear();
+    tankCoins.clear();
+    tankShells.clear();
+}
+
+void Tank::AddItem(const std::shared_ptr<BaseTankItem>& item)
+{
+    if (!item)
+        return;
+    item->SetFogFromBackground(backgroundName);
+    items.push_back(item);
+}
+
+std::shared_ptr<GregariousGroup> Tank::GroupForKind(int kindIndex)
+{
+    auto& group = gregariousGroups[kindIndex];
+    if (!group)
+        group = std::make_shared<GregariousGroup>(kindIndex);
+    return group;
+}
 
 void Tank::Draw()
 {
-    if (textureId.empty() || !Render::device)
-        return;
-    if (Render::Texture* picture = Core::resourceManager.GetTexture(textureId)) {
-        picture->Bind(0, 0);
-        picture->DrawIn(IPoint(0, 0), IRect(0, 0, Render::device->GetWidth(), Render::device->GetHeight()));
+    if (!textureId.empty() && Render::device) {
+        if (Render::Texture* picture = Core::resourceManager.GetTexture(textureId)) {
+            picture->Bind(0, 0);
+            picture->DrawIn(IPoint(0, 0), IRect(0, 0, Render::device->GetWidth(), Render::device->GetHeight()));
+        }
     }
+    DrawItems();
+}
+
+void Tank::DrawItems()
+{
+    SortTankItemsForDrawing(items);
+    PushProjection();
+    for (const auto& item : items)
+        item->Draw();
+    for (const auto& item : items)
+        item->DrawOverlay();
+    for (const auto& item : items)
+        item->DrawTopOverlay();
+    PopProjection();
+}
+
+void Tank::Update(float dt)
+{
+    UpdateItems(dt);
+    SortOutItems();
+    if (!readOnly)
+        RunBehaviours(dt);
+    PickItemUnderMouse();
+}
+
+void Tank::UpdateItems(float dt)
+{
+    // Indexes, not iterators: an item's update may add items (bubbles, food).
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::shared_ptr<BaseTankItem> item = items[i];
+        item->Update(dt);
+        if (active)
+            item->UpdateIdleAnimation(dt);
+    }
+}
+
+void Tank::SortOutItems()
+{
+    ClearViews();
+    gameInfo.SetDecorationIdForDesignPanel(-1);
+    std::size_t i = 0;
+    while (i < items.size()) {
+        if (items[i]->IsFinished()) {
+            RemoveItem(i);
+            continue;
+        }
+        AddToView(items[i]);
+        ++i;
+    }
+}
+
+void Tank::RemoveItem(std::size_t index)
+{
+    const std::string type = items[index]->GetName();
+    if (type == "fish")
+        ChangePlayerFishCount(-1);
+    if (hoveredDecoration == items[index])
+        hoveredDecoration.reset();
+    items.erase(items.begin() + std::ptrdiff_t(index));
+    if (type == "fish" || type == "beauty" || type == "plant")
+        AcceptMessage(Message("SaveTankInfo", "no_turn"));
+}
+
+void Tank::AddToView(const std::shared_ptr<BaseTankItem>& item)
+{
+    const std::string type = item->GetName();
+    if (type == "fish") {
+        if (auto* fish = dynamic_cast<Fish*>(item.get()))
+            fishes.push_back(fish);
+    } else if (type == "foodPiece") {
+        foodPieces.push_back(item.get());
+    } else if (type == "plant" || type == "beauty") {
+        decorations.push_back(item.get());
+    } else if (type == "xpStar") {
+        xpStars.push_back(item.get());
+    } else if (type == "tankCoin") {
+        tankCoins.push_back(item.get());
+    } else if (type == "tankShell") {
+        tankShells.push_back(item.get());
+    }
+}
+
+void Tank::RunBehaviours(float dt)
+{
+    RefreshScriptView();
+    CallLuaFunctionWithFloat("UpdateBehaviour", dt);
+    for (const auto& entry : gregariousGroups)
+        entry.second->Update(dt, items);
+}
+
+void Tank::PickItemUnderMouse()
+{
+    if (!Render::device) {
+        BaseTankItem::SetPickedId(BaseTankItem::kNoPickedId);
+        return;
+    }
+    const IPoint mouse = Core::inputSystem.GetMousePos();
+    Render::device->BeginPickTarget();
+    PushProjection();
+    for (const auto& item : items)
+        item->DrawForPicking(mouse);
+    PopProjection();
+    BaseTankItem::SetPickedId(Render::device->ReadPickPixel(mouse));
+}
+
+void Tank::MouseWheel(int steps)
+{
+    if (hoveredDecoration)
+        hoveredDecoration->MouseWheel(steps);
+    if (!gameInfo.getGlobalBool("devMode", false) || !Core::inputSystem.IsKeyDown('F'))
+        return;
+    if (steps > 0)
+        AddDeveloperFish();
+    else if (steps < 0)
+        RemoveDeveloperFish(-steps);
+}
+
+void Tank::AddDeveloperFish()
+{
+    for (const auto& item : items)
+        if (auto* fish = dynamic_cast<Fish*>(item.get()))
+            fish->SetLastBuy(false);
+    if (gameInfo.GetFishDescriptionsCount() == 0) {
+        Core::LogError("Tank: no fish kinds, no developer fish");
+        return;
+    }
+    FishCreateInfo info;
+    info.kindIndex = 0;
+    info.appearing = true;
+    info.position = math::Vector3(Core::RandUnit() * 1024.0f, 1000.0f, -100.0f - 200.0f * Core::RandUnit());
+    info.gender = "male";
+    info.name = "VK_UP_fish0";
+    info.backgroundName = backgroundName;
+    if (gameInfo.GetFishDescription(0).gregarious)
+        info.group = GroupForKind(0);
+    std::shared_ptr<Fish> fish = Fish::Create(info);
+    if (!fish)
+        return;
+    items.push_back(fish);
+    ChangePlayerFishCount(+1);
+    fish->SetLastBuy(true);
+    fishes.push_back(fish.get());
+    fish->SetBehaviour("BEHAVIOUR_APPEARANCE", VariableSet());
+}
+
+void Tank::RemoveDeveloperFish(int count)
+{
+    for (; count > 0; --count) {
+        auto fish = std::find_if(items.begin(), items.end(), [](const auto& item) { return item->GetName() == "fish"; });
+        if (fish == items.end())
+            return;
+        items.erase(fish);
+        ChangePlayerFishCount(-1);
+    }
+}
+
+void Tank::ChangePlayerFishCount(int delta)
+{
+    if (readOnly || detached)
+        return;
+    if (auto player = gameInfo.GetActivePlayerInfo())
+        player->GetCurrentTankInfo().fishCount += delta;
+}
+
+bool Tank::ContainsPoint(const IPoint& point)
+{
+    return std::any_of(items.begin(), items.end(), [&](const auto& item) { return item->ContainsPoint(point); });
+}
+
+int Tank::GetCursorState(const IPoint& point)
+{
+    int kind = 0;
+    for (const auto& item : items)
+        kind = std::max(kind, item->GetCursorState(point));
+    return kind;
 }

@@ -1,33 +1,169 @@
 #pragma once
 
+#include "core/math/IPoint.h"
+#include "sprites/VisualObject.h"
+#include "state/TankInfo.h"
+
+#include <array>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
+class BaseTankItem;
+class Fish;
+class GregariousGroup;
 class Message;
-namespace Render {
-class Texture;
-}
 
-// The aquarium drawn behind the match-3 board: for now its background alone,
-// read from a "TankInfo" file, without fish, items or an owner widget.
-class Tank {
+// The aquarium scene: owns every item living in one tank (fish, food,
+// decorations, bubbles, dropped stars, coins and shells) in one list, keeps
+// typed views of that list for the scripts and the tank's own passes, and
+// draws the items in the tank's perspective view, far to near.
+//
+// Owners: the tank screen (active), the screensaver (active, detached: it
+// shows a tank that is not the player's current one) and the match-3 board
+// (inactive, read-only backdrop loaded from a level's tank file).
+class Tank : public VisualObject {
 public:
-    Tank() = default;
+    using Items = std::vector<std::shared_ptr<BaseTankItem>>;
+    // Non-owning views of `items`, rebuilt by every Update: valid only until
+    // the next Update, since an item the list released may still stand here.
+    // Each view is a type of its own, so that each has its own script class.
+    // Items whose classes live above the tank are held as tank items.
+    template <int Kind>
+    struct ItemView : std::vector<BaseTankItem*> {};
+    using Fishes = std::vector<Fish*>;
+    using FoodPieces = ItemView<0>;
+    using Decorations = ItemView<1>;
+    using XpStars = ItemView<2>;
+    using TankCoins = ItemView<3>;
+    using TankShells = ItemView<4>;
 
-    // Reads the file's "TankInfo" element: its "background" names a tank
-    // background whose picture fills the screen. A missing file, element or
-    // background is logged and leaves the tank without a picture.
-    void LoadFromTankInfoXml(const std::string& path, int mode);
-    // "RunAnimations": animations of up to n items; a tank without items
-    // has none to run.
-    void AcceptMessage(const Message& message);
-    // Empties the item lists.
+    // The background whose resource group "Background" + name is uploaded,
+    // shared by every tank that is not detached; empty at start.
+    static std::string loadedBackgroundGroup;
+    // The guide fish's kind in the fish table (0 with speeded loading).
+    static constexpr int kTutorialTurtleKind = 16;
+
+    static constexpr int kFloorRows = 12;
+    static constexpr int kFloorColumns = 20;
+
+    // active: the items' idle animations run every frame.
+    explicit Tank(bool active = false);
+    ~Tank() override;
+    Tank(const Tank&) = delete;
+    Tank& operator=(const Tank&) = delete;
+
+    // Persistence (TankPersistence.cpp).
+    // Writes the decorations and fish into the player's current tank record;
+    // nothing when readOnly is true or the tank is detached (it shows a tank
+    // that is not the player's current one).
+    void SaveTankInfo(bool readOnly);
+    // Builds the tank from the player's current tank record.
+    void LoadTank(bool skipPollutionMessage);
+    // Builds the tank from a record; not detached means a read-only backdrop.
+    void InitFromTankInfo(TankInfo record, bool detached, bool skipInitializeTank);
+    // A level's tank file: the root's "TankInfo" element (or a bare
+    // "TankInfo" root). A file that cannot be read, or has no such element,
+    // is logged and leaves the tank as it was. With applyToPlayer the
+    // loaded items are also written into the player's current tank.
+    void LoadFromTankInfoXml(const std::string& path, bool applyToPlayer);
+    // Switches the background; a detached tank uploads and releases no
+    // resource group and writes nothing into the player's record.
+    void SetBackground(const std::string& name);
+
+    void Draw() override;
+    // One frame: items update, finished items leave, the views are rebuilt,
+    // behaviours and schools run (not in a read-only tank), and the picking
+    // pass finds the item under the mouse.
+    void Update(float dt) override;
+    // The tank's own messages (TankMessages.cpp); the others pass on to
+    // every item.
+    void AcceptMessage(const Message& message) override;
+    // The wheel goes to the decoration under the mouse; in developer mode
+    // with F held it adds (steps > 0, one fish whatever the count) or
+    // removes (one fish a step) fish.
+    void MouseWheel(int steps) override;
+    bool ContainsPoint(const IPoint& point) override;
+    int GetCursorState(const IPoint& point) override;
+
+    // Sets the script globals "fishes", "foodPieces", "decorations",
+    // "xpStars" and "tankCoins" to this tank's views (TankBindings.cpp).
+    void RefreshScriptView();
+    // Empties the views, `items` and the schools; waiting items stay.
     void Clear();
-    void Update(float dt);
-    void Draw();
+    // Draws the items far to near in three passes (model, overlay, top overlay).
+    void DrawItems();
+
+    // Appends an item (fog from the current background).
+    void AddItem(const std::shared_ptr<BaseTankItem>& item);
+
+    const Items& GetItems() const { return items; }
+    const Fishes& GetFishes() const { return fishes; }
+    const FoodPieces& GetFoodPieces() const { return foodPieces; }
+    const Decorations& GetDecorations() const { return decorations; }
+    const XpStars& GetXpStars() const { return xpStars; }
+    const TankCoins& GetTankCoins() const { return tankCoins; }
+    const TankShells& GetTankShells() const { return tankShells; }
+    const std::map<int, std::shared_ptr<GregariousGroup>>& GetGregariousGroups() const { return gregariousGroups; }
+    // The school of a gregarious kind, made on first need.
+    std::shared_ptr<GregariousGroup> GroupForKind(int kindIndex);
 
     const std::string& GetBackgroundName() const { return backgroundName; }
+    const std::shared_ptr<Fish>& GetTutorialTurtle() const { return tutorialTurtle; }
+    bool IsActive() const { return active; }
+    bool IsReadOnly() const { return readOnly; }
+    void SetReadOnly(bool value) { readOnly = value; }
+    bool IsDetached() const { return detached; }
 
 private:
+    // Animations of up to count items that can run one, chosen at random.
+    void RunAnimations(int count);
+    // True when the message was the tank's own and ends there.
+    bool AcceptOwnMessage(const Message& message);
+    void LoadTankMessage();
+    void DeveloperKey(int code);
+    void UpdateItems(float dt);
+    void ClearViews();
+    // Drops finished items and refills the views from `items`.
+    void SortOutItems();
+    void AddToView(const std::shared_ptr<BaseTankItem>& item);
+    void RemoveItem(std::size_t index);
+    void RunBehaviours(float dt);
+    void PickItemUnderMouse();
+    void AddDeveloperFish();
+    void RemoveDeveloperFish(int count);
+    // Changes the fish count of the player's current tank, unless this tank
+    // is not the player's (read-only backdrop or detached).
+    void ChangePlayerFishCount(int delta);
+    void MakeTutorialTurtle();
+    void MakeGregariousGroups();
+    void ItemsFromRecord(const TankInfo& record);
+    std::shared_ptr<Fish> FishFromRecord(const TankInfo::ItemInfo& record);
+
+    // Sets the view globals to nil when this tank published them last.
+    void WithdrawScriptView();
+
+    bool active = false;
+    bool readOnly = false;
+    bool detached = false;
     std::string backgroundName;
     std::string textureId;
+
+    std::shared_ptr<Fish> tutorialTurtle;
+    Items items;
+    Items waitingItems;
+    std::map<int, std::shared_ptr<GregariousGroup>> gregariousGroups;
+    IPoint lastMousePos{-1, -1};
+    std::shared_ptr<BaseTankItem> hoveredDecoration;
+
+    Fishes fishes;
+    FoodPieces foodPieces;
+    Decorations decorations;
+    XpStars xpStars;
+    TankCoins tankCoins;
+    TankShells tankShells;
+
+    int tankMode = 3;
+    std::array<std::array<bool, kFloorColumns>, kFloorRows> floorGrid{};
 };

@@ -247,6 +247,12 @@ const ScriptClass kClasses[] = {
       "Set_FLAG_BLINKING",
       "Set_FLAG_RETURNING_TO_SCREEN",
       "SetGregariousSwimming"}},
+    {"Fishes", "Fishes()", {"at", "size", "empty", "push_back", "clear", "getByDialogIndex"}},
+    {"FoodPieces", "FoodPieces()", {"at", "size", "empty", "push_back", "clear"}},
+    {"Decorations", "Decorations()", {"at", "size", "empty", "push_back", "clear"}},
+    {"XpStars", "XpStars()", {"at", "size", "empty", "push_back", "clear"}},
+    {"TankCoins", "TankCoins()", {"at", "size", "empty", "push_back", "clear"}},
+    {"BaseTankItem", "aFish", {}},
 };
 
 const char* const kGlobals[] = {"gameInfo", "_3D", "mainInput", "MODE_MATCH3", "MODE_ISPY"};
@@ -265,11 +271,6 @@ const ScriptClass kLaterClasses[] = {
       "IsAllocationBad", "InStateNormal", "WaitingForFish", "GetId"}},
     {"FishPointDescription", nullptr, {"GetPos", "GetDirection", "GetLookTo", "GetEventName"}},
     {"XpStar", nullptr, {}},
-    {"Fishes", nullptr, {"at", "size", "empty", "push_back", "clear", "getByDialogIndex"}},
-    {"FoodPieces", nullptr, {"at", "size", "empty", "push_back", "clear"}},
-    {"Decorations", nullptr, {"at", "size", "empty", "push_back", "clear"}},
-    {"XpStars", nullptr, {"at", "size", "empty", "push_back", "clear"}},
-    {"TankCoins", nullptr, {"at", "size", "empty", "push_back", "clear"}},
 };
 
 const std::vector<const char*> kLaterGlobals = {};
@@ -279,7 +280,7 @@ TEST_F(GameScript, EveryNameOfTheInterfaceIsBoundOrLeftToItsSubsystem)
     ActivePlayer();
     MakeFish();
     EXPECT_EQ(std::size(kFunctions) + std::size(kLaterFunctions), 22u);
-    EXPECT_EQ(std::size(kClasses) + std::size(kLaterClasses), 23u);
+    EXPECT_EQ(std::size(kClasses) + std::size(kLaterClasses), 24u);
     EXPECT_EQ(std::size(kGlobals) + std::size(kLaterGlobals), 5u);
 
     for (const char* name : kFunctions)

@@ -49,6 +49,11 @@ void CallLuaFunctionWithInt(const std::string& name, int value)
     CallReporting(name, value);
 }
 
+void CallLuaFunctionWithFloat(const std::string& name, float value)
+{
+    CallReporting(name, value);
+}
+
 void CallLuaFunctionWithMessage(const std::string& name, const Message& message)
 {
     CallReporting(name, message);

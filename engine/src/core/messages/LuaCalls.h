@@ -15,6 +15,7 @@ class VariableSet;
 void CallLuaFunction(const std::string& name);
 void CallLuaFunctionWithVariables(const std::string& name, const VariableSet& variables);
 void CallLuaFunctionWithInt(const std::string& name, int value);
+void CallLuaFunctionWithFloat(const std::string& name, float value);
 void CallLuaFunctionWithMessage(const std::string& name, const Message& message);
 void CallLuaFunctionWithString(const std::string& name, const std::string& text);
 

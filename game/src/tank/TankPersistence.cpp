@@ -1,0 +1,202 @@
+#include "tank/Tank.h"
+
+#include "aquarium/ThreeD.h"
+#include "core/Log.h"
+#include "core/messages/LuaCalls.h"
+#include "core/messages/Message.h"
+#include "core/xml/XmlReaders.h"
+#include "fish/Fish.h"
+#include "fish/GregariousGroup.h"
+#include "resources/ResourceManager.h"
+#include "state/GameInfo.h"
+#include "state/GameTables.h"
+#include "state/PlayerInfo.h"
+#include "tank/DecorationRecordItem.h"
+
+#include <ctime>
+
+std::string Tank::loadedBackgroundGroup;
+
+namespace {
+
+bool IsDecorationType(const std::string& type)
+{
+    return type == "beauty" || type == "plant";
+}
+
+bool IsKnownFishKind(int kind)
+{
+    return kind >= 0 && kind < gameInfo.GetFishDescriptionsCount();
+}
+
+}  // namespace
+
+void Tank::SaveTankInfo(bool readOnlyTank)
+{
+    if (readOnlyTank || detached)
+        return;
+    const std::shared_ptr<PlayerInfo> player = gameInfo.GetActivePlayerInfo();
+    if (!player) {
+        Core::LogError("Tank: there is no active player to save the tank for");
+        return;
+    }
+    TankInfo& record = player->GetCurrentTankInfo();
+    record.lastUpdateTime = std::int32_t(std::time(nullptr));
+    record.items.clear();
+    for (const auto& item : items) {
+        const std::string type = item->GetName();
+        if (type == "fish" || IsDecorationType(type))
+            item->SaveToTankInfo();
+    }
+}
+
+void Tank::LoadTank(bool skipPollutionMessage)
+{
+    const std::shared_ptr<PlayerInfo> player = gameInfo.GetActivePlayerInfo();
+    if (!player) {
+        Core::LogError("Tank: there is no active player whose tank to load");
+        return;
+    }
+    readOnly = false;
+    detached = false;
+    MakeTutorialTurtle();
+    Clear();
+    floorGrid = {};
+    CallLuaFunction("InitializeTank");
+    // A copy: the record's background changes while the items are made.
+    const TankInfo record = player->GetCurrentTankInfo();
+    SetBackground(record.background);
+    MakeGregariousGroups();
+    ItemsFromRecord(record);
+    if (!skipPollutionMessage) {
+        Message show("ShowPollution");
+        gameInfo.SendToWidget("TankLayer", "TankWidget", show);
+    }
+}
+
+void Tank::InitFromTankInfo(TankInfo record, bool detachedTank, bool skipInitializeTank)
+{
+    detached = detachedTank;
+    readOnly = !detachedTank;
+    Clear();
+    floorGrid = {};
+    if (!skipInitializeTank)
+        CallLuaFunction("InitializeTank");
+    SetBackground(record.background);
+    MakeGregariousGroups();
+    ItemsFromRecord(record);
+}
+
+void Tank::LoadFromTankInfoXml(const std::string& path, bool applyToPlayer)
+{
+    Xml::TiXmlDocument document;
+    if (!Xml::TiOpenDocument(document, path) || !document.RootElement()) {
+        Core::LogError("Tank: the tank file " + path + " cannot be read; the tank stays as it was");
+        return;
+    }
+    const Xml::TiXmlElement* element = document.RootElement();
+    if (element->ValueStr() != "TankInfo")
+        element = element->FirstChildElement("TankInfo");
+    if (!element) {
+        Core::LogError("Tank: no \"TankInfo\" element in " + path + "; the tank stays as it was");
+        return;
+    }
+    TankInfo record(Xml::TiReadIntOr(element, "id", 1) - 1, Xml::TiReadString(element, "background"));
+    record.Read(element);
+    InitFromTankInfo(record, false, true);
+    if (!applyToPlayer)
+        return;
+    if (auto player = gameInfo.GetActivePlayerInfo()) {
+        player->GetCurrentTankInfo().background = backgroundName;
+        SaveTankInfo(false);
+    }
+}
+
+void Tank::SetBackground(const std::string& name)
+{
+    if (!detached && name != loadedBackgroundGroup) {
+        if (!loadedBackgroundGroup.empty())
+            Core::resourceManager.ReleaseGroup("Background" + loadedBackgroundGroup);
+        Core::resourceManager.UploadGroup("Background" + name);
+        loadedBackgroundGroup = name;
+    }
+    if (!readOnly && !detached) {
+        if (auto player = gameInfo.GetActivePlayerInfo())
+            player->GetCurrentTankInfo().background = name;
+    }
+    const BackgroundDescription& description = gameInfo.GetBackgroundDescription(name);
+    if (ThreeD* view = gameInfo.GetThreeD())
+        view->SetFloorHeight(description.floorHeight);
+    backgroundName = name;
+    textureId = description.previewTextureId;
+    if (name.empty())
+        return;
+    for (const auto& item : items)
+        item->SetFogFromBackground(name);
+}
+
+void Tank::MakeTutorialTurtle()
+{
+    const int kind = gameInfo.SpeedUpLoading() ? 0 : kTutorialTurtleKind;
+    if (!IsKnownFishKind(kind)) {
+        Core::LogError("Tank: the fish table has no kind " + std::to_string(kind) + " for the guide fish");
+        tutorialTurtle.reset();
+        return;
+    }
+    FishCreateInfo info;
+    info.kindIndex = kind;
+    info.position = math::Vector3(-400.0f, 400.0f, 0.0f);
+    info.gender = "Male";
+    info.name = "tutorialTurtle";
+    info.animationId = gameInfo.GetFishDescription(kind).animationId;
+    info.satiety = 1.0f;
+    info.age = 1000000.0f;
+    info.stage = 1;
+    info.itemName = "tutorialTurtle";
+    info.backgroundName = loadedBackgroundGroup;
+    tutorialTurtle = Fish::Create(info);
+}
+
+void Tank::MakeGregariousGroups()
+{
+    for (int kind = 0; kind < gameInfo.GetFishDescriptionsCount(); ++kind)
+        if (gameInfo.GetFishDescription(kind).gregarious)
+            gregariousGroups[kind] = std::make_shared<GregariousGroup>(kind);
+}
+
+void Tank::ItemsFromRecord(const TankInfo& record)
+{
+    for (const auto& entry : record.items) {
+        if (IsDecorationType(entry->type))
+            items.push_back(std::make_shared<DecorationRecordItem>(*entry, backgroundName));
+        else if (entry->IsFish()) {
+            if (std::shared_ptr<Fish> fish = FishFromRecord(*entry))
+                items.push_back(fish);
+        }
+    }
+}
+
+std::shared_ptr<Fish> Tank::FishFromRecord(const TankInfo::ItemInfo& record)
+{
+    if (!IsKnownFishKind(record.id)) {
+        Core::LogError("Tank: the fish \"" + record.fishName + "\" has the unknown kind " + std::to_string(record.id) +
+                       "; it is skipped");
+        return nullptr;
+    }
+    FishCreateInfo info;
+    info.kindIndex = record.id;
+    ThreeD* view = gameInfo.GetThreeD();
+    info.position = view ? view->GetRandomFishPos() : math::Vector3();
+    info.gender = record.sex;
+    info.name = record.fishName;
+    info.animationId = gameInfo.GetFishDescription(record.id).animationId;
+    info.satiety = record.satiety;
+    info.age = record.age;
+    info.stage = record.stage;
+    auto group = gregariousGroups.find(record.id);
+    if (group != gregariousGroups.end())
+        info.group = group->second;
+    info.itemName = record.name;
+    info.backgroundName = loadedBackgroundGroup;
+    return Fish::Create(info);
+}

@@ -1,0 +1,190 @@
+#include "../fish/FishObjectFixture.h"
+
+#include "core/math/Random.h"
+#include "fish/Bubble3D.h"
+#include "state/PlayerInfo.h"
+#include "support/LogCapture.h"
+#include "tank/DecorationRecordItem.h"
+#include "tank/Tank.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class TankPersistence : public FishObjectTest {
+protected:
+    void SetUp() override
+    {
+        FishObjectTest::SetUp();
+        player = ActivePlayer();
+        Core::SeedRand(3);
+    }
+
+    static TankInfo::ItemInfo Decoration(const std::string& type, const std::string& name, float height)
+    {
+        TankInfo::ItemInfo record;
+        record.type = type;
+        record.name = name;
+        record.position = math::Vector3(120.0f, height, 300.0f);
+        record.sizeMultiplier = 1.5f;
+        record.mirrored = true;
+        record.pulchritude = 7;
+        return record;
+    }
+
+    static TankInfo::ItemInfo FishRecord(int kind, const std::string& name)
+    {
+        TankInfo::ItemInfo record;
+        record.type = "fish";
+        record.name = "fish0";
+        record.id = kind;
+        record.fishName = name;
+        record.sex = "female";
+        record.satiety = 0.5f;
+        record.age = 30.0f;
+        record.stage = 1;
+        return record;
+    }
+
+    TankInfo& Record() { return player->GetCurrentTankInfo(); }
+
+    // The player written into an element and read back into a new player.
+    std::shared_ptr<PlayerInfo> ThroughThePlayerFile()
+    {
+        Xml::TiXmlElement element("Player");
+        player->Write(&element);
+        auto copy = std::make_shared<PlayerInfo>("Reef");
+        copy->Read(&element, false);
+        return copy;
+    }
+
+    std::shared_ptr<PlayerInfo> player;
+};
+
+TEST_F(TankPersistence, FishAndDecorationRecordsComeBackThroughThePlayerFile)
+{
+    Tank tank(true);
+    auto first = Fish::Create(Info());
+    FishCreateInfo secondInfo = Info(false, 0.25f);
+    secondInfo.name = "Wanda";
+    secondInfo.age = 12.0f;
+    auto second = Fish::Create(secondInfo);
+    tank.AddItem(first);
+    tank.AddItem(second);
+    tank.AddItem(std::make_shared<Bubble3D>(Bubble3D::Record()));
+    tank.AddItem(std::make_shared<DecorationRecordItem>(Decoration("beauty", "Castle", 5.0f), ""));
+    tank.AddItem(std::make_shared<DecorationRecordItem>(Decoration("plant", "Weed", 0.0f), ""));
+    tank.SaveTankInfo(false);
+    ASSERT_EQ(Record().items.size(), 4u) << "the bubble is not saved";
+
+    std::vector<TankInfo::ItemInfo> saved;
+    for (const auto& record : Record().items)
+        saved.push_back(*record);
+
+    player = ThroughThePlayerFile();
+    GameInfoTestAccess::Activate("Ann", player);
+    Tank loaded(true);
+    loaded.LoadTank(true);
+    ASSERT_EQ(loaded.GetItems().size(), 4u);
+    const math::Vector3 place = loaded.GetItems()[0]->GetPosition();
+    EXPECT_FALSE(place.x == 100.0f && place.y == 200.0f) << "fish come back at a new place";
+    loaded.SaveTankInfo(false);
+    ASSERT_EQ(Record().items.size(), 4u);
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        const TankInfo::ItemInfo& before = saved[i];
+        const TankInfo::ItemInfo& after = *Record().items[i];
+        EXPECT_EQ(after.type, before.type) << i;
+        EXPECT_EQ(after.name, before.name) << i;
+        EXPECT_EQ(after.id, before.id) << i;
+        EXPECT_EQ(after.fishName, before.fishName) << i;
+        EXPECT_FLOAT_EQ(after.satiety, before.satiety) << i;
+        EXPECT_FLOAT_EQ(after.age, before.age) << i;
+        EXPECT_EQ(after.stage, before.stage) << i;
+        EXPECT_EQ(after.mirrored, before.mirrored) << i;
+        EXPECT_FLOAT_EQ(after.sizeMultiplier, before.sizeMultiplier) << i;
+        EXPECT_EQ(after.pulchritude, before.pulchritude) << i;
+        if (!before.IsFish())
+            EXPECT_FLOAT_EQ(after.position.y, before.position.y) << i;
+    }
+    EXPECT_EQ(saved[2].name, "Castle");
+}
+
+TEST_F(TankPersistence, RecordsOfUnknownKindsAndTypesAreSkippedWithALogLine)
+{
+    Record().AddItemInfo(FishRecord(0, "Known"));
+    Record().AddItemInfo(FishRecord(99, "Ghost"));
+    Record().AddItemInfo(FishRecord(-1, "Negative"));
+    TankInfo::ItemInfo odd = Decoration("sofa", "Odd", 0.0f);
+    Record().AddItemInfo(odd);
+    LogCapture log;
+    Tank tank(true);
+    tank.LoadTank(true);
+    EXPECT_EQ(tank.GetItems().size(), 1u);
+    EXPECT_EQ(tank.GetTutorialTurtle(), nullptr) << "the fish table lacks the guide fish's kind";
+    const std::string text = log.Text();
+    EXPECT_NE(text.find("Ghost"), std::string::npos);
+    EXPECT_NE(text.find("Negative"), std::string::npos);
+    EXPECT_NE(text.find("guide fish"), std::string::npos);
+}
+
+TEST_F(TankPersistence, ReadOnlyAndDetachedTanksNeverWriteThePlayersTank)
+{
+    Record().AddItemInfo(Decoration("beauty", "Castle", 0.0f));
+    Record().background = "Mine";
+    TankInfo other(0, "Theirs");
+    other.AddItemInfo(FishRecord(0, "Visitor"));
+
+    Tank screensaver(true);
+    screensaver.InitFromTankInfo(other, true, true);
+    EXPECT_TRUE(screensaver.IsDetached());
+    screensaver.SaveTankInfo(false);
+    screensaver.SetBackground("Elsewhere");
+
+    Tank backdrop;
+    backdrop.InitFromTankInfo(other, false, true);
+    EXPECT_TRUE(backdrop.IsReadOnly());
+    backdrop.SaveTankInfo(backdrop.IsReadOnly());
+    Message save("SaveTankInfo", "no_turn");
+    backdrop.AcceptMessage(save);
+
+    ASSERT_EQ(Record().items.size(), 1u);
+    EXPECT_EQ(Record().items[0]->name, "Castle");
+    EXPECT_EQ(Record().background, "Mine");
+}
+
+TEST_F(TankPersistence, AMissingLevelTankFileLeavesTheTankAsItWas)
+{
+    TankInfo level(0, "Level");
+    level.AddItemInfo(FishRecord(0, "Resident"));
+    Tank tank;
+    tank.InitFromTankInfo(level, false, true);
+    LogCapture log;
+    tank.LoadFromTankInfoXml(dir.File("missing.xml"), false);
+    TestSupport::WriteWholeFile(dir.File("broken.xml"), "<root><TankInfo");
+    tank.LoadFromTankInfoXml(dir.File("broken.xml"), false);
+    EXPECT_EQ(tank.GetItems().size(), 1u);
+    EXPECT_EQ(tank.GetBackgroundName(), "Level");
+    EXPECT_NE(log.Text().find("missing.xml"), std::string::npos);
+}
+
+TEST_F(TankPersistence, ALevelTankFileMakesAReadOnlyBackdrop)
+{
+    TestSupport::WriteWholeFile(dir.File("1.xml"),
+                                "<Level><TankInfo id=\"1\" background=\"Lagoon\">"
+                                "<itemInfo type=\"fish\" name=\"fish0\" id=\"0\" fishName=\"Nemo\" sex=\"male\" "
+                                "satiety=\"1\" age=\"2\" stage=\"0\"/></TankInfo></Level>");
+    Record().background = "Mine";
+    Tank tank;
+    tank.LoadFromTankInfoXml(dir.File("1.xml"), false);
+    EXPECT_TRUE(tank.IsReadOnly());
+    EXPECT_EQ(tank.GetBackgroundName(), "Lagoon");
+    ASSERT_EQ(tank.GetItems().size(), 1u);
+    tank.SaveTankInfo(tank.IsReadOnly());
+    EXPECT_TRUE(Record().items.empty());
+    EXPECT_EQ(Record().background, "Mine");
+}
+
+}  // namespace

@@ -1,0 +1,280 @@
+#include "tank/Tank.h"
+#include "tank/TankItemDrawOrder.h"
+
+#include "aquarium/BaseTankItem.h"
+#include "core/math/Random.h"
+#include "core/messages/Message.h"
+#include "core/script/LuaRuntime.h"
+#include "gui/InputSystemImpl.h"
+#include "render/RecordingRenderDevice.h"
+#include "render/RenderDeviceInterface.h"
+#include "state/GameInfo.h"
+#include "state/PlayerInfo.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A tank item of any type at a position, that records the passes it drew
+// into a shared journal and finishes when told to.
+class Item : public BaseTankItem {
+public:
+    Item(const std::string& type, const math::Vector3& position, std::vector<std::string>* journal = nullptr,
+         const std::string& name = "")
+        : BaseTankItem(type, name, ""), position(position), journal(journal), name(name)
+    {
+    }
+    void Draw() override { Note("draw"); }
+    void DrawOverlay() override { Note("overlay"); }
+    void DrawTopOverlay() override { Note("top"); }
+    void Update(float) override { ++updates; }
+    void AcceptMessage(const Message& message) override { received.push_back(message.getPublisher()); }
+    bool MouseDown(const IPoint&) override { return false; }
+    void MouseUp(const IPoint&) override {}
+    void MouseMove(const IPoint&) override {}
+    void MouseWheel(int) override {}
+    bool ContainsPoint(const IPoint&) override { return false; }
+    int GetCursorState(const IPoint&) override { return 0; }
+    bool IsFinished() override { return finished; }
+    math::Vector3 GetPosition() override { return position; }
+
+    math::Vector3 position;
+    std::vector<std::string> received;
+    bool finished = false;
+    int updates = 0;
+
+private:
+    void Note(const std::string& pass)
+    {
+        if (journal)
+            journal->push_back(pass + ":" + name);
+    }
+    std::vector<std::string>* journal;
+    std::string name;
+};
+
+std::shared_ptr<Item> At(const std::string& type, float height, float depth, std::vector<std::string>* journal = nullptr,
+                         const std::string& name = "")
+{
+    return std::make_shared<Item>(type, math::Vector3(0.0f, height, depth), journal, name);
+}
+
+TEST(TankItemDrawOrder, FarItemsFirstAndLiftedDecorationsBeforeEverythingElse)
+{
+    struct Case {
+        const char* what;
+        std::shared_ptr<Item> a, b;
+        bool aFirst;
+    };
+    const Case cases[] = {
+        {"far fish before near fish", At("fish", 0, 100), At("fish", 0, 200), true},
+        {"near fish after far fish", At("fish", 0, 200), At("fish", 0, 100), false},
+        {"equal depths: neither first", At("fish", 0, 100), At("bubble", 0, 100), false},
+        {"lifted decoration before a farther fish", At("beauty", 5, 900), At("fish", 0, 100), true},
+        {"fish never before a lifted decoration", At("fish", 0, 100), At("plant", 5, 900), false},
+        {"decoration on the floor goes by depth", At("plant", 1, 900), At("fish", 0, 100), false},
+        {"two lifted decorations go by depth", At("beauty", 5, 900), At("plant", 5, 100), false},
+    };
+    for (const Case& c : cases) {
+        std::shared_ptr<BaseTankItem> a = c.a, b = c.b;
+        EXPECT_EQ(TankItemDrawOrderLess(a, b), c.aFirst) << c.what;
+    }
+}
+
+TEST(TankItemDrawOrder, SortingAMixOfLiftedDecorationsAndFishKeepsEveryItemOnce)
+{
+    Core::SeedRand(5);
+    Tank::Items items;
+    for (int i = 0; i < 200; ++i) {
+        const char* type = i % 3 == 0 ? "beauty" : "fish";
+        items.push_back(At(type, float(Core::Rand() % 3), float(Core::Rand() % 50)));
+    }
+    Tank::Items sorted = items;
+    SortTankItemsForDrawing(sorted);
+    auto byAddress = [](const auto& x, const auto& y) { return x.get() < y.get(); };
+    std::sort(items.begin(), items.end(), byAddress);
+    Tank::Items check = sorted;
+    std::sort(check.begin(), check.end(), byAddress);
+    EXPECT_EQ(check, items) << "the comparator is not a strict weak order; the sort must still only permute";
+}
+
+class TankTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous = Render::device;
+        Render::device = &device;
+        BaseTankItem::SetPickedId(BaseTankItem::kNoPickedId);
+        gameInfo.AddNewPlayer("TankTester");
+        gameInfo.setActivePlayer("TankTester");
+    }
+    void TearDown() override
+    {
+        Render::device = previous;
+        Core::DestroyLuaRuntime();
+    }
+    int FishCount() { return gameInfo.GetActivePlayerInfo()->GetCurrentTankInfo().fishCount; }
+
+    Render::RecordingRenderDevice device;
+    Render::RenderDeviceInterface* previous = nullptr;
+    std::vector<std::string> journal;
+};
+
+TEST_F(TankTest, EqualDepthsKeepTheirListOrderOverManyFrames)
+{
+    Tank tank;
+    for (const char* name : {"a", "b", "c", "d"})
+        tank.AddItem(At("fish", 0, 300, &journal, name));
+    tank.AddItem(At("bubble", 0, 100, &journal, "far"));
+    for (int frame = 0; frame < 100; ++frame) {
+        journal.clear();
+        tank.Update(1.0f / 60.0f);
+        tank.DrawItems();
+        ASSERT_EQ(journal.size(), 15u);
+        const std::vector<std::string> models(journal.begin(), journal.begin() + 5);
+        ASSERT_EQ(models, (std::vector<std::string>{"draw:far", "draw:a", "draw:b", "draw:c", "draw:d"}))
+            << "frame " << frame;
+    }
+    EXPECT_EQ(journal[5], "overlay:far") << "every model first, then every overlay";
+    EXPECT_EQ(journal[10], "top:far") << "then every top overlay";
+}
+
+TEST_F(TankTest, AFinishedItemLeavesTheListAndEveryViewInTheSameUpdate)
+{
+    Tank tank;
+    auto coin = At("tankCoin", 0, 0);
+    auto food = At("foodPiece", 0, 0);
+    auto plant = At("plant", 0, 0);
+    auto star = At("xpStar", 0, 0);
+    for (const auto& item : {coin, food, plant, star})
+        tank.AddItem(item);
+    tank.Update(0.1f);
+    EXPECT_EQ(tank.GetTankCoins().size(), 1u);
+    EXPECT_EQ(tank.GetFoodPieces().size(), 1u);
+    EXPECT_EQ(tank.GetDecorations().size(), 1u);
+    EXPECT_EQ(tank.GetXpStars().size(), 1u);
+
+    for (const auto& item : {coin, food, plant, star})
+        item->finished = true;
+    tank.Update(0.1f);
+    EXPECT_TRUE(tank.GetItems().empty());
+    EXPECT_TRUE(tank.GetTankCoins().empty());
+    EXPECT_TRUE(tank.GetFoodPieces().empty());
+    EXPECT_TRUE(tank.GetDecorations().empty());
+    EXPECT_TRUE(tank.GetXpStars().empty());
+    EXPECT_EQ(coin->updates, 2) << "a finishing item still had its last update";
+}
+
+TEST_F(TankTest, ARemovedFishLowersThePlayersFishCountOnceUnlessTheTankIsReadOnly)
+{
+    gameInfo.GetActivePlayerInfo()->GetCurrentTankInfo().fishCount = 3;
+    Tank tank(true);
+    auto fish = At("fish", 0, 0);
+    tank.AddItem(fish);
+    fish->finished = true;
+    tank.Update(0.1f);
+    tank.Update(0.1f);
+    EXPECT_EQ(FishCount(), 2);
+
+    Tank backdrop;
+    backdrop.SetReadOnly(true);
+    auto other = At("fish", 0, 0);
+    backdrop.AddItem(other);
+    other->finished = true;
+    backdrop.Update(0.1f);
+    EXPECT_EQ(FishCount(), 2) << "a backdrop's fish are not the player's";
+}
+
+TEST_F(TankTest, BehavioursRunOncePerUpdateAndNeverInAReadOnlyTank)
+{
+    Core::CreateLuaRuntime();
+    Core::LuaDoString("behaviourCalls = 0 function UpdateBehaviour(dt) behaviourCalls = behaviourCalls + 1 end");
+    Tank tank(true);
+    tank.Update(0.1f);
+    tank.Update(0.1f);
+    Tank backdrop;
+    backdrop.SetReadOnly(true);
+    backdrop.Update(0.1f);
+    lua_State* L = Core::GetMainLuaState();
+    lua_getglobal(L, "behaviourCalls");
+    EXPECT_EQ(lua_tointeger(L, -1), 2);
+    lua_pop(L, 1);
+}
+
+TEST_F(TankTest, WithoutScriptsEachUpdateLogsOneFailedBehaviourCallAndGoesOn)
+{
+    Core::CreateLuaRuntime();
+    LogCapture log;
+    Tank tank(true);
+    auto bubble = At("bubble", 0, 0);
+    tank.AddItem(bubble);
+    tank.Update(0.1f);
+    tank.Update(0.1f);
+    const std::string text = log.Text();
+    const std::string line = "LUA: Error in call UpdateBehaviour";
+    std::size_t count = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+        ++count;
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(bubble->updates, 2);
+}
+
+// Stands in for the pick target: the last silhouette drawn over the mouse
+// is what the read-back finds, white where none was drawn.
+class PickItem : public Item {
+public:
+    PickItem(std::uint32_t* target, bool underMouse)
+        : Item("fish", math::Vector3()), target(target), underMouse(underMouse)
+    {
+    }
+    void DrawForPicking(const IPoint&) override
+    {
+        if (underMouse)
+            *target = GetPickId();
+    }
+    std::uint32_t* target;
+    bool underMouse;
+};
+
+class PickDevice : public Render::RecordingRenderDevice {
+public:
+    void BeginPickTarget() override { colour = BaseTankItem::kNoPickedId; }
+    std::uint32_t ReadPickPixel(const IPoint&) override { return colour; }
+    std::uint32_t colour = BaseTankItem::kNoPickedId;
+};
+
+TEST_F(TankTest, ThePickingPassFindsTheItemUnderTheMouseAndWhiteOverWater)
+{
+    PickDevice picks;
+    Render::device = &picks;
+    Tank tank;
+    auto far = std::make_shared<PickItem>(&picks.colour, false);
+    auto under = std::make_shared<PickItem>(&picks.colour, true);
+    tank.AddItem(far);
+    tank.Update(0.1f);
+    EXPECT_EQ(BaseTankItem::GetPickedId(), BaseTankItem::kNoPickedId) << "water under the mouse";
+    tank.AddItem(under);
+    tank.Update(0.1f);
+    EXPECT_EQ(BaseTankItem::GetPickedId(), under->GetPickId());
+    EXPECT_TRUE(under->IsPicked());
+    EXPECT_FALSE(far->IsPicked());
+}
+
+TEST_F(TankTest, TheTanksOwnMessagesEndThereAndOthersPassOnToEveryItem)
+{
+    Tank tank(true);
+    auto item = At("bubble", 0, 0);
+    tank.AddItem(item);
+    tank.AcceptMessage(Message("SetTankBackground", "Lagoon"));
+    tank.AcceptMessage(Message("ChangeStateDeleting"));
+    EXPECT_EQ(tank.GetBackgroundName(), "Lagoon");
+    EXPECT_EQ(item->received, (std::vector<std::string>{"ChangeStateDeleting"}));
+}
+
+}  // namespace

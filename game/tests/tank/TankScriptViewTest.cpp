@@ -1,0 +1,72 @@
+#include "../fish/FishObjectFixture.h"
+
+#include "support/LogCapture.h"
+#include "tank/Tank.h"
+#include "tank/TankBindings.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class TankScriptView : public FishObjectTest {
+protected:
+    void SetUp() override
+    {
+        FishObjectTest::SetUp();
+        Script::Module module(L);
+        RegisterTankBindings(module);
+        ActivePlayer();
+        Run("function UpdateBehaviour(dt) seen = fishes:size() end");
+    }
+};
+
+TEST_F(TankScriptView, ScriptsSeeTheTanksOwnViewsRefreshedBeforeEachBehaviourCall)
+{
+    Tank tank(true);
+    tank.AddItem(Fish::Create(Info()));
+    tank.AddItem(Fish::Create(Info()));
+    tank.Update(0.1f);
+    EXPECT_EQ(Number("seen"), 2.0);
+    EXPECT_EQ(Run("n = fishes:size() kind = fishes:at(1):GetIndex()"), "");
+    EXPECT_EQ(Number("n"), 2.0);
+    EXPECT_NE(Run("fishes:at(2)"), "") << "an index outside the view is a script error";
+    EXPECT_NE(Run("fishes:at(-1)"), "");
+}
+
+TEST_F(TankScriptView, ADestroyedTankLeavesNoGlobalNamingItsViews)
+{
+    auto board = std::make_unique<Tank>(true);
+    board->Update(0.1f);
+    ASSERT_EQ(TypeOf("fishes"), "userdata");
+    board.reset();
+    for (const char* name : {"fishes", "foodPieces", "decorations", "xpStars", "tankCoins"})
+        EXPECT_EQ(TypeOf(name), "nil") << name;
+
+    Tank screen(true);
+    screen.Update(0.1f);
+    auto other = std::make_unique<Tank>(true);
+    screen.RefreshScriptView();
+    other.reset();
+    EXPECT_EQ(TypeOf("fishes"), "userdata") << "another tank's views stay published";
+}
+
+TEST_F(TankScriptView, GetByDialogIndexWithoutSuchAFishLogsTheAssertion)
+{
+    Tank tank(true);
+    tank.Update(0.1f);
+    LogCapture log;
+    EXPECT_EQ(Run("none = fishes:getByDialogIndex(3)"), "");
+    EXPECT_EQ(TypeOf("none"), "nil");
+    EXPECT_NE(log.Text().find("No fish with index = 3 (ASSERTION FAILED IN THE FILE src\\Tank, LINE 58)"),
+              std::string::npos);
+
+    tank.AddItem(Fish::Create(Info()));
+    tank.Update(0.1f);
+    EXPECT_EQ(Run("first = fishes:getByDialogIndex(3)"), "");
+    EXPECT_EQ(TypeOf("first"), "userdata") << "the first fish stands in";
+}
+
+}  // namespace
