@@ -22,7 +22,6 @@
 #include "render/RenderDeviceInterface.h"
 #include "resources/ResourceManager.h"
 
-#include <sstream>
 
 namespace {
 
@@ -32,15 +31,6 @@ using math::Vector3;
 constexpr float kTalkEvery = 4.0f;  // seconds
 constexpr float kShown = 3.0f;  // and half a second to come and to go
 
-std::vector<int> ReadKinds(const std::string& text)
-{
-    std::vector<int> kinds;
-    std::istringstream in(text);
-    for (int kind; in >> kind;)
-        kinds.push_back(kind);
-    return kinds;
-}
-
 }  // namespace
 
 BalloonsPage::BalloonsPage(const Element* element)
@@ -48,7 +38,7 @@ BalloonsPage::BalloonsPage(const Element* element)
       fishesFile(Xml::ReadStringOr(element, "fishes", "fishes.xml")),
       talkerKind(Xml::ReadIntOr(element, "talker", 0)),
       thinkerKind(Xml::ReadIntOr(element, "thinker", 1)),
-      panelKinds(ReadKinds(Xml::ReadStringOr(element, "panelKinds", "2 3"))),
+      panelKinds(ReadFishKinds(Xml::ReadStringOr(element, "panelKinds", "2 3"))),
       textsFile(Xml::ReadStringOr(element, "texts", "Texts.xml")),
       decorationsFile(Xml::ReadStringOr(element, "decorations", "Decorations.xml")),
       decoration(Xml::ReadStringOr(element, "decoration", "Misc_Rabbit"))
