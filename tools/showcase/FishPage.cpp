@@ -42,6 +42,9 @@ FishPage::~FishPage() = default;
 void FishPage::Open()
 {
     Close();
+    // The same poses on every run, so that a scripted run can point at a fish
+    // it found in an earlier one.
+    Core::SeedRand(44);
     UseFishTable(fishesFile);
     std::vector<int> shown = kinds;
     if (shown.empty())
