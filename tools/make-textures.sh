@@ -40,18 +40,22 @@ for svg in "$sources"/*.svg; do
   rsvg-convert -o "$out/$name.png" "$svg"
 done
 
-# Popup buttons with their caption on the face (a popup draws its texts
-# under its buttons): the plain popup button in its three looks.
+# Buttons with their caption on the face (a popup draws its texts under its
+# buttons): the plain popup button in its three looks, named the base
+# followed by the look.
 captioned_button() {
-  local name=$1 caption=$2 look
+  local base=$1 caption=$2 look
   for look in Up Over Down; do
     sed -e "s|</svg>|  <text x=\"60\" y=\"28\" font-family=\"DejaVu Sans\" font-size=\"16\" text-anchor=\"middle\" fill=\"#3a2400\">$caption</text>\n</svg>|" \
-      "$sources/PopupButton$look.svg" | rsvg-convert -o "$out/Popup${name}Button$look.png"
+      "$sources/PopupButton$look.svg" | rsvg-convert -o "$out/$base$look.png"
   done
 }
-captioned_button Continue Continue
-captioned_button Restart Restart
-captioned_button Exit Exit
+captioned_button PopupContinueButton Continue
+captioned_button PopupRestartButton Restart
+captioned_button PopupExitButton Exit
+# The fish atlas view's two size buttons.
+captioned_button FishAtlasAdultButton Adult
+captioned_button FishAtlasFryButton Fry
 
 # The showcase's sprite pictures.
 mkdir -p "$out/showcase"

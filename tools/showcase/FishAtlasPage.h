@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ShowcasePage.h"
+#include "TextButtons.h"
 
 #include <memory>
 #include <string>
@@ -13,7 +14,9 @@ class FishAtlasWidget;
 // ("kinds", up to six) whose fish wake when hovered, and below them the
 // full-screen view of the kind last clicked, turned by dragging and playing
 // its click animation when the fish itself is clicked. A hovered entry
-// names its kind in the tooltip.
+// names its kind in the tooltip. A button opens the view's own screen, the
+// layer "FishAtlasLayer" of the file "layers", on the kind last shown; the
+// page's controls rest while it is on screen (Escape leaves it).
 class FishAtlasPage : public ShowcasePage {
 public:
     explicit FishAtlasPage(const rapidxml::xml_node<char>* element);
@@ -32,12 +35,17 @@ public:
 private:
     FishAtlasRowButton* PressedButton() const;
     void ShowKind(int kind);
+    void OpenViewScreen() const;
+    static bool ViewScreenShown();
 
     std::string fishesFile;
     std::string textureBase;
     std::string textsFile;  // the kinds' names for the tooltip
+    std::string layersFile;  // holds "FishAtlasLayer"
     bool textsLoaded = false;
     std::vector<int> kinds;
     std::vector<std::unique_ptr<FishAtlasRowButton>> buttons;
     std::unique_ptr<FishAtlasWidget> view;
+    int shownKind = 0;
+    TextButtons controls;
 };

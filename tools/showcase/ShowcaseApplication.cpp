@@ -8,6 +8,7 @@
 #include "core/messages/MessageHandlers.h"
 #include "core/script/LuaRuntime.h"
 #include "core/xml/XmlReaders.h"
+#include "extras/ExtrasTypes.h"
 #include "gui/InputSystemImpl.h"
 #include "gui/Layer.h"
 #include "gui/ScreenImpl.h"
@@ -72,6 +73,7 @@ ShowcaseApplication::~ShowcaseApplication()
 void ShowcaseApplication::RegisterTypes()
 {
     RegisterWidgetKitTypes();
+    RegisterExtrasTypes();
     Core::Application::RegisterTypes();
 }
 
