@@ -2,7 +2,8 @@
 // "SixRowButtonsWithLiveFish": a full list row of six entries (kinds 0 to 5)
 // whose fish have been woken, each updated and drawn once a frame;
 // "perButton" is the main thread's CPU time for one entry (the goal: under
-// 150 us). "ViewFrame": the full-screen view's frame, its update (which
+// 150 us); "drawn:0" updates alone. Under Mesa's software renderer the
+// drawing's share includes the vertex work a graphics card would do. "ViewFrame": the full-screen view's frame, its update (which
 // renders the fish into its picture of the back buffer's size) and its
 // drawing of that picture. "ViewPick": one pick test, the flat drawing into
 // the pick target and the read-back under the pointer ("hitShare" 1: every
@@ -88,12 +89,14 @@ void SixRowButtonsWithLiveFish(benchmark::State& state)
     if (!atlas)
         return;
     auto row = MakeRow();
+    const bool drawn = state.range(0) != 0;
     auto frame = [&] {
         atlas->BeginFrame();
         for (auto& button : row)
             button->Update(kFrame);
-        for (auto& button : row)
-            button->Draw();
+        if (drawn)
+            for (auto& button : row)
+                button->Draw();
         atlas->EndFrame();
     };
     for (int warmUp = 0; warmUp < 120; ++warmUp)
@@ -151,7 +154,7 @@ void ViewPick(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(SixRowButtonsWithLiveFish)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SixRowButtonsWithLiveFish)->ArgName("drawn")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ViewFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ViewPick)->Unit(benchmark::kMicrosecond);
 
