@@ -83,6 +83,7 @@ private:
     void BuildBonusRows(rapidxml::xml_node<char>* root, rapidxml::xml_node<char>* layout,
                         const Message& statisticsInformation);
     void BuildTotal(rapidxml::xml_node<char>* layout);
+    void ScrubForDeveloper();
     void TakeCoins();
     void SkipShow();
     float PanelScale() const;
