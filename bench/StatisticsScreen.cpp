@@ -95,7 +95,8 @@ void StatisticsFrame(benchmark::State& state)
     glFinish();
     const double frames = double(state.iterations());
     state.counters["main_cpu_ms"] = benchmark::Counter(cpu * 1000.0 / frames);
-    state.counters["draws"] = benchmark::Counter(double(device.GetGlDevice()->GetDrawCallCount() - drawsBefore) / frames);
+    const std::uint64_t draws = device.GetGlDevice()->GetDrawCallCount() - drawsBefore;
+    state.counters["draws"] = benchmark::Counter(double(draws) / frames);
     state.counters["allocations"] = benchmark::Counter(double(allocations) / frames);
     state.counters["rows"] = benchmark::Counter(double(statistics->GetRowStripes().size()));
     statistics.reset();

@@ -105,7 +105,8 @@ TEST(Match3StatisticsPicture, TheWonLevelsPanelShowsEveryRowAndItsArtefactThenOk
                                  for (const Statistics::Stripe* row : rows)
                                      captions.push_back(CaptionBox(statistics, *row));
                                  // The time bonus counts at the right end of the row above the level bonus.
-                                 const FPoint bonusRow = statistics.GetPosition() + rows[rows.size() - 2]->GetRowPosition();
+                                 const FPoint bonusRow =
+                                     statistics.GetPosition() + rows[rows.size() - 2]->GetRowPosition();
                                  bonusFigure = {int(bonusRow.x) + 420, int(bonusRow.y) - 12, int(bonusRow.x) + 520,
                                                 int(bonusRow.y) + 24};
                                  if (const Statistics::ArtefactsLine* line = statistics.GetArtefactsLine())
