@@ -224,9 +224,16 @@ for corner in ("LU", "LD", "RU", "RD"):
     write(f"Match3StatisticsBigFrame{corner}", 34, 40,
           '<rect x="3" y="3" width="28" height="34" rx="9" fill="#e3b64a" stroke="#7a5312" stroke-width="3"/>'
           '<circle cx="17" cy="20" r="5" fill="#fff2c4"/>')
-for edge, (width, height) in {"Down": (32, 10), "Up": (32, 10), "Left": (10, 32), "Right": (10, 32)}.items():
-    write(f"Match3StatisticsBigFrame{edge}", width, height,
-          f'<rect x="0" y="0" width="{width}" height="{height}" fill="#e3b64a" stroke="#7a5312" stroke-width="2"/>')
+# The top and bottom edges are plates as high as the corners (the bottom one
+# carries the buttons below the body); the side edges are gold bars.
+for edge in ("Down", "Up"):
+    write(f"Match3StatisticsBigFrame{edge}", 32, 40,
+          '<rect x="0" y="0" width="32" height="40" fill="#143556"/>'
+          '<rect x="-1" y="3" width="34" height="7" fill="#e3b64a" stroke="#7a5312" stroke-width="2"/>'
+          '<rect x="-1" y="30" width="34" height="7" fill="#e3b64a" stroke="#7a5312" stroke-width="2"/>')
+for edge in ("Left", "Right"):
+    write(f"Match3StatisticsBigFrame{edge}", 10, 32,
+          '<rect x="0" y="0" width="10" height="32" fill="#e3b64a" stroke="#7a5312" stroke-width="2"/>')
 for name, fill, edge in (("Silver", "#d9dde3", "#7d848c"), ("Golden", "#f3cc4a", "#9a6c12")):
     write(f"Match3Statistics{name}Cell", 24, 24,
           f'<rect x="2" y="2" width="20" height="20" rx="4" fill="{fill}" stroke="{edge}" stroke-width="2"/>')

@@ -27,6 +27,7 @@
 namespace {
 
 constexpr int kEnterKey = 13;
+constexpr int kWrapAddressing = 0;
 constexpr float kDrainUnits = 1.7f;
 const char* const kTotalCaptionId = "Match3StatisticsTotalMoney";
 
@@ -78,6 +79,10 @@ Statistics::Statistics(rapidxml::xml_node<char>* root, std::shared_ptr<Match3Tim
     const char* frameNames[8] = {"LU", "LD", "RU", "RD", "Down", "Up", "Left", "Right"};
     for (int i = 0; i < 8; ++i)
         frameTextures[i] = Core::resourceManager.GetTexture(std::string("Match3StatisticsBigFrame") + frameNames[i]);
+    // The four edges are tiled between the corners.
+    for (int i = 4; i < 8; ++i)
+        if (frameTextures[i])
+            frameTextures[i]->SetAddressMode(kWrapAddressing);
     if (timerPanel)
         timerPanel->ShowGoldCoin();
     stripeSmallTexture = Core::resourceManager.GetTexture("Match3StatisticsStripeSmall");
@@ -186,7 +191,6 @@ void Statistics::BuildBonusRows(rapidxml::xml_node<char>* root, rapidxml::xml_no
             timeBonusStripe = bonusStripe("TimeBonusStripe");
         }
     }
-    const FPoint bonusRow = rowPosition;
     if (!relax)
         rowPosition.y -= kRowHeight;
     if (timerPanel) {
@@ -197,7 +201,8 @@ void Statistics::BuildBonusRows(rapidxml::xml_node<char>* root, rapidxml::xml_no
     }
     offset += 0.5f;
     if (!relax) {
-        bonusCounter = std::make_shared<CoinMoneyEffect>(timerPanel, allTimeBonus, bonusRow + FPoint(502.0f, 51.0f),
+        // The cursor has moved past the bonus row: one row up is its place.
+        bonusCounter = std::make_shared<CoinMoneyEffect>(timerPanel, allTimeBonus, rowPosition + FPoint(502.0f, 51.0f),
                                                          offset + 0.8f);
         offset += 1.8f;
     }

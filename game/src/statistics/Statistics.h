@@ -68,6 +68,7 @@ public:
     // The rows' stripes in drawing order (cells, diamonds, gold, artefacts,
     // the bonus row, the level bonus).
     std::vector<const Stripe*> GetRowStripes() const;
+    const ArtefactsLine* GetArtefactsLine() const { return artefactsLine.get(); }
     const CoinMoneyEffect* GetBonusCounter() const { return bonusCounter.get(); }
     const CoinFlight* GetSilverCoinFlight() const { return silverCoinFlight.get(); }
     const CoinFlight* GetGoldCoinFlight() const { return goldCoinFlight.get(); }
@@ -83,6 +84,7 @@ private:
     void BuildBonusRows(rapidxml::xml_node<char>* root, rapidxml::xml_node<char>* layout,
                         const Message& statisticsInformation);
     void BuildTotal(rapidxml::xml_node<char>* layout);
+    void ScrubForDeveloper();
     void TakeCoins();
     void SkipShow();
     float PanelScale() const;

@@ -45,8 +45,7 @@ void DrawTiled(Render::Texture* texture, float x, float y, float width, float he
     const IPoint size = ImageSize(texture);
     if (!texture || size.x <= 0 || size.y <= 0 || width <= 0.0f || height <= 0.0f)
         return;
-    texture->Bind(0, 0);
-    Render::DrawRectFTiled(x, y, width, height, width / float(size.x), height / float(size.y));
+    texture->DrawTiledF(FPoint(x, y), width / float(size.x), height / float(size.y));
 }
 
 }  // namespace
@@ -93,12 +92,16 @@ void Statistics::DrawFrame(float left, float right) const
     DrawPicture(frameTextures[kRU], r, height - 30.0f);
     DrawPicture(frameTextures[kRD], r, -40.0f);
     const IPoint lu = ImageSize(frameTextures[kLU]), ld = ImageSize(frameTextures[kLD]);
+    const IPoint ru = ImageSize(frameTextures[kRU]);
     const IPoint up = ImageSize(frameTextures[kUp]), down = ImageSize(frameTextures[kDown]);
     const IPoint leftEdge = ImageSize(frameTextures[kLeft]), rightEdge = ImageSize(frameTextures[kRight]);
+    // The edges run between the corners; the side bars keep to the outer
+    // sides of their corners, so the frame is as wide on both sides.
     DrawTiled(frameTextures[kUp], l + lu.x, height - 30.0f, r - l - lu.x, float(up.y));
     DrawTiled(frameTextures[kDown], l + ld.x, -40.0f, r - l - ld.x, float(down.y));
-    DrawTiled(frameTextures[kLeft], l, -40.0f + ld.y, float(leftEdge.x), height - 30.0f + 40.0f - ld.y);
-    DrawTiled(frameTextures[kRight], r, -40.0f + ld.y, float(rightEdge.x), height - 30.0f + 40.0f - ld.y);
+    const float sideBottom = -40.0f + ld.y, sideLength = height - 30.0f - sideBottom;
+    DrawTiled(frameTextures[kLeft], l, sideBottom, float(leftEdge.x), sideLength);
+    DrawTiled(frameTextures[kRight], r + ru.x - rightEdge.x, sideBottom, float(rightEdge.x), sideLength);
 }
 
 void Statistics::DrawRows()

@@ -30,6 +30,8 @@ public:
     void Update(float progress);
     void Draw();
 
+    // Panel-relative place of the row; the letters' places are relative to it.
+    const FPoint& GetRowPosition() const { return rowPosition; }
     const std::vector<std::shared_ptr<Letter>>& GetCaptionLetters() const { return captionLetters; }
     const std::vector<std::shared_ptr<Letter>>& GetMoneyLetters() const { return moneyLetters; }
     float GetLettersT() const { return lettersT; }

@@ -1,7 +1,9 @@
 #include "statistics/Statistics.h"
 
 #include "core/messages/Message.h"
+#include "gui/InputSystemImpl.h"
 #include "match3fx/Match3TimerPanel.h"
+#include "state/GameInfo.h"
 #include "statistics/CoinFlight.h"
 #include "statistics/CoinMoneyEffect.h"
 #include "statistics/LevelCompleteEffect.h"
@@ -37,6 +39,7 @@ bool Statistics::Update(float dt)
         }
     }
     titleEffect->Update(dt);
+    ScrubForDeveloper();
     progress = clock / kSecondsPerUnit;
     for (const auto& stripe : stripes)
         stripe->Update(progress);
@@ -62,6 +65,17 @@ bool Statistics::Update(float dt)
     buttonOk->Update(dt);
     buttonReplay->Update(dt);
     return true;
+}
+
+// In developer mode the right button held down sets the clock from the
+// pointer's x: the screen's width of 1000 px spans the clock from 0 to the
+// total caption's end value.
+void Statistics::ScrubForDeveloper()
+{
+    if (!Core::inputSystem.IsRightButtonDown() || !gameInfo.getGlobalBool("devMode", false))
+        return;
+    const float x = float(Core::inputSystem.GetMousePos().x);
+    clock = std::clamp(x / 1000.0f * totalEndProgress, 0.0f, totalEndProgress);
 }
 
 void Statistics::TakeCoins()

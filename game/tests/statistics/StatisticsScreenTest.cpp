@@ -1,9 +1,12 @@
 // The whole statistics screen: its rows, the skip by a click and the closing.
 #include "statistics/Statistics.h"
 
+#include "core/math/FRect.h"
 #include "core/messages/Message.h"
 #include "fixtures/RecordingDevice.h"
 #include "fixtures/XmlTestDocument.h"
+#include "gui/InputSystemImpl.h"
+#include "state/GameStateFixture.h"
 #include "statistics/CoinMoneyEffect.h"
 #include "statistics/LevelCompleteEffect.h"
 #include "statistics/StatisticsTiming.h"
@@ -31,6 +34,13 @@ const char* kLayout =
     "<fly_silver timeScale='1'><spline><key x='0' y='0'/><key x='10' y='10'/></spline></fly_silver>"
     "</root>";
 
+// A device whose window shows the whole 1024 x 768 screen, so that the
+// pointer's window position is its screen position.
+class StatisticsPointerDevice : public RecordingDevice {
+public:
+    FRect GetFittedScreenRect() override { return FRect(0.0f, 1024.0f, 0.0f, 768.0f); }
+};
+
 class StatisticsScreenTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -41,10 +51,15 @@ protected:
             record.getVariables().setInt(name, 0);
         record.getVariables().setInt("levelBonus", 100);
     }
-    void TearDown() override { StatisticsTiming::SetSamplePlayer(nullptr); }
+    void TearDown() override
+    {
+        StatisticsTiming::SetSamplePlayer(nullptr);
+        Core::inputSystem.OnRightButtonUp();
+        ResetGameState();
+    }
     int Played(const std::string& id) const { return int(std::count(samples.begin(), samples.end(), id)); }
 
-    RecordingDevice device;
+    StatisticsPointerDevice device;
     XmlTestDocument layout{kLayout};
     Message record{"StatisticsInformation"};
     std::vector<std::string> samples;
@@ -59,6 +74,51 @@ TEST_F(StatisticsScreenTest, WithoutMoneyKindsOnlyTheBonusAndLevelBonusRowsShow)
     EXPECT_NE(statistics.GetBonusCounter(), nullptr);
     EXPECT_EQ(statistics.GetSilverCoinFlight(), nullptr);
     EXPECT_EQ(statistics.GetTotalMoney(), 100);
+}
+
+TEST_F(StatisticsScreenTest, InRelaxModeThereIsNoBonusRowButTheSilverCoinStillFlies)
+{
+    record.getVariables().setBool("silverCoinWin", true);
+    const float endWithBonus = Statistics(layout.Root(), nullptr, record).GetTotalEndProgress();
+    auto player = std::make_shared<PlayerInfo>("");
+    player->setBool("OptionsRelax", true);
+    GameInfoTestAccess::Activate("Ann", player);
+    Statistics statistics(layout.Root(), nullptr, record);
+    EXPECT_FLOAT_EQ(statistics.GetHeight(), 303.0f);
+    EXPECT_EQ(statistics.GetRowStripes().size(), 1u) << "the level bonus only";
+    EXPECT_EQ(statistics.GetBonusCounter(), nullptr);
+    EXPECT_NE(statistics.GetSilverCoinFlight(), nullptr);
+    // No bonus count: the total comes the count's 1.8 units sooner.
+    EXPECT_FLOAT_EQ(statistics.GetTotalEndProgress(), endWithBonus - 1.8f);
+    for (int frame = 0; frame < 80; ++frame)
+        statistics.Update(0.1f);
+    EXPECT_TRUE(statistics.ButtonsLive());
+    statistics.Draw();
+}
+
+TEST_F(StatisticsScreenTest, TheRightButtonScrubsTheClockInDeveloperModeOnly)
+{
+    Statistics statistics(layout.Root(), nullptr, record);
+    const float end = statistics.GetTotalEndProgress();
+    Core::inputSystem.OnMouseMove(500, 300);
+    Core::inputSystem.OnRightButtonDown();
+    statistics.Update(0.01f);
+    EXPECT_EQ(statistics.GetProgress(), 0.0f) << "not in developer mode";
+
+    gameInfo.setGlobalBool("devMode", true);
+    struct Case {
+        int x;
+        float clock;
+    };
+    for (const Case& scrub : {Case{500, 0.5f * end}, Case{-20, 0.0f}, Case{1500, end}}) {
+        Core::inputSystem.OnMouseMove(scrub.x, 300);
+        statistics.Update(0.01f);
+        EXPECT_FLOAT_EQ(statistics.GetProgress(), scrub.clock / Statistics::kSecondsPerUnit) << scrub.x;
+    }
+    Core::inputSystem.OnMouseMove(100, 300);
+    Core::inputSystem.OnRightButtonUp();
+    statistics.Update(0.01f);
+    EXPECT_FLOAT_EQ(statistics.GetProgress(), end / Statistics::kSecondsPerUnit) << "the clock stays where it was left";
 }
 
 TEST_F(StatisticsScreenTest, ACellsRowAndAWonSilverCoinAddARowAndAFlight)
