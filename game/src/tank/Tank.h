@@ -12,8 +12,10 @@
 
 class BaseTankItem;
 class Fish;
+class FoodPiece;
 class GregariousGroup;
 class Message;
+class VariableSet;
 
 // The aquarium scene: owns every item living in one tank (fish, food,
 // decorations, bubbles, dropped stars, coins and shells) in one list, keeps
@@ -97,6 +99,9 @@ public:
 
     // Appends an item (fog from the current background).
     void AddItem(const std::shared_ptr<BaseTankItem>& item);
+    // Gives a pool of satiety to the fish, about an equal share each (within
+    // 15 percent, at most 100), the last fish what is left.
+    void ShareFoodAmongFish(int total);
 
     const Items& GetItems() const { return items; }
     const Fishes& GetFishes() const { return fishes; }
@@ -119,9 +124,17 @@ public:
 private:
     // Animations of up to count items that can run one, chosen at random.
     void RunAnimations(int count);
-    // True when the message was the tank's own and ends there.
+    // The tank's messages before the items see them: true when the message
+    // ends there.
     bool AcceptOwnMessage(const Message& message);
+    // The tank's messages after the items saw them.
+    void AcceptLastMessage(const Message& message);
+    void SaveTankMessage(const std::string& data);
     void LoadTankMessage();
+    void AddBubble(const VariableSet& variables);
+    void AddFood(const VariableSet& variables);
+    // Ends every food piece and shares their satiety among the fish.
+    void TurnFood();
     void DeveloperKey(int code);
     void UpdateItems(float dt);
     void ClearViews();
@@ -130,6 +143,11 @@ private:
     void AddToView(const std::shared_ptr<BaseTankItem>& item);
     void RemoveItem(std::size_t index);
     void RunBehaviours(float dt);
+    // Sends hungry fish to a random free food piece; true when a fish was hungry.
+    bool FeedHungryFish();
+    // Once the feeding hint was shown and every fish has eaten, puts the
+    // food cursor away.
+    void PutFoodBasketAway();
     void PickItemUnderMouse();
     void AddDeveloperFish();
     void RemoveDeveloperFish(int count);
@@ -157,6 +175,8 @@ private:
     IPoint lastMousePos{-1, -1};
     std::shared_ptr<BaseTankItem> hoveredDecoration;
 
+    // Food pieces any fish may take, refilled with the views.
+    std::vector<std::shared_ptr<FoodPiece>> freeFood;
     Fishes fishes;
     FoodPieces foodPieces;
     Decorations decorations;
