@@ -17,6 +17,7 @@
 #include "state/GameInfo.h"
 #include "state/GameTables.h"
 #include "state/PlayerInfo.h"
+#include "tank/TankBackground.h"
 #include "tank/TankItemDrawOrder.h"
 #include "widgets/MessageVariables.h"
 
@@ -97,11 +98,13 @@ std::shared_ptr<GregariousGroup> Tank::GroupForKind(int kindIndex)
 
 void Tank::Draw()
 {
-    if (!textureId.empty() && Render::device) {
-        if (Render::Texture* picture = Core::resourceManager.GetTexture(textureId)) {
-            picture->Bind(0, 0);
-            picture->DrawIn(IPoint(0, 0), IRect(0, 0, Render::device->GetWidth(), Render::device->GetHeight()));
-        }
+    if (background && Render::device) {
+        // The background is laid out on the 1024 x 768 design screen.
+        Render::device->PushMatrix();
+        Render::device->Scale(float(Render::device->GetWidth()) / 1024.0f, float(Render::device->GetHeight()) / 768.0f,
+                              1.0f);
+        background->Draw();
+        Render::device->PopMatrix();
     }
     DrawItems();
 }
@@ -121,6 +124,8 @@ void Tank::DrawItems()
 
 void Tank::Update(float dt)
 {
+    if (background)
+        background->Update(dt);
     UpdateItems(dt);
     SortOutItems();
     if (!readOnly)

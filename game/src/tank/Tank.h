@@ -14,6 +14,7 @@ class BaseTankItem;
 class Fish;
 class FoodPiece;
 class GregariousGroup;
+class TankBackground;
 class Message;
 class VariableSet;
 
@@ -115,6 +116,7 @@ public:
     std::shared_ptr<GregariousGroup> GroupForKind(int kindIndex);
 
     const std::string& GetBackgroundName() const { return backgroundName; }
+    const std::shared_ptr<TankBackground>& GetBackground() const { return background; }
     const std::shared_ptr<Fish>& GetTutorialTurtle() const { return tutorialTurtle; }
     bool IsActive() const { return active; }
     bool IsReadOnly() const { return readOnly; }
@@ -156,6 +158,11 @@ private:
     void ChangePlayerFishCount(int delta);
     void MakeTutorialTurtle();
     void MakeGregariousGroups();
+    // Ages the record's fish for the time since its last save.
+    void CatchUpTimeAway(TankInfo& record);
+    // The bought upgrades the level file lists for the background under
+    // the root's element of the background's name.
+    void LoadLevelUpgrades(const Xml::TiXmlElement* root, bool applyToPlayer);
     void ItemsFromRecord(const TankInfo& record);
     std::shared_ptr<Fish> FishFromRecord(const TankInfo::ItemInfo& record);
 
@@ -166,7 +173,7 @@ private:
     bool readOnly = false;
     bool detached = false;
     std::string backgroundName;
-    std::string textureId;
+    std::shared_ptr<TankBackground> background;
 
     std::shared_ptr<Fish> tutorialTurtle;
     Items items;
