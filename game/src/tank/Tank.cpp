@@ -289,12 +289,21 @@ void Tank::MouseWheel(int steps)
 {
     if (hoveredDecoration)
         hoveredDecoration->MouseWheel(steps);
-    if (!gameInfo.getGlobalBool("devMode", false) || !Core::inputSystem.IsKeyDown('F'))
+    if (!gameInfo.getGlobalBool("devMode", false))
         return;
-    if (steps > 0)
-        AddDeveloperFish();
-    else if (steps < 0)
-        RemoveDeveloperFish(-steps);
+    if (Core::inputSystem.IsKeyDown('F')) {
+        if (steps > 0)
+            AddDeveloperFish();
+        else if (steps < 0)
+            RemoveDeveloperFish(-steps);
+    } else if (Core::inputSystem.IsKeyDown('Z')) {
+        const float size = gameInfo.getGlobalFloat("DecorationSizeCoefficient", 0.0f);
+        gameInfo.setGlobalFloat("DecorationSizeCoefficient", size * std::pow(1.05f, float(steps)));
+    } else if (Core::inputSystem.IsKeyDown('Q')) {
+        TankView().Setup(10.0f * float(steps), 0.0f);  // the near plane
+    } else if (Core::inputSystem.IsKeyDown('W')) {
+        TankView().Setup(0.0f, 10.0f * float(steps));  // the far plane
+    }
 }
 
 void Tank::AddDeveloperFish()

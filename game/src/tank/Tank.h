@@ -83,9 +83,11 @@ public:
     // The tank's own messages (TankMessages.cpp); the others pass on to
     // every item.
     void AcceptMessage(const Message& message) override;
-    // The wheel goes to the decoration under the mouse; in developer mode
+    // The wheel goes to the decoration under the mouse. In developer mode
     // with F held it adds (steps > 0, one fish whatever the count) or
-    // removes (one fish a step) fish.
+    // removes (one fish a step) fish; with Z it scales the decorations' size
+    // coefficient by 1.05 a step; with Q or W it moves the near or the far
+    // plane by 10 a step.
     void MouseWheel(int steps) override;
     bool ContainsPoint(const IPoint& point) override;
     int GetCursorState(const IPoint& point) override;
