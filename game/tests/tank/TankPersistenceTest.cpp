@@ -1,6 +1,7 @@
 #include "../fish/FishObjectFixture.h"
 
 #include "core/math/Random.h"
+#include "core/xml/XmlReaders.h"
 #include "fish/Bubble3D.h"
 #include "state/PlayerInfo.h"
 #include "support/LogCapture.h"
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -259,6 +262,28 @@ TEST_F(TankPersistence, ABackgroundReadsItsSectionsAndAnUnreadableFileLeavesItWi
     EXPECT_EQ(unread.GetSpriteCount(), 0u);
     EXPECT_NE(log.Text().find("Nowhere"), std::string::npos);
     EXPECT_NE(log.Text().find("missing.xml"), std::string::npos);
+}
+
+TEST(LevelTankFiles, EveryLevelTankHoldsASchoolOfFourAndOtherKinds)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    for (int level = 1; level <= 20; ++level) {
+        const std::string path = std::string(source ? source : ".") + "/data/Match3Levels/Backgrounds/" +
+                                 std::to_string(level) + ".xml";
+        Xml::TiXmlDocument document;
+        ASSERT_TRUE(Xml::TiOpenDocument(document, path)) << path;
+        const Xml::TiXmlElement* element = document.RootElement()->FirstChildElement("TankInfo");
+        ASSERT_NE(element, nullptr) << path;
+        TankInfo record(0, "");
+        record.Read(element);
+        std::map<int, int> kinds;
+        for (const auto& item : record.items)
+            ++kinds[item->IsFish() ? item->id : -1];
+        EXPECT_EQ(kinds.count(-1), 0u) << path;
+        EXPECT_GE(kinds.size(), 3u) << path;
+        EXPECT_TRUE(kinds[0] == 4 || kinds[3] == 4) << path << ": a school of a gregarious kind";
+        EXPECT_EQ(kinds.count(Tank::kTutorialTurtleKind), 0u) << path;
+    }
 }
 
 }  // namespace
