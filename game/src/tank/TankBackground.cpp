@@ -27,7 +27,8 @@ constexpr const char* kEffectPresetKinds[] = {"DistortionAnim", "AlphaAnim",    
 
 TankBackground::TankBackground(const std::string& name) : name(name), loader(std::make_unique<SpriteLoader>())
 {
-    Load(gameInfo.getGlobalString("TankBackgrounds", ""));
+    if (!name.empty())  // a tank not loaded yet has no background
+        Load(gameInfo.getGlobalString("TankBackgrounds", ""));
 }
 
 TankBackground::~TankBackground() = default;
@@ -49,7 +50,7 @@ void TankBackground::Load(const std::string& fileName)
         return;
     }
     const Element* root = document.first_node();
-    const Element* own = root && !name.empty() ? root->first_node(name.c_str()) : nullptr;
+    const Element* own = root ? root->first_node(name.c_str()) : nullptr;
     if (!own) {
         Core::LogError("Tank background \"" + name + "\": no element of that name in " + fileName);
         return;
