@@ -321,3 +321,43 @@ function TankWidgetFunc(message)
         WriteMessageToLog("TankWidgetFunc: no function " .. message:getPublisher() .. "Func")
     end
 end
+
+---------------------------------------------------------------------------
+-- The tank's hooks. The fish above choose their own behaviours, so the tank
+-- only has to be told about; a hook here that does nothing keeps the tank
+-- quiet where it calls by name.
+
+function InitializeTank() end
+function UpdateBehaviour(dt) end
+
+-- A click in the water: false leaves it to the tank (ripples, food).
+function LeftMouseClick(point)
+    return false
+end
+
+function NewDecorationBought(decoration)
+    return 0
+end
+
+-- The tutorial the developer key T restarts: none.
+function GetNameTutorial()
+    return ""
+end
+
+function TankKeyPress(key) end
+function FishBuyNewBackground() end
+function FishEnterInventar() end
+function FishEnterBackgrounds() end
+function FishFromShopToMainMenu() end
+function FishFromMainMenuToShop() end
+function FishRankUp() end
+function FishClosePanel() end
+function FishTakeFood() end
+function NewAchievement() end
+function FishCloseInventar(v) end
+function FishCloseBackgrounds(v) end
+function FishOpenTank(v) end
+function FishFromMatch3ToTank(data) end
+function StarFallen(message) end
+function StarExploded(message) end
+function NewFishAppeared(message) end

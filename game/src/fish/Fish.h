@@ -193,6 +193,12 @@ public:
     std::string GetBehaviour() const { return behaviour ? behaviour->name : std::string(); }
     // The aquarium offers a food piece lying at foodPosition.
     void TryStartFeeding(const std::shared_ptr<FoodPiece>& food, const math::Vector3& foodPosition);
+    // Below the kind's maximum satiety, unless the fish ate its fill and is
+    // still above 0.7 of it.
+    bool WantsFood() const;
+    // Raises satiety by amount, to at most the maximum + 1; answers the new
+    // satiety less the old one's whole part (what the tank's food pool loses).
+    float AddSatiety(int amount);
     bool SetTutorialFish(bool on);
     // Asks the scripts for a new behaviour when the queue has run dry.
     void SelectNextBehaviour();

@@ -5,6 +5,7 @@
 #include "FishPanelsManager.h"
 #include "FishPath.h"
 #include "FishScriptCalls.h"
+#include "FoodPiece.h"
 #include "GlobalAnimations.h"
 #include "GregariousGroup.h"
 #include "Tail.h"
@@ -361,8 +362,8 @@ void Fish::AddActionToQueue_SetMimic(const std::string& mimic, float speed, floa
     AddMimicAction("Init_ACTION_SETTING_MIMIC", mimic, speed, pauseDuration, delay, disappearanceDuration);
 }
 
-// The food's approach and the meal belong to the feeding code; until a food
-// piece is at hand the feeding ends at its first step.
+// The food's approach and the meal belong to the feeding code; until then
+// the feeding ends as soon as the piece is finished or has faded away.
 void Fish::FeedingBegin()
 {
     feedingState = 0;
@@ -370,7 +371,8 @@ void Fish::FeedingBegin()
 
 void Fish::FeedingStep(float)
 {
-    if (!targetFood)
+    if (!targetFood || targetFood->IsFinished() ||
+        (!targetFood->CanBeEatenBy(GetUniqueId()) && !targetFood->IsVisible()))
         feedingState = 2;
 }
 

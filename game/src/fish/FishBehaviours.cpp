@@ -7,6 +7,9 @@
 
 #include "core/messages/LuaCalls.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr const char* kIdle = "BEHAVIOUR_IDLE_SWIMMING";
@@ -65,6 +68,21 @@ void Fish::TryStartFeeding(const std::shared_ptr<FoodPiece>& food, const math::V
         return;
     targetFood = food;
     SetBehaviour("BEHAVIOUR_FEEDING", VariableSet());
+}
+
+bool Fish::WantsFood() const
+{
+    const float most = kind->maxSatiety;
+    return satiety < most && !(satietyFull && satiety > 0.7f * most);
+}
+
+float Fish::AddSatiety(int amount)
+{
+    const float old = satiety;
+    satiety = std::min(old + float(amount), kind->maxSatiety + 1.0f);
+    if (satiety >= kind->maxSatiety)
+        satietyFull = true;
+    return satiety - std::trunc(old);
 }
 
 bool Fish::SetTutorialFish(bool on)

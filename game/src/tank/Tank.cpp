@@ -8,6 +8,7 @@
 #include "core/messages/Message.h"
 #include "core/xml/XmlReaders.h"
 #include "fish/Fish.h"
+#include "fish/FoodPiece.h"
 #include "fish/GregariousGroup.h"
 #include "gui/InputSystemImpl.h"
 #include "render/RenderDeviceInterface.h"
@@ -16,9 +17,12 @@
 #include "state/GameInfo.h"
 #include "state/GameTables.h"
 #include "state/PlayerInfo.h"
+#include "tank/TankBackground.h"
 #include "tank/TankItemDrawOrder.h"
+#include "widgets/MessageVariables.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -67,6 +71,7 @@ void Tank::Clear()
 
 void Tank::ClearViews()
 {
+    freeFood.clear();
     fishes.clear();
     foodPieces.clear();
     decorations.clear();
@@ -93,11 +98,13 @@ std::shared_ptr<GregariousGroup> Tank::GroupForKind(int kindIndex)
 
 void Tank::Draw()
 {
-    if (!textureId.empty() && Render::device) {
-        if (Render::Texture* picture = Core::resourceManager.GetTexture(textureId)) {
-            picture->Bind(0, 0);
-            picture->DrawIn(IPoint(0, 0), IRect(0, 0, Render::device->GetWidth(), Render::device->GetHeight()));
-        }
+    if (background && Render::device) {
+        // The background is laid out on the 1024 x 768 design screen.
+        Render::device->PushMatrix();
+        Render::device->Scale(float(Render::device->GetWidth()) / 1024.0f, float(Render::device->GetHeight()) / 768.0f,
+                              1.0f);
+        background->Draw();
+        Render::device->PopMatrix();
     }
     DrawItems();
 }
@@ -117,6 +124,8 @@ void Tank::DrawItems()
 
 void Tank::Update(float dt)
 {
+    if (background)
+        background->Update(dt);
     UpdateItems(dt);
     SortOutItems();
     if (!readOnly)
@@ -170,6 +179,9 @@ void Tank::AddToView(const std::shared_ptr<BaseTankItem>& item)
             fishes.push_back(fish);
     } else if (type == "foodPiece") {
         foodPieces.push_back(item.get());
+        auto food = std::dynamic_pointer_cast<FoodPiece>(item);
+        if (food && food->CanBeEatenBy(FoodPiece::kNoFish))
+            freeFood.push_back(std::move(food));
     } else if (type == "plant" || type == "beauty") {
         decorations.push_back(item.get());
     } else if (type == "xpStar") {
@@ -185,8 +197,77 @@ void Tank::RunBehaviours(float dt)
 {
     RefreshScriptView();
     CallLuaFunctionWithFloat("UpdateBehaviour", dt);
+    if (!FeedHungryFish())
+        PutFoodBasketAway();
     for (const auto& entry : gregariousGroups)
         entry.second->Update(dt, items);
+}
+
+bool Tank::FeedHungryFish()
+{
+    bool hungry = false;
+    for (Fish* fish : fishes) {
+        if (!fish->WantsFood())
+            continue;
+        hungry = true;
+        if (freeFood.empty())
+            continue;
+        const std::size_t index = std::min(freeFood.size() - 1, std::size_t(Core::RandUnit() * float(freeFood.size())));
+        fish->TryStartFeeding(freeFood[index], freeFood[index]->GetPosition());
+    }
+    return hungry;
+}
+
+void Tank::PutFoodBasketAway()
+{
+    if (!gameInfo.TutorialWasShow("FeedFish") || gameInfo.getLocalBool("FoodBasketThrowed", false) ||
+        gameInfo.getGlobalString("CursorMode", "") == "CursorPanel")
+        return;
+    gameInfo.setLocalBool("FoodBasketThrowed", true);
+    Message cursor("SetCursorMode", "CursorPanel");
+    cursor.getVariables().setInt("drawPriority", 0);
+    gameInfo.SendToWidget("TankLayer", "TankWidget", cursor);
+}
+
+void Tank::AddFood(const VariableSet& variables)
+{
+    FPoint point;
+    std::string textureId;
+    int satietyGiven = 0;
+    if (!TryGetFPoint(variables, "appearancePoint", point) || !TryGetString(variables, "textureId", textureId) ||
+        !TryGetInt(variables, "satietyGiven", satietyGiven)) {
+        Core::LogError("Tank: \"AddFood\" lacks a variable or has one of another kind; no food");
+        return;
+    }
+    AddItem(std::make_shared<FoodPiece>(point, textureId, satietyGiven, "foodPiece", backgroundName));
+}
+
+void Tank::TurnFood()
+{
+    int total = 0;
+    for (BaseTankItem* item : foodPieces)
+        if (auto* food = dynamic_cast<FoodPiece*>(item))
+            total += food->Consume();
+    ShareFoodAmongFish(total);
+}
+
+void Tank::ShareFoodAmongFish(int total)
+{
+    if (fishes.empty())
+        return;
+    const float share = float(total) / float(fishes.size());
+    float rest = float(total);
+    for (Fish* fish : fishes) {
+        if (rest <= 0.0f)
+            return;
+        int amount = int(rest);
+        if (rest > share) {
+            const int spread = int(std::lround(share * 0.15f));
+            const int offset = int(Core::RandUnit() * float(2 * spread)) - spread;
+            amount = std::clamp(int(share + float(offset)), 0, 100);
+        }
+        rest -= fish->AddSatiety(amount);
+    }
 }
 
 void Tank::PickItemUnderMouse()
@@ -208,12 +289,21 @@ void Tank::MouseWheel(int steps)
 {
     if (hoveredDecoration)
         hoveredDecoration->MouseWheel(steps);
-    if (!gameInfo.getGlobalBool("devMode", false) || !Core::inputSystem.IsKeyDown('F'))
+    if (!gameInfo.getGlobalBool("devMode", false))
         return;
-    if (steps > 0)
-        AddDeveloperFish();
-    else if (steps < 0)
-        RemoveDeveloperFish(-steps);
+    if (Core::inputSystem.IsKeyDown('F')) {
+        if (steps > 0)
+            AddDeveloperFish();
+        else if (steps < 0)
+            RemoveDeveloperFish(-steps);
+    } else if (Core::inputSystem.IsKeyDown('Z')) {
+        const float size = gameInfo.getGlobalFloat("DecorationSizeCoefficient", 0.0f);
+        gameInfo.setGlobalFloat("DecorationSizeCoefficient", size * std::pow(1.05f, float(steps)));
+    } else if (Core::inputSystem.IsKeyDown('Q')) {
+        TankView().Setup(10.0f * float(steps), 0.0f);  // the near plane
+    } else if (Core::inputSystem.IsKeyDown('W')) {
+        TankView().Setup(0.0f, 10.0f * float(steps));  // the far plane
+    }
 }
 
 void Tank::AddDeveloperFish()

@@ -12,8 +12,11 @@
 
 class BaseTankItem;
 class Fish;
+class FoodPiece;
 class GregariousGroup;
+class TankBackground;
 class Message;
+class VariableSet;
 
 // The aquarium scene: owns every item living in one tank (fish, food,
 // decorations, bubbles, dropped stars, coins and shells) in one list, keeps
@@ -80,9 +83,11 @@ public:
     // The tank's own messages (TankMessages.cpp); the others pass on to
     // every item.
     void AcceptMessage(const Message& message) override;
-    // The wheel goes to the decoration under the mouse; in developer mode
+    // The wheel goes to the decoration under the mouse. In developer mode
     // with F held it adds (steps > 0, one fish whatever the count) or
-    // removes (one fish a step) fish.
+    // removes (one fish a step) fish; with Z it scales the decorations' size
+    // coefficient by 1.05 a step; with Q or W it moves the near or the far
+    // plane by 10 a step.
     void MouseWheel(int steps) override;
     bool ContainsPoint(const IPoint& point) override;
     int GetCursorState(const IPoint& point) override;
@@ -97,6 +102,9 @@ public:
 
     // Appends an item (fog from the current background).
     void AddItem(const std::shared_ptr<BaseTankItem>& item);
+    // Gives a pool of satiety to the fish, about an equal share each (within
+    // 15 percent, at most 100), the last fish what is left.
+    void ShareFoodAmongFish(int total);
 
     const Items& GetItems() const { return items; }
     const Fishes& GetFishes() const { return fishes; }
@@ -110,6 +118,7 @@ public:
     std::shared_ptr<GregariousGroup> GroupForKind(int kindIndex);
 
     const std::string& GetBackgroundName() const { return backgroundName; }
+    const std::shared_ptr<TankBackground>& GetBackground() const { return background; }
     const std::shared_ptr<Fish>& GetTutorialTurtle() const { return tutorialTurtle; }
     bool IsActive() const { return active; }
     bool IsReadOnly() const { return readOnly; }
@@ -119,9 +128,17 @@ public:
 private:
     // Animations of up to count items that can run one, chosen at random.
     void RunAnimations(int count);
-    // True when the message was the tank's own and ends there.
+    // The tank's messages before the items see them: true when the message
+    // ends there.
     bool AcceptOwnMessage(const Message& message);
+    // The tank's messages after the items saw them.
+    void AcceptLastMessage(const Message& message);
+    void SaveTankMessage(const std::string& data);
     void LoadTankMessage();
+    void AddBubble(const VariableSet& variables);
+    void AddFood(const VariableSet& variables);
+    // Ends every food piece and shares their satiety among the fish.
+    void TurnFood();
     void DeveloperKey(int code);
     void UpdateItems(float dt);
     void ClearViews();
@@ -130,6 +147,11 @@ private:
     void AddToView(const std::shared_ptr<BaseTankItem>& item);
     void RemoveItem(std::size_t index);
     void RunBehaviours(float dt);
+    // Sends hungry fish to a random free food piece; true when a fish was hungry.
+    bool FeedHungryFish();
+    // Once the feeding hint was shown and every fish has eaten, puts the
+    // food cursor away.
+    void PutFoodBasketAway();
     void PickItemUnderMouse();
     void AddDeveloperFish();
     void RemoveDeveloperFish(int count);
@@ -138,6 +160,11 @@ private:
     void ChangePlayerFishCount(int delta);
     void MakeTutorialTurtle();
     void MakeGregariousGroups();
+    // Ages the record's fish for the time since its last save.
+    void CatchUpTimeAway(TankInfo& record);
+    // The bought upgrades the level file lists for the background under
+    // the root's element of the background's name.
+    void LoadLevelUpgrades(const Xml::TiXmlElement* root, bool applyToPlayer);
     void ItemsFromRecord(const TankInfo& record);
     std::shared_ptr<Fish> FishFromRecord(const TankInfo::ItemInfo& record);
 
@@ -148,7 +175,7 @@ private:
     bool readOnly = false;
     bool detached = false;
     std::string backgroundName;
-    std::string textureId;
+    std::shared_ptr<TankBackground> background;
 
     std::shared_ptr<Fish> tutorialTurtle;
     Items items;
@@ -157,6 +184,8 @@ private:
     IPoint lastMousePos{-1, -1};
     std::shared_ptr<BaseTankItem> hoveredDecoration;
 
+    // Food pieces any fish may take, refilled with the views.
+    std::vector<std::shared_ptr<FoodPiece>> freeFood;
     Fishes fishes;
     FoodPieces foodPieces;
     Decorations decorations;

@@ -48,6 +48,7 @@ void Tank::RefreshScriptView()
     lua_State* L = Core::GetMainLuaState();
     if (!L)
         return;
+    const int top = lua_gettop(L);
     try {
         Script::Module(L)
             .Global("fishes", &fishes)
@@ -57,6 +58,7 @@ void Tank::RefreshScriptView()
             .Global("tankCoins", &tankCoins);
         publishedTank = this;
     } catch (const std::exception& error) {  // the view classes are not bound in this state
+        lua_settop(L, top);  // the global's name is still pushed
         Core::LogError(std::string("Tank: the script views cannot be published: ") + error.what());
     }
 }

@@ -12,6 +12,7 @@
 #include "state/GameTables.h"
 #include "state/PlayerInfo.h"
 #include "tank/DecorationRecordItem.h"
+#include "tank/TankBackground.h"
 
 #include <ctime>
 
@@ -63,6 +64,8 @@ void Tank::LoadTank(bool skipPollutionMessage)
     Clear();
     floorGrid = {};
     CallLuaFunction("InitializeTank");
+    if (!gameInfo.IsScreensaver())
+        CatchUpTimeAway(player->GetCurrentTankInfo());
     // A copy: the record's background changes while the items are made.
     const TankInfo record = player->GetCurrentTankInfo();
     SetBackground(record.background);
@@ -104,6 +107,7 @@ void Tank::LoadFromTankInfoXml(const std::string& path, bool applyToPlayer)
     TankInfo record(Xml::TiReadIntOr(element, "id", 1) - 1, Xml::TiReadString(element, "background"));
     record.Read(element);
     InitFromTankInfo(record, false, true);
+    LoadLevelUpgrades(document.RootElement(), applyToPlayer);
     if (!applyToPlayer)
         return;
     if (auto player = gameInfo.GetActivePlayerInfo()) {
@@ -128,11 +132,38 @@ void Tank::SetBackground(const std::string& name)
     if (ThreeD* view = gameInfo.GetThreeD())
         view->SetFloorHeight(description.floorHeight);
     backgroundName = name;
-    textureId = description.previewTextureId;
+    background = std::make_shared<TankBackground>(name);
     if (name.empty())
         return;
     for (const auto& item : items)
         item->SetFogFromBackground(name);
+}
+
+void Tank::CatchUpTimeAway(TankInfo& record)
+{
+    // The save time is not kept in the player's file: a record never saved
+    // in this run has none, and ageing it from 1970 would kill every fish.
+    if (record.lastUpdateTime <= 0)
+        return;
+    record.AdvanceInGame(float(std::time(nullptr) - std::time_t(record.lastUpdateTime)), false);
+}
+
+void Tank::LoadLevelUpgrades(const Xml::TiXmlElement* root, bool applyToPlayer)
+{
+    if (!background)
+        return;
+    const Xml::TiXmlElement* own = root->FirstChildElement(backgroundName.c_str());
+    if (!own)
+        return;
+    background->ClearUpgrades();
+    std::shared_ptr<PlayerInfo> player = applyToPlayer ? gameInfo.GetActivePlayerInfo() : nullptr;
+    for (const Xml::TiXmlElement* upgrade = own->FirstChildElement(); upgrade; upgrade = upgrade->NextSiblingElement()) {
+        if (!Xml::TiReadBoolOr(upgrade, "bought", false))
+            continue;
+        background->AddUpgrade(upgrade->ValueStr());
+        if (player)
+            player->SetBackgroundUpgradeBought(backgroundName, upgrade->ValueStr());
+    }
 }
 
 void Tank::MakeTutorialTurtle()

@@ -4,6 +4,7 @@
 #include "FishBehaviourFixture.h"
 
 #include "fish/FishPath.h"
+#include "fish/FoodPiece.h"
 #include "state/GameInfo.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,36 @@ TEST_F(FishBehaviourTest, FeedingRunsItsInternalActionUntilTheFeedingEnds)
     EXPECT_EQ(fish->GetFeedingState(), 2) << "with no food piece at hand the meal is over";
     EXPECT_NE(fish->GetCurrentActionInitFunctionName(), "INTERNAL_ACTION_FEEDING");
     EXPECT_TRUE(fish->IsFixingTrajectory());
+}
+
+TEST_F(FishBehaviourTest, FeedingEndsOnceItsFoodPieceIsGone)
+{
+    Run("function Init_BEHAVIOUR_FEEDING(v)\n"
+        "  fish:AddActionToQueue('INTERNAL_ACTION_FEEDING', '', 'FINISH_CONDITION_FEEDING_ENDED', 0, '')\n"
+        "end");
+    auto fish = MakeFish();
+    auto food = std::make_shared<FoodPiece>(FPoint(512.0f, 384.0f), "", 3, "foodPiece", "");
+    fish->TryStartFeeding(food, fish->GetPath()->Pos() + math::Vector3(0.0f, 400.0f, 0.0f));
+    fish->Update(0.1f);
+    EXPECT_EQ(fish->GetFeedingState(), 0) << "the piece is still there";
+    food->Consume();
+    food->Update(0.1f);
+    fish->Update(0.1f);
+    EXPECT_EQ(fish->GetFeedingState(), 2);
+}
+
+TEST_F(FishBehaviourTest, SatietyGrowsToOneAboveTheMaximumAndAFullFishWantsNoFoodAboveSevenTenths)
+{
+    GameInfoTestAccess::Fishes()[0].maxSatiety = 20.0f;
+    FishCreateInfo info = Info();
+    info.satiety = 4.6f;
+    auto fish = Fish::Create(info);
+    EXPECT_TRUE(fish->WantsFood());
+    EXPECT_FLOAT_EQ(fish->AddSatiety(10), 10.6f) << "the new satiety less the old one's whole part";
+    EXPECT_TRUE(fish->WantsFood());
+    EXPECT_FLOAT_EQ(fish->AddSatiety(50), 21.0f - 14.0f);
+    EXPECT_FLOAT_EQ(fish->GetSatiety(), 21.0f);
+    EXPECT_FALSE(fish->WantsFood());
 }
 
 TEST_F(FishBehaviourTest, ADryQueueAsksForANewBehaviourWithTheTankState)

@@ -1,14 +1,19 @@
 #include "../fish/FishObjectFixture.h"
 
 #include "core/math/Random.h"
+#include "core/xml/XmlReaders.h"
 #include "fish/Bubble3D.h"
 #include "state/PlayerInfo.h"
 #include "support/LogCapture.h"
 #include "tank/DecorationRecordItem.h"
+#include "tank/TankBackground.h"
 #include "tank/Tank.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -185,6 +190,100 @@ TEST_F(TankPersistence, ALevelTankFileMakesAReadOnlyBackdrop)
     tank.SaveTankInfo(tank.IsReadOnly());
     EXPECT_TRUE(Record().items.empty());
     EXPECT_EQ(Record().background, "Mine");
+}
+
+TEST_F(TankPersistence, LoadingAgesTheSavedFishForTheTimeAwayButNotANeverSavedRecordNorInTheScreensaver)
+{
+    struct Case {
+        const char* what;
+        std::int32_t savedAgo;  // seconds; 0: never saved in this run
+        bool screensaver;
+        bool aged;
+    };
+    const Case cases[] = {
+        {"away an hour", 3600, false, true},
+        {"never saved", 0, false, false},
+        {"screensaver", 3600, true, false},
+    };
+    for (const Case& c : cases) {
+        Record().items.clear();
+        Record().AddItemInfo(FishRecord(0, "Sleeper"));
+        Record().items[0]->age = 0.0f;
+        Record().lastUpdateTime = c.savedAgo ? std::int32_t(std::time(nullptr)) - c.savedAgo : 0;
+        gameInfo.SetScreensaver(c.screensaver);
+        Tank tank(true);
+        tank.LoadTank(true);
+        gameInfo.SetScreensaver(false);
+        const float age = Record().items[0]->age;
+        if (c.aged)
+            EXPECT_NEAR(age, 3600.0f * TankInfo::ageIncreasingMultiplierInGame, 5.0f) << c.what;
+        else
+            EXPECT_EQ(age, 0.0f) << c.what;
+    }
+}
+
+TEST_F(TankPersistence, ALevelTankFileGivesItsBackgroundTheBoughtUpgradesAndTellsThePlayerOnlyWhenAsked)
+{
+    TestSupport::WriteWholeFile(dir.File("2.xml"),
+                                "<Level><TankInfo id=\"1\" background=\"Lagoon\"/>"
+                                "<Lagoon><Columns bought=\"true\"/><Lights bought=\"false\"/><Arch/></Lagoon>"
+                                "<Other><Rocks bought=\"true\"/></Other></Level>");
+    Tank backdrop;
+    backdrop.LoadFromTankInfoXml(dir.File("2.xml"), false);
+    ASSERT_NE(backdrop.GetBackground(), nullptr);
+    EXPECT_EQ(backdrop.GetBackground()->GetUpgrades(), std::vector<std::string>{"Columns"});
+    EXPECT_FALSE(player->IsBackgroundUpgradeBought("Lagoon", "Columns"));
+
+    Tank applied;
+    applied.LoadFromTankInfoXml(dir.File("2.xml"), true);
+    EXPECT_TRUE(player->IsBackgroundUpgradeBought("Lagoon", "Columns"));
+    EXPECT_FALSE(player->IsBackgroundUpgradeBought("Lagoon", "Lights"));
+    EXPECT_FALSE(player->IsBackgroundUpgradeBought("Other", "Rocks")) << "only the tank's own background";
+}
+
+TEST_F(TankPersistence, ABackgroundReadsItsSectionsAndAnUnreadableFileLeavesItWithoutSprites)
+{
+    TestSupport::WriteWholeFile(dir.File("Backgrounds.xml"),
+                                "<Backgrounds><Presets><Sprite name=\"Rock\"/></Presets>"
+                                "<Lagoon><DefaultBackground><Sprite name=\"Sand\"/><Sprite name=\"Weed\" count=\"3\"/>"
+                                "<Sprite preset=\"Rock\"/><Note/></DefaultBackground>"
+                                "<DefaultForeground><Sprite name=\"Palisade\"/></DefaultForeground></Lagoon>"
+                                "</Backgrounds>");
+    gameInfo.setGlobalString("TankBackgrounds", dir.File("Backgrounds.xml"));
+    LogCapture log;
+    TankBackground lagoon("Lagoon");
+    EXPECT_EQ(lagoon.GetSpriteCount(), 6u) << "a sprite of count 3 is made three times, a nameless one from its preset";
+    lagoon.Update(0.2f);
+
+    TankBackground unknown("Nowhere");
+    EXPECT_EQ(unknown.GetSpriteCount(), 0u);
+    gameInfo.setGlobalString("TankBackgrounds", dir.File("missing.xml"));
+    TankBackground unread("Lagoon");
+    EXPECT_EQ(unread.GetSpriteCount(), 0u);
+    EXPECT_NE(log.Text().find("Nowhere"), std::string::npos);
+    EXPECT_NE(log.Text().find("missing.xml"), std::string::npos);
+}
+
+TEST(LevelTankFiles, EveryLevelTankHoldsASchoolOfFourAndOtherKinds)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    for (int level = 1; level <= 20; ++level) {
+        const std::string path = std::string(source ? source : ".") + "/data/Match3Levels/Backgrounds/" +
+                                 std::to_string(level) + ".xml";
+        Xml::TiXmlDocument document;
+        ASSERT_TRUE(Xml::TiOpenDocument(document, path)) << path;
+        const Xml::TiXmlElement* element = document.RootElement()->FirstChildElement("TankInfo");
+        ASSERT_NE(element, nullptr) << path;
+        TankInfo record(0, "");
+        record.Read(element);
+        std::map<int, int> kinds;
+        for (const auto& item : record.items)
+            ++kinds[item->IsFish() ? item->id : -1];
+        EXPECT_EQ(kinds.count(-1), 0u) << path;
+        EXPECT_GE(kinds.size(), 3u) << path;
+        EXPECT_TRUE(kinds[0] == 4 || kinds[3] == 4) << path << ": a school of a gregarious kind";
+        EXPECT_EQ(kinds.count(Tank::kTutorialTurtleKind), 0u) << path;
+    }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include "aquarium/BaseTankItem.h"
 #include "core/math/Random.h"
+#include "core/data/VariableSetBindings.h"
 #include "core/messages/Message.h"
+#include "core/script/LuaBinding.h"
 #include "core/script/LuaRuntime.h"
 #include "gui/InputSystemImpl.h"
 #include "render/RecordingRenderDevice.h"
@@ -266,15 +268,64 @@ TEST_F(TankTest, ThePickingPassFindsTheItemUnderTheMouseAndWhiteOverWater)
     EXPECT_FALSE(far->IsPicked());
 }
 
-TEST_F(TankTest, TheTanksOwnMessagesEndThereAndOthersPassOnToEveryItem)
+TEST_F(TankTest, MessagesPassOnToEveryItemUnlessTheTankEndsThem)
 {
     Tank tank(true);
     auto item = At("bubble", 0, 0);
     tank.AddItem(item);
     tank.AcceptMessage(Message("SetTankBackground", "Lagoon"));
     tank.AcceptMessage(Message("ChangeStateDeleting"));
-    EXPECT_EQ(tank.GetBackgroundName(), "Lagoon");
-    EXPECT_EQ(item->received, (std::vector<std::string>{"ChangeStateDeleting"}));
+    tank.AcceptMessage(Message("AddBubble"));
+    tank.AcceptMessage(Message("AddFood"));
+    EXPECT_EQ(tank.GetBackgroundName(), "Lagoon") << "the tank acts after the items saw it";
+    EXPECT_EQ(item->received, (std::vector<std::string>{"SetTankBackground", "ChangeStateDeleting"}))
+        << "the drops end at the tank";
+}
+
+TEST_F(TankTest, SavingWithoutDataSettlesCoinsFoodAndStarsFirstAndNoTurnOnlySaves)
+{
+    gameInfo.TutorialSetShow("ThisIsStar");
+    Tank tank(true);
+    auto item = At("bubble", 0, 0);
+    tank.AddItem(item);
+    tank.AcceptMessage(Message("SaveTankInfo"));
+    EXPECT_EQ(item->received, (std::vector<std::string>{"CheckMoney", "TurnFood", "TurnStar", "SaveTankInfo"}));
+    item->received.clear();
+    tank.AcceptMessage(Message("SaveTankInfo", "no_turn"));
+    EXPECT_EQ(item->received, (std::vector<std::string>{"SaveTankInfo"}));
+}
+
+TEST_F(TankTest, FinishFishDialogReachesOnlyTheFishAsFinishDialog)
+{
+    Tank tank(true);
+    auto fish = At("fish", 0, 0);
+    auto bubble = At("bubble", 0, 0);
+    tank.AddItem(fish);
+    tank.AddItem(bubble);
+    tank.AcceptMessage(Message("FinishFishDialog"));
+    EXPECT_EQ(fish->received, (std::vector<std::string>{"FinishFishDialog", "FinishDialog"}));
+    EXPECT_EQ(bubble->received, (std::vector<std::string>{"FinishFishDialog"}));
+}
+
+TEST_F(TankTest, LoadTankTellsTheScriptsTheFirstVisitOnceAndFlushesTheFullSave)
+{
+    Core::CreateLuaRuntime();
+    Script::Module module(Core::GetMainLuaState());
+    Core::RegisterVariableSetBindings(module);
+    Core::LuaDoString("opened = {} function FishOpenTank(v) opened[#opened + 1] = "
+                      "tostring(v:getBool('FirstTimeInTank')) .. ' ' .. v:getString('TankState') end");
+    Tank tank(true);
+    tank.AcceptMessage(Message("LoadTank"));
+    tank.AcceptMessage(Message("LoadTank"));
+    Tank backdrop;
+    backdrop.SetReadOnly(true);
+    backdrop.AcceptMessage(Message("LoadTank"));
+    lua_State* L = Core::GetMainLuaState();
+    Core::LuaDoString("openedText = table.concat(opened, ',')");
+    lua_getglobal(L, "openedText");
+    EXPECT_STREQ(lua_tostring(L, -1), "true mainMenu,false mainMenu") << "a read-only tank loads nothing";
+    lua_pop(L, 1);
+    EXPECT_FALSE(gameInfo.GetActivePlayerInfo()->GetCurrentTankInfo().firstTimeInTank);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "../fish/FishObjectFixture.h"
 
+#include "core/messages/Message.h"
 #include "support/LogCapture.h"
 #include "tank/Tank.h"
 #include "tank/TankBindings.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -67,6 +69,25 @@ TEST_F(TankScriptView, GetByDialogIndexWithoutSuchAFishLogsTheAssertion)
     tank.Update(0.1f);
     EXPECT_EQ(Run("first = fishes:getByDialogIndex(3)"), "");
     EXPECT_EQ(TypeOf("first"), "userdata") << "the first fish stands in";
+}
+
+TEST_F(TankScriptView, TheSampleScriptsDefineEveryFunctionTheTankCalls)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    ASSERT_TRUE(Core::LuaDoFile(std::string(source ? source : ".") + "/data/LoadBehaviours.lua"));
+    for (const char* name :
+         {"InitializeTank", "UpdateBehaviour", "FishBuyNewBackground", "LeftMouseClick", "NewDecorationBought",
+          "GetNameTutorial", "TankKeyPress", "FishEnterInventar", "FishEnterBackgrounds", "FishFromShopToMainMenu",
+          "FishFromMainMenuToShop", "FishRankUp", "FishClosePanel", "FishTakeFood", "NewAchievement",
+          "FishCloseInventar", "FishCloseBackgrounds", "FishOpenTank", "FishFromMatch3ToTank", "StarFallen",
+          "StarExploded", "NewFishAppeared"})
+        EXPECT_EQ(TypeOf(name), "function") << name;
+    LogCapture log;
+    Tank tank(true);
+    tank.AcceptMessage(Message("LoadTank"));
+    tank.Update(0.1f);
+    for (const char* name : {"InitializeTank", "UpdateBehaviour", "FishOpenTank"})
+        EXPECT_EQ(log.Text().find(std::string("Error in call ") + name), std::string::npos) << name;
 }
 
 }  // namespace
