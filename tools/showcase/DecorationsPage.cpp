@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kPerRow = 4;
+constexpr int kDecorationsPerRow = 4;
 constexpr float kCellWidth = 256.0f;  // the screen's width in four
 const float kRowBottoms[] = {420.0f, 60.0f};
 
@@ -45,7 +45,7 @@ void DecorationsPage::Open()
     Core::SeedRand(66);
     decorations = XmlFile::Open(decorationsFile);
     const rapidxml::xml_node<char>* root = decorations ? decorations->GetRoot() : nullptr;
-    for (std::size_t i = 0; i < names.size() && i < 2 * kPerRow; ++i) {
+    for (std::size_t i = 0; i < names.size() && i < 2 * kDecorationsPerRow; ++i) {
         const rapidxml::xml_node<char>* element = root ? root->first_node(names[i].c_str()) : nullptr;
         if (!element) {
             Core::LogError("Showcase: no decoration " + names[i] + " in " + decorationsFile);
@@ -54,8 +54,8 @@ void DecorationsPage::Open()
         auto decoration = std::make_shared<BeautyMover>(element, Xml::ReadString(element, "t"), names[i],
                                                         math::Vector3(), -1.0f, false, "");
         decoration->AcceptMessage(Message("ChangeMode", "2D"));
-        const float left = (float(i % kPerRow) + 0.5f) * kCellWidth - decoration->GetWidth() * scale / 2.0f;
-        shown.push_back(Shown{decoration, FPoint(std::round(left), kRowBottoms[i / kPerRow])});
+        const float left = (float(i % kDecorationsPerRow) + 0.5f) * kCellWidth - decoration->GetWidth() * scale / 2.0f;
+        shown.push_back(Shown{decoration, FPoint(std::round(left), kRowBottoms[i / kDecorationsPerRow])});
     }
 }
 

@@ -89,7 +89,7 @@ public:
     // FlatDecoration: the pieces drawn flat; GetId is the decoration's name.
     float GetWidth() const override;
     float GetHeight() const override;
-    void Draw2D() override { Draw(); }
+    void Draw2D() override { Beauty::Draw(); }
     std::string GetId() const override { return BaseTankItem::GetId(); }
 
     // Shows one of the event's combinations, chosen at random; an event

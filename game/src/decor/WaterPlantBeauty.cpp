@@ -21,7 +21,7 @@ constexpr float kMaxSwaySpeed = math::kPi / 2.0f;  // radians per second
 constexpr int kClampAddressMode = 1;               // the texture's clamp mode
 
 // A required attribute of a mesh item: checked with its text, 0 when missing.
-float RequiredFloat(const rapidxml::xml_node<char>* element, const char* name, const char* reported, int line)
+float RequiredMeshNumber(const rapidxml::xml_node<char>* element, const char* name, const char* reported, int line)
 {
     CheckDecoration(Xml::HasAttribute(element, name),
                     std::string("Decorations.xml error: attribute '") + reported + "' of mesh wasn't found", line);
@@ -39,11 +39,11 @@ WaterPlantBeauty::WaterPlantBeauty(const rapidxml::xml_node<char>* element)
         texture = UploadedTexture(textureId);
     if (texture)
         texture->SetAddressMode(kClampAddressMode);
-    maxShift = RequiredFloat(element, "maxShift", "maxShift", __LINE__);
+    maxShift = RequiredMeshNumber(element, "maxShift", "maxShift", __LINE__);
     // A mesh needs a column and a row: fewer read as one.
-    meshW = std::max(1, int(RequiredFloat(element, "meshW", "meshWidth", __LINE__)));
-    meshH = std::max(1, int(RequiredFloat(element, "meshH", "meshHeight", __LINE__)));
-    angle = RequiredFloat(element, "angle", "angle", __LINE__);
+    meshW = std::max(1, int(RequiredMeshNumber(element, "meshW", "meshWidth", __LINE__)));
+    meshH = std::max(1, int(RequiredMeshNumber(element, "meshH", "meshHeight", __LINE__)));
+    angle = RequiredMeshNumber(element, "angle", "angle", __LINE__);
     BuildMesh();
 }
 
