@@ -181,6 +181,11 @@ track 8 0.5 C3 G3 C4 E4 G4 E4 C4 G3 A3 E4 A4 C5 E5 C5 A4 E4 G4
 # The achievement popup sliding in: a quick rising three-note chime.
 play AchieveIn synth 0.45 pluck G5 pluck B5 pluck D6 fade q 0.005 0.45 0.3 vol 0.5
 
+# A press on a decoration: a rustle of leaves for a plant, a wooden knock
+# for any other decoration.
+play ClickOnPlant synth 0.16 pinknoise band 2500 1200 fade q 0.01 0.16 0.12 vol 0.5
+play ClickOnBeauty synth 0.12 pluck A3 pluck E4 fade q 0.002 0.12 0.08 vol 0.6
+
 # A happy fish blowing hearts: two soft rising blips.
 play FishHearts synth 0.32 sine 700-1100 sine 1050-1650 tremolo 12 60 fade q 0.01 0.32 0.18 vol 0.45
 

@@ -64,6 +64,12 @@ for svg in "$sources"/showcase/*.svg; do
   rsvg-convert -o "$out/showcase/$name.png" "$svg"
 done
 
+# The decorations' pictures (their base pictures, masks and pieces).
+for svg in "$sources"/decor/*.svg; do
+  name=$(basename "$svg" .svg)
+  rsvg-convert -o "$out/$name.png" "$svg"
+done
+
 # Particle pictures live in the folder the particle systems look in.
 mkdir -p "$out/../Textures/Particles"
 for svg in "$sources"/particles/*.svg; do

@@ -2,7 +2,7 @@
 
 #include "ShowcaseFishTable.h"
 #include "TankBackdrop.h"
-#include "aquarium/BeautyMover.h"
+#include "decor/BeautyMover.h"
 #include "common/XmlFile.h"
 #include "aquarium/ThreeD.h"
 #include "aquarium/Velocity.h"
@@ -166,7 +166,7 @@ void BalloonsPage::ThinkOfDecoration()
         return;
     const rapidxml::xml_node<char>* root = decorations ? decorations->GetRoot() : nullptr;
     const rapidxml::xml_node<char>* element = root ? root->first_node(decoration.c_str()) : nullptr;
-    auto mover = std::make_shared<BeautyMover>(element, decoration, Vector3(), -1.0f, false, "");
+    auto mover = std::make_shared<BeautyMover>(element, "beauty", decoration, Vector3(), -1.0f, false, "");
     mover->AcceptMessage(Message("ChangeMode", "2D"));
     const std::shared_ptr<FishPath>& path = thinker->GetPath();
     decorationThought = std::make_shared<ThinkBalloonAboutDecor>(mover, path->CurrentPoint(), path->GetBalloonShift(),

@@ -2,6 +2,7 @@
 
 #include "BalloonsPage.h"
 #include "BubblesPage.h"
+#include "DecorationsPage.h"
 #include "ButtonsPage.h"
 #include "FishPage.h"
 #include "FishPathsPage.h"
@@ -55,6 +56,7 @@ const PageType kPageTypes[] = {
     {"FishSchool", Make<FishSchoolPage>},
     {"Balloons", Make<BalloonsPage>},
     {"Bubbles", Make<BubblesPage>},
+    {"Decorations", Make<DecorationsPage>},
     {"Media", Make<MediaPage>},
     {"Cup", Make<CupPage>},
     {"Fades", Make<FadesPage>},

@@ -8,6 +8,7 @@
 #include "app/PictureButton.h"
 #include "app/ScreenFades.h"
 #include "aquarium/ThreeD.h"
+#include "decor/BeautyMover.h"
 #include "fish/PanelFish.h"
 #include "app/ScreensaverOption.h"
 #include "app/SplashesWidget.h"
@@ -149,6 +150,7 @@ void GameApplication::RegisterTypes()
     Core::Application::RegisterTypes();
     RegisterScreenFadeControllers();
     InstallPanelFishMaker();
+    InstallFlatDecorationMaker();
 }
 
 void GameApplication::RegisterScriptBindings()

@@ -5,6 +5,7 @@
 #include "aquarium/ThreeD.h"
 #include "app/EngineBindings.h"
 #include "core/script/LuaBinding.h"
+#include "decor/DecorBindings.h"
 #include "fish/FishBindings.h"
 #include "tank/TankBindings.h"
 #include "fish/FishPathBindings.h"
@@ -26,6 +27,7 @@ void RegisterGameBindings(lua_State* L)
     RegisterFishAnimationBindings(module);
     RegisterFishPanelsBindings(module);
     RegisterFishBindings(module);
+    RegisterDecorBindings(module);
     RegisterTankBindings(module);
 
     Core::RegisterEngineBindings(L);

@@ -4,7 +4,7 @@
 #include "FishPath.h"
 #include "SpeechBalloon.h"
 #include "ThinkBalloons.h"
-#include "aquarium/BeautyMover.h"
+#include "aquarium/FlatDecoration.h"
 #include "aquarium/ThreeD.h"
 #include "state/GameInfo.h"
 
@@ -141,9 +141,8 @@ int FishPanelsManager::AddToQueueThinkBalloonAboutDecor(const std::string& decor
     rapidxml::xml_node<char>* root = gameInfo.GetDecorationsRoot();
     const rapidxml::xml_node<char>* element =
         root && !description.name.empty() ? root->first_node(description.name.c_str()) : nullptr;
-    auto decoration = std::make_shared<BeautyMover>(element, description.name, math::Vector3(), -1.0f, false,
-                                                    gameInfo.getGlobalString("DefaultBackground", ""));
-    decoration->AcceptMessage(Message("ChangeMode", "2D"));
+    std::shared_ptr<FlatDecoration> decoration = FlatDecoration::Make(
+        element, description.type, description.name, gameInfo.getGlobalString("DefaultBackground", ""));
     return Enqueue(std::make_shared<ThinkBalloonAboutDecor>(decoration, path->CurrentPoint(), path->GetBalloonShift(),
                                                             duration, removeCondition),
                    0.0f);

@@ -1,6 +1,6 @@
 #include "ThinkBalloons.h"
 
-#include "aquarium/BeautyMover.h"
+#include "aquarium/FlatDecoration.h"
 
 #include "MM/Manager.h"
 #include "core/Log.h"
@@ -137,7 +137,7 @@ void ThinkBalloonByTexture::DrawPicture()
     DrawCentred(picture, FPoint(), pictureHalfSize);
 }
 
-ThinkBalloonAboutDecor::ThinkBalloonAboutDecor(std::shared_ptr<BeautyMover> mover, const PathPoint& anchor,
+ThinkBalloonAboutDecor::ThinkBalloonAboutDecor(std::shared_ptr<FlatDecoration> mover, const PathPoint& anchor,
                                                const math::Vector3& offset, float displayTime,
                                                const std::string& removeCondition)
     : ThinkBalloonBase(anchor, offset, displayTime, removeCondition), decoration(std::move(mover)),

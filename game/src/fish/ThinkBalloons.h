@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-class BeautyMover;
+class FlatDecoration;
 namespace Render {
 class Texture;
 }
@@ -76,7 +76,7 @@ private:
 // drawn size leaves the balloon empty.
 class ThinkBalloonAboutDecor : public ThinkBalloonBase {
 public:
-    ThinkBalloonAboutDecor(std::shared_ptr<BeautyMover> decoration, const PathPoint& anchor,
+    ThinkBalloonAboutDecor(std::shared_ptr<FlatDecoration> decoration, const PathPoint& anchor,
                            const math::Vector3& offset, float displayTime, const std::string& removeCondition);
 
     void DrawPicture() override;
@@ -84,7 +84,7 @@ public:
     float DecorationScale() const;
 
 private:
-    std::shared_ptr<BeautyMover> decoration;
+    std::shared_ptr<FlatDecoration> decoration;
     float decorationWidth;
     float decorationHeight;
 };

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kBackgroundsFolder = "Match3Levels/Backgrounds/";
+constexpr const char* kLevelTanksFolder = "Match3Levels/Backgrounds/";
 
 std::string RandomBackground()
 {
@@ -61,7 +61,7 @@ void RifGameFieldWidget::ChooseBackground(const Xml::TiXmlElement* level)
     }
     if (name.empty())
         name = RandomBackground();
-    tank.LoadFromTankInfoXml(kBackgroundsFolder + name, false);
+    tank.LoadFromTankInfoXml(kLevelTanksFolder + name, false);
 }
 
 bool RifGameFieldWidget::StartLevelFromDocument(bool restart, const Xml::TiXmlElement* level)

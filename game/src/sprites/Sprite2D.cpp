@@ -14,8 +14,14 @@ namespace {
 
 constexpr int kOutlineKey = 0x42;  // B
 
-// The texture of the id, uploaded: a declared one through the resource
-// manager (which counts it uploaded), one made from its file at once.
+bool DeveloperOutlineWanted()
+{
+    const IGameInfo* info = IGameInfo::Current();
+    return Core::inputSystem.IsKeyDown(kOutlineKey) && info && info->getGlobalBool("devMode", false);
+}
+
+}  // namespace
+
 Render::Texture* UploadedTexture(const std::string& id)
 {
     Render::Texture* texture = Core::resourceManager.GetTexture(id);
@@ -25,14 +31,6 @@ Render::Texture* UploadedTexture(const std::string& id)
         Core::resourceManager.GetTextureMaker().UploadTexture(texture);
     return texture;
 }
-
-bool DeveloperOutlineWanted()
-{
-    const IGameInfo* info = IGameInfo::Current();
-    return Core::inputSystem.IsKeyDown(kOutlineKey) && info && info->getGlobalBool("devMode", false);
-}
-
-}  // namespace
 
 Sprite2D::Sprite2D(const std::string& name_, const FPoint& position_) : DisplayObject2D(name_, "", position_)
 {

@@ -4,9 +4,11 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 namespace Render {
 class Animation;
+class Texture;
 }
 namespace rapidxml {
 template <class Ch> class xml_node;
@@ -83,3 +85,8 @@ protected:
 private:
     void SetSize(int pictureWidth, int pictureHeight);
 };
+
+// The texture of the id, uploaded: a declared one through the resource
+// manager (which counts it uploaded), one made from its file at once. Null
+// for an id the resource manager cannot make.
+Render::Texture* UploadedTexture(const std::string& id);

@@ -6,6 +6,7 @@
 #include "aquarium/Velocity.h"
 #include "fish/FishPath.h"
 #include "core/script/LuaBinding.h"
+#include "decor/Beauty.h"
 #include "fish/Eyes.h"
 #include "fish/Face.h"
 #include "fish/Fins.h"
@@ -47,7 +48,8 @@ protected:
             .Global("sampleEyes", eyes.get())
             .Global("sampleFace", face.get())
             .Global("sampleGlobalAnimations", global.get())
-            .Global("samplePanels", panels.get());
+            .Global("samplePanels", panels.get())
+            .Global("aFishPoint", &fishPoint);
     }
     // A fish of a kind without a model (its faults are logged), as "aFish".
     void MakeFish()
@@ -73,6 +75,7 @@ protected:
     std::shared_ptr<GlobalAnimations> global;
     std::shared_ptr<FishPanelsManager> panels;
     std::shared_ptr<Fish> fish;
+    Beauty::FishPointDescription fishPoint;
 };
 
 // The game's script interface by name. A class is checked on an object of
@@ -253,6 +256,9 @@ const ScriptClass kClasses[] = {
     {"XpStars", "XpStars()", {"at", "size", "empty", "push_back", "clear"}},
     {"TankCoins", "TankCoins()", {"at", "size", "empty", "push_back", "clear"}},
     {"BaseTankItem", "aFish", {}},
+    {"FishPointDescription",
+     "FishPointDescription(aFishPoint)",
+     {"GetPos", "GetDirection", "GetLookTo", "GetEventName"}},
 };
 
 const char* const kGlobals[] = {"gameInfo", "_3D", "mainInput", "MODE_MATCH3", "MODE_ISPY"};
@@ -269,7 +275,6 @@ const ScriptClass kLaterClasses[] = {
      nullptr,
      {"GetFishPointDescription", "GetFishPointDescriptionsSize", "GetUniqueId", "WaitForFish", "StopWaitingForFish",
       "IsAllocationBad", "InStateNormal", "WaitingForFish", "GetId"}},
-    {"FishPointDescription", nullptr, {"GetPos", "GetDirection", "GetLookTo", "GetEventName"}},
     {"XpStar", nullptr, {}},
 };
 

@@ -2,7 +2,7 @@
 // the cloud's motion, and their place in the fish's mouth queue.
 #include "FishObjectFixture.h"
 
-#include "aquarium/BeautyMover.h"
+#include "aquarium/FlatDecoration.h"
 #include "aquarium/ThreeD.h"
 #include "fish/FishPanelsManager.h"
 #include "fish/FishPath.h"
@@ -36,6 +36,20 @@ const Picture kPictures[] = {
     {"NextClickButton", 16, 16},         {"BalloonWide", 60, 30},             {"BalloonNarrow", 8, 8},
     {"TestBalloon", 100, 100},           {"ThinkingBalloonLittleRound", 10, 10},
     {"ThinkingBalloonBigRound", 20, 20}, {"BalloonDecor", 80, 40}};
+
+// A flat decoration of a fixed drawn size.
+class SizedDecoration : public FlatDecoration {
+public:
+    SizedDecoration(float width, float height) : width(width), height(height) {}
+    float GetWidth() const override { return width; }
+    float GetHeight() const override { return height; }
+    void Draw2D() override {}
+    std::string GetId() const override { return "Sized"; }
+
+private:
+    float width;
+    float height;
+};
 
 class BalloonsTest : public FishObjectTest {
 protected:
@@ -209,16 +223,11 @@ TEST_F(BalloonsTest, ThinkBalloonsSwayOutOfStepAndTheCloudArcsOverWhenTheFishTur
 
 TEST_F(BalloonsTest, ADecorationTwiceAsWideAsHighFillsThreeQuartersOfASquareBalloon)
 {
-    rapidxml::xml_document<> document;
-    char text[] = "<Wide><baseTex texId=\"BalloonDecor\"/></Wide>";
-    document.parse<0>(text);
-    auto mover = std::make_shared<BeautyMover>(document.first_node(), "Wide", math::Vector3(), -1.0f, false, "");
-    mover->AcceptMessage(Message("ChangeMode", "2D"));
-    EXPECT_TRUE(mover->IsFlat());
+    auto mover = std::make_shared<SizedDecoration>(80.0f, 40.0f);
     ThinkBalloonAboutDecor balloon(mover, Anchor(512.0f, 0.0f, 1.0f), math::Vector3(), 5.0f, "");
     EXPECT_FLOAT_EQ(balloon.DecorationScale() * mover->GetWidth(), 0.75f * 2.0f * balloon.GetMainHalfSize().x);
     // A decoration without a picture gives an empty balloon.
-    ThinkBalloonAboutDecor empty(std::make_shared<BeautyMover>(nullptr, "None", math::Vector3(), -1.0f, false, ""),
+    ThinkBalloonAboutDecor empty(std::make_shared<SizedDecoration>(0.0f, 0.0f),
                                  Anchor(512.0f, 0.0f, 1.0f), math::Vector3(), 5.0f, "");
     EXPECT_FLOAT_EQ(empty.DecorationScale(), 0.0f);
     empty.DrawContent();
