@@ -15,6 +15,7 @@
 #include "render/RenderDeviceInterface.h"
 #include "resources/ResourceManager.h"
 #include "scene/particles/EffectLibrary.h"
+#include "popups/PopupsRegistration.h"
 #include "widgets/WidgetKitTypes.h"
 
 #include <cmath>
@@ -72,6 +73,7 @@ ShowcaseApplication::~ShowcaseApplication()
 void ShowcaseApplication::RegisterTypes()
 {
     RegisterWidgetKitTypes();
+    RegisterPopupsTypes();
     Core::Application::RegisterTypes();
 }
 

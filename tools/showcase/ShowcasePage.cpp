@@ -10,6 +10,7 @@
 #include "FishSchoolPage.h"
 #include "CupPage.h"
 #include "FadesPage.h"
+#include "MainMenuPage.h"
 #include "ListsPage.h"
 #include "Match3BreaksPage.h"
 #include "Match3EffectsPage.h"
@@ -58,6 +59,7 @@ const PageType kPageTypes[] = {
     {"Media", Make<MediaPage>},
     {"Cup", Make<CupPage>},
     {"Fades", Make<FadesPage>},
+    {"MainMenu", Make<MainMenuPage>},
 };
 
 }  // namespace
