@@ -60,7 +60,6 @@ menu_bubble() {
   local name=$1 caption=$2
   sed -e "s|@FILL@|#0f3f66|" "$menu/MenuBubbleBackground.svg.in" | rsvg-convert -o "$out/Menu${name}UpBackground.png"
   sed -e "s|@FILL@|#1d6aa3|" "$menu/MenuBubbleBackground.svg.in" | rsvg-convert -o "$out/Menu${name}OverBackground.png"
-  rsvg-convert -o "$out/Menu${name}UpGlass.png" "$menu/MenuBubbleGlass.svg"
   sed -e "s|@CAPTION@|$caption|" "$menu/MenuBubbleText.svg.in" | rsvg-convert -o "$out/Menu${name}UpText.png"
 }
 menu_button() {
@@ -79,6 +78,7 @@ menu_button Exit "Exit"
 menu_button Help "Help"
 menu_button CoralQuest "Coral Quest"
 menu_button ReefRescue "Reef Rescue"
+rsvg-convert -o "$out/MenuBubbleUpGlass.png" "$menu/MenuBubbleGlass.svg"  # one glass for every bubble button
 rsvg-convert -o "$out/MenuButtonsFrame.png" "$menu/MenuButtonsFrame.svg"
 
 # The showcase's sprite pictures.
