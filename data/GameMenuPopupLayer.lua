@@ -16,24 +16,12 @@ end
 function GameMenuPopupLayerFunc(message)
     local widget = GUI:getLayer("GameMenuPopupLayer"):getWidget("GameMenuPopupWidget")
     if message:is("GameMenuPopupLayer", "Init") then
-        if not Screen:isLayerOnScreen("GameMenuPopupLayer") then
-            Screen:pushLayer("GameMenuPopupLayer")
-        end
         local request = Message("PopupGroupLayer", "Init")
         request:getVariables():setString("name", message:getVariables():getString("name"))
         request:getVariables():setString("callingLayerName", message:getVariables():getString("callingLayerName"))
         request:getVariables():setString("callingWidgetName", message:getVariables():getString("callingWidgetName"))
-        widget:AcceptMessage(request)
-        return
-    end
-    -- The popup's answer ("Close") takes the layer away.
-    if message:is("Close") then
-        if Screen:isLayerOnScreen("GameMenuPopupLayer") then
-            Screen:RemoveLayer("GameMenuPopupLayer")
-        end
-        return
-    end
-    if message:is("GameMenuPopupContinue", "up") then
+        ServePopupLayer("GameMenuPopupLayer", "GameMenuPopupWidget", message, request)
+    elseif message:is("GameMenuPopupContinue", "up") then
         widget:AcceptMessage(Message("Escape"))
     elseif message:is("GameMenuPopupRestart", "up") then
         HandToField(Message("Restart"))
@@ -46,6 +34,7 @@ function GameMenuPopupLayerFunc(message)
         HandToField(exit)
         widget:AcceptMessage(Message("Escape"))
     else
-        widget:AcceptMessage(message)
+        -- The popup's answer ("Close") takes the layer away.
+        ServePopupLayer("GameMenuPopupLayer", "GameMenuPopupWidget", message)
     end
 end

@@ -5,28 +5,18 @@
 -- widget hands "Close" to this handler after a restart.
 
 function LoseLifePopupLayerFunc(message)
-    if message:is("LoseLifePopupLayer", "Init") and not Screen:isLayerOnScreen("LoseLifePopupLayer") then
-        Screen:pushLayer("LoseLifePopupLayer")
-    end
-    local widget = GUI:getLayer("LoseLifePopupLayer"):getWidget("LoseLifePopupWidget")
     if message:is("Layer", "Deinit") then
         -- However the layer leaves, the next lost level opens the popup anew.
+        local widget = GUI:getLayer("LoseLifePopupLayer"):getWidget("LoseLifePopupWidget")
         widget:AcceptMessage(Message("PopupGroupLayer", "SetInactive"))
         return
     end
-    if message:is("Close") then
-        if Screen:isLayerOnScreen("LoseLifePopupLayer") then
-            Screen:RemoveLayer("LoseLifePopupLayer")
-        end
-        -- Escape answers the popup with "Cancle": the player leaves the
-        -- level as with the popup's exit button, never stays on the empty
-        -- board.
-        if message:is("Close", "LoseLifePopup") and Screen:isLayerOnScreen("RifGameFieldLayer") then
-            local exit = Message("FromGameToTank")
-            exit:getVariables():setString("ExitToTankType", "loseLife")
-            RifGameFieldLayerHandler(exit)
-        end
-        return
+    ServePopupLayer("LoseLifePopupLayer", "LoseLifePopupWidget", message)
+    -- Escape answers the popup with "Cancle": the player leaves the level as
+    -- with the popup's exit button, never stays on the empty board.
+    if message:is("Close", "LoseLifePopup") and Screen:isLayerOnScreen("RifGameFieldLayer") then
+        local exit = Message("FromGameToTank")
+        exit:getVariables():setString("ExitToTankType", "loseLife")
+        RifGameFieldLayerHandler(exit)
     end
-    widget:AcceptMessage(message)
 end

@@ -4,12 +4,7 @@
 -- handed to this function directly.
 
 function PopupGroupLayerFunc(message)
-    if message:is("PopupGroupLayer", "Init") and not Screen:isLayerOnScreen("PopupGroupLayer") then
-        Screen:pushLayer("PopupGroupLayer")
-    end
-    GUI:getLayer("PopupGroupLayer"):getWidget("PopupGroupWidget"):AcceptMessage(message)
-    if message:is("Close") and Screen:isLayerOnScreen("PopupGroupLayer") then
-        Screen:RemoveLayer("PopupGroupLayer")
+    if ServePopupLayer("PopupGroupLayer", "PopupGroupWidget", message) then
         -- The match-3 field asks the relax question in place of the lose
         -- popup; the lose popup follows the answer, so that the lost level
         -- is restarted or left.

@@ -57,6 +57,34 @@ captioned_button PopupExitButton Exit
 captioned_button FishAtlasAdultButton Adult
 captioned_button FishAtlasFryButton Fry
 
+# The main menu: bubble buttons (water, glass and caption), plain buttons in
+# three looks (exit and the other games' buttons) and the frame behind them.
+menu="$sources/menu"
+menu_bubble() {
+  local name=$1 caption=$2
+  sed -e "s|@FILL@|#0f3f66|" "$menu/MenuBubbleBackground.svg.in" | rsvg-convert -o "$out/Menu${name}UpBackground.png"
+  sed -e "s|@FILL@|#1d6aa3|" "$menu/MenuBubbleBackground.svg.in" | rsvg-convert -o "$out/Menu${name}OverBackground.png"
+  sed -e "s|@CAPTION@|$caption|" "$menu/MenuBubbleText.svg.in" | rsvg-convert -o "$out/Menu${name}UpText.png"
+}
+menu_button() {
+  local name=$1 caption=$2
+  sed -e "s|@FILL@|#e8a93a|" -e "s|@CAPTION@|$caption|" "$menu/MenuButton.svg.in" | rsvg-convert -o "$out/Menu${name}Up.png"
+  sed -e "s|@FILL@|#f6c866|" -e "s|@CAPTION@|$caption|" "$menu/MenuButton.svg.in" | rsvg-convert -o "$out/Menu${name}Over.png"
+  sed -e "s|@FILL@|#c07a1a|" -e "s|@CAPTION@|$caption|" "$menu/MenuButton.svg.in" | rsvg-convert -o "$out/Menu${name}Down.png"
+}
+menu_bubble Start "Play"
+menu_bubble Options "Options"
+menu_bubble FishAtlas "Fish Atlas"
+menu_bubble Extras "Extras"
+menu_bubble Screensaver "Screensaver"
+menu_bubble MoreGames "More Games"
+menu_button Exit "Exit"
+menu_button Help "Help"
+menu_button CoralQuest "Coral Quest"
+menu_button ReefRescue "Reef Rescue"
+rsvg-convert -o "$out/MenuBubbleUpGlass.png" "$menu/MenuBubbleGlass.svg"  # one glass for every bubble button
+rsvg-convert -o "$out/MenuButtonsFrame.png" "$menu/MenuButtonsFrame.svg"
+
 # The showcase's sprite pictures.
 mkdir -p "$out/showcase"
 for svg in "$sources"/showcase/*.svg; do

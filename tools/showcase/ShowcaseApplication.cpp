@@ -16,6 +16,7 @@
 #include "render/RenderDeviceInterface.h"
 #include "resources/ResourceManager.h"
 #include "scene/particles/EffectLibrary.h"
+#include "popups/PopupsRegistration.h"
 #include "widgets/WidgetKitTypes.h"
 
 #include <cmath>
@@ -74,6 +75,7 @@ void ShowcaseApplication::RegisterTypes()
 {
     RegisterWidgetKitTypes();
     RegisterExtrasTypes();
+    RegisterPopupsTypes();
     Core::Application::RegisterTypes();
 }
 

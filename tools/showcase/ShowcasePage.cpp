@@ -11,6 +11,7 @@
 #include "FishSchoolPage.h"
 #include "CupPage.h"
 #include "FadesPage.h"
+#include "MainMenuPage.h"
 #include "ListsPage.h"
 #include "Match3BreaksPage.h"
 #include "Match3EffectsPage.h"
@@ -60,6 +61,7 @@ const PageType kPageTypes[] = {
     {"Media", Make<MediaPage>},
     {"Cup", Make<CupPage>},
     {"Fades", Make<FadesPage>},
+    {"MainMenu", Make<MainMenuPage>},
 };
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "hiddenobject/HiddenObjectRegistration.h"
 #include "match3/Match3Registration.h"
 #include "match3fx/Match3FxRegistration.h"
+#include "popups/PopupsRegistration.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/text/Font.h"
 #include "render/text/TText.h"
@@ -144,6 +145,7 @@ void GameApplication::RegisterTypes()
         RegisterMatch3Editor();
     }
     RegisterMatch3FxTypes();
+    RegisterPopupsTypes();
     RegisterExtrasTypes();
     if (gameInfo.GetGameMode() == GameInfo::MODE_ISPY)
         RegisterHiddenObjectTypes();

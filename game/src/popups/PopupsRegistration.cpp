@@ -1,0 +1,60 @@
+#include "popups/PopupsRegistration.h"
+
+#include "gui/WidgetTypeRegistry.h"
+#include "popups/ButtonsPanel.h"
+#include "popups/ChangePlayerPanel.h"
+#include "popups/HelpWidget.h"
+#include "popups/MainMenuButtonPanels.h"
+#include "popups/PrequelPanel.h"
+#include "state/GameInfo.h"
+#include "widgets/PanelMakers.h"
+
+namespace {
+
+// A maker of the panel class that declines while the condition is false.
+template <class PanelClass>
+PanelMaker MakerWhen(bool (*wanted)())
+{
+    return [wanted](int) -> std::shared_ptr<Panel> {
+        if (wanted && !wanted())
+            return nullptr;
+        return std::make_shared<PanelClass>();
+    };
+}
+
+bool HasExtrasButton()
+{
+    return gameInfo.HasExtrasButton();
+}
+
+bool HasNoExtrasButton()
+{
+    return !gameInfo.HasExtrasButton();
+}
+
+bool NeedsMoreGames()
+{
+    return gameInfo.getGlobalBool("need_mtg", true);
+}
+
+void RegisterMainMenuPanels()
+{
+    RegisterPanelMaker("start", MakerWhen<StartPanel>(nullptr));
+    RegisterPanelMaker("options", MakerWhen<OptionsPanel>(nullptr));
+    RegisterPanelMaker("changePlayer", MakerWhen<ChangePlayerPanel>(nullptr));
+    RegisterPanelMaker("fishatlas", MakerWhen<FishAtlasPanel>(nullptr));
+    RegisterPanelMaker("extras", MakerWhen<ExtrasPanel>(HasExtrasButton));
+    RegisterPanelMaker("screensaver", MakerWhen<ScreensaverPanel>(HasNoExtrasButton));
+    RegisterPanelMaker("moreTolmaneGames", MakerWhen<MoreTolmaneGamesPanel>(NeedsMoreGames));
+    RegisterPanelMaker("prequel", MakerWhen<PrequelPanel>(NeedsMoreGames));
+    RegisterPanelMaker("exit", MakerWhen<ExitPanel>(nullptr));
+    RegisterPanelMaker("buttons", MakerWhen<ButtonsPanel>(nullptr));
+}
+
+}  // namespace
+
+void RegisterPopupsTypes()
+{
+    Core::RegisterWidgetType("HelpWidget", &HelpWidget::Create);
+    RegisterMainMenuPanels();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ShowcasePage.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class Panel;
+class UsualButton;
+class XmlFile;
+
+// Shows the tank screen's main menu: the panels of the panels file "panels"
+// made by their registered names (texts from the sheet "texts"), drawn over
+// the picture "backdrop", fed the pointer and the messages their buttons
+// post. What they ask for (popup requests, "ShowExtras", "ShowMTG") is
+// logged. The button "helpButton" (pictures + "Up", "Over", "Down", centred
+// on "helpX", "helpY") opens the help screen of the layer file "help", as
+// F1 does in the tank; a click closes it. Random draws start from "seed".
+class MainMenuPage : public ShowcasePage {
+public:
+    explicit MainMenuPage(const rapidxml::xml_node<char>* element);
+    ~MainMenuPage() override;
+
+    void Open() override;
+    void Close() override;
+    void Update(float dt) override;
+    void Draw() override;
+    void MouseMove(const IPoint& point) override;
+    void MouseDown(const IPoint& point) override;
+    void MouseUp(const IPoint& point) override;
+    void AcceptMessage(const Message& message) override;
+
+private:
+    void LoadPanels();
+    bool HelpShown() const;
+
+    std::string panelsFile, textsFile, helpFile, backdropId, helpTextureBase;
+    IPoint helpPosition;
+    unsigned seed;
+    bool loaded = false;
+
+    std::shared_ptr<XmlFile> panelsDocument;
+    std::vector<std::shared_ptr<Panel>> panels;
+    std::shared_ptr<UsualButton> helpButton;
+};
