@@ -14,6 +14,9 @@ class Message;
 // Hands the message at once to the screen's widget (its message operation);
 // nothing while the layer or the widget is not loaded. True when delivered.
 bool SendToISpyWidget(const Message& message);
+// One step of the active player's achievement of that number; nothing when
+// the player has none.
+void AddISpyAchievementProgress(int number);
 
 // The kind of a hidden-object level: the int "gameMode" of the level
 // parameters. Kind 1 has no behaviour of its own.

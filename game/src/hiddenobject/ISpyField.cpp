@@ -3,6 +3,7 @@
 #include "common/XmlFile.h"
 #include "hiddenobject/ISpyEditor.h"
 #include "hiddenobject/ISpyHint.h"
+#include "hiddenobject/ISpyHintButton.h"
 #include "hiddenobject/ISpyItem.h"
 #include "hiddenobject/ISpyMissClick.h"
 #include "hiddenobject/ISpySprite.h"
@@ -29,6 +30,7 @@ std::string ISpyField::levelTextureFolder;
 namespace {
 
 constexpr int kDarkLevelHelper = 11;
+constexpr int kHintButtonX = 898, kHintButtonY = 103;
 constexpr const char* kSettingsFile = "ISpySettings.xml";
 
 }  // namespace
@@ -37,6 +39,7 @@ ISpyField::ISpyField()
 {
     settingsFile = XmlFile::Open(kSettingsFile);
     editor = std::make_shared<ISpyEditor>();
+    hintButton = std::make_shared<ISpyHintButton>("TimedHintButton", kHintButtonX, kHintButtonY);
     hintEffect = std::make_shared<ISpyHint>();
     hintEffect->playSample = [](const std::string& id) { playSample(id); };
     lightSpotTexture = Core::resourceManager.GetTexture("ISpyLightSpot");
@@ -130,6 +133,7 @@ void ISpyField::Update(float dt)
     AgeMissClicks(dt);
     UpdatePlayTimers(dt);
     UpdateTimedHint(dt);
+    hintButton->Update(dt);
     hintEffect->Update(dt);
 }
 

@@ -19,6 +19,7 @@
 
 class ISpyEditor;
 class ISpyHint;
+class ISpyHintButton;
 class ISpyItem;
 class ISpyItemLoader;
 class ISpyItemString;
@@ -194,6 +195,7 @@ public:
     static int itemsToFind;
     static EffectsContainer findEffects;
     static EffectsContainer hintSparkles;
+    std::shared_ptr<ISpyHintButton> hintButton;  // "TimedHintButton", in the bottom panel's frame
     std::shared_ptr<ISpyHint> hintEffect;  // the hint button's flight
     // The list's entries by text: a name (or a group's name) and its pop-in;
     // a name's stripe (a group's one stripe under each of its wordings).

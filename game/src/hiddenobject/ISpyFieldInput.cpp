@@ -6,6 +6,7 @@
 #include "gui/InputSystemImpl.h"
 #include "hiddenobject/ISpyDefinitions.h"
 #include "hiddenobject/ISpyEditor.h"
+#include "hiddenobject/ISpyHintButton.h"
 #include "hiddenobject/ISpyItem.h"
 #include "hiddenobject/ISpyMissClick.h"
 #include "hiddenobject/ISpySprite.h"
@@ -77,6 +78,8 @@ bool ISpyField::PlayMouseDown(const IPoint& point)
     StopTutorialFocus();
     if (missLocked)
         return false;
+    if (hintButton->OnMouseDown(point))
+        return true;
     std::shared_ptr<ISpyItem> item = FindClickedItem(point);
     if (!item) {
         Miss(point, true);
@@ -137,6 +140,8 @@ void ISpyField::MouseMove(const IPoint& point)
 {
     for (std::size_t i = 0; i < objects.size(); ++i)
         objects[i]->MouseMove(point);
+    if (!editor->on)
+        hintButton->MouseMove(point);
 }
 
 // The property windows that take a double click and the wheel's object

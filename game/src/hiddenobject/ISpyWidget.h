@@ -168,5 +168,6 @@ private:
     // The list of what to find, by the level's kind, while the editor is off.
     void DrawItemList();
     void DrawTimer();
+    void DrawHintButton();
     void DrawClickDisallowed();
 };

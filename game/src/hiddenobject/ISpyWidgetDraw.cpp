@@ -5,6 +5,7 @@
 #include "core/math/Vector3.h"
 #include "hiddenobject/ISpyDefinitions.h"
 #include "hiddenobject/ISpyField.h"
+#include "hiddenobject/ISpyHintButton.h"
 #include "hiddenobject/ISpyMoneyPanel.h"
 #include "hiddenobject/ISpyTimer.h"
 #include "render/RenderDeviceInterface.h"
@@ -117,6 +118,7 @@ void ISpyWidget::Draw()
     DrawBottomPanel();
     DrawItemList();
     DrawTimer();
+    DrawHintButton();
     achievementPopups.Draw();
     DrawClickDisallowed();
 }
@@ -151,6 +153,13 @@ void ISpyWidget::DrawTimer()
         return;
     bottomPanel->PushFrame();
     timer->Draw();
+    Render::device->PopMatrix();
+}
+
+void ISpyWidget::DrawHintButton()
+{
+    bottomPanel->PushFrame();
+    field->hintButton->Draw();
     Render::device->PopMatrix();
 }
 
