@@ -8,6 +8,7 @@
 #include "hiddenobject/ISpyHintButton.h"
 #include "hiddenobject/ISpyMoneyPanel.h"
 #include "hiddenobject/ISpyTimer.h"
+#include "statistics/ISpyStatistics.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/Texture.h"
 #include "resources/ResourceManager.h"
@@ -119,6 +120,8 @@ void ISpyWidget::Draw()
     DrawItemList();
     DrawTimer();
     DrawHintButton();
+    if (statistics)
+        statistics->Draw();
     achievementPopups.Draw();
     DrawClickDisallowed();
 }

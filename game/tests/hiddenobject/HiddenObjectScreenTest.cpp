@@ -378,6 +378,8 @@ TEST(HiddenObjectScreen, TheFirstLevelsListedItemsAreFoundAndStruck)
                                      [driven] {
                                          driven->outcome.allFound = ScreenWidget()->field->AreAllFound();
                                          driven->outcome.endLevelHeard = ScreenWidget()->endDelay > 0.0f;
+                                         // The level end would hide the list before its last name is struck.
+                                         ScreenWidget()->endDelay = -1.0f;
                                      }});
             // A second to collect, then the names are struck within half a second.
             driven->steps.push_back({[driven] { return driven->frame > driven->lastClickFrame + 100; },
