@@ -4,6 +4,7 @@
 #include "hiddenobject/ISpyEditor.h"
 #include "hiddenobject/ISpyHint.h"
 #include "hiddenobject/ISpyHintButton.h"
+#include "hiddenobject/ISpyStartPopup.h"
 #include "hiddenobject/ISpyItem.h"
 #include "hiddenobject/ISpyMissClick.h"
 #include "hiddenobject/ISpySprite.h"
@@ -83,6 +84,7 @@ void ISpyField::Clear()
     fishFlocks.clear();
     missClicks.clear();
     startPopupShown = false;
+    startPopup.reset();
     shellsOnLevel = foundCount = itemsToFind = 0;
     if (!resourceGroup.empty()) {
         Core::resourceManager.ReleaseGroup(resourceGroup);
@@ -135,6 +137,11 @@ void ISpyField::Update(float dt)
     UpdateTimedHint(dt);
     hintButton->Update(dt);
     hintEffect->Update(dt);
+    if (startPopupShown && startPopup) {
+        // Its update may have the field let go of it.
+        const std::shared_ptr<ISpyStartPopup> popup = startPopup;
+        popup->Update(dt);
+    }
 }
 
 void ISpyField::AgeMissClicks(float dt)
@@ -178,6 +185,12 @@ void ISpyField::UpdatePlayTimers(float dt)
         missLocked = false;
         missLockTimer = 5.0f;
     }
+}
+
+void ISpyField::DrawStartPopup()
+{
+    if (startPopupShown && startPopup)
+        startPopup->Draw();
 }
 
 void ISpyField::DrawFloatingTexts()

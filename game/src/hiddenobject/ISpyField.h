@@ -25,6 +25,7 @@ class ISpyItemLoader;
 class ISpyItemString;
 class ISpyStringStripe;
 class ISpySprite;
+class ISpyStartPopup;
 class Message;
 class MoneyIncreasing;
 class XmlFile;
@@ -100,6 +101,8 @@ public:
     void DrawDiverList();
     // A random item still to be found flashes its entry's stripe.
     void RemindRandomItem();
+    // The start popup while it is shown, over everything of the field.
+    void DrawStartPopup();
     void StartTutorialFocus();
     void StopTutorialFocus();
 
@@ -182,6 +185,7 @@ public:
     bool tutorialAwaitsItem = false;  // only tutorialItem may be found
     std::shared_ptr<ISpyItem> tutorialItem;
     bool darkHelperDone = false;  // the dark level's helper 11 is switched off
+    std::shared_ptr<ISpyStartPopup> startPopup;  // the special kinds' introduction
     bool startPopupShown = false;
     std::shared_ptr<XmlFile> settingsFile;  // "ISpySettings.xml"
 

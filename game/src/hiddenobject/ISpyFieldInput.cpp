@@ -10,6 +10,7 @@
 #include "hiddenobject/ISpyItem.h"
 #include "hiddenobject/ISpyMissClick.h"
 #include "hiddenobject/ISpySprite.h"
+#include "hiddenobject/ISpyStartPopup.h"
 #include "hiddenobject/ISpyTutorialRequests.h"
 
 #include <algorithm>
@@ -27,8 +28,13 @@ constexpr int kSilhouettesShown = 9;
 
 bool ISpyField::MouseDown(const IPoint& point)
 {
-    if (startPopupShown)
-        return false;  // nothing but the popup takes a press while it is up
+    if (startPopupShown) {
+        // Nothing but the popup takes a press while it is up.
+        if (!startPopup || !startPopup->MouseDown(point))
+            return false;
+        SendToISpyWidget(Message("ResumeTimer"));
+        return true;
+    }
     if (editor->on)
         return EditorMouseDown(point);
     return PlayMouseDown(point);

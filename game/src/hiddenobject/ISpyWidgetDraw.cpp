@@ -120,6 +120,7 @@ void ISpyWidget::Draw()
     DrawItemList();
     DrawTimer();
     DrawHintButton();
+    drawn->DrawStartPopup();
     if (statistics)
         statistics->Draw();
     achievementPopups.Draw();
