@@ -9,6 +9,7 @@
 #include "gui/Layer.h"
 #include "gui/ScreenImpl.h"
 #include "hiddenobject/ISpyField.h"
+#include "hiddenobject/ISpyHint.h"
 #include "hiddenobject/ISpyItem.h"
 #include "hiddenobject/ISpyWidget.h"
 #include "sprites/DisplayObject2D.h"
@@ -19,6 +20,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -407,5 +409,127 @@ TEST(HiddenObjectScreen, TheFirstLevelsListedItemsAreFoundAndStruck)
         const std::string log = TestSupport::ReadWholeFile(copy.File("home/Tolmane/Velmorrand/log.htm"));
         EXPECT_EQ(log.find("LUA: Error"), std::string::npos) << log;
         EXPECT_EQ(log.find("is not loaded"), std::string::npos);
+    });
+}
+
+namespace {
+
+struct WinOutcome {
+    std::vector<std::vector<std::uint32_t>> captured;
+    bool hintFlying = false;
+    IPoint trail;  // the hint's trail at the second capture (y up)
+    bool statisticsShown = false;
+    int gameTotal = -1;
+};
+
+class WinApplication : public DrivenGameApplication {
+public:
+    WinApplication(int show, bool fullScreen, const std::string& key, WinOutcome& outcome)
+        : DrivenGameApplication(3000, show, fullScreen, key), outcome(outcome)
+    {
+        fixedStep = 1.0f / 60.0f;
+    }
+    ~WinApplication() override { outcome.captured = std::move(captured); }
+
+    WinOutcome& outcome;
+    std::vector<IPoint> clicks;
+    std::size_t clicked = 0;
+    int markFrame = 0;
+};
+
+// The mean channel sum of the 21 x 21 pixels around the point (y down).
+int MeanBrightness(const std::vector<std::uint32_t>& picture, const IPoint& p)
+{
+    int sum = 0, count = 0;
+    for (int y = std::max(p.y - 10, 0); y <= std::min(p.y + 10, 767); ++y)
+        for (int x = std::max(p.x - 10, 0); x <= std::min(p.x + 10, 1023); ++x) {
+            const std::uint32_t rgb = PixelAt(picture, IPoint(x, y));
+            sum += Channel(rgb, 16) + Channel(rgb, 8) + Channel(rgb, 0);
+            ++count;
+        }
+    return count ? sum / count : 0;
+}
+
+}  // namespace
+
+// A press on the hint button flies a trail of sparks to an item; then every
+// listed item is found by a click, the level ends won with the statistics
+// screen, and its click pays the recorded total on the way to the tank.
+TEST(HiddenObjectScreen, AHintFliesAndAWonLevelsStatisticsPayItsTotal)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    TestSupport::TempDir copy;
+    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
+    std::string text = TestSupport::ReadWholeFile(copy.File("bin/Settings.xml"));
+    text.replace(text.find("numOfSplashes=\"2\""), 17, "numOfSplashes=\"0\"");
+    TestSupport::WriteWholeFile(copy.File("bin/Settings_pers.xml"), text);
+    TestSupport::InFreshProcess(copy.Path(), [&] {
+        TestSupport::ScopedEnvironment environment;
+        environment.Set("XDG_DATA_HOME", copy.File("home"));
+        WinOutcome outcome;
+        auto make = [&](int show, bool fullScreen, const std::string& key) {
+            auto app = std::make_unique<WinApplication>(show, fullScreen, key, outcome);
+            WinApplication* driven = app.get();
+            driven->steps.push_back({[] { return Settled("MainMenu"); }, [] { Click(kPlayButton); }});
+            driven->steps.push_back({[] {
+                                         ISpyWidget* screen = ScreenWidget();
+                                         return screen && Settled("ISpyLayer") &&
+                                                screen->bottomPanel->state == ISpyWidget::PanelManager::Shown;
+                                     },
+                                     [driven] { driven->capture = true; }});
+            driven->steps.push_back({[driven] { return !driven->capture; },
+                                     [driven] {
+                                         Click(IPoint(898, 103));  // the hint button, y up
+                                         driven->markFrame = driven->frame;
+                                     }});
+            // A second into the flight the trail is half way.
+            driven->steps.push_back({[driven] { return driven->frame > driven->markFrame + 60; },
+                                     [driven] {
+                                         const auto& hint = *ScreenWidget()->field->hintEffect;
+                                         driven->outcome.hintFlying = hint.IsFlying();
+                                         driven->outcome.trail = hint.GetTrailPosition().ToIPoint();
+                                         driven->capture = true;
+                                         for (const auto& item : ScreenWidget()->field->listItems)
+                                             if (!item->IsShell())
+                                                 driven->clicks.push_back(PointOnItem(*item));
+                                     }});
+            for (int i = 0; i < 10; ++i)
+                driven->steps.push_back({[driven] { return !driven->capture && driven->clicked < driven->clicks.size(); },
+                                         [driven] { Click(driven->clicks[driven->clicked++]); }});
+            driven->steps.push_back({[] { return ScreenWidget()->statistics != nullptr; },
+                                     [driven] {
+                                         driven->outcome.statisticsShown = true;
+                                         driven->outcome.gameTotal =
+                                             ScreenWidget()->statisticsRecord.getVariables().getInt("gameTotal");
+                                         driven->markFrame = driven->frame;
+                                     }});
+            driven->steps.push_back({[driven] { return driven->frame > driven->markFrame + 30; },
+                                     [driven] { driven->capture = true; }});
+            driven->steps.push_back({[driven] { return !driven->capture; },
+                                     [driven] {
+                                         Click(kListArea);
+                                         driven->markFrame = driven->frame;
+                                     }});
+            driven->steps.push_back({[driven] { return driven->frame > driven->markFrame + 10; },
+                                     [driven] { driven->Stop(); }});
+            return std::unique_ptr<GameApplication>(std::move(app));
+        };
+        EXPECT_EQ(RunGame({"quillar3", "-ISpyMode"}, make), 0);
+
+        EXPECT_TRUE(outcome.hintFlying);
+        EXPECT_TRUE(outcome.statisticsShown);
+        ASSERT_EQ(outcome.captured.size(), 3u);
+        KeepPicture(outcome.captured[0], "ISpyBeforeHint.png");
+        KeepPicture(outcome.captured[1], "ISpyHintFlying.png");
+        KeepPicture(outcome.captured[2], "ISpyStatistics.png");
+        // The trail's sparks brighten the sea where it passes.
+        const IPoint trail(outcome.trail.x, 767 - outcome.trail.y);
+        EXPECT_GT(MeanBrightness(outcome.captured[1], trail), MeanBrightness(outcome.captured[0], trail) + 100)
+            << outcome.trail.x << "," << outcome.trail.y;
+        const std::string log = TestSupport::ReadWholeFile(copy.File("home/Tolmane/Velmorrand/log.htm"));
+        EXPECT_THAT(log, HasSubstr("ISpyGoToTank: " + std::to_string(outcome.gameTotal) + " coins"));
+        EXPECT_GT(outcome.gameTotal, 0);
+        EXPECT_EQ(log.find("LUA: Error"), std::string::npos) << log;
     });
 }
