@@ -109,6 +109,20 @@ bool LoadListLooks()
     return loaded;
 }
 
+// The pictures of the timer, the hint button and the money panel from the
+// sample data.
+void LoadPanelPictures()
+{
+    const std::string previousFolder = Core::GetCurrentDirectoryPath();
+    Core::SetCurrentFolder(BenchDataFolder());
+    for (const char* id : {"ISpyTimerBack", "ISpyTimerRing", "ISpyTimerAqua", "ISpyTimerRing2", "ISpyTimerFill",
+                           "ISpyTimerFill2", "ISpyTimerFill3", "ISpyTimerRingDiver", "ISpyBubblesLeft",
+                           "ISpyBubblesRight", "ISpyMoneyPanelBackground", "ISpyMoneyPanelTop", "ISpyShellActive",
+                           "ISpyShell_Inactive", "ISpyHintUp", "ISpyHintOver", "ISpyHintDown", "ISpyHintInactive"})
+        Core::resourceManager.AddTexture(std::string("textures/") + id + ".png", id, "ISpy", false, true);
+    Core::SetCurrentFolder(previousFolder);
+}
+
 // Twelve of the scene's items listed with their entries and stripes, as a
 // level start makes them; every third one found and its name being struck.
 void ListTwelveItems(ISpyField& field)
@@ -178,6 +192,7 @@ void SceneFrameWithPanels(benchmark::State& state)
     }
     Core::EffectLibrary::LoadEffects("effects/ISpyBubbles.xml", "Common");
     Core::EffectLibrary::LoadEffects("effects/ISpyFind.xml", "Common");
+    LoadPanelPictures();
     const LevelDescription level = FirstScene();
     auto field = std::make_shared<ISpyField>();
     field->LoadLevel(level, 0, false);

@@ -6,6 +6,8 @@
 // The screen is always this widget of this layer.
 constexpr const char* kISpyLayerName = "ISpyLayer";
 constexpr const char* kISpyWidgetName = "ISpyWidget";
+// The screen's layout in pixels.
+constexpr int kISpyScreenWidth = 1024, kISpyScreenHeight = 768;
 // The group name a level file gives its shells.
 constexpr const char* kShellsGroupName = "shells";
 

@@ -12,6 +12,7 @@
 #include "render/Texture.h"
 #include "render/text/TText.h"
 #include "resources/ResourceManager.h"
+#include "widgets/GameUtilities.h"
 #include "widgets/TextPrinter.h"
 
 #include <algorithm>
@@ -22,7 +23,6 @@ namespace {
 constexpr float kAppearDuration = 0.7f;
 constexpr float kBlinkThreshold = 0.7f;  // of the appearance, after which the click line blinks
 constexpr float kCloseSpeed = 1.5f;      // closing time per second
-constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 constexpr std::uint8_t kShadeAlpha = 128;
 
 FPoint HalfSize(const Render::Texture* texture)
@@ -37,13 +37,6 @@ FPoint ReadPoint(const rapidxml::xml_node<char>* element)
 {
     return FPoint(Xml::ReadFloat(element, "x"), Xml::ReadFloat(element, "y"));
 }
-
-std::string PlainText(const std::string& id)
-{
-    std::shared_ptr<TText> text = Core::resourceManager.GetText(id);
-    return text ? text->GetPlainText() : std::string();
-}
-
 }  // namespace
 
 ISpyStartPopup::ISpyStartPopup(const rapidxml::xml_node<char>* settingsRoot, int kind, int stage) : kind(kind)
@@ -97,7 +90,7 @@ void ISpyStartPopup::ReadTexts(const Element* popup, int stage)
 {
     if (const Element* element = Child(popup, "header")) {
         const std::string textId = Xml::ReadString(element, "textId");
-        header = std::make_shared<TextPrinter>(textId, PlainText(textId) + " " + std::to_string(stage),
+        header = std::make_shared<TextPrinter>(textId, PlainTextOf(textId) + " " + std::to_string(stage),
                                                ReadPoint(element));
     }
     if (const Element* element = Child(popup, "footer_" + KindWord(kind))) {
@@ -106,7 +99,7 @@ void ISpyStartPopup::ReadTexts(const Element* popup, int stage)
     }
     if (const Element* element = Child(popup, "clickToContinue")) {
         const std::string textId = Xml::ReadString(element, "textId");
-        clickToContinue = std::make_shared<TextPrinter>(textId, PlainText(textId), ReadPoint(element));
+        clickToContinue = std::make_shared<TextPrinter>(textId, PlainTextOf(textId), ReadPoint(element));
     }
 }
 
@@ -182,7 +175,7 @@ void ISpyStartPopup::Draw()
     Render::PushAlpha(GetOpacity());
     device.SetTexturing(false);
     Render::PushColor(Color::FromRGBA(0, 0, 0, kShadeAlpha));
-    Render::DrawRect(IRect(0, 0, kScreenWidth, kScreenHeight));
+    Render::DrawRect(IRect(0, 0, kISpyScreenWidth, kISpyScreenHeight));
     Render::PopColor();
     device.SetTexturing(true);
     DrawBoard();

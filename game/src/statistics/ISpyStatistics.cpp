@@ -5,7 +5,6 @@
 #include "core/messages/MessageManagerImpl.h"
 #include "core/xml/XmlReaders.h"
 #include "render/Texture.h"
-#include "render/text/TText.h"
 #include "resources/ResourceManager.h"
 #include "widgets/GameUtilities.h"
 #include "widgets/MessageVariables.h"
@@ -25,13 +24,6 @@ int ResultInt(const Message& results, const std::string& name)
     TryGetInt(results.getVariables(), name, value);
     return value;
 }
-
-std::string PlainText(const std::string& id)
-{
-    std::shared_ptr<TText> text = Core::resourceManager.GetText(id);
-    return text ? text->GetPlainText() : std::string();
-}
-
 }  // namespace
 
 ISpyStatistics::ISpyStatistics(const rapidxml::xml_node<char>* settingsRoot, const Message& results)
@@ -52,10 +44,10 @@ ISpyStatistics::ISpyStatistics(const rapidxml::xml_node<char>* settingsRoot, con
     if (noHint > 0)
         AddRow(layout, "NoHintBonus", results);
     const float middle = backgroundTexture ? float(backgroundTexture->GetImageRect().width) / 2.0f : 275.0f;
-    AddLine(kTotalTextId, PlainText(kTotalTextId) + " " + FormatNumberWithCommas(totalMoney),
+    AddLine(kTotalTextId, PlainTextOf(kTotalTextId) + " " + FormatNumberWithCommas(totalMoney),
             position + FPoint(middle, 112.0f));
     const rapidxml::xml_node<char>* click = layout ? layout->first_node("clickToContinue") : nullptr;
-    AddLine(kClickTextId, PlainText(kClickTextId), click ? FPoint(click) : position + FPoint(middle, 40.0f));
+    AddLine(kClickTextId, PlainTextOf(kClickTextId), click ? FPoint(click) : position + FPoint(middle, 40.0f));
 }
 
 ISpyStatistics::~ISpyStatistics() = default;
@@ -67,7 +59,7 @@ void ISpyStatistics::AddRow(const rapidxml::xml_node<char>* layout, const char* 
     const std::string variable = row ? Xml::ReadString(row, "moneyVariableName") : std::string();
     if (!row)
         Core::LogError(std::string("ISpySettings.xml: no statistics row \"") + element + "\"; its line is left blank");
-    std::string text = PlainText(textId);
+    std::string text = PlainTextOf(textId);
     if (!variable.empty())
         text += " " + FormatNumberWithCommas(ResultInt(results, variable));
     AddLine(textId, text, position + rowPosition);

@@ -3,6 +3,7 @@
 // main menu's Play opens "ISpyLayer", and the bottom panel's slide is read
 // back from the screen.
 #include "app/GameMain.h"
+#include "core/math/Random.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3ScreenRun.h"
 #include "gui/GUIManager.h"
@@ -480,6 +481,7 @@ TEST(HiddenObjectScreen, AHintFliesAndAWonLevelsStatisticsPayItsTotal)
                                      [driven] { driven->capture = true; }});
             driven->steps.push_back({[driven] { return !driven->capture; },
                                      [driven] {
+                                         Core::SeedRand(11);  // the hinted item is drawn at random
                                          Click(IPoint(898, 103));  // the hint button, y up
                                          driven->markFrame = driven->frame;
                                      }});
