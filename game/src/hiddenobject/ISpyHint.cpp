@@ -31,7 +31,6 @@ void ISpyHint::Start(float x0, float y0, float x1, float y1)
     path.addKey(control);
     path.addKey(FPoint(x1, y1));
     path.CalculateGradient(false);
-    trailPosition = FPoint(x0, y0);
     trailEffect = AddEffect("HintSleif");
     if (trailEffect) {
         trailEffect->SetPos(FPoint(x0, y0));
@@ -46,7 +45,6 @@ void ISpyHint::Update(float dt)
         return;
     t += kFlightSpeed * dt;
     const FPoint at = path.getGlobalFrame(std::min(t, 1.0f));
-    trailPosition = at;
     if (trailEffect && IsAlive(trailEffect))
         trailEffect->SetPos(at);
     if (t < 1.0f)

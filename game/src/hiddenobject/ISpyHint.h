@@ -27,8 +27,6 @@ public:
     float GetProgress() const { return t; }
     // The curve's second key; (0, 0) before the first flight.
     FPoint GetControlPoint() const;
-    // Where the trail is, or where the last flight ended.
-    const FPoint& GetTrailPosition() const { return trailPosition; }
 
     // Plays a sample once; tests replace it.
     std::function<void(const std::string&)> playSample;
@@ -38,5 +36,4 @@ private:
     float t = 0.0f;  // 0 to 1 along the path
     SplinePath<FPoint> path;
     bool flying = false;
-    FPoint trailPosition;
 };
