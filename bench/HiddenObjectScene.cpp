@@ -2,8 +2,9 @@
 // caustics, light rays, bubbles, shadows and a swinging item) updated and
 // drawn each frame on an offscreen 1024 x 768 window, waiting for the
 // drawing, alone and with a list of twelve names to find (a third of them
-// being struck through) and rising money texts; and the difficulty
-// calculation of that level.
+// being struck through) and rising money texts, then also with the level
+// timer, the hint button and a hint flight, and the money panel's glide;
+// and the difficulty calculation of that level.
 
 #include "BenchMain.h"
 #include "support/DataFolder.h"
@@ -12,9 +13,13 @@
 #include "common/UserDataFolder.h"
 #include "core/files/Files.h"
 #include "hiddenobject/ISpyField.h"
+#include "hiddenobject/ISpyHint.h"
+#include "hiddenobject/ISpyHintButton.h"
 #include "hiddenobject/ISpyItem.h"
 #include "hiddenobject/ISpyItemString.h"
 #include "hiddenobject/ISpyStringStripe.h"
+#include "hiddenobject/ISpyMoneyPanel.h"
+#include "hiddenobject/ISpyTimer.h"
 #include "hiddenobject/LevelDescription.h"
 #include "match3fx/MoneyIncreasing.h"
 #include "render/Texture.h"
@@ -26,6 +31,8 @@
 #include "scene/particles/EffectLibrary.h"
 
 #include <benchmark/benchmark.h>
+
+#include <rapidxml/rapidxml.hpp>
 
 #include <filesystem>
 #include <memory>
@@ -102,6 +109,20 @@ bool LoadListLooks()
     return loaded;
 }
 
+// The pictures of the timer, the hint button and the money panel from the
+// sample data.
+void LoadPanelPictures()
+{
+    const std::string previousFolder = Core::GetCurrentDirectoryPath();
+    Core::SetCurrentFolder(BenchDataFolder());
+    for (const char* id : {"ISpyTimerBack", "ISpyTimerRing", "ISpyTimerAqua", "ISpyTimerRing2", "ISpyTimerFill",
+                           "ISpyTimerFill2", "ISpyTimerFill3", "ISpyTimerRingDiver", "ISpyBubblesLeft",
+                           "ISpyBubblesRight", "ISpyMoneyPanelBackground", "ISpyMoneyPanelTop", "ISpyShellActive",
+                           "ISpyShell_Inactive", "ISpyHintUp", "ISpyHintOver", "ISpyHintDown", "ISpyHintInactive"})
+        Core::resourceManager.AddTexture(std::string("textures/") + id + ".png", id, "ISpy", false, true);
+    Core::SetCurrentFolder(previousFolder);
+}
+
 // Twelve of the scene's items listed with their entries and stripes, as a
 // level start makes them; every third one found and its name being struck.
 void ListTwelveItems(ISpyField& field)
@@ -154,6 +175,60 @@ void SceneFrameWithList(benchmark::State& state)
     field.reset();
 }
 BENCHMARK(SceneFrameWithList)->Unit(benchmark::kMillisecond);
+
+// The list frame of above with the screen's other moving parts: the level
+// timer counting down with its clock, the hint button refilling, a hint
+// flight started every three seconds and the money panel gliding to a new
+// total every second.
+void SceneFrameWithPanels(benchmark::State& state)
+{
+    SceneFolder folder;
+    OffscreenDevice offscreen(state);
+    if (!offscreen.IsOpen())
+        return;
+    if (!LoadListLooks()) {
+        state.SkipWithError("the list's font or struck line did not load");
+        return;
+    }
+    Core::EffectLibrary::LoadEffects("effects/ISpyBubbles.xml", "Common");
+    Core::EffectLibrary::LoadEffects("effects/ISpyFind.xml", "Common");
+    LoadPanelPictures();
+    const LevelDescription level = FirstScene();
+    auto field = std::make_shared<ISpyField>();
+    field->LoadLevel(level, 0, false);
+    ListTwelveItems(*field);
+    field->hintButton->Restart(60.0f);
+    ISpyTimer timer(0, FPoint(64.0f, 0.0f));
+    timer.Start(300, 0);
+    std::string panelText = "<panel name='ISpyMoneyPanel' x='512' y='730'><money textId='ISpyMoneyText' x='600' "
+                            "y='740'/><shells count='3' x='215' y='736'/></panel>";
+    rapidxml::xml_document<char> panelDocument;
+    panelDocument.parse<0>(&panelText[0]);
+    ISpyMoneyPanel money(0);
+    money.Load(panelDocument.first_node());
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame % 180 == 0)
+            field->hintEffect->Start(898.0f, 103.0f, 300.0f + float(frame % 400), 400.0f);
+        if (frame++ % 60 == 0)
+            money.AddMoney(25);
+        offscreen.BeginFrame();
+        field->Update(1.0f / 60.0f);
+        timer.Update(1.0f / 60.0f);
+        money.Update(1.0f / 60.0f);
+        field->DrawScene();
+        field->DrawFloatingTexts();
+        field->DrawItemList();
+        money.DrawBackground();
+        money.DrawForeground();
+        timer.Draw();
+        field->hintButton->Draw();
+        offscreen.EndFrame();
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(field->objects.size()));
+    field.reset();
+}
+BENCHMARK(SceneFrameWithPanels)->Unit(benchmark::kMillisecond);
 
 void Complexities(benchmark::State& state)
 {

@@ -12,10 +12,11 @@ function SendToISpyScreen(message)
 end
 
 -- Messages addressed to the layer (the tutorial's requests, the lose
--- popup's exit) go on to the screen. The screen asks for its lose popup
+-- popup's exit, the statistics screen's close) go on to the screen. The screen asks for its lose popup
 -- through the message queue; until the mode has one, a lost level goes
 -- back to the main menu.
-local passedOn = { PauseTimer = true, ResumeTimer = true, ISpyTutorial = true, FromGameToTank = true }
+local passedOn = { PauseTimer = true, ResumeTimer = true, ISpyTutorial = true, FromGameToTank = true,
+                   Statistics = true }
 
 function ISpyLayerHandler(message)
     if passedOn[message:getPublisher()] then

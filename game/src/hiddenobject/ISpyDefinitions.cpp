@@ -4,6 +4,7 @@
 #include "gui/GUIManager.h"
 #include "gui/Layer.h"
 #include "gui/Widget.h"
+#include "state/Achievement.h"
 
 int ISpyPlayState = ISpyPlayStates::Loading;
 
@@ -14,4 +15,10 @@ bool SendToISpyWidget(const Message& message)
     if (screen)
         screen->AcceptMessage(message);
     return screen != nullptr;
+}
+
+void AddISpyAchievementProgress(int number)
+{
+    if (std::shared_ptr<Achievement> achievement = GetPlayerAchievement(number))
+        achievement->AddProgress(1);
 }

@@ -6,6 +6,8 @@
 // The screen is always this widget of this layer.
 constexpr const char* kISpyLayerName = "ISpyLayer";
 constexpr const char* kISpyWidgetName = "ISpyWidget";
+// The screen's layout in pixels.
+constexpr int kISpyScreenWidth = 1024, kISpyScreenHeight = 768;
 // The group name a level file gives its shells.
 constexpr const char* kShellsGroupName = "shells";
 
@@ -14,6 +16,9 @@ class Message;
 // Hands the message at once to the screen's widget (its message operation);
 // nothing while the layer or the widget is not loaded. True when delivered.
 bool SendToISpyWidget(const Message& message);
+// One step of the active player's achievement of that number; nothing when
+// the player has none.
+void AddISpyAchievementProgress(int number);
 
 // The kind of a hidden-object level: the int "gameMode" of the level
 // parameters. Kind 1 has no behaviour of its own.

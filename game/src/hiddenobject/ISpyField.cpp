@@ -3,6 +3,8 @@
 #include "common/XmlFile.h"
 #include "hiddenobject/ISpyEditor.h"
 #include "hiddenobject/ISpyHint.h"
+#include "hiddenobject/ISpyHintButton.h"
+#include "hiddenobject/ISpyStartPopup.h"
 #include "hiddenobject/ISpyItem.h"
 #include "hiddenobject/ISpyMissClick.h"
 #include "hiddenobject/ISpySprite.h"
@@ -29,6 +31,7 @@ std::string ISpyField::levelTextureFolder;
 namespace {
 
 constexpr int kDarkLevelHelper = 11;
+constexpr int kHintButtonX = 898, kHintButtonY = 103;
 constexpr const char* kSettingsFile = "ISpySettings.xml";
 
 }  // namespace
@@ -37,6 +40,7 @@ ISpyField::ISpyField()
 {
     settingsFile = XmlFile::Open(kSettingsFile);
     editor = std::make_shared<ISpyEditor>();
+    hintButton = std::make_shared<ISpyHintButton>("TimedHintButton", kHintButtonX, kHintButtonY);
     hintEffect = std::make_shared<ISpyHint>();
     hintEffect->playSample = [](const std::string& id) { playSample(id); };
     lightSpotTexture = Core::resourceManager.GetTexture("ISpyLightSpot");
@@ -80,6 +84,7 @@ void ISpyField::Clear()
     fishFlocks.clear();
     missClicks.clear();
     startPopupShown = false;
+    startPopup.reset();
     shellsOnLevel = foundCount = itemsToFind = 0;
     if (!resourceGroup.empty()) {
         Core::resourceManager.ReleaseGroup(resourceGroup);
@@ -130,7 +135,13 @@ void ISpyField::Update(float dt)
     AgeMissClicks(dt);
     UpdatePlayTimers(dt);
     UpdateTimedHint(dt);
+    hintButton->Update(dt);
     hintEffect->Update(dt);
+    if (startPopupShown && startPopup) {
+        // Its update may have the field let go of it.
+        const std::shared_ptr<ISpyStartPopup> popup = startPopup;
+        popup->Update(dt);
+    }
 }
 
 void ISpyField::AgeMissClicks(float dt)
@@ -174,6 +185,12 @@ void ISpyField::UpdatePlayTimers(float dt)
         missLocked = false;
         missLockTimer = 5.0f;
     }
+}
+
+void ISpyField::DrawStartPopup()
+{
+    if (startPopupShown && startPopup)
+        startPopup->Draw();
 }
 
 void ISpyField::DrawFloatingTexts()

@@ -19,11 +19,13 @@
 
 class ISpyEditor;
 class ISpyHint;
+class ISpyHintButton;
 class ISpyItem;
 class ISpyItemLoader;
 class ISpyItemString;
 class ISpyStringStripe;
 class ISpySprite;
+class ISpyStartPopup;
 class Message;
 class MoneyIncreasing;
 class XmlFile;
@@ -99,6 +101,8 @@ public:
     void DrawDiverList();
     // A random item still to be found flashes its entry's stripe.
     void RemindRandomItem();
+    // The start popup while it is shown, over everything of the field.
+    void DrawStartPopup();
     void StartTutorialFocus();
     void StopTutorialFocus();
 
@@ -181,6 +185,7 @@ public:
     bool tutorialAwaitsItem = false;  // only tutorialItem may be found
     std::shared_ptr<ISpyItem> tutorialItem;
     bool darkHelperDone = false;  // the dark level's helper 11 is switched off
+    std::shared_ptr<ISpyStartPopup> startPopup;  // the special kinds' introduction
     bool startPopupShown = false;
     std::shared_ptr<XmlFile> settingsFile;  // "ISpySettings.xml"
 
@@ -194,6 +199,7 @@ public:
     static int itemsToFind;
     static EffectsContainer findEffects;
     static EffectsContainer hintSparkles;
+    std::shared_ptr<ISpyHintButton> hintButton;  // "TimedHintButton", in the bottom panel's frame
     std::shared_ptr<ISpyHint> hintEffect;  // the hint button's flight
     // The list's entries by text: a name (or a group's name) and its pop-in;
     // a name's stripe (a group's one stripe under each of its wordings).

@@ -4,12 +4,14 @@
 // in the order below.
 #include "hiddenobject/ISpyField.h"
 
+#include "common/XmlFile.h"
 #include "core/Log.h"
 #include "core/messages/Message.h"
 #include "hiddenobject/ISpyDefinitions.h"
 #include "hiddenobject/ISpyEditor.h"
 #include "hiddenobject/ISpyItem.h"
 #include "hiddenobject/ISpyItemString.h"
+#include "hiddenobject/ISpyStartPopup.h"
 #include "hiddenobject/ISpyStringStripe.h"
 #include "hiddenobject/LevelParameters.h"
 #include "MM/Manager.h"
@@ -348,10 +350,14 @@ void ISpyField::MakeListEntries()
     }
 }
 
-// The start popup of the special kinds comes with the level start popup.
+// The special kinds start behind their popup, which resumes the timer.
 void ISpyField::StartLevel()
 {
-    startPopupShown = false;
+    startPopupShown = levelKind != ISpyLevelKind::Normal && levelKind != ISpyLevelKind::Designer && !IsEditorOn();
+    startPopup.reset();
+    if (startPopupShown)
+        startPopup = std::make_shared<ISpyStartPopup>(settingsFile ? settingsFile->GetRoot() : nullptr, levelKind,
+                                                      gameInfo.getLocalInt("AbsoluteLevelNumber", 0) + 1);
     SendToISpyWidget(Message("SetStateGame"));
     MM::manager.ChangeTrack("Track" + std::to_string(RandomIntInRange(1, kTrackCount)), kTrackChangeTime);
     playSample("ispy_level_start");

@@ -15,7 +15,6 @@
 #include "MM/Manager.h"
 #include "scene/particles/ParticleEffect.h"
 #include "sprites/DisplayObject2D.h"
-#include "state/Achievement.h"
 #include "state/GameInfo.h"
 
 #include <algorithm>
@@ -28,12 +27,6 @@ constexpr int kFoundAchievement = 32;
 constexpr int kQuickFindAchievement = 35;
 constexpr int kDiverAchievement = 39;
 constexpr int kMissFine = 5;
-
-void AddAchievementProgress(int number)
-{
-    if (std::shared_ptr<Achievement> achievement = GetPlayerAchievement(number))
-        achievement->AddProgress(1);
-}
 
 // Each list loses the first element that holds the object.
 template <class List>
@@ -58,7 +51,7 @@ void ISpyField::FindItem(const std::shared_ptr<ISpyItem>& item)
                            : item->IsShell()                    ? "FoundShells"
                                                                 : "FoundObjects";
         gameInfo.IncreaseStat(stat, 1);
-        AddAchievementProgress(kFoundAchievement);
+        AddISpyAchievementProgress(kFoundAchievement);
     }
     if (!item->IsShell())
         foundCount += levelKind == ISpyLevelKind::Diver ? 3 : 1;
@@ -89,7 +82,7 @@ void ISpyField::FindItem(const std::shared_ptr<ISpyItem>& item)
     clear.setTargetLayer(kISpyLayerName);
     Core::screen.ProcessMessage(clear);
     if (levelKind == ISpyLevelKind::Diver)
-        AddAchievementProgress(kDiverAchievement);
+        AddISpyAchievementProgress(kDiverAchievement);
 }
 
 void ISpyField::PlayFindEffects(ISpyItem&, const FPoint& position)
@@ -124,7 +117,7 @@ void ISpyField::PayForFind(const ISpyItem& item, const FPoint& position)
     ++quickFinds;
     speedBonusTimer = kSpeedBonusWindow;
     if (quickFindWindow > 0.0f && quickFindCount == 2) {
-        AddAchievementProgress(kQuickFindAchievement);
+        AddISpyAchievementProgress(kQuickFindAchievement);
         quickFindWindow = 0.0f;
         quickFindCount = 0;
     }

@@ -6,9 +6,11 @@
 #include "gui/InputSystemImpl.h"
 #include "hiddenobject/ISpyDefinitions.h"
 #include "hiddenobject/ISpyEditor.h"
+#include "hiddenobject/ISpyHintButton.h"
 #include "hiddenobject/ISpyItem.h"
 #include "hiddenobject/ISpyMissClick.h"
 #include "hiddenobject/ISpySprite.h"
+#include "hiddenobject/ISpyStartPopup.h"
 #include "hiddenobject/ISpyTutorialRequests.h"
 
 #include <algorithm>
@@ -26,8 +28,13 @@ constexpr int kSilhouettesShown = 9;
 
 bool ISpyField::MouseDown(const IPoint& point)
 {
-    if (startPopupShown)
-        return false;  // nothing but the popup takes a press while it is up
+    if (startPopupShown) {
+        // Nothing but the popup takes a press while it is up.
+        if (!startPopup || !startPopup->MouseDown(point))
+            return false;
+        SendToISpyWidget(Message("ResumeTimer"));
+        return true;
+    }
     if (editor->on)
         return EditorMouseDown(point);
     return PlayMouseDown(point);
@@ -77,6 +84,8 @@ bool ISpyField::PlayMouseDown(const IPoint& point)
     StopTutorialFocus();
     if (missLocked)
         return false;
+    if (hintButton->OnMouseDown(point))
+        return true;
     std::shared_ptr<ISpyItem> item = FindClickedItem(point);
     if (!item) {
         Miss(point, true);
@@ -137,6 +146,8 @@ void ISpyField::MouseMove(const IPoint& point)
 {
     for (std::size_t i = 0; i < objects.size(); ++i)
         objects[i]->MouseMove(point);
+    if (!editor->on)
+        hintButton->MouseMove(point);
 }
 
 // The property windows that take a double click and the wheel's object

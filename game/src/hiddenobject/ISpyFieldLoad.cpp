@@ -9,6 +9,7 @@
 #include "core/messages/Message.h"
 #include "core/xml/XmlReaders.h"
 #include "hiddenobject/ISpyHint.h"
+#include "hiddenobject/ISpyHintButton.h"
 #include "hiddenobject/ISpyDefinitions.h"
 #include "hiddenobject/ISpyEditor.h"
 #include "hiddenobject/ISpyItem.h"
@@ -114,6 +115,7 @@ void ISpyField::LoadLevel(const LevelDescription& description, int kind, bool re
     complexMin = ReadLevelNumber(settings, "complexMin");
     complexMax = ReadLevelNumber(settings, "complexMax");
     randomHintDelay = randomHintCountdown = ReadLevelNumber(settings, "randomHintDelay");
+    hintButton->Restart(ReadLevelNumber(settings, "timedHintDelay"));
     hintEffect->Stop();
     AcceptMessage(Message("LoadLevelTextures"));
 

@@ -47,6 +47,7 @@ void ISpyField::AcceptMessage(const Message& message)
         ShowHint(message);
     } else if (message.is("RemoveStartPopup")) {
         startPopupShown = false;
+        startPopup.reset();
     } else if (message.is("GlowTutItem")) {
         if (tutorialPointedItem && tutorialPointedItem->state == ISpyItem::ToFind)
             tutorialPointedItem->glowing = true;

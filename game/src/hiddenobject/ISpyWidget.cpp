@@ -17,9 +17,9 @@
 #include "resources/ResourceManager.h"
 #include "state/AchievementPopups.h"
 #include "state/GameInfo.h"
+#include "statistics/ISpyStatistics.h"
 #include "widgets/Panel.h"
 
-#include <cmath>
 
 namespace {
 
@@ -134,6 +134,8 @@ void ISpyWidget::StartLevel(bool keepLevelName)
     if (gameInfo.getLocalInt("AbsoluteLevelNumber", 0) == 1)
         ShowHelper(3);
     loseDelay = endDelay = -1.0f;
+    statistics.reset();
+    levelWon = false;
     LoadLevel(levelName);
     if (levelKind != ISpyLevelKind::Normal && levelKind != ISpyLevelKind::Designer) {
         // These kinds wait behind their start popup, which resumes them.
@@ -159,29 +161,11 @@ void ISpyWidget::LoadLevel(const std::string& levelId)
     restartRequested = false;
 }
 
-void ISpyWidget::FinishLevel(bool) {}
-
 void ISpyWidget::OnDevKey(int) {}
 
 void ISpyWidget::PlaySample(const std::string& id)
 {
     MM::manager.PlaySample(id, false);
-}
-
-int ISpyWidget::TimeBonus(float fractionLeft) const
-{
-    const VariableSet parameters = gameInfo.CopyISpyParameters();
-    const float maximum = ReadLevelNumber(parameters, "Money_Max_Time_Bonus");
-    const float quantum = ReadLevelNumber(parameters, "Money_Quantum_Time_Bonus");
-    if (!(quantum > 0.0f))
-        return 0;
-    const float steps = std::ceil(maximum * fractionLeft / quantum);
-    return int(steps * quantum);
-}
-
-int ISpyWidget::NoHintBonus() const
-{
-    return field->hintAllowed ? ReadLevelInt(gameInfo.CopyISpyParameters(), "Money_Hint") : 0;
 }
 
 void ISpyWidget::Update(float dt)
@@ -199,6 +183,8 @@ void ISpyWidget::Update(float dt)
         UpdateTimer(dt);
     std::shared_ptr<ISpyField> updated = field;  // the level end may replace it
     updated->Update(dt);
+    if (statistics)
+        statistics->Update(dt);
 }
 
 void ISpyWidget::UpdateTimer(float dt)

@@ -15,6 +15,7 @@
 
 class ISpyField;
 class ISpyMoneyPanel;
+class ISpyStatistics;
 class ISpyTimer;
 class Panel;
 class XmlFile;
@@ -113,10 +114,15 @@ public:
     int TimeBonus(float fractionLeft) const;
     // "Money_Hint" while no hint was used in the level, else 0.
     int NoHintBonus() const;
+    // The level bonus for the player's "Rank" (0 without one).
+    int LevelBonus() const;
+    // The money of the items plus the time, level and no-hint bonuses.
+    int GameTotal() const;
 
     Render::Texture* clickDisallowedTexture = nullptr;
     IPoint mousePosition;
     Message statisticsRecord;  // "StatisticsInformation": the level's results
+    std::shared_ptr<ISpyStatistics> statistics;  // shown after a won level; empty otherwise
     std::shared_ptr<XmlFile> settings;  // "ISpySettings.xml"
     std::string levelName;
     std::map<std::string, LevelDescription> levels;  // by level id, from "ISpyLevels.xml"
@@ -132,10 +138,17 @@ public:
     float loseDelay = -1.0f;  // seconds to the lose popup; -1 when none runs
     float endDelay = -1.0f;   // seconds to the level end; -1 when none runs
     bool restartRequested = false;
+    bool reloadAfterEnd = false;  // the level end starts the next level without statistics
+    bool levelWon = false;  // the level end counted the level won
     int levelKind = 0;
 
 protected:
-    // The level end after a find of the last item or a won time-out.
+    // The level end after a find of the last item or a won time-out, or
+    // forced (won whatever was found) by the developer's skip. A level at
+    // least 70 % found, forced or of the diver kind is won: the player's
+    // counters and achievements advance, the game is saved, the statistics
+    // record is written and the statistics screen opens (unless
+    // reloadAfterEnd, which starts the next level at once).
     virtual void FinishLevel(bool force);
     // The id of the next level of the kind: during the player's first pass
     // through the order a special kind replays a variant already won; the
@@ -168,5 +181,8 @@ private:
     // The list of what to find, by the level's kind, while the editor is off.
     void DrawItemList();
     void DrawTimer();
+    void DrawHintButton();
     void DrawClickDisallowed();
+    void CountWonLevel();
+    void WriteStatisticsRecord();
 };

@@ -5,8 +5,10 @@
 #include "core/math/Vector3.h"
 #include "hiddenobject/ISpyDefinitions.h"
 #include "hiddenobject/ISpyField.h"
+#include "hiddenobject/ISpyHintButton.h"
 #include "hiddenobject/ISpyMoneyPanel.h"
 #include "hiddenobject/ISpyTimer.h"
+#include "statistics/ISpyStatistics.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/Texture.h"
 #include "resources/ResourceManager.h"
@@ -117,6 +119,10 @@ void ISpyWidget::Draw()
     DrawBottomPanel();
     DrawItemList();
     DrawTimer();
+    DrawHintButton();
+    drawn->DrawStartPopup();
+    if (statistics)
+        statistics->Draw();
     achievementPopups.Draw();
     DrawClickDisallowed();
 }
@@ -151,6 +157,13 @@ void ISpyWidget::DrawTimer()
         return;
     bottomPanel->PushFrame();
     timer->Draw();
+    Render::device->PopMatrix();
+}
+
+void ISpyWidget::DrawHintButton()
+{
+    bottomPanel->PushFrame();
+    field->hintButton->Draw();
     Render::device->PopMatrix();
 }
 

@@ -13,6 +13,7 @@
 #include "state/AchievementPopups.h"
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
+#include "statistics/ISpyStatistics.h"
 #include "widgets/MessageVariables.h"
 #include "widgets/Panel.h"
 
@@ -50,6 +51,8 @@ bool ISpyWidget::MouseDown(const IPoint& p)
 {
     if (achievementPopups.MouseDown(p))
         return true;
+    if (statistics)
+        return statistics->MouseDown(p);
     std::shared_ptr<ISpyField> receiver = field;
     if (!receiver->IsTutorialAwaitingItem()) {
         HideTutorialHelper();
@@ -83,6 +86,8 @@ void ISpyWidget::MouseUp(const IPoint& p)
 void ISpyWidget::MouseMove(const IPoint& p)
 {
     mousePosition = p;
+    if (statistics)
+        return;
     const std::vector<std::shared_ptr<Panel>> current = panels;
     for (const auto& panel : current)
         panel->MouseMove(p);
@@ -263,8 +268,10 @@ void ISpyWidget::RestartScene()
 }
 
 // "ExitToTankType": "menu" from the in-game menu, "lose" from the lose
-// popup, "stat" from the statistics screen. A level at least 70 % found
-// pays its total and shells; any other leaves without coins.
+// popup, "stat" from the statistics screen. The statistics screen pays the
+// total it showed for every level the level end counted won (also a diver
+// level timed out below 70 % and a forced end); from elsewhere a level at
+// least 70 % found pays its total and shells, any other leaves without coins.
 void ISpyWidget::LeaveForTank(const Message& message)
 {
     std::string exitType;
@@ -273,13 +280,10 @@ void ISpyWidget::LeaveForTank(const Message& message)
     if (exitType == "menu") {
         gameInfo.setLocalBool("FastFinishLevel", true);
         gameInfo.setLocalInt("remainingItems", field->GetItemsLeft());
-        const int money = moneyPanel ? moneyPanel->GetMoney() : 0;
-        const int levelBonus = gameInfo.GetLevelBonus(gameInfo.getLocalInt("Rank", 0));
-        statisticsRecord.getVariables().setInt(
-            "gameTotal", levelBonus + TimeBonus(timer->GetFractionLeft()) + NoHintBonus() + money);
+        statisticsRecord.getVariables().setInt("gameTotal", GameTotal());
     }
     Message pay;
-    if (field->IsMostlyFound()) {
+    if (exitType == "stat" ? levelWon : field->IsMostlyFound()) {
         pay = Message("AddTankCoins", RecordInt(statisticsRecord, "gameTotal"));
         const int shells = RecordInt(statisticsRecord, "shellsFound");
         if (shells > 0)

@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/Xml.h"
 #include "core/xml/XmlReaders.h"
+#include "hiddenobject/ISpyDefinitions.h"
 #include "hiddenobject/ISpyLevelXml.h"
 #include "render/Texture.h"
 
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 // The weight of the object's look; what it should measure is not settled,
 // and every object gets the lowest.
 constexpr float kLookFactor = 0.6f;
@@ -110,12 +110,12 @@ std::vector<SceneObject> ReadObjects(const std::string& levelPath, Element* root
 void CountVisiblePixels(std::vector<SceneObject>& objects)
 {
     std::vector<SceneObject*> row;
-    for (int py = 0; py < kScreenHeight; ++py) {
+    for (int py = 0; py < kISpyScreenHeight; ++py) {
         row.clear();
         for (auto object = objects.rbegin(); object != objects.rend(); ++object)
             if (py >= object->y && py < object->y + object->height)
                 row.push_back(&*object);
-        for (int px = 0; px < kScreenWidth && !row.empty(); ++px) {
+        for (int px = 0; px < kISpyScreenWidth && !row.empty(); ++px) {
             for (SceneObject* object : row) {
                 if (!object->OpaqueAt(px, py))
                     continue;

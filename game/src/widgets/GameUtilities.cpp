@@ -7,6 +7,8 @@
 #include "core/math/Random.h"
 #include "core/messages/Message.h"
 #include "core/xml/XmlReaders.h"
+#include "render/text/TText.h"
+#include "resources/ResourceManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,4 +113,10 @@ std::string FormatNumberWithCommas(int n)
         text += digits[i];
     }
     return text;
+}
+
+std::string PlainTextOf(const std::string& textId)
+{
+    std::shared_ptr<TText> text = Core::resourceManager.GetText(textId);
+    return text ? text->GetPlainText() : std::string();
 }

@@ -53,3 +53,6 @@ math::Vector3 GetMessageVector3(const Message& message, const std::string& prefi
 // 1234567 gives "1,234,567", 999 "999". A minus sign is never followed by a
 // comma: -123456 gives "-123,456".
 std::string FormatNumberWithCommas(int n);
+
+// The plain text of the localised text of that id; empty when there is none.
+std::string PlainTextOf(const std::string& textId);

@@ -3,12 +3,14 @@
 // main menu's Play opens "ISpyLayer", and the bottom panel's slide is read
 // back from the screen.
 #include "app/GameMain.h"
+#include "core/math/Random.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3ScreenRun.h"
 #include "gui/GUIManager.h"
 #include "gui/Layer.h"
 #include "gui/ScreenImpl.h"
 #include "hiddenobject/ISpyField.h"
+#include "hiddenobject/ISpyHint.h"
 #include "hiddenobject/ISpyItem.h"
 #include "hiddenobject/ISpyWidget.h"
 #include "sprites/DisplayObject2D.h"
@@ -378,6 +380,8 @@ TEST(HiddenObjectScreen, TheFirstLevelsListedItemsAreFoundAndStruck)
                                      [driven] {
                                          driven->outcome.allFound = ScreenWidget()->field->AreAllFound();
                                          driven->outcome.endLevelHeard = ScreenWidget()->endDelay > 0.0f;
+                                         // The level end would hide the list before its last name is struck.
+                                         ScreenWidget()->endDelay = -1.0f;
                                      }});
             // A second to collect, then the names are struck within half a second.
             driven->steps.push_back({[driven] { return driven->frame > driven->lastClickFrame + 100; },
@@ -405,5 +409,109 @@ TEST(HiddenObjectScreen, TheFirstLevelsListedItemsAreFoundAndStruck)
         const std::string log = TestSupport::ReadWholeFile(copy.File("home/Tolmane/Velmorrand/log.htm"));
         EXPECT_EQ(log.find("LUA: Error"), std::string::npos) << log;
         EXPECT_EQ(log.find("is not loaded"), std::string::npos);
+    });
+}
+
+namespace {
+
+struct WinOutcome {
+    std::vector<std::vector<std::uint32_t>> captured;
+    bool hintFlying = false;
+    bool statisticsShown = false;
+    int gameTotal = -1;
+};
+
+class WinApplication : public DrivenGameApplication {
+public:
+    WinApplication(int show, bool fullScreen, const std::string& key, WinOutcome& outcome)
+        : DrivenGameApplication(3000, show, fullScreen, key), outcome(outcome)
+    {
+        fixedStep = 1.0f / 60.0f;
+    }
+    ~WinApplication() override { outcome.captured = std::move(captured); }
+
+    WinOutcome& outcome;
+    std::vector<IPoint> clicks;
+    std::size_t clicked = 0;
+    int markFrame = 0;
+};
+
+}  // namespace
+
+// A press on the hint button flies a trail of sparks to an item; then every
+// listed item is found by a click, the level ends won with the statistics
+// screen, and its click pays the recorded total on the way to the tank.
+TEST(HiddenObjectScreen, AHintFliesAndAWonLevelsStatisticsPayItsTotal)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    TestSupport::TempDir copy;
+    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
+    std::string text = TestSupport::ReadWholeFile(copy.File("bin/Settings.xml"));
+    text.replace(text.find("numOfSplashes=\"2\""), 17, "numOfSplashes=\"0\"");
+    TestSupport::WriteWholeFile(copy.File("bin/Settings_pers.xml"), text);
+    TestSupport::InFreshProcess(copy.Path(), [&] {
+        TestSupport::ScopedEnvironment environment;
+        environment.Set("XDG_DATA_HOME", copy.File("home"));
+        WinOutcome outcome;
+        auto make = [&](int show, bool fullScreen, const std::string& key) {
+            auto app = std::make_unique<WinApplication>(show, fullScreen, key, outcome);
+            WinApplication* driven = app.get();
+            driven->steps.push_back({[] { return Settled("MainMenu"); }, [] { Click(kPlayButton); }});
+            driven->steps.push_back({[] {
+                                         ISpyWidget* screen = ScreenWidget();
+                                         return screen && Settled("ISpyLayer") &&
+                                                screen->bottomPanel->state == ISpyWidget::PanelManager::Shown;
+                                     },
+                                     [driven] { driven->capture = true; }});
+            driven->steps.push_back({[driven] { return !driven->capture; },
+                                     [driven] {
+                                         Core::SeedRand(11);  // the hinted item is drawn at random
+                                         Click(IPoint(898, 103));  // the hint button, y up
+                                         driven->markFrame = driven->frame;
+                                     }});
+            // A second into the flight: a third of the way.
+            driven->steps.push_back({[driven] { return driven->frame > driven->markFrame + 60; },
+                                     [driven] {
+                                         const auto& hint = *ScreenWidget()->field->hintEffect;
+                                         driven->outcome.hintFlying = hint.IsFlying();
+                                         driven->capture = true;
+                                         for (const auto& item : ScreenWidget()->field->listItems)
+                                             if (!item->IsShell())
+                                                 driven->clicks.push_back(PointOnItem(*item));
+                                     }});
+            for (int i = 0; i < 10; ++i)
+                driven->steps.push_back({[driven] { return !driven->capture && driven->clicked < driven->clicks.size(); },
+                                         [driven] { Click(driven->clicks[driven->clicked++]); }});
+            driven->steps.push_back({[] { return ScreenWidget()->statistics != nullptr; },
+                                     [driven] {
+                                         driven->outcome.statisticsShown = true;
+                                         driven->outcome.gameTotal =
+                                             ScreenWidget()->statisticsRecord.getVariables().getInt("gameTotal");
+                                         driven->markFrame = driven->frame;
+                                     }});
+            driven->steps.push_back({[driven] { return driven->frame > driven->markFrame + 30; },
+                                     [driven] { driven->capture = true; }});
+            driven->steps.push_back({[driven] { return !driven->capture; },
+                                     [driven] {
+                                         Click(kListArea);
+                                         driven->markFrame = driven->frame;
+                                     }});
+            driven->steps.push_back({[driven] { return driven->frame > driven->markFrame + 10; },
+                                     [driven] { driven->Stop(); }});
+            return std::unique_ptr<GameApplication>(std::move(app));
+        };
+        EXPECT_EQ(RunGame({"quillar3", "-ISpyMode"}, make), 0);
+
+        EXPECT_TRUE(outcome.hintFlying);  // the picture of the flight is kept for review
+        EXPECT_TRUE(outcome.statisticsShown);
+        ASSERT_EQ(outcome.captured.size(), 3u);
+        KeepPicture(outcome.captured[0], "ISpyBeforeHint.png");
+        KeepPicture(outcome.captured[1], "ISpyHintFlying.png");
+        KeepPicture(outcome.captured[2], "ISpyStatistics.png");
+        const std::string log = TestSupport::ReadWholeFile(copy.File("home/Tolmane/Velmorrand/log.htm"));
+        EXPECT_THAT(log, HasSubstr("ISpyGoToTank: " + std::to_string(outcome.gameTotal) + " coins"));
+        EXPECT_GT(outcome.gameTotal, 0);
+        EXPECT_EQ(log.find("LUA: Error"), std::string::npos) << log;
     });
 }

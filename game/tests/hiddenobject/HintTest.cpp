@@ -1,12 +1,17 @@
 #include "ScreenFixture.h"
 
+#include "fixtures/RecordingDeviceScope.h"
+#include "fixtures/WidgetPictures.h"
+
 #include "core/math/Random.h"
 #include "hiddenobject/ISpyDefinitions.h"
 #include "hiddenobject/ISpyHint.h"
+#include "hiddenobject/ISpyHintButton.h"
 #include "hiddenobject/ISpyItem.h"
 #include "scene/particles/EffectLibrary.h"
 #include "scene/particles/EffectsContainer.h"
 #include "sprites/Sprite2D.h"
+#include "widgets/UsualButton.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +130,84 @@ TEST_F(HintTest, TheTimedHintEndsOnAPictureWithoutOpaquePixelsAndNeverRunsInDive
     EXPECT_GT(screen->field->randomHintCountdown, 0.0f);  // restarted, no sparkles in a diver level
 }
 
+// The field's hint button over pictures 64 px square, all opaque, and one
+// findable item; the refill is a minute.
+class HintButtonTest : public HintTest {
+protected:
+    void SetUp() override
+    {
+        HintTest::SetUp();
+        static const bool declared = [] {
+            const std::string picture = WidgetTest::Picture(64, 64, [](int, int) { return 0xFF2F7FB8u; });
+            for (const char* look : {"Up", "Over", "Down", "Inactive"})
+                WidgetTest::DeclareTexture(std::string("ISpyHint") + look, picture);
+            return true;
+        }();
+        ASSERT_TRUE(declared);
+        screen->CreateField();
+        Start(ISpyLevelKind::Normal, 300, 0, 10);
+        screen->field->items.clear();
+        Item(FPoint(100.0f, 600.0f));
+        Button().Restart(60.0f);
+    }
+
+    ISpyHintButton& Button() { return *screen->field->hintButton; }
+    bool Press(const IPoint& point) { return screen->field->MouseDown(point); }
+
+    RecordingDeviceScope recording;
+    const IPoint onButton{898, 103};
+};
+
+TEST_F(HintButtonTest, APressFliesAHintCountsItAndLaterPressesOnTheRefillingButtonAreTakenWithoutAMiss)
+{
+    const int usedBefore = gameInfo.GetStat("UsedHints");
+    EXPECT_EQ(Button().GetProgressCorner().x, 898 - 32);
+    EXPECT_EQ(Button().GetProgressCorner().y, 103 - 32);
+    ASSERT_TRUE(Press(onButton));
+    EXPECT_FALSE(Button().IsAvailable());
+    EXPECT_TRUE(Button().GetButton().IsInactive());
+    EXPECT_FLOAT_EQ(Button().GetRefillLeft(), 60.0f);
+    EXPECT_TRUE(screen->field->hintEffect->IsFlying());
+    EXPECT_FALSE(screen->field->IsHintAllowed());
+    EXPECT_EQ(gameInfo.GetStat("UsedHints"), usedBefore + 1);
+    samples.clear();
+    EXPECT_TRUE(Press(onButton));
+    EXPECT_TRUE(samples.empty());  // neither a second hint nor a wrong click
+    EXPECT_EQ(gameInfo.GetStat("UsedHints"), usedBefore + 1);
+    EXPECT_FALSE(Press(IPoint(898, 300)));  // off the button: a miss
+    EXPECT_EQ(samples, std::vector<std::string>{"ispy_wrong_click"});
+}
+
+TEST_F(HintButtonTest, TheRefillEndsAfterNinetyOnePercentAndTheNextDrawMakesTheButtonReady)
+{
+    // Before the first press the countdown stands full: the progress picture is drawn at fill 0.
+    screen->field->Update(30.0f);
+    EXPECT_FLOAT_EQ(Button().GetRefillLeft(), 60.0f);
+    EXPECT_EQ(Button().GetRefillProgress(), 0.0f);
+    ASSERT_TRUE(Press(onButton));
+    float waited = 0.0f;
+    while (Button().GetRefillLeft() > 0.0f && waited < 100.0f) {
+        screen->field->Update(0.1f);
+        waited += 0.1f;
+    }
+    EXPECT_NEAR(waited, 54.6f, 0.11f);
+    EXPECT_FALSE(Button().IsAvailable());
+    Button().Draw();
+    EXPECT_TRUE(Button().IsAvailable());
+    EXPECT_FALSE(Button().GetButton().IsInactive());
+    EXPECT_TRUE(Press(onButton));
+    EXPECT_FALSE(Button().IsAvailable());
+}
+
+TEST_F(HintButtonTest, ALevelWithoutRefillTimeIsReadyAgainAtOnce)
+{
+    Button().Restart(0.0f);
+    ASSERT_TRUE(Press(onButton));
+    screen->field->Update(0.1f);
+    Button().Draw();
+    EXPECT_TRUE(Button().IsAvailable());
+}
+
 }  // namespace
 
 namespace {
@@ -135,7 +218,8 @@ TEST_F(HintTest, TheSampleDataHoldsTheTimerPanelAndHintEffects)
 {
     ASSERT_TRUE(Core::EffectLibrary::LoadEffects(SampleData() + "/effects/ISpyBubbles.xml", "Common"));
     EffectsContainer effects;
-    for (const char* name : {"TimerBubbles", "GetShell", "HintSleif", "HintShow", "TimedHint", "TimedHint2"})
+    for (const char* name : {"TimerBubbles", "GetShell", "HintSleif", "HintShow", "TimedHint", "TimedHint2", "HintPressed",
+                             "HintRefill"})
         EXPECT_NE(effects.AddEffect(name), nullptr) << name;
     effects.KillAll();
 }

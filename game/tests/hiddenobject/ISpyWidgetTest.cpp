@@ -204,6 +204,7 @@ TEST_F(LeavingTest, LeavingThroughTheMenuAtSeventyPercentPaysTheBonusesOfThatMom
 TEST_F(LeavingTest, TheStatisticsExitPaysTheRecordedTotalAndShells)
 {
     Start(0, 100, 10, 10);
+    screen->levelWon = true;  // as the level end sets it
     screen->statisticsRecord.getVariables().setInt("gameTotal", 725);
     screen->statisticsRecord.getVariables().setInt("shellsFound", 2);
     screen->AcceptMessage(Message("Statistics", "Close"));

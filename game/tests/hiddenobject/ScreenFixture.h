@@ -50,9 +50,18 @@ public:
     std::vector<std::string> samples;
     std::vector<IPoint> stringOffsets;
     int finishedLevels = 0;
+    bool realLevelEnd = false;  // the level end runs, not only counted
+
+    // The developer's skip: the level ends as won whatever was found.
+    void ForceLevelEnd() { FinishLevel(true); }
 
 protected:
-    void FinishLevel(bool) override { ++finishedLevels; }
+    void FinishLevel(bool force) override
+    {
+        ++finishedLevels;
+        if (realLevelEnd)
+            ISpyWidget::FinishLevel(force);
+    }
     void PlaySample(const std::string& id) override { samples.push_back(id); }
 };
 
