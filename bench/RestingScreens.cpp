@@ -5,8 +5,9 @@
 // screen is reached and has settled for a second, the child counts the frames
 // it draws and the CPU time of its whole process (every thread, the software
 // GL driver's included) for three seconds, reports them and ends at once
-// (nothing saved). Reported: "fps" (frames drawn a second) and "cpu_percent"
-// (process CPU time over wall time, 100 a whole core).
+// (nothing saved). Reported: "fps" (frames drawn a second), "cpu_percent"
+// (process CPU time over wall time, 100 a whole core) and "peak_mb" (the
+// child's peak resident memory, MB).
 //
 // Run headless with SDL_VIDEODRIVER=offscreen and ALSOFT_DRIVERS=null.
 
@@ -48,6 +49,13 @@ double ProcessCpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+double PeakResidentMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
 double WallSeconds()
@@ -106,7 +114,8 @@ public:
             drawn = 0;
         } else if (measureStart >= 0.0 && now - measureStart >= kMeasureSeconds) {
             const double wall = now - measureStart;
-            std::printf("%s %f %f\n", kResultTag, drawn / wall, 100.0 * (ProcessCpuSeconds() - cpuStart) / wall);
+            std::printf("%s %f %f %f\n", kResultTag, drawn / wall, 100.0 * (ProcessCpuSeconds() - cpuStart) / wall,
+                        PeakResidentMegabytes());
             std::fflush(stdout);
             _exit(0);
         }
@@ -135,9 +144,13 @@ private:
     _exit(3);  // the game ended before it measured
 }
 
+struct RestingFigures {
+    double fps = 0.0, cpuPercent = 0.0, peakMegabytes = 0.0;
+};
+
 // Runs this program in the child mode with its per-user folders in a
 // temporary folder; false when it measured nothing.
-bool RunChild(const char* screen, double& fps, double& cpuPercent)
+bool RunChild(const char* screen, RestingFigures& figures)
 {
     TempFolder home("quillar-resting-");
     const std::string command = "XDG_DATA_HOME='" + (home.Path() / "data").string() + "' XDG_CONFIG_HOME='" +
@@ -150,21 +163,28 @@ bool RunChild(const char* screen, double& fps, double& cpuPercent)
     char line[512];
     while (std::fgets(line, sizeof line, child))
         if (std::strncmp(line, kResultTag, std::strlen(kResultTag)) == 0)
-            read = std::sscanf(line + std::strlen(kResultTag), "%lf %lf", &fps, &cpuPercent) == 2;
+            read = std::sscanf(line + std::strlen(kResultTag), "%lf %lf %lf", &figures.fps, &figures.cpuPercent,
+                               &figures.peakMegabytes) == 3;
     return pclose(child) == 0 && read;
 }
 
 void RestingScreen(benchmark::State& state, const char* screen)
 {
-    double fps = 0.0, cpuPercent = 0.0;
+    // Summed over the runs; the counters average them.
+    RestingFigures figures;
     for (auto _ : state) {
-        if (!RunChild(screen, fps, cpuPercent)) {
+        RestingFigures run;
+        if (!RunChild(screen, run)) {
             state.SkipWithError("the child did not reach its screen");
             return;
         }
+        figures.fps += run.fps;
+        figures.cpuPercent += run.cpuPercent;
+        figures.peakMegabytes += run.peakMegabytes;
     }
-    state.counters["fps"] = benchmark::Counter(fps, benchmark::Counter::kAvgIterations);
-    state.counters["cpu_percent"] = benchmark::Counter(cpuPercent, benchmark::Counter::kAvgIterations);
+    state.counters["fps"] = benchmark::Counter(figures.fps, benchmark::Counter::kAvgIterations);
+    state.counters["cpu_percent"] = benchmark::Counter(figures.cpuPercent, benchmark::Counter::kAvgIterations);
+    state.counters["peak_mb"] = benchmark::Counter(figures.peakMegabytes, benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK_CAPTURE(RestingScreen, LoadScreenClickToContinue, "load")

@@ -47,7 +47,8 @@ bool Manager::PlayTrack(const std::string& id, bool loop, float volume)
 int Manager::PlaySampleEx(const std::string& id, bool loop, float volume, bool isTrack, float frequencyFactor)
 {
     Guard guard(lock);
-    if (!AudioDeviceOpenAL::IsOk())
+    deviceHeld = false;  // a sound is wanted now
+    if (!DeviceReady())
         return -1;
     SampleDescription* description = FindDescription(id);
     if (!description)
@@ -76,6 +77,26 @@ int Manager::PlaySampleEx(const std::string& id, bool loop, float volume, bool i
     ApplyGain(handle, *sample);
     samples[handle] = std::move(sample);
     return handle;
+}
+
+void Manager::HoldDevice()
+{
+    deviceHeld = true;
+}
+
+void Manager::ReleaseDevice()
+{
+    deviceHeld = false;
+}
+
+bool Manager::DeviceReady()
+{
+    Guard guard(lock);
+    if (deviceHeld || !AudioDeviceOpenAL::IsOk())
+        return false;
+    if (heldUploadsPending)
+        UploadHeldSamples();
+    return true;
 }
 
 PlayingSample* Manager::Find(int handle)

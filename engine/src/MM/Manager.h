@@ -99,6 +99,13 @@ public:
 
     // Starts the update thread; the application calls it once at start.
     void StartUpdateThread();
+    // Opening the audio device takes long; the application holds it closed
+    // until its first frame is shown. While held, descriptions are kept and
+    // the uploads asked for are done once the device opens: after
+    // ReleaseDevice, at the update thread's next step, or at the first start
+    // of a sample, which releases the hold itself.
+    void HoldDevice();
+    void ReleaseDevice();
     // The periodic work, in steps of at least 0.1 s: the track change, fades,
     // refilling and looping streamed instances, removing ended ones.
     void Update(float dt);
@@ -109,6 +116,13 @@ public:
 private:
     friend struct ThreadManagerUpdate;
     using Guard = std::lock_guard<std::recursive_mutex>;
+
+    // The device is open (probed when needed) and the held uploads are done.
+    bool DeviceReady();
+    void UploadHeldSamples();
+    bool IsHeldUpload(const SampleDescription& description) const;
+    bool HoldUpload(std::vector<std::string>& held, const std::string& name);
+    void DropHeldUpload(std::vector<std::string>& held, const std::string& name);
 
     SampleDescription* FindDescription(const std::string& id);
     // The descriptions that pass, collected under the lock. Descriptions are
@@ -148,6 +162,12 @@ private:
     float changeCountdown = 0;  // seconds before nextTrackId fades in
     float fadeInTime = 0;
     float updateAccumulator = 0;
+
+    std::atomic<bool> deviceHeld{false};
+    // Asked for while the device was held: groups and ids to upload at its opening.
+    std::vector<std::string> heldGroups;
+    std::vector<std::string> heldIds;
+    bool heldUploadsPending = false;  // the above, or descriptions uploaded when added
 
     std::vector<std::thread> updateThreads;
     std::atomic<bool> stopFlag{false};

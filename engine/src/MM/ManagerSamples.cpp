@@ -37,7 +37,8 @@ bool Manager::AddSampleDescription(const std::string& id, const std::string& pat
                                    bool pausable)
 {
     Guard guard(lock);
-    if (!AudioDeviceOpenAL::IsOk()) {
+    const bool held = deviceHeld;
+    if (!held && !DeviceReady()) {
         Core::LogWrite("AudioDevice is not ok");
         return false;
     }
@@ -51,7 +52,9 @@ bool Manager::AddSampleDescription(const std::string& id, const std::string& pat
     description->volumeMode = volumeMode;
     description->pan = pan;
     description->pausable = pausable;
-    if (group.empty() && (mode == SampleModeCache || mode == SampleModeStreamCache)) {
+    if (held) {
+        heldUploadsPending = heldUploadsPending || IsHeldUpload(*description);
+    } else if (group.empty() && (mode == SampleModeCache || mode == SampleModeStreamCache)) {
         UploadSample(*description);
         if (mode == SampleModeCache && !description->buffer)
             return false;
@@ -95,9 +98,49 @@ std::vector<SampleDescription*> Manager::Descriptions(const std::function<bool(c
     return found;
 }
 
+// Uploads a description added while the device was held would have had:
+// ungrouped cached ones at once, the others by their group or id.
+bool Manager::IsHeldUpload(const SampleDescription& description) const
+{
+    if (description.group.empty() &&
+        (description.mode == SampleModeCache || description.mode == SampleModeStreamCache))
+        return true;
+    return std::find(heldGroups.begin(), heldGroups.end(), description.group) != heldGroups.end() ||
+           std::find(heldIds.begin(), heldIds.end(), description.id) != heldIds.end();
+}
+
+void Manager::UploadHeldSamples()
+{
+    for (const auto& description : descriptions)
+        if (IsHeldUpload(*description))
+            UploadSample(*description);
+    heldGroups.clear();
+    heldIds.clear();
+    heldUploadsPending = false;
+}
+
+// Remembers a group or id asked for while the device is held; true when held.
+bool Manager::HoldUpload(std::vector<std::string>& held, const std::string& name)
+{
+    Guard guard(lock);
+    if (!deviceHeld)
+        return false;
+    if (std::find(held.begin(), held.end(), name) == held.end())
+        held.push_back(name);
+    heldUploadsPending = true;
+    return true;
+}
+
+// Forgets a group or id asked for while the device is held.
+void Manager::DropHeldUpload(std::vector<std::string>& held, const std::string& name)
+{
+    Guard guard(lock);
+    held.erase(std::remove(held.begin(), held.end(), name), held.end());
+}
+
 void Manager::UploadGroup(const std::string& group)
 {
-    if (!AudioDeviceOpenAL::IsOk())
+    if (HoldUpload(heldGroups, group) || !DeviceReady())
         return;
     for (SampleDescription* description : Descriptions([&](const auto& d) { return d.group == group; })) {
         Guard guard(lock);
@@ -107,6 +150,7 @@ void Manager::UploadGroup(const std::string& group)
 
 void Manager::ReleaseGroup(const std::string& group)
 {
+    DropHeldUpload(heldGroups, group);
     for (SampleDescription* description : Descriptions([&](const auto& d) { return d.group == group; })) {
         Guard guard(lock);
         ReleaseSample(*description);
@@ -115,7 +159,7 @@ void Manager::ReleaseGroup(const std::string& group)
 
 void Manager::UploadSampleById(const std::string& id)
 {
-    if (!AudioDeviceOpenAL::IsOk())
+    if (HoldUpload(heldIds, id) || !DeviceReady())
         return;
     std::vector<SampleDescription*> found = Descriptions([&](const auto& d) { return d.id == id; });
     if (found.empty())
@@ -128,6 +172,7 @@ void Manager::UploadSampleById(const std::string& id)
 
 void Manager::ReleaseSampleById(const std::string& id)
 {
+    DropHeldUpload(heldIds, id);
     std::vector<SampleDescription*> found = Descriptions([&](const auto& d) { return d.id == id; });
     if (found.empty())
         Core::LogError("Sound resource with id " + id + " not found.");

@@ -54,7 +54,7 @@ void Manager::Update(float dt)
     if (updateAccumulator < kUpdatePeriod)
         return;
     // Without a device the time gathers, and the first update with one steps by all of it.
-    if (!AudioDeviceOpenAL::IsOk())
+    if (!DeviceReady())
         return;
     float step = updateAccumulator;
     updateAccumulator = 0;

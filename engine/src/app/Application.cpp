@@ -168,6 +168,7 @@ bool Application::Reserved()
 void Application::Start(bool backgroundStart)
 {
     htmlLog.WriteColored("Application start!", "Green");
+    MM::manager.HoldDevice();  // opened after the first frame or at the first sound
     MM::manager.StartUpdateThread();
     resourcesLoaded = 0;
     RegisterTypes();
@@ -355,6 +356,7 @@ void Application::DrawFrame()
     device.EndScreenSpace();
     device.EndScene();
     device.Present();
+    MM::manager.ReleaseDevice();
     CapFrameRate();
 }
 

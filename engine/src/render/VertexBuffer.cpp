@@ -161,14 +161,19 @@ void VertexBuffer::DrawWithCurrentAlpha()
         Draw(0);
         return;
     }
-    const std::vector<Render::Vertex> kept = vertices;
+    // Only the colours are faded and put back; their store is kept between
+    // calls, so that a steady frame allocates nothing.
+    thread_local std::vector<std::uint32_t> keptColors;
+    keptColors.clear();
     for (Render::Vertex& vertex : vertices) {
+        keptColors.push_back(vertex.color);
         const unsigned faded = (vertex.color >> 24) * alpha / 255;
         vertex.color = (vertex.color & 0x00FFFFFF) | faded << 24;
     }
     Upload(0);
     Draw(0);
-    vertices = kept;
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+        vertices[i].color = keptColors[i];
     dirty = true;
 }
 

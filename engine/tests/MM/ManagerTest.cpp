@@ -482,3 +482,38 @@ TEST_F(SoundManager, ShutdownReturnsPromptlyWhileTheThreadRuns)
         EXPECT_LT(took, 1.0);
     }
 }
+
+TEST_F(SoundManager, WhileTheDeviceIsHeldUploadsWaitForItsOpening)
+{
+    sounds.HoldDevice();
+    EXPECT_TRUE(sounds.AddSampleDescription("broken", dir.File("bad.ogg"), kCache, 2, 1, "", 0, 0, true))
+        << "not decoded yet";
+    Add("level", "missing.ogg", kCache, 2, "Level");
+    Add("gone", "gone.ogg", kCache, 2, "Gone");
+    Add("single", "lost.ogg", kCache, 2, "Tank");
+    sounds.UploadGroup("Level");
+    sounds.UploadGroup("Gone");
+    sounds.ReleaseGroup("Gone");
+    sounds.UploadSampleById("single");
+    Updates(3);
+    EXPECT_THAT(log.Text(), Not(HasSubstr("cannot load"))) << "nothing is decoded while the device is held";
+
+    sounds.ReleaseDevice();
+    Updates(1);
+    const std::string text = log.Text();
+    EXPECT_THAT(text, HasSubstr("cannot load \"" + dir.File("bad.ogg") + "\""));
+    EXPECT_THAT(text, HasSubstr("cannot load \"" + dir.File("missing.ogg") + "\""));
+    EXPECT_THAT(text, HasSubstr("cannot load \"" + dir.File("lost.ogg") + "\""));
+    EXPECT_THAT(text, Not(HasSubstr("gone.ogg"))) << "its group was released before the device opened";
+}
+
+TEST_F(SoundManager, TheFirstSoundOpensAHeldDeviceAndPlays)
+{
+    sounds.HoldDevice();
+    Add("cached", "short.ogg", kCache, 2, "Level");
+    sounds.UploadGroup("Level");
+    const int handle = sounds.PlaySample("cached", false);
+    EXPECT_GT(handle, 0);
+    EXPECT_TRUE(sounds.IsSamplePlaying(handle));
+    EXPECT_THAT(log.Text(), Not(HasSubstr("ERROR")));
+}

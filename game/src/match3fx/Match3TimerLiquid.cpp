@@ -104,20 +104,29 @@ void Match3TimerPanel::UpdateBubbles(float dt)
         record.swayRampDuration = 1.0f;
         record.textureType = 1;
         record.type = 2;
-        auto bubble = std::make_shared<Bubble2D>(record);
+        std::unique_ptr<Bubble2D> bubble;
+        if (spareBubbles.empty()) {
+            bubble = std::make_unique<Bubble2D>(record);
+        } else {
+            bubble = std::move(spareBubbles.back());
+            spareBubbles.pop_back();
+            bubble->Reset(record);
+        }
         const float scale = bubble->GetScale();
         bubble->SetAcceleration(FPoint(0.0f, 10.0f * scale * scale));
         bubble->SetSwayAmplitude((Core::RandUnit() - 0.5f) * size.x);
         bubble->SetAlpha(0.5f + 0.5f * Core::RandUnit());
         bubble->Update(0.0f);
-        bubbles.push_back(bubble);
+        bubbles.push_back(std::move(bubble));
     }
     for (auto bubble = bubbles.begin(); bubble != bubbles.end();) {
         (*bubble)->Update(dt);
-        if ((*bubble)->GetBottomPos().y > size.y)
+        if ((*bubble)->GetBottomPos().y > size.y) {
+            spareBubbles.push_back(std::move(*bubble));
             bubble = bubbles.erase(bubble);
-        else
+        } else {
             ++bubble;
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 #include "scene/particles/EffectLibrary.h"
 #include "scene/particles/ParticleEffect.h"
 #include "state/GameInfo.h"
+#include "widgets/Bubble2D.h"
 #include "widgets/PeriodicEvent.h"
 #include "widgets/TextPrinter.h"
 #include "widgets/Tooltip.h"

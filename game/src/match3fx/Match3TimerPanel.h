@@ -10,7 +10,7 @@
 #include "widgets/Panel.h"
 
 #include <functional>
-#include <list>
+#include <vector>
 #include <memory>
 #include <string>
 #include <vector>
@@ -275,7 +275,8 @@ private:
     Render::Target* targetB = nullptr;
     std::unique_ptr<Distortion> liquidGrid;
     std::vector<LiquidWaveVertex> waveVertices;
-    std::list<std::shared_ptr<Bubble2D>> bubbles;
+    std::vector<std::unique_ptr<Bubble2D>> bubbles;  // in drawing order
+    std::vector<std::unique_ptr<Bubble2D>> spareBubbles;  // risen out, reused by new ones
     std::unique_ptr<PeriodicEvent> bubbleTimer;
     // The panel's pictures, looked up at their first use.
     struct Pictures {

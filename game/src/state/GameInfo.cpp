@@ -18,6 +18,17 @@ float DecorationDragOffset = 30.0f;
 namespace {
 
 const char* const kStatPrefix = "stat:";
+
+// The stored name of a statistic. Its text is kept between calls, so that
+// the statistics counted every second of play allocate nothing.
+const std::string& StatKey(const std::string& name)
+{
+    thread_local std::string key;
+    key.assign(kStatPrefix);
+    key += name;
+    return key;
+}
+
 // Bonus level numbers are written with three digits.
 constexpr int kMaxBonusLevels = 999;
 
@@ -226,14 +237,14 @@ void GameInfo::AssertWithLoggingAt(bool condition, const std::string& message, c
 void GameInfo::IncreaseStat(const std::string& name, int n)
 {
     if (activePlayer)
-        activePlayer->IncreaseInt(kStatPrefix + name, n);
+        activePlayer->IncreaseInt(StatKey(name), n);
     else
-        LogNoPlayer(kStatPrefix + name);
+        LogNoPlayer(StatKey(name));
 }
 
 int GameInfo::GetStat(const std::string& name) const
 {
-    return getLocalInt(kStatPrefix + name, 0);
+    return getLocalInt(StatKey(name), 0);
 }
 
 float GameInfo::GetReadingTime(int letters) const

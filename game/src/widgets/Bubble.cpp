@@ -91,27 +91,46 @@ VertexBufferIndexed& Bubble::SharedBuffer(int size)
     return buffers[index];
 }
 
-Bubble::Bubble(int size_, float sizeMultiplier, float appearanceAngle_, int textureType, int type_)
-    : type(type_), appearanceAngle(appearanceAngle_), size(size_), n(RimVertices(size_)),
-      scale((0.5f + Core::RandUnit()) * sizeMultiplier)
+Bubble::Bubble(int size_, float sizeMultiplier, float appearanceAngle_, int textureType_, int type_)
 {
-    LoadTexture(textureType);
+    Reset(size_, sizeMultiplier, appearanceAngle_, textureType_, type_);
+}
+
+void Bubble::Reset(int size_, float sizeMultiplier, float appearanceAngle_, int textureType_, int type_)
+{
+    const bool samePicture = texture && size_ == size && textureType_ == textureType;
+    type = type_;
+    appearanceAngle = appearanceAngle_;
+    size = size_;
+    textureType = textureType_;
+    n = RimVertices(size_);
+    scale = (0.5f + Core::RandUnit()) * sizeMultiplier;
+    appear = age = shapeProgress = lastTilt = 0.0f;
+    lastShapeProgress = -1.0f;
+    alpha = 1.0f;
+    centreOffset = FPoint();
+    if (!samePicture)
+        LoadTexture();
     rim.resize(std::size_t(n));
+    drawUV.resize(std::size_t(n));
     for (int k = 0; k < n; ++k) {
         const float a = 2.0f * kPi * float(k) / float(n);
-        rim[std::size_t(k)].uv = FPoint(0.5f, 0.5f) + FPoint(std::cos(a), std::sin(a)) * rimRadius;
+        RimPoint& point = rim[std::size_t(k)];
+        point.uv = FPoint(0.5f, 0.5f) + FPoint(std::cos(a), std::sin(a)) * rimRadius;
+        point.offset = FPoint();
+        drawUV[std::size_t(k)] = point.uv;
     }
     restShape = type == 3 ? kRestShapeAroundItem : kRestShape;
     state = 1;
-    StartAppearance();
-    for (const RimPoint& point : rim)
-        drawUV.push_back(point.uv);
+    Bubble::StartAppearance();
 }
 
 // A variant outside 0..2 (or a class outside 0..3) has no picture: the
 // bubble then draws nothing.
-void Bubble::LoadTexture(int textureType)
+void Bubble::LoadTexture()
 {
+    texture = nullptr;
+    textureWidth = 0.0f;
     const std::string name = TextureName(size, textureType);
     if (name.empty()) {
         Core::LogError("Bubble: no picture for size class " + std::to_string(size) + " and texture variant " +
@@ -139,19 +158,21 @@ void Bubble::SetAlpha(float value)
     alpha = math::Clamp(0.0f, 1.0f, value);
 }
 
-std::vector<FPoint> Bubble::SettlingKeys(const FPoint& start, const FPoint& rest)
+void Bubble::AddSettlingKeys(CurveKeys& keys, const FPoint& start, const FPoint& rest)
 {
     const FPoint d = Direction(rest - start);
-    return {start, rest + d * 0.25f, rest - d * 0.15f, rest + d * 0.1f, rest - d * 0.05f, rest};
+    for (const FPoint& key : {start, rest + d * 0.25f, rest - d * 0.15f, rest + d * 0.1f, rest - d * 0.05f, rest})
+        keys.Add(key);
 }
 
-void Bubble::SetShapeCurves(const std::array<std::vector<FPoint>, kControls + 1>& keys)
+void Bubble::SetShapeCurves(const ShapeKeys& keys)
 {
     for (int i = 0; i <= kControls; ++i) {
         SplinePath<FPoint>& curve = shapeCurves[std::size_t(i)];
         curve.Clear();
-        for (const FPoint& key : keys[std::size_t(i)])
-            curve.addKey(key);
+        const CurveKeys& curveKeys = keys[std::size_t(i)];
+        for (int k = 0; k < curveKeys.count; ++k)
+            curve.addKey(curveKeys.points[std::size_t(k)]);
         curve.CalculateGradient(false);
     }
     shapeProgress = 0.0f;
@@ -159,27 +180,31 @@ void Bubble::SetShapeCurves(const std::array<std::vector<FPoint>, kControls + 1>
 
 void Bubble::StartAppearance()
 {
-    std::array<std::vector<FPoint>, kControls + 1> keys;
+    ShapeKeys keys;
     if (type == 3) {
         for (int i = 0; i < kControls; ++i)
-            keys[std::size_t(i)] = {restShape[std::size_t(i)], restShape[std::size_t(i)]};
-        keys[kControls] = {FPoint(), FPoint()};
+            for (int k = 0; k < 2; ++k)
+                keys[std::size_t(i)].Add(restShape[std::size_t(i)]);
+        keys[kControls].Add(FPoint());
+        keys[kControls].Add(FPoint());
     } else if (type == 1) {
         for (int i = 0; i < kControls; ++i) {
             const FPoint o = kStretchedStart[std::size_t(i)].Rotated(appearanceAngle) * 0.5f + FPoint(0.0f, -1.0f);
             const FPoint m = restShape[std::size_t(i)];
             const FPoint d = Direction(m - o);
-            keys[std::size_t(i)] = {FPoint(), o * 0.4f, o * 0.8f, o, m + d * 0.1f, m - d * 0.05f, m, m};
+            for (const FPoint& key : {FPoint(), o * 0.4f, o * 0.8f, o, m + d * 0.1f, m - d * 0.05f, m, m})
+                keys[std::size_t(i)].Add(key);
         }
         const FPoint c(0.0f, -0.5f), g = Direction(FPoint() - c);
-        keys[kControls] = {FPoint(), c * 0.4f, c * 0.8f, c, g * 0.1f, g * -0.05f, FPoint(), FPoint()};
+        for (const FPoint& key : {FPoint(), c * 0.4f, c * 0.8f, c, g * 0.1f, g * -0.05f, FPoint(), FPoint()})
+            keys[kControls].Add(key);
     } else {
         const FPoint drop(0.0f, type == 2 ? -0.2f : -1.0f);
         for (int i = 0; i < kControls; ++i) {
             const FPoint start = type == 2 ? FPoint() : kStretchedStart[std::size_t(i)];
-            keys[std::size_t(i)] = SettlingKeys(start + drop, restShape[std::size_t(i)]);
+            AddSettlingKeys(keys[std::size_t(i)], start + drop, restShape[std::size_t(i)]);
         }
-        keys[kControls] = SettlingKeys(drop, FPoint());
+        AddSettlingKeys(keys[kControls], drop, FPoint());
     }
     SetShapeCurves(keys);
 }
@@ -190,16 +215,16 @@ void Bubble::Poke(const FPoint& push)
     if (length >= pushRadius)
         return;
     const FPoint pusher = FPoint(0.5f, 0.5f) - push / length;
-    std::array<std::vector<FPoint>, kControls + 1> keys;
+    ShapeKeys keys;
     for (int i = 0; i < kControls; ++i) {
         const FPoint o = ControlOffset(i);
         const FPoint dent = Dented(o, rim[std::size_t(i * n / kControls)].uv + o - pusher);
-        keys[std::size_t(i)] = SettlingKeys(dent, restShape[std::size_t(i)]);
-        keys[std::size_t(i)].insert(keys[std::size_t(i)].begin(), o);
+        keys[std::size_t(i)].Add(o);
+        AddSettlingKeys(keys[std::size_t(i)], dent, restShape[std::size_t(i)]);
     }
     const FPoint dent = Dented(centreOffset, centreOffset + FPoint(0.5f, 0.5f) - pusher);
-    keys[kControls] = SettlingKeys(dent, FPoint());
-    keys[kControls].insert(keys[kControls].begin(), centreOffset);
+    keys[kControls].Add(centreOffset);
+    AddSettlingKeys(keys[kControls], dent, FPoint());
     SetShapeCurves(keys);
 }
 

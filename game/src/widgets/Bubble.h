@@ -33,6 +33,9 @@ public:
 
     Bubble(int size, float sizeMultiplier, float appearanceAngle, int textureType, int type);
     Bubble(const Bubble&) = delete;
+    // Makes the bubble new again as the constructor does (the same random
+    // draws), reusing its storage and, when unchanged, its picture.
+    void Reset(int size, float sizeMultiplier, float appearanceAngle, int textureType, int type);
     Bubble& operator=(const Bubble&) = delete;
 
     virtual void Update(float dt);
@@ -94,25 +97,35 @@ private:
         FPoint offset;
     };
 
-    void LoadTexture(int textureType);
+    // The keys of one shape curve, held in place (at most eight).
+    struct CurveKeys {
+        std::array<FPoint, 8> points;
+        int count = 0;
+        void Add(const FPoint& point) { points[std::size_t(count++)] = point; }
+    };
+    using ShapeKeys = std::array<CurveKeys, kControls + 1>;
+
+    void LoadTexture();
     // The nine shape curves through the given keys (each open).
-    void SetShapeCurves(const std::array<std::vector<FPoint>, kControls + 1>& keys);
-    // Keys from a start point settling on rest with a shrinking swing.
-    static std::vector<FPoint> SettlingKeys(const FPoint& start, const FPoint& rest);
+    void SetShapeCurves(const ShapeKeys& keys);
+    // Keys from a start point settling on rest with a shrinking swing,
+    // added after those already there.
+    static void AddSettlingKeys(CurveKeys& keys, const FPoint& start, const FPoint& rest);
     FPoint ControlOffset(int i) const { return rim[std::size_t(i * n / kControls)].offset; }
     void UpdateHighlight(float dt);
 
-    int type;
-    float appearanceAngle;
-    int size;
+    int type = 0;
+    float appearanceAngle = 0.0f;
+    int size = 0;
+    int textureType = -1;
     const float rimRadius = 0.484375f;
     const float lightAngle = 3.0f * 3.14159265f / 4.0f;
     const float wobbleRate = 1.25f;  // breathing cycles a second
     float appear = 0.0f;
-    int n;
+    int n = 0;
     Render::Texture* texture = nullptr;  // owned by the resource manager
     float textureWidth = 0.0f;           // the bubble's size in both directions, pixels
-    float scale;
+    float scale = 1.0f;
     FPoint centreUV{0.5f, 0.5f};
     FPoint centreOffset;
     std::vector<RimPoint> rim;

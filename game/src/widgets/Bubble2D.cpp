@@ -26,10 +26,26 @@ float AccelerationFactor(int size)
 // The random draws come in a fixed order: scale (the base), acceleration,
 // sway amplitude, sway speed, sway phase.
 Bubble2D::Bubble2D(const Record& record)
-    : Bubble(record.size, record.sizeMultiplier, 0.0f, record.textureType, record.type), swayMode(record.swayMode),
-      swayRampDuration(record.swayRampDuration), position(record.position), velocity(record.velocity),
-      repelStrength(record.repelStrength)
+    : Bubble(record.size, record.sizeMultiplier, 0.0f, record.textureType, record.type)
 {
+    Begin(record);
+}
+
+void Bubble2D::Reset(const Record& record)
+{
+    Bubble::Reset(record.size, record.sizeMultiplier, 0.0f, record.textureType, record.type);
+    Begin(record);
+}
+
+void Bubble2D::Begin(const Record& record)
+{
+    swayMode = record.swayMode;
+    swayRampDuration = record.swayRampDuration;
+    position = record.position;
+    velocity = record.velocity;
+    repelStrength = record.repelStrength;
+    swayRamp = 0.0f;
+    swayOffset = FPoint();
     acceleration = FPoint(0.0f, (30.0f + Core::RandUnit() * 50.0f) * AccelerationFactor(GetSize()));
     swayAmplitude = 20.0f + Core::RandUnit() * 20.0f;
     swaySpeed = 1.0f + Core::RandUnit();

@@ -25,6 +25,8 @@ public:
     };
 
     explicit Bubble2D(const Record& record);
+    // New again from the record, as if constructed, in the same storage.
+    void Reset(const Record& record);
 
     void Update(float dt) override;
     // Centred on position + sway offset in the current transform.
@@ -47,15 +49,18 @@ public:
     const FPoint& GetAcceleration() const { return acceleration; }
 
 private:
-    int swayMode;
+    // The construction's own part, after the base's.
+    void Begin(const Record& record);
+
+    int swayMode = 0;
     FPoint acceleration;
     float swayRamp = 0.0f;
-    float swayRampDuration;
-    float swayAmplitude;
-    float swaySpeed;  // radians a second
-    float swayPhase;
+    float swayRampDuration = 0.0f;
+    float swayAmplitude = 0.0f;
+    float swaySpeed = 0.0f;  // radians a second
+    float swayPhase = 0.0f;
     FPoint position;
     FPoint swayOffset;
     FPoint velocity;
-    float repelStrength;
+    float repelStrength = 0.0f;
 };

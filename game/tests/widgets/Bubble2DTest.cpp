@@ -1,6 +1,7 @@
 #include "widgets/Bubble2D.h"
 
 #include "BubbleTestSupport.h"
+#include "WidgetTestSupport.h"
 
 #include "core/math/Random.h"
 #include "core/math/RandomChoice.h"
@@ -149,3 +150,42 @@ TEST(RandomChoice, WeightsDecideTheIndex)
 }
 
 }  // namespace
+
+// A bubble used before and reset is the bubble the record would construct:
+// the same random draws, place, motion and shape, now and as it moves on.
+TEST_F(Bubble2DTest, AResetBubbleIsTheBubbleItsRecordConstructs)
+{
+    Bubble2D::Record record = Little(FPoint(40.0f, 5.0f));
+    record.swayMode = 1;
+    record.type = 2;
+    record.textureType = 1;
+    Core::SeedRand(11);
+    Bubble2D fresh(record);
+
+    Bubble2D::Record other = Little(FPoint(300.0f, 200.0f));
+    other.size = 0;
+    other.type = 1;
+    Bubble2D used(other);
+    for (int frame = 0; frame < 30; ++frame)
+        used.Update(1.0f / 60.0f);
+    used.RepelFrom(FPoint(310.0f, 210.0f));
+    used.SetAlpha(0.3f);
+    Core::SeedRand(11);
+    used.Reset(record);
+
+    for (int frame = 0; frame < 20; ++frame) {
+        ASSERT_EQ(used.GetRimCount(), fresh.GetRimCount());
+        EXPECT_EQ(used.GetTexture(), fresh.GetTexture());
+        EXPECT_FLOAT_EQ(used.GetScale(), fresh.GetScale());
+        EXPECT_FLOAT_EQ(used.GetAppear(), fresh.GetAppear());
+        EXPECT_TRUE(WidgetTest::SamePoint(used.GetCentre(), fresh.GetCentre())) << frame;
+        EXPECT_TRUE(WidgetTest::SamePoint(used.GetVelocity(), fresh.GetVelocity()));
+        EXPECT_TRUE(WidgetTest::SamePoint(used.GetCentreOffset(), fresh.GetCentreOffset()));
+        for (int k = 0; k < fresh.GetRimCount(); ++k) {
+            EXPECT_TRUE(WidgetTest::SamePoint(used.GetRimOffset(k), fresh.GetRimOffset(k))) << frame << " " << k;
+            EXPECT_TRUE(WidgetTest::SamePoint(used.GetDrawUV(k), fresh.GetDrawUV(k))) << frame << " " << k;
+        }
+        used.Update(1.0f / 60.0f);
+        fresh.Update(1.0f / 60.0f);
+    }
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/math/FPoint.h"
 #include "core/math/IPoint.h"
 #include "fixtures/XmlTestDocument.h"
 
@@ -14,7 +15,8 @@ namespace WidgetTest {
 
 using XmlDocument = XmlTestDocument;
 
-inline ::testing::AssertionResult SamePoint(const IPoint& actual, const IPoint& expected)
+template <class Point>
+::testing::AssertionResult SamePoint(const Point& actual, const Point& expected)
 {
     if (actual.x == expected.x && actual.y == expected.y)
         return ::testing::AssertionSuccess();
