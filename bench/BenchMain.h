@@ -9,6 +9,16 @@
 
 #include <cstdlib>
 
+// The least time (in seconds) a case with a time of its own runs: that time,
+// unless QUILLAR_BENCH_MIN_TIME gives one for every case of the run. A case's
+// own MinTime takes precedence over --benchmark_min_time, so that a quick
+// run through every case (the CTest check of a run's files) sets this instead.
+inline double CaseMinTime(double seconds)
+{
+    const char* forRun = std::getenv("QUILLAR_BENCH_MIN_TIME");
+    return forRun && std::atof(forRun) > 0.0 ? std::atof(forRun) : seconds;
+}
+
 #define QUILLAR_BENCHMARK_MAIN()                              \
     int main(int argc, char** argv)                           \
     {                                                         \

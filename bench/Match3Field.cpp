@@ -16,6 +16,7 @@
 // the drawing and the present).
 
 #include "AllocationCounter.h"
+#include "BenchMain.h"
 #include "OffscreenDevice.h"
 #include "TempFolder.h"
 #include "core/math/Random.h"
@@ -209,10 +210,10 @@ void FieldFrame(benchmark::State& state, const char* levelId, bool postEffects, 
 
 }  // namespace
 
-BENCHMARK_CAPTURE(FieldFrame, Play9x9, "bench9x9", false, true)->Unit(benchmark::kMillisecond)->MinTime(5.0);
-BENCHMARK_CAPTURE(FieldFrame, Rest9x9, "bench9x9", false, false)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK_CAPTURE(FieldFrame, PlaySt150PostEffects, "st150", true, true)->Unit(benchmark::kMillisecond)->MinTime(5.0);
-BENCHMARK_CAPTURE(FieldFrame, RestSt150PostEffects, "st150", true, false)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK_CAPTURE(FieldFrame, Play9x9, "bench9x9", false, true)->Unit(benchmark::kMillisecond)->MinTime(CaseMinTime(5.0));
+BENCHMARK_CAPTURE(FieldFrame, Rest9x9, "bench9x9", false, false)->Unit(benchmark::kMillisecond)->MinTime(CaseMinTime(3.0));
+BENCHMARK_CAPTURE(FieldFrame, PlaySt150PostEffects, "st150", true, true)->Unit(benchmark::kMillisecond)->MinTime(CaseMinTime(5.0));
+BENCHMARK_CAPTURE(FieldFrame, RestSt150PostEffects, "st150", true, false)->Unit(benchmark::kMillisecond)->MinTime(CaseMinTime(3.0));
 
 // The data folder first, before any thread; otherwise as
 // QUILLAR_BENCHMARK_MAIN (BenchMain.h).

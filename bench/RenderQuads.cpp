@@ -295,8 +295,8 @@ void RawGl(benchmark::State& state)
 }  // namespace
 
 // Real time: the drawing runs on the rasteriser's threads while this one waits.
-BENCHMARK(DevicePath)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
-BENCHMARK(PerQuadPath)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
-BENCHMARK(RawGl)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(DevicePath)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(CaseMinTime(3.0))->UseRealTime();
+BENCHMARK(PerQuadPath)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(CaseMinTime(3.0))->UseRealTime();
+BENCHMARK(RawGl)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(CaseMinTime(3.0))->UseRealTime();
 
 QUILLAR_BENCHMARK_MAIN()

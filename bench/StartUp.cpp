@@ -7,6 +7,7 @@
 //
 // Run headless with SDL_VIDEODRIVER=offscreen and ALSOFT_DRIVERS=null.
 
+#include "BenchMain.h"
 #include "app/Application.h"
 
 #include <SDL.h>
@@ -85,11 +86,11 @@ void StartToFirstFrame(benchmark::State& state, const char* mode)
 
 // Alternating would be fairer still, but each case runs long enough (and
 // both in the same run) for the machine's load to reach them alike.
-BENCHMARK_CAPTURE(StartToFirstFrame, Engine, "engine")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+BENCHMARK_CAPTURE(StartToFirstFrame, Engine, "engine")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(CaseMinTime(5.0));
 BENCHMARK_CAPTURE(StartToFirstFrame, MinimalSdlGl, "minimal")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(5.0);
+    ->MinTime(CaseMinTime(5.0));
 
 }  // namespace
 

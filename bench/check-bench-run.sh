@@ -20,11 +20,12 @@ left_behind() {
   fi
 }
 
-"$program" --benchmark_min_time=0.01 >/dev/null
+# Cases with a least time of their own take theirs from QUILLAR_BENCH_MIN_TIME.
+QUILLAR_BENCH_MIN_TIME=0.01 "$program" --benchmark_min_time=0.01 >/dev/null
 left_behind "$folder" "its working folder"
 left_behind "$temporary" "the temporary folder"
 
-"$program" --benchmark_min_time=600 >/dev/null &
+QUILLAR_BENCH_MIN_TIME=600 "$program" --benchmark_min_time=600 >/dev/null &
 pid=$!
 sleep 3
 kill -TERM "$pid"

@@ -60,8 +60,8 @@ set(QUILLAR_TEST_ENV
 # tests' COST, so that CTest starts the longest first and two cores end
 # together. A program missing here comes last; only the order depends on it.
 set(QUILLAR_WHOLE_RUN_SECONDS
-  game_app_tests=561
-  game_match3_tests=417
+  game_app_tests=513
+  game_match3_tests=526
   showcase_tests=243
   engine_render_tests=32
   game_widgets_tests=25

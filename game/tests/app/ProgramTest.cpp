@@ -234,8 +234,10 @@ TEST(Program, ASecondCopyEndsAtOnceWhileTheFirstRuns)
         << "the second copy must not start: opening the log would empty it";
     EXPECT_EQ(logAfter.find("<Title>", 1), std::string::npos) << "one head only";
 
+    // Its end (the leak check and its report included) is not what is timed
+    // here: on a loaded machine it may get little of a core.
     first.Signal(SIGTERM);
-    EXPECT_TRUE(EndedCleanly(first.WaitForExit(10s), home.Path()));
+    EXPECT_TRUE(EndedCleanly(first.WaitForExit(120s), home.Path()));
 }
 
 }  // namespace

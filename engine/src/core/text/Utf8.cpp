@@ -199,6 +199,15 @@ std::string Utf8ToLower(const std::string& text)
     std::string result;
     result.reserve(text.size());
     for (std::size_t index = 0; index < text.size();) {
+        // The table maps ASCII letters to ASCII letters only and nothing else
+        // to ASCII: a byte below 0x80 needs no look-up (file name searches
+        // lower-case every entry of a folder).
+        const unsigned char byte = static_cast<unsigned char>(text[index]);
+        if (byte < 0x80) {
+            result += byte >= 'A' && byte <= 'Z' ? char(byte + 0x20) : char(byte);
+            ++index;
+            continue;
+        }
         std::size_t start = index;
         Utf8NextChar(text, index);
         std::string_view character(text.data() + start, index - start);
