@@ -5,7 +5,7 @@
 #include "FishPanelsManager.h"
 #include "FishPath.h"
 #include "FishScriptCalls.h"
-#include "FoodPiece.h"
+#include "FishFood.h"
 #include "GlobalAnimations.h"
 #include "GregariousGroup.h"
 #include "Tail.h"

@@ -8,7 +8,7 @@
 #include "core/messages/Message.h"
 #include "core/xml/XmlReaders.h"
 #include "fish/Fish.h"
-#include "fish/FoodPiece.h"
+#include "fish/FishFood.h"
 #include "fish/GregariousGroup.h"
 #include "gui/InputSystemImpl.h"
 #include "render/RenderDeviceInterface.h"

@@ -4,7 +4,7 @@
 #include "FishBehaviourFixture.h"
 
 #include "fish/FishPath.h"
-#include "fish/FoodPiece.h"
+#include "fish/FishFood.h"
 #include "state/GameInfo.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "core/math/Random.h"
 #include "core/messages/Message.h"
-#include "fish/FoodPiece.h"
+#include "fish/FishFood.h"
 #include "state/PlayerInfo.h"
 #include "support/LogCapture.h"
 #include "tank/Tank.h"

@@ -1,4 +1,4 @@
-#include "fish/FoodPiece.h"
+#include "fish/FishFood.h"
 
 #include "aquarium/ThreeD.h"
 #include "core/math/Random.h"
