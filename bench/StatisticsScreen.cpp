@@ -105,6 +105,6 @@ void StatisticsFrame(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(StatisticsFrame)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(StatisticsFrame)->Unit(benchmark::kMillisecond)->MinTime(CaseMinTime(5.0));
 
 QUILLAR_BENCHMARK_MAIN();

@@ -340,6 +340,7 @@ void Tank::RemoveDeveloperFish(int count)
         auto fish = std::find_if(items.begin(), items.end(), [](const auto& item) { return item->GetName() == "fish"; });
         if (fish == items.end())
             return;
+        fishes.erase(std::remove(fishes.begin(), fishes.end(), fish->get()), fishes.end());
         items.erase(fish);
         ChangePlayerFishCount(-1);
     }

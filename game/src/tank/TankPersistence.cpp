@@ -131,8 +131,10 @@ void Tank::SetBackground(const std::string& name)
     const BackgroundDescription& description = gameInfo.GetBackgroundDescription(name);
     if (ThreeD* view = gameInfo.GetThreeD())
         view->SetFloorHeight(description.floorHeight);
+    // The same background again keeps its sprites and bought upgrades.
+    if (!background || name != backgroundName)
+        background = std::make_shared<TankBackground>(name);
     backgroundName = name;
-    background = std::make_shared<TankBackground>(name);
     if (name.empty())
         return;
     for (const auto& item : items)

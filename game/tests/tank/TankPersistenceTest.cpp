@@ -241,6 +241,20 @@ TEST_F(TankPersistence, ALevelTankFileGivesItsBackgroundTheBoughtUpgradesAndTell
     EXPECT_FALSE(player->IsBackgroundUpgradeBought("Other", "Rocks")) << "only the tank's own background";
 }
 
+TEST_F(TankPersistence, SettingTheSameBackgroundAgainKeepsItsBoughtUpgrades)
+{
+    TestSupport::WriteWholeFile(dir.File("3.xml"), "<Level><TankInfo id=\"1\" background=\"Lagoon\"/>"
+                                                   "<Lagoon><Columns bought=\"true\"/></Lagoon></Level>");
+    Tank backdrop;
+    backdrop.LoadFromTankInfoXml(dir.File("3.xml"), false);
+    const std::shared_ptr<TankBackground> shown = backdrop.GetBackground();
+    backdrop.SetBackground("Lagoon");
+    EXPECT_EQ(backdrop.GetBackground(), shown) << "not read again";
+    EXPECT_EQ(backdrop.GetBackground()->GetUpgrades(), std::vector<std::string>{"Columns"});
+    backdrop.SetBackground("Other");
+    EXPECT_TRUE(backdrop.GetBackground()->GetUpgrades().empty());
+}
+
 TEST_F(TankPersistence, ABackgroundReadsItsSectionsAndAnUnreadableFileLeavesItWithoutSprites)
 {
     TestSupport::WriteWholeFile(dir.File("Backgrounds.xml"),
