@@ -61,6 +61,7 @@ TEST(WidgetSample, OpensFromTheStartScreenAndReportsAClickTypedTextAndADraggedSl
         Core::htmlLog.Open(copy.File("log.htm"), true);
 
         DrivenGameApplication app;
+        app.fixedStep = 1.0f / 30.0f;  // screen changes take frames, not the machine's time
         int mark = 0;
         auto later = [&](int frames) { return [&app, &mark, frames] { return app.frame >= mark + frames; }; };
         auto onScreen = [](const char* name) {
