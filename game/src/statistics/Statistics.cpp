@@ -112,7 +112,7 @@ void Statistics::ReadLevel(const Message& statisticsInformation, rapidxml::xml_n
     relax = gameInfo.getLocalBool("OptionsRelax", false);
     const std::string artefactsVariable =
         Xml::ReadStringOr(Child(layout, "ArtefactsStripe"), "moneyVariableName", "totalArtefactMoney");
-    int artefactsShown = artefactsMoney;
+    artefactsShown = artefactsMoney;
     TryGetInt(variables, artefactsVariable, artefactsShown);
     int rows = 1;  // the level bonus
     rows += RecordedInt(variables, "goldenCells") > 0 || RecordedInt(variables, "silverCells") > 0;
@@ -159,10 +159,7 @@ void Statistics::BuildRows(rapidxml::xml_node<char>* root, rapidxml::xml_node<ch
                                                 "goldParticle", ratio(goldMoney), rowPosition, &offset);
         addStripe("GoldStripe");
     }
-    const std::string artefactsVariable =
-        Xml::ReadStringOr(Child(layout, "ArtefactsStripe"), "moneyVariableName", "totalArtefactMoney");
-    int artefactsShown = 0;
-    if (TryGetInt(variables, artefactsVariable, artefactsShown) && artefactsShown > 0) {
+    if (artefactsShown > 0) {
         artefactsLine =
             std::make_shared<ArtefactsLine>(Child(layout, "ArtefactsLine"), statisticsInformation, rowPosition, &offset);
         addStripe("ArtefactsStripe");

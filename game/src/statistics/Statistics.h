@@ -132,5 +132,8 @@ private:
     FPoint rowPosition;
     float offset = 0.0f;
     int cellsMoney = 0, diamondsMoney = 0, goldMoney = 0, artefactsMoney = 0;
+    // The artefacts row's money, read once so that the panel's height and its
+    // rows agree.
+    int artefactsShown = 0;
     bool relax = false;
 };
