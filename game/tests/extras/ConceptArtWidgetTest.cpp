@@ -384,6 +384,27 @@ TEST_F(ConceptArtWidgetTest, TheViewerDarkensByItsAlphaAndSkipsSketchesItCannotM
     page.cellTexture = cell;
 }
 
+// Without "Gallery", "Navigator" and "Viewer" the widget has no pages (the
+// missing slots logged) and takes input, wheel steps and frames calmly.
+TEST_F(ConceptArtWidgetTest, AnElementWithoutItsPartsGivesAnEmptyGallery)
+{
+    LogCapture log;
+    document.Parse("<ConceptArtWidget name='Bare'><rect width='1024' height='768'/></ConceptArtWidget>");
+    widget = std::make_unique<ConceptArtWidget>("Bare", *document.RootElement());
+    ConceptArtWidget& art = *widget;
+    EXPECT_EQ(art.GetGallery().PageCount(), 0);
+    EXPECT_NE(log.Text().find("has no \"Item\" for sketch 0"), std::string::npos);
+    for (int notches : {1, -1}) {
+        Click(IPoint(512, 384));
+        EXPECT_TRUE(art.MouseWheel(notches));
+        Run(0.2f);
+        art.Draw();
+    }
+    EXPECT_EQ(art.GetMode(), ConceptArtWidget::kGallery);
+    EXPECT_FALSE(art.GetGallery().IsTurning());
+    EXPECT_TRUE(device.twoTextureQuads.empty());
+}
+
 TEST_F(ConceptArtWidgetTest, TheTypeIsRegisteredByName)
 {
     RegisterExtrasTypes();
