@@ -384,6 +384,33 @@ TEST_F(ConceptArtWidgetTest, TheViewerDarkensByItsAlphaAndSkipsSketchesItCannotM
     page.cellTexture = cell;
 }
 
+// The reveal widens the cell's cut (cell width / scale y) to the whole
+// sketch by open progress 1 / 1.4; the still sketch shows the middle strip.
+TEST_F(ConceptArtWidgetTest, TheViewerRevealsTheWholeSketchFromTheThumbnailsCut)
+{
+    ConceptArtWidget& art = Make();
+    ConceptArtWidget::Viewer& viewer = art.GetViewer();
+    Click(Thumbnail(0));
+    struct Case {
+        float progress;
+        float visible;
+    };
+    // At the thumbnail's scale y 0.5 the cut is 200 of the 256 pixels.
+    for (const Case& c : {Case{0.0f, 200.0f}, Case{0.5f / 1.4f, 200.0f + 56.0f * 0.70710677f}, Case{0.72f, 256.0f}}) {
+        viewer.openProgress = c.progress;
+        EXPECT_NEAR(viewer.VisibleWidth(), c.visible, 0.01f) << c.progress;
+    }
+    viewer.openProgress = 0.0f;
+    viewer.alpha = 1.0f;  // the darkening drawn too
+    device.quads.clear();
+    viewer.Draw();
+    ASSERT_EQ(device.quads.size(), 2u);
+    const RecordingDevice::Quad& strip = device.quads[1];
+    EXPECT_FLOAT_EQ(strip.uv[0], 28.0f / 256.0f);
+    EXPECT_FLOAT_EQ(strip.uv[2], 228.0f / 256.0f);
+    EXPECT_FLOAT_EQ(strip.corners[1].x - strip.corners[0].x, 200.0f);
+}
+
 // Without "Gallery", "Navigator" and "Viewer" the widget has no pages (the
 // missing slots logged) and takes input, wheel steps and frames calmly.
 TEST_F(ConceptArtWidgetTest, AnElementWithoutItsPartsGivesAnEmptyGallery)
