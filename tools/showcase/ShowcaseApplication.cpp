@@ -12,6 +12,7 @@
 #include "gui/InputSystemImpl.h"
 #include "gui/Layer.h"
 #include "gui/ScreenImpl.h"
+#include "platform/WindowMessages.h"
 #include "render/DrawHelpers.h"
 #include "render/RenderDeviceInterface.h"
 #include "resources/ResourceManager.h"
@@ -201,6 +202,9 @@ void ShowcaseApplication::FollowScript(float dt)
             PointerMove(step.point);
             Core::inputSystem.OnLeftButtonUp();
             PointerUp(step.point);
+            break;
+        case ShowcaseScript::Action::Wheel:
+            Core::inputSystem.OnWheel(step.notches * Platform::kWheelDelta);
             break;
         case ShowcaseScript::Action::Shot:
             pendingShot = step.text;

@@ -2,6 +2,7 @@
 
 #include "BalloonsPage.h"
 #include "BubblesPage.h"
+#include "ConceptArtPage.h"
 #include "DecorationsPage.h"
 #include "ButtonsPage.h"
 #include "FishPage.h"
@@ -54,6 +55,7 @@ const PageType kPageTypes[] = {
     {"Fish", Make<FishPage>},
     {"FishTricks", Make<FishTricksPage>},
     {"FishAtlas", Make<FishAtlasPage>},
+    {"ConceptArt", Make<ConceptArtPage>},
     {"FishSchool", Make<FishSchoolPage>},
     {"Balloons", Make<BalloonsPage>},
     {"Bubbles", Make<BubblesPage>},

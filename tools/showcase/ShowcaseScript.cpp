@@ -63,6 +63,9 @@ ShowcaseScript::Step ShowcaseScript::Next(float dt)
         } else if (command == "move" || command == "down" || command == "up") {
             in >> step.point.x >> step.point.y;
             step.action = command == "move" ? Action::Move : command == "down" ? Action::Down : Action::Up;
+        } else if (command == "wheel") {
+            in >> step.notches;
+            step.action = Action::Wheel;
         } else if (command == "wait") {
             in >> secondsLeft;
             continue;

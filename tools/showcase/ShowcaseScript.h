@@ -13,6 +13,7 @@
 //   move X Y         the pointer moves to (X, Y), y up
 //   down X Y         the button goes down at (X, Y)
 //   up X Y           the button goes up at (X, Y)
+//   wheel N          the wheel turns N notches (positive away from the user)
 //   stroke X0 Y0 X1 Y1 N   N pointer moves along the line, one a frame
 //   shot FILE        the next frame is written to FILE (PNG)
 //   quit             ends the program
@@ -20,10 +21,11 @@
 // one frame apart. Unknown lines are logged and skipped.
 class ShowcaseScript {
 public:
-    enum class Action { None, Page, Move, Down, Up, Shot, Quit };
+    enum class Action { None, Page, Move, Down, Up, Wheel, Shot, Quit };
     struct Step {
         Action action = Action::None;
         IPoint point;
+        int notches = 0;
         std::string text;
     };
 

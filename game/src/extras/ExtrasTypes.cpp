@@ -1,9 +1,11 @@
 #include "extras/ExtrasTypes.h"
 
+#include "extras/ConceptArtWidget.h"
 #include "extras/FishAtlasWidget.h"
 #include "gui/WidgetTypeRegistry.h"
 
 void RegisterExtrasTypes()
 {
+    Core::RegisterWidgetType("ConceptArtWidget", &ConceptArtWidget::Create);
     Core::RegisterWidgetType("FishAtlasWidget", &FishAtlasWidget::Create);
 }
