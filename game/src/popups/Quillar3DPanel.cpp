@@ -231,6 +231,8 @@ void Quillar3DPanel::Start(int parameter)
     if (logoSound >= 0 && MM::manager.IsSamplePlaying(logoSound))
         MM::manager.StopSample(logoSound);
     logoSound = MM::manager.PlaySample("LogoAppear", false);
+    Core::LogWrite(logoSound >= 0 ? "Quillar3DPanel: the logo starts; \"LogoAppear\" plays"
+                                  : "Quillar3DPanel: the logo starts; \"LogoAppear\" cannot be played");
     shadowAlpha = -0.5f;
     Update(0.0f);
 }
