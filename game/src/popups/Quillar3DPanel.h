@@ -77,6 +77,7 @@ public:
     const std::vector<LogoWord>& GetWords() const { return words; }
     const LogoTank* GetTankLogo() const { return tankLogo.get(); }
     bool IsCollectEffectRunning() const { return collectEffect != nullptr; }
+    int GetLogoSound() const { return logoSound; }  // -1 before the first start
 
 private:
     bool IsStartMessage(const Message& message) const;

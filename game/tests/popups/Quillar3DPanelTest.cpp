@@ -1,6 +1,7 @@
 #include "popups/Quillar3DPanel.h"
 
 #include "../state/GameStateFixture.h"
+#include "MM/Manager.h"
 #include "core/math/MathFunctions.h"
 #include "core/math/Random.h"
 #include "core/messages/Message.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -151,6 +153,27 @@ TEST_F(Quillar3DPanelTest, OnlyANamedPlayerStartsTheLogoAndOnlyAStartedLogoDraws
         const bool drew = !recording.Calls({"DrawQuad", "BindTarget", "BeginRenderToTarget"}).empty();
         EXPECT_EQ(drew, c.starts) << c.player << " " << c.message.ToString();
     }
+}
+
+TEST_F(Quillar3DPanelTest, EachStartStopsTheLogoSoundStillPlayingAndPlaysItAgain)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    static const bool declared = MM::manager.AddSampleDescription(
+        "LogoAppear", std::string(source ? source : ".") + "/data/sounds/AchieveIn.ogg", 0, 2, 1.0f, "", 1, 0.0f, true);
+    ASSERT_TRUE(declared);
+    auto panel = MakePanel();
+    EXPECT_EQ(panel->GetLogoSound(), -1);
+    panel->AcceptMessage(Message("Init", "Quillar3DPanel"));
+    const int first = panel->GetLogoSound();
+    ASSERT_GE(first, 0);
+    EXPECT_TRUE(MM::manager.IsSamplePlaying(first));
+    panel->AcceptMessage(Message("Set_STATE_APPEARANCE"));
+    const int second = panel->GetLogoSound();
+    ASSERT_GE(second, 0);
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(MM::manager.IsSamplePlaying(first)) << "the sound still playing is stopped";
+    EXPECT_TRUE(MM::manager.IsSamplePlaying(second));
+    MM::manager.StopSample(second);
 }
 
 TEST_F(Quillar3DPanelTest, ALetterWaitsItsPauseThenArrivesInAboutASecond)
