@@ -9,3 +9,4 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/test"
 cmake --build "$build" -j3 --target effect_packer >/dev/null
 "$build/tools/effects/effect_packer" "$root/tools/effects/Fireworks3.xml" "$root/data/effects/Fireworks3.pbi"
+"$build/tools/effects/effect_packer" "$root/tools/effects/TankEffects.xml" "$root/data/effects/TankEffects.pbi"

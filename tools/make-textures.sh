@@ -85,6 +85,19 @@ menu_button ReefRescue "Reef Rescue"
 rsvg-convert -o "$out/MenuBubbleUpGlass.png" "$menu/MenuBubbleGlass.svg"  # one glass for every bubble button
 rsvg-convert -o "$out/MenuButtonsFrame.png" "$menu/MenuButtonsFrame.svg"
 
+# The main menu's promo logo: its letters (one picture per letter of the
+# sample words), the water under and the glow behind them, the water strip's
+# pictures, the ship, the bubbles, the shadow, the collector's-edition line and
+# the hidden-object mode's tank logo.
+logo="$sources/logo"
+for letter in S E A D M O; do
+  sed -e "s|@LETTER@|$letter|g" "$logo/LogoLetter.svg.in" | rsvg-convert -o "$out/LogoLetter$letter.png"
+done
+for svg in "$logo"/*.svg; do
+  name=$(basename "$svg" .svg)
+  rsvg-convert -o "$out/$name.png" "$svg"
+done
+
 # The showcase's sprite pictures.
 mkdir -p "$out/showcase"
 for svg in "$sources"/showcase/*.svg; do

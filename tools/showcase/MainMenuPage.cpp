@@ -10,6 +10,7 @@
 #include "gui/ScreenImpl.h"
 #include "render/Texture.h"
 #include "resources/ResourceManager.h"
+#include "state/GameInfo.h"
 #include "widgets/Panel.h"
 #include "widgets/PanelMakers.h"
 #include "widgets/UsualButton.h"
@@ -34,15 +35,48 @@ MainMenuPage::MainMenuPage(const Element* element)
       backdropId(Xml::ReadStringOr(element, "backdrop", "")),
       helpTextureBase(Xml::ReadStringOr(element, "helpButton", "")),
       helpPosition(Xml::ReadIntOr(element, "helpX", 900), Xml::ReadIntOr(element, "helpY", 700)),
-      seed(static_cast<unsigned>(Xml::ReadIntOr(element, "seed", 1)))
+      seed(static_cast<unsigned>(Xml::ReadIntOr(element, "seed", 1))),
+      playerName(Xml::ReadStringOr(element, "player", ""))
 {
+    pageSettings.mode = Xml::ReadStringOr(element, "mode", "") == "ISpy" ? GameInfo::MODE_ISPY : GameInfo::MODE_MATCH3;
+    pageSettings.collectorsEdition = Xml::ReadBoolOr(element, "collectorsEdition", false);
+    pageSettings.multitexturing = Xml::ReadBoolOr(element, "multitexturing", false);
 }
 
 MainMenuPage::~MainMenuPage() = default;
 
+MainMenuPage::Settings MainMenuPage::CurrentSettings()
+{
+    Settings settings;
+    settings.mode = gameInfo.GetGameMode();
+    settings.collectorsEdition = gameInfo.IsCollectorsEdition();
+    settings.multitexturing = gameInfo.getGlobalBool("UseMultitexturing", false);
+    return settings;
+}
+
+void MainMenuPage::Apply(const Settings& settings)
+{
+    gameInfo.SetGameMode(settings.mode);
+    gameInfo.SetCollectorsEdition(settings.collectorsEdition);
+    gameInfo.setGlobalBool("UseMultitexturing", settings.multitexturing);
+}
+
+void MainMenuPage::ActivatePlayer() const
+{
+    if (playerName.empty() || gameInfo.GetActivePlayerInfo())
+        return;
+    if (!gameInfo.isPlayerExist(playerName))
+        gameInfo.AddNewPlayer(playerName);
+    gameInfo.setActivePlayer(playerName);
+}
+
 void MainMenuPage::Open()
 {
     Close();
+    settingsBefore = CurrentSettings();
+    Apply(pageSettings);
+    open = true;
+    ActivatePlayer();
     Core::SeedRand(seed);
     if (!loaded) {
         loaded = true;
@@ -68,6 +102,7 @@ void MainMenuPage::LoadPanels()
         if (std::shared_ptr<Panel> panel = MakeRegisteredPanel(name, static_cast<int>(panels.size()))) {
             panel->Load(element);
             panel->AcceptMessage(Message("Layer", "Init"));
+            panel->AcceptMessage(Message("Init", "Quillar3DPanel", 1));
             panels.push_back(panel);
         }
     }
@@ -81,6 +116,9 @@ void MainMenuPage::Close()
     panelsDocument.reset();
     if (Core::screen.IsLayerOnScreen(kHelpLayer))
         Core::screen.RemoveLayer(kHelpLayer);
+    if (open)
+        Apply(settingsBefore);
+    open = false;
 }
 
 bool MainMenuPage::HelpShown() const

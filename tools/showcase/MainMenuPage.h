@@ -17,6 +17,13 @@ class XmlFile;
 // logged. The button "helpButton" (pictures + "Up", "Over", "Down", centred
 // on "helpX", "helpY") opens the help screen of the layer file "help", as
 // F1 does in the tank; a click closes it. Random draws start from "seed".
+//
+// While the page is open the game runs in the mode "mode" ("ISpy" for the
+// hidden-object mode, else match-3), as the collector's edition when
+// "collectorsEdition" is true and with "UseMultitexturing" as "multitexturing"
+// says; a profile named "player" (made in memory, never saved) is the active
+// player when none is. The panels are started as the tank screen starts them:
+// ("Layer", "Init"), then the promo logo's ("Init", "Quillar3DPanel") with 1.
 class MainMenuPage : public ShowcasePage {
 public:
     explicit MainMenuPage(const rapidxml::xml_node<char>* element);
@@ -32,13 +39,27 @@ public:
     void AcceptMessage(const Message& message) override;
 
 private:
+    // The game settings of the page, and those it found, to put back.
+    struct Settings {
+        int mode = 0;
+        bool collectorsEdition = false;
+        bool multitexturing = false;
+    };
+
     void LoadPanels();
     bool HelpShown() const;
+    static Settings CurrentSettings();
+    static void Apply(const Settings& settings);
+    void ActivatePlayer() const;
 
     std::string panelsFile, textsFile, helpFile, backdropId, helpTextureBase;
     IPoint helpPosition;
     unsigned seed;
+    std::string playerName;
+    Settings pageSettings;
+    Settings settingsBefore;
     bool loaded = false;
+    bool open = false;
 
     std::shared_ptr<XmlFile> panelsDocument;
     std::vector<std::shared_ptr<Panel>> panels;

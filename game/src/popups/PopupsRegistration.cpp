@@ -6,6 +6,7 @@
 #include "popups/HelpWidget.h"
 #include "popups/MainMenuButtonPanels.h"
 #include "popups/PrequelPanel.h"
+#include "popups/Quillar3DPanel.h"
 #include "state/GameInfo.h"
 #include "widgets/PanelMakers.h"
 
@@ -49,6 +50,7 @@ void RegisterMainMenuPanels()
     RegisterPanelMaker("prequel", MakerWhen<PrequelPanel>(NeedsMoreGames));
     RegisterPanelMaker("exit", MakerWhen<ExitPanel>(nullptr));
     RegisterPanelMaker("buttons", MakerWhen<ButtonsPanel>(nullptr));
+    RegisterPanelMaker("Quillar3D", MakerWhen<Quillar3DPanel>(nullptr));
 }
 
 }  // namespace

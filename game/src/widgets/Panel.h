@@ -110,6 +110,8 @@ public:
 protected:
     // Plays a sound id once (MM::Manager::PlaySample, not looped).
     virtual void PlaySound(const std::string& id);
+    // For a panel that loads straight into a state instead of appearing.
+    void SetState(State value) { state = value; }
 
     IPoint position;
     std::string name;                // set by each subclass's constructor

@@ -124,9 +124,9 @@ TEST_F(MainMenuPanelsTest, TheSettingsChooseBetweenExtrasAndScreensaverAndHideTh
         EXPECT_EQ(MakeRegisteredPanel("moreTolmaneGames", 0) != nullptr, c.needMtg);
         EXPECT_EQ(MakeRegisteredPanel("prequel", 0) != nullptr, c.needMtg);
     }
-    for (const char* always : {"start", "options", "changePlayer", "fishatlas", "exit", "buttons"})
+    for (const char* always : {"start", "options", "changePlayer", "fishatlas", "exit", "buttons", "Quillar3D"})
         EXPECT_NE(MakeRegisteredPanel(always, 0), nullptr) << always;
-    EXPECT_FALSE(HasPanelMaker("Quillar3D")) << "the promo panel is not built here";
+    EXPECT_EQ(MakeRegisteredPanel("Quillar3D", 0)->GetName(), "Quillar3DPanel");
 }
 
 TEST_F(MainMenuPanelsTest, StartSwitchesTheTankWidgetToTheTank)

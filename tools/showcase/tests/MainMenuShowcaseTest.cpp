@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -61,6 +63,43 @@ TEST(ShowcaseMainMenu, ThePanelsShowAndTheHelpScreenComesAndGoes)
     ASSERT_TRUE(laterFrame.IsValid());
     EXPECT_GT(laterFrame.Differences(menuFrame, 780, 100, 940, 140, 40), 300) << "the other game's button changed";
     EXPECT_EQ(laterFrame.Differences(menuFrame, 40, 100, 320, 660, 8), 0);
+}
+
+int MenuLogCount(const std::string& logFile, const std::string& text)
+{
+    std::ifstream in(logFile);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    const std::string log = whole.str();
+    int count = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
+        ++count;
+    return count;
+}
+
+// The promo logo of the sample panels file, started for the page's player
+// "Sample": its letters arrive one by one, so frames a second apart differ
+// where the words stand; its sound plays once a start. Another page and back
+// start it again from the beginning.
+TEST(ShowcaseMainMenu, ThePromoLogoArrivesAndStartsAgainAfterAnotherPage)
+{
+    TestSupport::TempDir home;
+    const std::string early = home.File("early.png"), late = home.File("late.png"), again = home.File("again.png");
+    ASSERT_EQ(RunShowcase(home, "page MainMenu\nwait 1\nshot " + early + "\nwait 1\nshot " + late +
+                                    "\npage Lists\nwait 0.5\npage MainMenu\nwait 0.2\nshot " + again + "\nquit\n"),
+              0);
+    const Frame earlyFrame(early), lateFrame(late), againFrame(again);
+    ASSERT_TRUE(earlyFrame.IsValid());
+    ASSERT_TRUE(lateFrame.IsValid());
+    ASSERT_TRUE(againFrame.IsValid());
+    // The words "SEA" and "DEMO" stand in x 560..850, y 500..720.
+    EXPECT_GT(lateFrame.Differences(earlyFrame, 540, 500, 860, 720, 24), 2000) << "the letters arrive";
+    EXPECT_GT(againFrame.Differences(lateFrame, 540, 500, 860, 720, 24), 2000) << "the logo starts again";
+    EXPECT_EQ(againFrame.Differences(lateFrame, 40, 100, 320, 660, 8), 0) << "the menu itself stays";
+
+    const std::string log = home.File("Tolmane/Quillar 3/showcase-log.htm");
+    EXPECT_EQ(MenuLogCount(log, "Quillar3DPanel: the logo starts"), 2) << "once for each opening of the menu";
+    EXPECT_EQ(MenuLogCount(log, "cannot be played"), 0);
 }
 
 }  // namespace
