@@ -118,8 +118,9 @@ TEST_F(MainMenuPanelsTest, TheSettingsChooseBetweenExtrasAndScreensaverAndHideTh
         gameInfo.setGlobalBool("need_mtg", c.needMtg);
         std::shared_ptr<Panel> screensaver = MakeRegisteredPanel("screensaver", 0);
         EXPECT_EQ(screensaver != nullptr, !c.extras);
-        if (screensaver)
+        if (screensaver) {
             EXPECT_EQ(screensaver->GetName(), "ScrensaverPanel");
+        }
         EXPECT_EQ(MakeRegisteredPanel("extras", 0) != nullptr, c.extras);
         EXPECT_EQ(MakeRegisteredPanel("moreTolmaneGames", 0) != nullptr, c.needMtg);
         EXPECT_EQ(MakeRegisteredPanel("prequel", 0) != nullptr, c.needMtg);
