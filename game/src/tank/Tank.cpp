@@ -19,6 +19,7 @@
 #include "state/PlayerInfo.h"
 #include "tank/TankBackground.h"
 #include "tank/TankItemDrawOrder.h"
+#include "tank/XpStar.h"
 #include "widgets/MessageVariables.h"
 
 #include <algorithm>
@@ -26,17 +27,52 @@
 
 namespace {
 
-void PushProjection()
-{
-    if (ThreeD* view = gameInfo.GetThreeD())
-        view->PushProjection();
-}
+// The tank's perspective for drawing its items, with the world matrix made
+// the identity: the fish models replace the world matrix with their own, so
+// a transform left in it would reach only some items. Drawn into a render
+// target (the board's snapshot) the world holds the target's vertical flip;
+// it is applied after the projection instead (onScreenPlacement), or the
+// models would land mirrored. The pick target is read unflipped, so the
+// picking pass takes the plain projection.
+class TankProjectionScope {
+public:
+    explicit TankProjectionScope(bool onScreenPlacement)
+    {
+        const ThreeD* view = gameInfo.GetThreeD();
+        if (!view || !Render::device)
+            return;
+        device = Render::device;
+        math::Matrix4 projection = view->GetViewProjection();
+        if (onScreenPlacement) {
+            // Clip space back to the design screen, then through the world.
+            math::Matrix4 clipToDesign, placement;
+            device->GetViewProjectionMatrix().Inverse(clipToDesign);
+            clipToDesign.Multiply(device->GetWorldViewProjectionMatrix(), placement);
+            view->GetViewProjection().Multiply(placement, projection);
+        }
+        device->SetMatrixMode(Render::kMatrixWorld);
+        device->PushMatrix();
+        device->LoadMatrix(math::Matrix4().SetIdentity());
+        device->SetMatrixMode(Render::kMatrixProjection);
+        device->PushMatrix();
+        device->LoadMatrix(projection);
+        device->SetMatrixMode(Render::kMatrixWorld);
+    }
+    ~TankProjectionScope()
+    {
+        if (!device)
+            return;
+        device->SetMatrixMode(Render::kMatrixProjection);
+        device->PopMatrix();
+        device->SetMatrixMode(Render::kMatrixWorld);
+        device->PopMatrix();
+    }
+    TankProjectionScope(const TankProjectionScope&) = delete;
+    TankProjectionScope& operator=(const TankProjectionScope&) = delete;
 
-void PopProjection()
-{
-    if (ThreeD* view = gameInfo.GetThreeD())
-        view->PopProjection();
-}
+private:
+    Render::RenderDeviceInterface* device = nullptr;
+};
 
 }  // namespace
 
@@ -77,7 +113,6 @@ void Tank::ClearViews()
     decorations.clear();
     xpStars.clear();
     tankCoins.clear();
-    tankShells.clear();
 }
 
 void Tank::AddItem(const std::shared_ptr<BaseTankItem>& item)
@@ -112,18 +147,20 @@ void Tank::Draw()
 void Tank::DrawItems()
 {
     SortTankItemsForDrawing(items);
-    PushProjection();
+    TankProjectionScope projection(true);
     for (const auto& item : items)
         item->Draw();
     for (const auto& item : items)
         item->DrawOverlay();
     for (const auto& item : items)
         item->DrawTopOverlay();
-    PopProjection();
 }
 
 void Tank::Update(float dt)
 {
+    if (tutorial.IsTurtleBusy())
+        tutorial.GetTurtle()->Update(dt);
+    XpStar::ClearFlyingFlag();
     if (background)
         background->Update(dt);
     UpdateItems(dt);
@@ -148,32 +185,37 @@ void Tank::SortOutItems()
 {
     ClearViews();
     gameInfo.SetDecorationIdForDesignPanel(-1);
+    bool savedItemLeft = false;
     std::size_t i = 0;
     while (i < items.size()) {
         if (items[i]->IsFinished()) {
-            RemoveItem(i);
+            savedItemLeft = RemoveItem(i) || savedItemLeft;
             continue;
         }
         AddToView(items[i]);
         ++i;
     }
+    // One save covers every fish and decoration that left this frame.
+    if (savedItemLeft)
+        AcceptMessage(Message("SaveTankInfo", "no_turn"));
 }
 
-void Tank::RemoveItem(std::size_t index)
+bool Tank::RemoveItem(std::size_t index)
 {
-    const std::string type = items[index]->GetName();
-    if (type == "fish")
+    const std::string& type = items[index]->GetType();
+    const bool fish = type == "fish";
+    const bool saved = fish || type == "beauty" || type == "plant";
+    if (fish)
         ChangePlayerFishCount(-1);
     if (hoveredDecoration == items[index])
         hoveredDecoration.reset();
     items.erase(items.begin() + std::ptrdiff_t(index));
-    if (type == "fish" || type == "beauty" || type == "plant")
-        AcceptMessage(Message("SaveTankInfo", "no_turn"));
+    return saved;
 }
 
 void Tank::AddToView(const std::shared_ptr<BaseTankItem>& item)
 {
-    const std::string type = item->GetName();
+    const std::string& type = item->GetType();
     if (type == "fish") {
         if (auto* fish = dynamic_cast<Fish*>(item.get()))
             fishes.push_back(fish);
@@ -188,8 +230,6 @@ void Tank::AddToView(const std::shared_ptr<BaseTankItem>& item)
         xpStars.push_back(item.get());
     } else if (type == "tankCoin") {
         tankCoins.push_back(item.get());
-    } else if (type == "tankShell") {
-        tankShells.push_back(item.get());
     }
 }
 
@@ -278,10 +318,11 @@ void Tank::PickItemUnderMouse()
     }
     const IPoint mouse = Core::inputSystem.GetMousePos();
     Render::device->BeginPickTarget();
-    PushProjection();
-    for (const auto& item : items)
-        item->DrawForPicking(mouse);
-    PopProjection();
+    {
+        TankProjectionScope projection(false);
+        for (const auto& item : items)
+            item->DrawForPicking(mouse);
+    }
     BaseTankItem::SetPickedId(Render::device->ReadPickPixel(mouse));
 }
 
@@ -337,7 +378,7 @@ void Tank::AddDeveloperFish()
 void Tank::RemoveDeveloperFish(int count)
 {
     for (; count > 0; --count) {
-        auto fish = std::find_if(items.begin(), items.end(), [](const auto& item) { return item->GetName() == "fish"; });
+        auto fish = std::find_if(items.begin(), items.end(), [](const auto& item) { return item->GetType() == "fish"; });
         if (fish == items.end())
             return;
         fishes.erase(std::remove(fishes.begin(), fishes.end(), fish->get()), fishes.end());

@@ -3,8 +3,8 @@
 #include "core/math/IPoint.h"
 #include "sprites/VisualObject.h"
 #include "state/TankInfo.h"
+#include "tank/TankTutorial.h"
 
-#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,16 +40,12 @@ public:
     using Decorations = ItemView<1>;
     using XpStars = ItemView<2>;
     using TankCoins = ItemView<3>;
-    using TankShells = ItemView<4>;
 
     // The background whose resource group "Background" + name is uploaded,
     // shared by every tank that is not detached; empty at start.
     static std::string loadedBackgroundGroup;
     // The guide fish's kind in the fish table (0 with speeded loading).
     static constexpr int kTutorialTurtleKind = 16;
-
-    static constexpr int kFloorRows = 12;
-    static constexpr int kFloorColumns = 20;
 
     // active: the items' idle animations run every frame.
     explicit Tank(bool active = false);
@@ -94,6 +90,8 @@ public:
 
     // Sets the script globals "fishes", "foodPieces", "decorations",
     // "xpStars" and "tankCoins" to this tank's views (TankBindings.cpp).
+    // The tank calls it before each script function it calls, so the
+    // scripts see the views of the tank that called them.
     void RefreshScriptView();
     // Empties the views, `items` and the schools; waiting items stay.
     void Clear();
@@ -112,7 +110,6 @@ public:
     const Decorations& GetDecorations() const { return decorations; }
     const XpStars& GetXpStars() const { return xpStars; }
     const TankCoins& GetTankCoins() const { return tankCoins; }
-    const TankShells& GetTankShells() const { return tankShells; }
     const std::map<int, std::shared_ptr<GregariousGroup>>& GetGregariousGroups() const { return gregariousGroups; }
     // The school of a gregarious kind, made on first need.
     std::shared_ptr<GregariousGroup> GroupForKind(int kindIndex);
@@ -120,6 +117,7 @@ public:
     const std::string& GetBackgroundName() const { return backgroundName; }
     const std::shared_ptr<TankBackground>& GetBackground() const { return background; }
     const std::shared_ptr<Fish>& GetTutorialTurtle() const { return tutorialTurtle; }
+    const TankTutorial& GetTutorial() const { return tutorial; }
     bool IsActive() const { return active; }
     bool IsReadOnly() const { return readOnly; }
     void SetReadOnly(bool value) { readOnly = value; }
@@ -145,7 +143,8 @@ private:
     // Drops finished items and refills the views from `items`.
     void SortOutItems();
     void AddToView(const std::shared_ptr<BaseTankItem>& item);
-    void RemoveItem(std::size_t index);
+    // Erases the item; true when it is one the tank saves (fish, decoration).
+    bool RemoveItem(std::size_t index);
     void RunBehaviours(float dt);
     // Sends hungry fish to a random free food piece; true when a fish was hungry.
     bool FeedHungryFish();
@@ -177,11 +176,11 @@ private:
     std::string backgroundName;
     std::shared_ptr<TankBackground> background;
 
+    TankTutorial tutorial;
     std::shared_ptr<Fish> tutorialTurtle;
     Items items;
     Items waitingItems;
     std::map<int, std::shared_ptr<GregariousGroup>> gregariousGroups;
-    IPoint lastMousePos{-1, -1};
     std::shared_ptr<BaseTankItem> hoveredDecoration;
 
     // Food pieces any fish may take, refilled with the views.
@@ -191,8 +190,9 @@ private:
     Decorations decorations;
     XpStars xpStars;
     TankCoins tankCoins;
-    TankShells tankShells;
 
+    // The tank screen's state given to the scripts as "TankState":
+    // 0 a panel on screen, 1 design inventory, 2 backgrounds, 3 main menu,
+    // 4 normal.
     int tankMode = 3;
-    std::array<std::array<bool, kFloorColumns>, kFloorRows> floorGrid{};
 };

@@ -6,9 +6,10 @@
 
 namespace {
 
-bool IsDecoration(BaseTankItem& item)
+// Reads the type by reference: the sort compares often and allocates nothing.
+bool IsDecoration(const BaseTankItem& item)
 {
-    const std::string type = item.GetName();
+    const std::string& type = item.GetType();
     return type == "plant" || type == "beauty";
 }
 

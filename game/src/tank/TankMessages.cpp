@@ -97,11 +97,12 @@ void Tank::AcceptLastMessage(const Message& message)
     } else if (message.is("FromGameToTank")) {
         // a read-only tank has no player's tank to return to; the rest comes with the tank screen
     } else if (message.is("StarFallen") || message.is("StarExploded") || message.is("NewFishAppeared")) {
+        RefreshScriptView();
         CallLuaFunctionWithMessage(message.getPublisher(), message);
     } else if (message.is("FinishFishDialog")) {
         const Message finish("FinishDialog");
         for (std::size_t i = 0; i < items.size(); ++i)
-            if (items[i]->GetName() == "fish")
+            if (items[i]->GetType() == "fish")
                 items[i]->AcceptMessage(finish);
     } else if (message.is("KeyPress")) {
         DeveloperKey(std::atoi(message.getData().c_str()));
@@ -131,6 +132,7 @@ void Tank::LoadTankMessage()
             VariableSet variables;
             variables.setBool("FirstTimeInTank", record.firstTimeInTank);
             variables.setString("TankState", kTankStates[tankMode]);
+            RefreshScriptView();
             CallLuaFunctionWithVariables("FishOpenTank", variables);
             record.firstTimeInTank = false;
         }

@@ -45,7 +45,7 @@ void Tank::SaveTankInfo(bool readOnlyTank)
     record.lastUpdateTime = std::int32_t(std::time(nullptr));
     record.items.clear();
     for (const auto& item : items) {
-        const std::string type = item->GetName();
+        const std::string& type = item->GetType();
         if (type == "fish" || IsDecorationType(type))
             item->SaveToTankInfo();
     }
@@ -62,7 +62,7 @@ void Tank::LoadTank(bool skipPollutionMessage)
     detached = false;
     MakeTutorialTurtle();
     Clear();
-    floorGrid = {};
+    RefreshScriptView();
     CallLuaFunction("InitializeTank");
     if (!gameInfo.IsScreensaver())
         CatchUpTimeAway(player->GetCurrentTankInfo());
@@ -82,9 +82,10 @@ void Tank::InitFromTankInfo(TankInfo record, bool detachedTank, bool skipInitial
     detached = detachedTank;
     readOnly = !detachedTank;
     Clear();
-    floorGrid = {};
-    if (!skipInitializeTank)
+    if (!skipInitializeTank) {
+        RefreshScriptView();
         CallLuaFunction("InitializeTank");
+    }
     SetBackground(record.background);
     MakeGregariousGroups();
     ItemsFromRecord(record);
@@ -174,6 +175,7 @@ void Tank::MakeTutorialTurtle()
     if (!IsKnownFishKind(kind)) {
         Core::LogError("Tank: the fish table has no kind " + std::to_string(kind) + " for the guide fish");
         tutorialTurtle.reset();
+        tutorial.SetTurtle(nullptr);
         return;
     }
     FishCreateInfo info;
@@ -188,6 +190,9 @@ void Tank::MakeTutorialTurtle()
     info.itemName = "tutorialTurtle";
     info.backgroundName = loadedBackgroundGroup;
     tutorialTurtle = Fish::Create(info);
+    if (tutorialTurtle)
+        tutorialTurtle->SetTutorialFish(true);
+    tutorial.SetTurtle(tutorialTurtle);
 }
 
 void Tank::MakeGregariousGroups()
@@ -230,6 +235,8 @@ std::shared_ptr<Fish> Tank::FishFromRecord(const TankInfo::ItemInfo& record)
     if (group != gregariousGroups.end())
         info.group = group->second;
     info.itemName = record.name;
-    info.backgroundName = loadedBackgroundGroup;
+    // The tank's own background: a detached tank shows another than the one
+    // whose resources are loaded.
+    info.backgroundName = backgroundName;
     return Fish::Create(info);
 }

@@ -160,6 +160,40 @@ TEST_F(TankPersistence, ReadOnlyAndDetachedTanksNeverWriteThePlayersTank)
     EXPECT_EQ(Record().background, "Mine");
 }
 
+TEST_F(TankPersistence, LoadingHandsTheGuideFishToTheTutorialWhichStaysIdleAndUpdatesItOnlyOnAnErrand)
+{
+    gameInfo.SetSpeedUpLoading(true);  // the guide fish of kind 0, the only kind here
+    Tank tank(true);
+    tank.LoadTank(true);
+    gameInfo.SetSpeedUpLoading(false);
+    const std::shared_ptr<Fish> turtle = tank.GetTutorialTurtle();
+    ASSERT_NE(turtle, nullptr);
+    EXPECT_EQ(tank.GetTutorial().GetTurtle(), turtle);
+    EXPECT_TRUE(turtle->IsTutorialFish());
+    EXPECT_FALSE(tank.GetTutorial().IsActive());
+    EXPECT_TRUE(tank.GetItems().empty()) << "the guide fish is not one of the tank's items";
+
+    turtle->ClearAllActions();
+    EXPECT_FALSE(tank.GetTutorial().IsTurtleBusy());
+    turtle->AddActionToQueue("Action_SwimIn", "", "", 5.0f, "");
+    EXPECT_TRUE(tank.GetTutorial().IsTurtleBusy());
+}
+
+TEST_F(TankPersistence, ADetachedTanksFishTakeTheFogOfTheBackgroundItShows)
+{
+    gameInfo.GetBackgroundDescription("Mine").fogColor = Color::FromRGB(200, 10, 10);
+    gameInfo.GetBackgroundDescription("Theirs").fogColor = Color::FromRGB(10, 10, 200);
+    Tank screen(true);
+    screen.SetBackground("Mine");
+    TankInfo other(0, "Theirs");
+    other.AddItemInfo(FishRecord(0, "Visitor"));
+    Tank screensaver(true);
+    screensaver.InitFromTankInfo(other, true, true);
+    ASSERT_EQ(screensaver.GetItems().size(), 1u);
+    EXPECT_EQ(screensaver.GetItems()[0]->GetFogColour().blue, 200);
+    EXPECT_EQ(Tank::loadedBackgroundGroup, "Mine") << "a detached tank loads no group";
+}
+
 TEST_F(TankPersistence, AMissingLevelTankFileLeavesTheTankAsItWas)
 {
     TankInfo level(0, "Level");

@@ -5,6 +5,7 @@
 #include "core/math/Random.h"
 #include "core/data/VariableSetBindings.h"
 #include "core/messages/Message.h"
+#include "core/messages/MessageBindings.h"
 #include "core/script/LuaBinding.h"
 #include "core/script/LuaRuntime.h"
 #include "gui/InputSystemImpl.h"
@@ -12,6 +13,8 @@
 #include "render/RenderDeviceInterface.h"
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
+#include "tank/TankBindings.h"
+#include "tank/XpStar.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +194,83 @@ TEST_F(TankTest, ARemovedFishLowersThePlayersFishCountOnceUnlessTheTankIsReadOnl
     other->finished = true;
     backdrop.Update(0.1f);
     EXPECT_EQ(FishCount(), 2) << "a backdrop's fish are not the player's";
+}
+
+TEST_F(TankTest, FishAndDecorationsLeavingInOneUpdateAreSavedOnceAndCoinsAndStarsNever)
+{
+    Tank tank(true);
+    auto witness = At("bubble", 0, 0);
+    tank.AddItem(witness);
+    std::vector<std::shared_ptr<Item>> leaving;
+    for (const char* type : {"fish", "plant", "beauty", "fish"})
+        leaving.push_back(At(type, 0, 0));
+    for (const auto& item : leaving)
+        tank.AddItem(item);
+    for (const auto& item : leaving)
+        item->finished = true;
+    tank.Update(0.1f);
+    EXPECT_EQ(std::count(witness->received.begin(), witness->received.end(), "SaveTankInfo"), 1);
+
+    witness->received.clear();
+    auto coin = At("tankCoin", 0, 0);
+    auto star = At("xpStar", 0, 0);
+    tank.AddItem(coin);
+    tank.AddItem(star);
+    coin->finished = star->finished = true;
+    tank.Update(0.1f);
+    EXPECT_EQ(std::count(witness->received.begin(), witness->received.end(), "SaveTankInfo"), 0);
+}
+
+TEST_F(TankTest, EachScriptCallSeesTheViewsOfTheTankThatMakesIt)
+{
+    Core::CreateLuaRuntime();
+    Script::Module module(Core::GetMainLuaState());
+    Core::RegisterVariableSetBindings(module);
+    Core::RegisterMessageBindings(module);
+    RegisterTankBindings(module);
+    Core::LuaDoString("function StarFallen(m) seenCoins = tankCoins:size() end "
+                      "function UpdateBehaviour(dt) seenCoins = tankCoins:size() end");
+    Tank screen(true);
+    screen.AddItem(At("tankCoin", 0, 0));
+    screen.Update(0.1f);
+    Tank other(true);
+    other.Update(0.1f);  // publishes its own empty views
+    lua_State* L = Core::GetMainLuaState();
+    auto seenCoins = [L] {
+        lua_getglobal(L, "seenCoins");
+        const lua_Integer n = lua_tointeger(L, -1);
+        lua_pop(L, 1);
+        return n;
+    };
+    EXPECT_EQ(seenCoins(), 0);
+    screen.AcceptMessage(Message("StarFallen"));
+    EXPECT_EQ(seenCoins(), 1) << "a message's script call sees the calling tank's views";
+}
+
+TEST_F(TankTest, EveryUpdateClearsTheFlyingStarFlagBeforeTheItemsRun)
+{
+    class FlyingStar : public Item {
+    public:
+        FlyingStar() : Item("xpStar", math::Vector3()) {}
+        void Update(float) override
+        {
+            flagBefore = XpStar::IsAnyFlying();
+            if (flying)
+                XpStar::SetFlying();
+        }
+        bool flying = true;
+        bool flagBefore = true;
+    };
+    Tank tank;
+    auto star = std::make_shared<FlyingStar>();
+    tank.AddItem(star);
+    tank.Update(0.1f);
+    EXPECT_FALSE(star->flagBefore);
+    EXPECT_TRUE(XpStar::IsAnyFlying());
+    star->flying = false;
+    tank.Update(0.1f);
+    EXPECT_FALSE(star->flagBefore) << "cleared again though a star flew last frame";
+    EXPECT_FALSE(XpStar::IsAnyFlying());
 }
 
 TEST_F(TankTest, BehavioursRunOncePerUpdateAndNeverInAReadOnlyTank)

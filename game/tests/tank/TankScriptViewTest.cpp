@@ -1,6 +1,7 @@
 #include "../fish/FishObjectFixture.h"
 
 #include "core/messages/Message.h"
+#include "fish/GregariousGroup.h"
 #include "support/LogCapture.h"
 #include "tank/Tank.h"
 #include "tank/TankBindings.h"
@@ -36,6 +37,21 @@ TEST_F(TankScriptView, ScriptsSeeTheTanksOwnViewsRefreshedBeforeEachBehaviourCal
     EXPECT_EQ(Number("n"), 2.0);
     EXPECT_NE(Run("fishes:at(2)"), "") << "an index outside the view is a script error";
     EXPECT_NE(Run("fishes:at(-1)"), "");
+}
+
+TEST_F(TankScriptView, AReadOnlyTankNeitherCallsTheBehavioursNorMovesItsSchools)
+{
+    for (const bool readOnly : {false, true}) {
+        Tank tank(true);
+        tank.SetReadOnly(readOnly);
+        FishCreateInfo info = Info();
+        info.group = tank.GroupForKind(0);
+        tank.AddItem(Fish::Create(info));
+        Run("seen = -1");
+        tank.Update(0.5f);
+        EXPECT_EQ(Number("seen"), readOnly ? -1.0 : 1.0) << readOnly;
+        EXPECT_FLOAT_EQ(info.group->GetRegroupTimer(), readOnly ? 0.0f : 0.5f) << readOnly;
+    }
 }
 
 TEST_F(TankScriptView, ADestroyedTankLeavesNoGlobalNamingItsViews)

@@ -1,0 +1,8 @@
+#include "tank/TankTutorial.h"
+
+#include "fish/Fish.h"
+
+bool TankTutorial::IsTurtleBusy() const
+{
+    return turtle && !turtle->GetCurrentActionInitFunctionName().empty();
+}
