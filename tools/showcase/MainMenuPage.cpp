@@ -14,16 +14,26 @@
 #include "widgets/PanelMakers.h"
 #include "widgets/UsualButton.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 using Element = rapidxml::xml_node<char>;
 
 constexpr char kHelpLayer[] = "HelpLayer";
+// The screens the extras layer file shows, and the one its extras screen opens.
+constexpr const char* kMenuExtrasLayers[] = {"ExtrasLayer", "MoreGamesLayer", "FishAtlasLayer"};
 
 // What a menu panel asks for, as the tank screen's scripts would get it.
 bool IsMenuRequest(const Message& message)
 {
-    return message.getData() == "Init" || message.is("ShowExtras") || message.is("ShowMTG");
+    return message.getData() == "Init";
+}
+
+bool IsExtrasRequest(const Message& message)
+{
+    return message.is("ShowExtras") || message.is("ShowMTG");
 }
 
 }  // namespace
@@ -31,6 +41,7 @@ bool IsMenuRequest(const Message& message)
 MainMenuPage::MainMenuPage(const Element* element)
     : ShowcasePage(element), panelsFile(Xml::ReadStringOr(element, "panels", "")),
       textsFile(Xml::ReadStringOr(element, "texts", "")), helpFile(Xml::ReadStringOr(element, "help", "")),
+      extrasFile(Xml::ReadStringOr(element, "extras", "")),
       backdropId(Xml::ReadStringOr(element, "backdrop", "")),
       helpTextureBase(Xml::ReadStringOr(element, "helpButton", "")),
       helpPosition(Xml::ReadIntOr(element, "helpX", 900), Xml::ReadIntOr(element, "helpY", 700)),
@@ -50,6 +61,8 @@ void MainMenuPage::Open()
             Core::LogError("Showcase: the texts " + textsFile + " cannot be read");
         if (!Core::guiManager.isLayerLoaded(kHelpLayer))
             Core::guiManager.LoadLayers(helpFile);
+        if (!extrasFile.empty() && !Core::guiManager.isLayerLoaded(kMenuExtrasLayers[0]))
+            Core::guiManager.LoadLayers(extrasFile);
     }
     LoadPanels();
     helpButton = std::make_shared<UsualButton>("ShowcaseHelp", helpPosition, 3.0f, helpTextureBase, false, -1);
@@ -81,11 +94,20 @@ void MainMenuPage::Close()
     panelsDocument.reset();
     if (Core::screen.IsLayerOnScreen(kHelpLayer))
         Core::screen.RemoveLayer(kHelpLayer);
+    for (const char* layer : kMenuExtrasLayers)
+        if (Core::screen.IsLayerOnScreen(layer))
+            Core::screen.RemoveLayer(layer);
 }
 
 bool MainMenuPage::HelpShown() const
 {
     return Core::screen.IsLayerOnScreen(kHelpLayer);
+}
+
+bool MainMenuPage::LayerShown() const
+{
+    return HelpShown() || std::any_of(std::begin(kMenuExtrasLayers), std::end(kMenuExtrasLayers),
+                                      [](const char* layer) { return Core::screen.IsLayerOnScreen(layer); });
 }
 
 void MainMenuPage::Update(float dt)
@@ -108,7 +130,7 @@ void MainMenuPage::Draw()
 
 void MainMenuPage::MouseMove(const IPoint& point)
 {
-    if (HelpShown())
+    if (LayerShown())
         return;
     for (const auto& panel : panels)
         panel->MouseMove(point);
@@ -117,7 +139,7 @@ void MainMenuPage::MouseMove(const IPoint& point)
 
 void MainMenuPage::MouseDown(const IPoint& point)
 {
-    if (HelpShown())
+    if (LayerShown())
         return;
     for (const auto& panel : panels)
         if (panel->MouseDown(point))
@@ -127,7 +149,7 @@ void MainMenuPage::MouseDown(const IPoint& point)
 
 void MainMenuPage::MouseUp(const IPoint& point)
 {
-    if (HelpShown())
+    if (LayerShown())
         return;
     for (const auto& panel : panels)
         panel->MouseUp(point);
@@ -138,6 +160,10 @@ void MainMenuPage::AcceptMessage(const Message& message)
 {
     if (helpButton && helpButton->IsUpMessage(message)) {
         CallLuaFunction("ShowHelp");
+        return;
+    }
+    if (IsExtrasRequest(message)) {
+        CallLuaFunctionWithMessage("ExtrasLayerFunc", message);
         return;
     }
     if (IsMenuRequest(message)) {
