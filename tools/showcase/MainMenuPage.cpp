@@ -10,8 +10,10 @@
 #include "gui/ScreenImpl.h"
 #include "render/Texture.h"
 #include "resources/ResourceManager.h"
+#include "state/GameInfo.h"
 #include "widgets/Panel.h"
 #include "widgets/PanelMakers.h"
+#include "widgets/Tooltip.h"
 #include "widgets/UsualButton.h"
 
 #include <algorithm>
@@ -45,7 +47,8 @@ MainMenuPage::MainMenuPage(const Element* element)
       backdropId(Xml::ReadStringOr(element, "backdrop", "")),
       helpTextureBase(Xml::ReadStringOr(element, "helpButton", "")),
       helpPosition(Xml::ReadIntOr(element, "helpX", 900), Xml::ReadIntOr(element, "helpY", 700)),
-      seed(static_cast<unsigned>(Xml::ReadIntOr(element, "seed", 1)))
+      seed(static_cast<unsigned>(Xml::ReadIntOr(element, "seed", 1))),
+      extrasButton(Xml::ReadBoolOr(element, "extrasButton", false))
 {
 }
 
@@ -55,6 +58,8 @@ void MainMenuPage::Open()
 {
     Close();
     Core::SeedRand(seed);
+    gameInfo.SetExtrasButton(extrasButton);
+    Tooltip::EnsureGlobal();  // the tank screen's tooltip, which the more-games screen uses
     if (!loaded) {
         loaded = true;
         if (!Core::resourceManager.LoadExcelTexts(textsFile, false))

@@ -15,7 +15,8 @@ class XmlFile;
 // the picture "backdrop", fed the pointer and the messages their buttons
 // post. What they ask for is logged (popup requests), or shown: "ShowExtras"
 // and "ShowMTG" put the extras screens of the layer file "extras" over the
-// page, as the tank screen's scripts do. The button "helpButton" (pictures + "Up", "Over", "Down", centred
+// page, as the tank screen's scripts do; "extrasButton" puts the extras
+// panel in the screensaver panel's place, as the setting does. The button "helpButton" (pictures + "Up", "Over", "Down", centred
 // on "helpX", "helpY") opens the help screen of the layer file "help", as
 // F1 does in the tank; a click closes it. Random draws start from "seed".
 class MainMenuPage : public ShowcasePage {
@@ -41,6 +42,7 @@ private:
     std::string panelsFile, textsFile, helpFile, extrasFile, backdropId, helpTextureBase;
     IPoint helpPosition;
     unsigned seed;
+    bool extrasButton;
     bool loaded = false;
 
     std::shared_ptr<XmlFile> panelsDocument;
