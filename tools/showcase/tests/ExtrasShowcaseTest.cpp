@@ -22,7 +22,7 @@ namespace {
 const char* const kOpenExtras = "page MainMenu\nwait 1\nmove 180 320\nframes 2\ndown 180 320\nup 180 320\nwait 1\n";
 constexpr int kFishAtlasX = 634, kFishAtlasY = 394;
 
-bool Light(std::uint32_t c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 200; }
+bool PaleExtrasPixel(std::uint32_t c) { return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 200; }
 
 // Pale pixels of the bubble's rim just outside its resting size, to the
 // right of the fish-atlas button (its bobbing moves it up and down only).
@@ -31,7 +31,7 @@ int RimBeyondRest(const Frame& frame)
     int light = 0;
     for (int y = kFishAtlasY - 4; y <= kFishAtlasY + 4; ++y)
         for (int x = kFishAtlasX + 62; x <= kFishAtlasX + 63; ++x)
-            light += Light(frame.At(x, y)) ? 1 : 0;
+            light += PaleExtrasPixel(frame.At(x, y)) ? 1 : 0;
     return light;
 }
 
