@@ -28,5 +28,9 @@ function MainMenuHandler(message)
         Screen:fadeToLayer("VideoScreen", "", 128)
     elseif message:is("Animation", "press") then
         ToggleMultScreen()
+    elseif message:is("Extras", "press") then
+        ExtrasLayerFunc(Message("ShowExtras"))
+    elseif message:is("ShowExtras") or message:is("ShowMTG") then
+        ExtrasLayerFunc(message)  -- what the tank screen's menu panels ask for
     end
 end

@@ -6,6 +6,10 @@ LoadText("Texts.xml")
 LoadResource("WidgetSampleResources.xml")
 LoadResource("PopupsResources.xml")
 LoadText("PopupsTexts.xml")
+-- The extras screens' and the fish atlas view's pictures (their layers load
+-- when first shown).
+LoadResource("ExtrasResources.xml")
+LoadResource("FishAtlasResources.xml")
 LoadResource("Match3Resources.xml")
 LoadText("Match3Texts.xml")
 LoadEffects("effects/Match3Effects.xml")

@@ -5,6 +5,10 @@ LoadText("Texts.xml")
 LoadResource("WidgetSampleResources.xml")
 LoadResource("PopupsResources.xml")
 LoadText("PopupsTexts.xml")
+-- The extras screens' and the fish atlas view's pictures (their layers load
+-- when first shown).
+LoadResource("ExtrasResources.xml")
+LoadResource("FishAtlasResources.xml")
 gameInfo:setGlobalString("PopupsFilename", "ISpyPopups.xml")
 GUI:LoadLayers("PopupGroupLayer.xml")
 GUI:LoadLayers("StartScreen.xml")

@@ -31,6 +31,8 @@ mkdir -p "$out"
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 32 txt "$out/LetterFont32"
 # the caption of the achievement popups
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 22 txt "$out/Floraless22_yellow" 1 FFD840
+# the game titles of the more-games screen's tooltips
+"$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 18 txt "$out/Floraless18_gold" 1 F2C24A
 # the time-bonus counter of the match-3 statistics
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 24 txt "$out/Floraless24_white" 1 FFFFFF
 # the fish names over the tank's fish

@@ -57,6 +57,38 @@ captioned_button PopupExitButton Exit
 captioned_button FishAtlasAdultButton Adult
 captioned_button FishAtlasFryButton Fry
 
+# The extras screens: the buttons' titles, the more-games screen's game icons
+# (invented games) and the swaying plants.
+extras_title() {
+  sed -e "s|@CAPTION@|$2|" "$sources/ExtrasTitle.svg.in" | rsvg-convert -o "$out/$1.png"
+}
+extras_title ExtrasConceptArtTitle "Concept art"
+extras_title ExtrasCreditsTitle "Credits"
+extras_title ExtrasFishAtlasTitle "Fish atlas"
+extras_title ExtrasMoreGamesTitle "More games"
+more_games_icon() {
+  sed -e "s|@BACK@|$2|" -e "s|@FRONT@|$3|" -e "s|@SHAPE@|$4|" "$sources/MoreGamesIcon.svg.in" |
+    rsvg-convert -o "$out/MoreGamesIcon$1.png"
+}
+more_games_icon 0 "#2b6cb0" "#f6e05e" '<polygon points="36,14 42,30 58,30 45,40 50,56 36,46 22,56 27,40 14,30 30,30"/>'
+more_games_icon 1 "#2f855a" "#f56565" '<circle cx="36" cy="38" r="16"/><rect x="34" y="14" width="4" height="10"/>'
+more_games_icon 2 "#6b46c1" "#90cdf4" '<polygon points="36,12 58,56 14,56"/>'
+more_games_icon 3 "#c05621" "#fefcbf" '<rect x="18" y="18" width="36" height="36" rx="6"/>'
+more_games_icon 4 "#2c7a7b" "#fbd38d" '<path d="M14 40 C 24 24 44 24 54 40 C 44 54 24 54 14 40 Z"/>'
+more_games_icon 5 "#b83280" "#c6f6d5" '<circle cx="26" cy="30" r="10"/><circle cx="46" cy="30" r="10"/><circle cx="36" cy="48" r="10"/>'
+more_games_icon 6 "#975a16" "#e2e8f0" '<polygon points="20,52 36,14 52,52 36,42"/>'
+more_games_icon 7 "#2a4365" "#f687b3" '<path d="M36 56 L 16 34 C 10 24 24 12 36 24 C 48 12 62 24 56 34 Z"/>'
+extras_plant() {
+  sed -e "s|@W@|$2|g" -e "s|@H@|$3|g" -e "s|@FILL@|$4|" -e "s|@STROKE@|$5|" -e "s|@LEAVES@|$6|" \
+    "$sources/ExtrasPlant.svg.in" | rsvg-convert -o "$out/$1.png"
+}
+extras_plant ExtrasPlantKelp 64 256 "#3f9b4a" "#1f5a28" \
+  '<path d="M30 256 C 20 200 44 160 28 110 C 16 70 40 40 32 4 C 46 40 30 70 42 110 C 56 160 34 200 40 256 Z"/>'
+extras_plant ExtrasPlantFern 128 128 "#68b84a" "#2f6a20" \
+  '<path d="M62 128 C 40 90 20 70 6 60 C 30 62 50 80 64 110 Z"/><path d="M66 128 C 88 90 108 70 122 60 C 98 62 78 80 64 110 Z"/><path d="M60 128 C 54 80 58 40 64 6 C 70 40 74 80 68 128 Z"/>'
+extras_plant ExtrasPlantReed 64 128 "#a8c84a" "#5a7020" \
+  '<path d="M20 128 C 16 80 22 40 14 8 C 28 40 28 80 28 128 Z"/><path d="M36 128 C 38 90 34 50 44 20 C 46 50 44 90 44 128 Z"/>'
+
 # The main menu: bubble buttons (water, glass and caption), plain buttons in
 # three looks (exit and the other games' buttons) and the frame behind them.
 menu="$sources/menu"

@@ -13,18 +13,29 @@
 #include "state/GameInfo.h"
 #include "widgets/Panel.h"
 #include "widgets/PanelMakers.h"
+#include "widgets/Tooltip.h"
 #include "widgets/UsualButton.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
 using Element = rapidxml::xml_node<char>;
 
 constexpr char kHelpLayer[] = "HelpLayer";
+// The screens the extras layer file shows, and the one its extras screen opens.
+constexpr const char* kMenuExtrasLayers[] = {"ExtrasLayer", "MoreGamesLayer", "FishAtlasLayer"};
 
 // What a menu panel asks for, as the tank screen's scripts would get it.
 bool IsMenuRequest(const Message& message)
 {
-    return message.getData() == "Init" || message.is("ShowExtras") || message.is("ShowMTG");
+    return message.getData() == "Init";
+}
+
+bool IsExtrasRequest(const Message& message)
+{
+    return message.is("ShowExtras") || message.is("ShowMTG");
 }
 
 }  // namespace
@@ -32,11 +43,13 @@ bool IsMenuRequest(const Message& message)
 MainMenuPage::MainMenuPage(const Element* element)
     : ShowcasePage(element), panelsFile(Xml::ReadStringOr(element, "panels", "")),
       textsFile(Xml::ReadStringOr(element, "texts", "")), helpFile(Xml::ReadStringOr(element, "help", "")),
+      extrasFile(Xml::ReadStringOr(element, "extras", "")),
       backdropId(Xml::ReadStringOr(element, "backdrop", "")),
       helpTextureBase(Xml::ReadStringOr(element, "helpButton", "")),
       helpPosition(Xml::ReadIntOr(element, "helpX", 900), Xml::ReadIntOr(element, "helpY", 700)),
       seed(static_cast<unsigned>(Xml::ReadIntOr(element, "seed", 1))),
-      playerName(Xml::ReadStringOr(element, "player", ""))
+      playerName(Xml::ReadStringOr(element, "player", "")),
+      extrasButton(Xml::ReadBoolOr(element, "extrasButton", false))
 {
     pageSettings.mode = Xml::ReadStringOr(element, "mode", "") == "ISpy" ? GameInfo::MODE_ISPY : GameInfo::MODE_MATCH3;
     pageSettings.collectorsEdition = Xml::ReadBoolOr(element, "collectorsEdition", false);
@@ -78,12 +91,16 @@ void MainMenuPage::Open()
     open = true;
     ActivatePlayer();
     Core::SeedRand(seed);
+    gameInfo.SetExtrasButton(extrasButton);
+    Tooltip::EnsureGlobal();  // the tank screen's tooltip, which the more-games screen uses
     if (!loaded) {
         loaded = true;
         if (!Core::resourceManager.LoadExcelTexts(textsFile, false))
             Core::LogError("Showcase: the texts " + textsFile + " cannot be read");
         if (!Core::guiManager.isLayerLoaded(kHelpLayer))
             Core::guiManager.LoadLayers(helpFile);
+        if (!extrasFile.empty() && !Core::guiManager.isLayerLoaded(kMenuExtrasLayers[0]))
+            Core::guiManager.LoadLayers(extrasFile);
     }
     LoadPanels();
     helpButton = std::make_shared<UsualButton>("ShowcaseHelp", helpPosition, 3.0f, helpTextureBase, false, -1);
@@ -116,6 +133,9 @@ void MainMenuPage::Close()
     panelsDocument.reset();
     if (Core::screen.IsLayerOnScreen(kHelpLayer))
         Core::screen.RemoveLayer(kHelpLayer);
+    for (const char* layer : kMenuExtrasLayers)
+        if (Core::screen.IsLayerOnScreen(layer))
+            Core::screen.RemoveLayer(layer);
     if (open)
         Apply(settingsBefore);
     open = false;
@@ -124,6 +144,12 @@ void MainMenuPage::Close()
 bool MainMenuPage::HelpShown() const
 {
     return Core::screen.IsLayerOnScreen(kHelpLayer);
+}
+
+bool MainMenuPage::LayerShown() const
+{
+    return HelpShown() || std::any_of(std::begin(kMenuExtrasLayers), std::end(kMenuExtrasLayers),
+                                      [](const char* layer) { return Core::screen.IsLayerOnScreen(layer); });
 }
 
 void MainMenuPage::Update(float dt)
@@ -146,7 +172,7 @@ void MainMenuPage::Draw()
 
 void MainMenuPage::MouseMove(const IPoint& point)
 {
-    if (HelpShown())
+    if (LayerShown())
         return;
     for (const auto& panel : panels)
         panel->MouseMove(point);
@@ -155,7 +181,7 @@ void MainMenuPage::MouseMove(const IPoint& point)
 
 void MainMenuPage::MouseDown(const IPoint& point)
 {
-    if (HelpShown())
+    if (LayerShown())
         return;
     for (const auto& panel : panels)
         if (panel->MouseDown(point))
@@ -165,7 +191,7 @@ void MainMenuPage::MouseDown(const IPoint& point)
 
 void MainMenuPage::MouseUp(const IPoint& point)
 {
-    if (HelpShown())
+    if (LayerShown())
         return;
     for (const auto& panel : panels)
         panel->MouseUp(point);
@@ -176,6 +202,10 @@ void MainMenuPage::AcceptMessage(const Message& message)
 {
     if (helpButton && helpButton->IsUpMessage(message)) {
         CallLuaFunction("ShowHelp");
+        return;
+    }
+    if (IsExtrasRequest(message)) {
+        CallLuaFunctionWithMessage("ExtrasLayerFunc", message);
         return;
     }
     if (IsMenuRequest(message)) {

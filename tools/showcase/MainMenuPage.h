@@ -13,8 +13,10 @@ class XmlFile;
 // Shows the tank screen's main menu: the panels of the panels file "panels"
 // made by their registered names (texts from the sheet "texts"), drawn over
 // the picture "backdrop", fed the pointer and the messages their buttons
-// post. What they ask for (popup requests, "ShowExtras", "ShowMTG") is
-// logged. The button "helpButton" (pictures + "Up", "Over", "Down", centred
+// post. What they ask for is logged (popup requests), or shown: "ShowExtras"
+// and "ShowMTG" put the extras screens of the layer file "extras" over the
+// page, as the tank screen's scripts do; "extrasButton" puts the extras
+// panel in the screensaver panel's place, as the setting does. The button "helpButton" (pictures + "Up", "Over", "Down", centred
 // on "helpX", "helpY") opens the help screen of the layer file "help", as
 // F1 does in the tank; a click closes it. Random draws start from "seed".
 //
@@ -51,11 +53,14 @@ private:
     static Settings CurrentSettings();
     static void Apply(const Settings& settings);
     void ActivatePlayer() const;
+    // A screen of the help or extras layers is over the page: it takes the pointer.
+    bool LayerShown() const;
 
-    std::string panelsFile, textsFile, helpFile, backdropId, helpTextureBase;
+    std::string panelsFile, textsFile, helpFile, extrasFile, backdropId, helpTextureBase;
     IPoint helpPosition;
     unsigned seed;
     std::string playerName;
+    bool extrasButton;
     Settings pageSettings;
     Settings settingsBefore;
     bool loaded = false;

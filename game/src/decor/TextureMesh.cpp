@@ -3,6 +3,7 @@
 #include "core/math/Color.h"
 #include "core/math/Vector3.h"
 #include "render/DrawHelpers.h"
+#include "render/RenderDeviceInterface.h"
 #include "render/Texture.h"
 
 TextureMesh::TextureMesh(Render::Texture* texture_, unsigned columns_, unsigned rows_, float uMax_, float vMax_)
@@ -48,4 +49,12 @@ void TextureMesh::Draw() const
                                    uvRect.xStart + uSpan * float(i + 1) / float(columns),
                                    uvRect.yStart + vSpan * float(j) / float(rows),
                                    uvRect.yStart + vSpan * float(j + 1) / float(rows));
+}
+
+void TextureMesh::DrawAt(const IPoint& point) const
+{
+    Render::device->PushMatrix();
+    Render::device->Translate(math::Vector3(float(point.x), float(point.y), 0.0f));
+    Draw();
+    Render::device->PopMatrix();
 }

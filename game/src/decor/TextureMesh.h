@@ -2,6 +2,7 @@
 
 #include "core/math/FPoint.h"
 #include "core/math/FRect.h"
+#include "core/math/IPoint.h"
 #include "core/math/IRect.h"
 
 #include <cstdint>
@@ -25,6 +26,8 @@ public:
     // Every vertex back to its rest position.
     void ResetVertices();
     void Draw() const;
+    // Draws the mesh moved by the point (the device's matrix is restored).
+    void DrawAt(const IPoint& point) const;
 
     FPoint& Vertex(unsigned column, unsigned row) { return vertices[column * (rows + 1) + row]; }
     const IRect& GetFrame() const { return frame; }

@@ -1,6 +1,7 @@
 #include "extras/ExtrasTypes.h"
 
 #include "extras/ConceptArtWidget.h"
+#include "extras/ExtrasWidget.h"
 #include "extras/FishAtlasWidget.h"
 #include "gui/WidgetTypeRegistry.h"
 
@@ -8,4 +9,5 @@ void RegisterExtrasTypes()
 {
     Core::RegisterWidgetType("ConceptArtWidget", &ConceptArtWidget::Create);
     Core::RegisterWidgetType("FishAtlasWidget", &FishAtlasWidget::Create);
+    Core::RegisterWidgetType("ExtrasWidget", &ExtrasWidget::Create);
 }

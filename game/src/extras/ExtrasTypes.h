@@ -1,5 +1,6 @@
 #pragma once
 
-// Registers the widget types of the extras screens ("FishAtlasWidget", "ConceptArtWidget");
+// Registers the widget types of the extras screens ("FishAtlasWidget", "ConceptArtWidget",
+// "ExtrasWidget");
 // they exist in every game mode.
 void RegisterExtrasTypes();

@@ -6,6 +6,7 @@
 #include "core/math/Random.h"
 #include "core/xml/XmlReaders.h"
 #include "core/xml/XmlValues.h"
+#include "state/MtgLinksFile.h"
 #include "state/PlayerInfo.h"
 #include "state/RecordXml.h"
 
@@ -14,8 +15,6 @@
 
 namespace {
 
-// The branding folder lies in the install folder beside the data.
-const char* const kMtgLinksFile = "screenbranding\\advertisement\\mtg_links.xml";
 // The decorations kept when loading is speeded up.
 const char* const kQuickDecorations[] = {"Misc_Rabbit", "plant0"};
 // "No decoration theme given" (the log's title for a decoration without one).

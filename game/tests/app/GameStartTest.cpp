@@ -3,9 +3,13 @@
 // screen read back from the back buffer.
 #include "app/CoreLoadScreen.h"
 #include "app/GameMain.h"
+#include "extras/ExtrasSceneObjects.h"
+#include "extras/ExtrasWidget.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/RenderTestSupport.h"
 #include "fixtures/ResourceFixture.h"
+#include "gui/GUIManager.h"
+#include "gui/Layer.h"
 #include "gui/ScreenImpl.h"
 #include "platform/EventPump.h"
 #include "platform/WindowMessages.h"
@@ -39,6 +43,7 @@ using Clock = std::chrono::steady_clock;
 
 // The main menu's "Widgets" button: 160 x 48 at (432, 340).
 const IPoint kWidgetsButton(512, 364);
+const IPoint kExtrasButton(512, 124);
 // A point on the left edge of the widget sample's frame, plain water in the menu.
 const IPoint kSampleFrameEdge(36, 400);
 
@@ -566,4 +571,46 @@ TEST(GameStart, ASessionThroughTheLoadScreenAndTheSampleScreensLogsNoError)
         EXPECT_EQ(log.find("Bind Error"), std::string::npos) << log;
         EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
     });
+}
+
+// The main menu's "Extras" opens the extras screen: its four buttons, its
+// three plants and, unless loading is sped up, its two fish.
+TEST(GameStart, TheMainMenusExtrasButtonOpensTheExtrasScreenWithoutFishWhenLoadingIsSpedUp)
+{
+    for (const bool spedUp : {false, true}) {
+        TestSupport::TempDir copy;
+        MakeInstallCopy(copy, false);
+        TestSupport::InFreshProcess(copy.Path(), [&] {
+            TestSupport::ScopedEnvironment environment;
+            environment.Set("XDG_DATA_HOME", copy.File("home"));
+            std::size_t buttons = 0, objects = 0, fish = 0;
+            Outcome outcome;
+            auto make = [&](int show, bool fullScreen, const std::string& key) {
+                auto made = std::make_unique<DrivenApplication>(show, fullScreen, key, outcome);
+                DrivenApplication* app = made.get();
+                app->steps.push_back({[] { return Settled("MainMenu"); }, [] { Click(kExtrasButton); }});
+                app->steps.push_back({[] { return Settled("ExtrasLayer"); }, [&, app] {
+                                          auto* screen = dynamic_cast<ExtrasWidget*>(
+                                              Core::guiManager.getLayer("ExtrasLayer")->getWidget("ExtrasWidget"));
+                                          if (screen) {
+                                              buttons = screen->GetButtons().size();
+                                              objects = screen->GetSceneObjects().size();
+                                              for (const auto& object : screen->GetSceneObjects())
+                                                  fish += dynamic_cast<const ExtrasWidget::Fish*>(object.get()) ? 1 : 0;
+                                          }
+                                          app->Stop();
+                                      }});
+                return std::unique_ptr<GameApplication>(std::move(made));
+            };
+            std::vector<std::string> arguments{"quillar3"};
+            if (spedUp)
+                arguments.push_back("-speedUpLoading");
+            EXPECT_EQ(RunGame(arguments, make), 0);
+            EXPECT_EQ(buttons, 4u) << spedUp;
+            EXPECT_EQ(fish, spedUp ? 0u : 2u);
+            EXPECT_EQ(objects - fish, 3u) << "the plants";
+            const std::string log = TestSupport::ReadWholeFile(copy.File("home/Tolmane/Quillar 3/log.htm"));
+            EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+        });
+    }
 }
