@@ -149,6 +149,14 @@ void RenderDeviceImpl::Upload(Texture* texture)
 
 void RenderDeviceImpl::CopyPictureRows(Gl::Texture* made, const ImageData& image, bool discard)
 {
+    const std::size_t pictureBytes = static_cast<std::size_t>(image.bytesPerPixel) * image.width * image.height;
+    if (made->GetLevelBytes(0) == pictureBytes && pictureBytes <= kSharedPixelBufferSize &&
+        Gl::RowPitch(made->GetFormat(), made->GetWidth()) == static_cast<int>(image.bytesPerPixel * image.width)) {
+        // Rows packed alike: the level is written straight from the shared
+        // buffer, without a zeroed lock copy of the whole picture.
+        made->WriteLevel(0, 0, SharedPixelBuffer());
+        return;
+    }
     Gl::LockedRect locked;
     if (Gl::Failed(made->LockRect(0, locked, discard ? Gl::Lock::Discard : 0)))
         return;

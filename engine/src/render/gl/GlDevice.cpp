@@ -275,7 +275,7 @@ Result Device::Present()
         return Err::DeviceLost;
     FlushBatch();
     if (windowBackBuffer) {
-        context.SwapBuffers();
+        SwapAndFlush();
         return Err::Ok;
     }
     int drawableWidth = 0, drawableHeight = 0;
@@ -291,9 +291,18 @@ Result Device::Present()
     glBlitFramebuffer(0, 0, width, height, 0, drawableHeight, drawableWidth, 0, GL_COLOR_BUFFER_BIT,
                       sameSize ? GL_NEAREST : GL_LINEAR);
     CheckGlError("glBlitFramebuffer (present)");
-    context.SwapBuffers();
+    SwapAndFlush();
     state->framebufferDirty = true;
     return Err::Ok;
+}
+
+// A window without a real swap (the offscreen driver's pbuffer) does not
+// flush: a software driver would then keep queueing the frames' commands and
+// the vertex storage they hold, and the process would grow without end.
+void Device::SwapAndFlush()
+{
+    context.SwapBuffers();
+    glFlush();
 }
 
 Result Device::Clear(std::uint32_t flags, std::uint32_t colour, float z, std::uint32_t)

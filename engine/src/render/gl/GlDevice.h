@@ -208,6 +208,7 @@ private:
     void AppendToBatch(PrimitiveType type, int primitiveCount, const std::uint8_t* data, int stride);
     // Draws the gathered triangles, if any.
     void FlushBatch();
+    void SwapAndFlush();
 
     Platform::GlContext& context;
     Platform::NativeWindow& window;
