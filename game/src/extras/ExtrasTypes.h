@@ -1,5 +1,5 @@
 #pragma once
 
-// Registers the widget types of the extras screens ("FishAtlasWidget");
+// Registers the widget types of the extras screens ("FishAtlasWidget", "FishAtlasPopupWidget");
 // they exist in every game mode.
 void RegisterExtrasTypes();
