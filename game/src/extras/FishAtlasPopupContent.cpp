@@ -16,6 +16,7 @@
 #include "render/text/TText.h"
 #include "resources/ModelAnimation.h"
 #include "resources/ResourceManager.h"
+#include "sprites/Sprite2D.h"
 #include "widgets/UsualButton.h"
 
 #include <algorithm>
@@ -34,14 +35,6 @@ constexpr float kDepthOnPage = -200.0f;
 const math::Vector3 kGazePoint(300.0f, 350.0f, 200.0f);
 
 float FishAtlasContentRandom(float low, float high) { return low + Core::RandUnit() * (high - low); }
-
-Render::Texture* FishAtlasContentTexture(const std::string& id)
-{
-    Render::Texture* texture = Core::resourceManager.GetTexture(id);
-    if (texture)
-        texture->Upload(false);
-    return texture;
-}
 
 FPoint FishAtlasPictureSize(Render::Texture* texture)
 {
@@ -74,15 +67,15 @@ void FishAtlasTranslate(const FPoint& by)
 
 FishAtlasPopupContent::FishAtlasPopupContent(FishAtlasPopupWidget* owner_)
     : owner(owner_),
-      background(FishAtlasContentTexture("FishAtlasContentBackground")),
-      fishBackground(FishAtlasContentTexture("FishAtlasContentFishBackground")),
+      background(UploadedTexture("FishAtlasContentBackground")),
+      fishBackground(UploadedTexture("FishAtlasContentFishBackground")),
       backgroundSize(FishAtlasPictureSize(background)),
       fishBackgroundSize(FishAtlasPictureSize(fishBackground)),
-      hSliderBackground(FishAtlasContentTexture("FishAtlasHSliderBackground")),
-      vSliderBackground(FishAtlasContentTexture("FishAtlasVSliderBackground")),
-      sliderKnob(FishAtlasContentTexture("FishAtlasSliderButton")),
-      starFish(FishAtlasContentTexture("FishAtlasContentStarFish")),
-      rotateIcon(FishAtlasContentTexture("FishAtlasRotateIcon")),
+      hSliderBackground(UploadedTexture("FishAtlasHSliderBackground")),
+      vSliderBackground(UploadedTexture("FishAtlasVSliderBackground")),
+      sliderKnob(UploadedTexture("FishAtlasSliderButton")),
+      starFish(UploadedTexture("FishAtlasContentStarFish")),
+      rotateIcon(UploadedTexture("FishAtlasRotateIcon")),
       eyeTimer(6.0f + 14.0f * Core::RandUnit())
 {
 }
@@ -115,7 +108,7 @@ void FishAtlasPopupContent::ShowKindTexts()
     sizeTitle = Text("FishAtlasSize");
     sizeText = Text("FishAtlasSizeFish_" + n);
     funFactsTitle = Text("FishAtlasFunFacts");
-    photo = FishAtlasContentTexture("FishAtlasFishPhoto" + n);
+    photo = UploadedTexture("FishAtlasFishPhoto" + n);
 }
 
 void FishAtlasPopupContent::ResetRotation()

@@ -11,8 +11,7 @@
 #include "core/xml/XmlReaders.h"
 #include "extras/FishAtlasPopupWidget.h"
 #include "extras/FishAtlasRowButton.h"
-#include "render/Texture.h"
-#include "resources/ResourceManager.h"
+#include "sprites/Sprite2D.h"
 #include "state/GameInfo.h"
 #include "widgets/UsualButton.h"
 
@@ -28,14 +27,6 @@ constexpr float kButtonSpeed = 3.0f;
 FPoint FishAtlasLayoutPoint(const XmlNode* element, const char* x = "x", const char* y = "y")
 {
     return FPoint(Xml::ReadFloatOr(element, x, 0.0f), Xml::ReadFloatOr(element, y, 0.0f));
-}
-
-Render::Texture* FishAtlasLayoutTexture(const std::string& id)
-{
-    Render::Texture* texture = Core::resourceManager.GetTexture(id);
-    if (texture)
-        texture->Upload(false);
-    return texture;
 }
 
 // The child of that name; null after a log line naming the file and the element.
@@ -92,7 +83,7 @@ void FishAtlasPopupWidget::ReadLayout()
 void FishAtlasPopupWidget::ReadContent(const XmlNode* contentElement, const std::string& file)
 {
     if (const XmlNode* back = FishAtlasLayoutChild(contentElement, "BackToContentBg", file)) {
-        content.backBackground = FishAtlasLayoutTexture(Xml::ReadStringOr(back, "texture", ""));
+        content.backBackground = UploadedTexture(Xml::ReadStringOr(back, "texture", ""));
         content.backBackgroundPos = FishAtlasLayoutPoint(back);
     }
     const auto makeButton = [&](const char* elementName) -> std::shared_ptr<UsualButton> {
@@ -214,7 +205,7 @@ void FishAtlasPopupWidget::ReadImages(const XmlNode* popupElement)
 {
     for (const XmlNode* image = popupElement->first_node("image"); image; image = image->next_sibling("image")) {
         Image picture;
-        picture.texture = FishAtlasLayoutTexture(Xml::ReadStringOr(image, "textureId", ""));
+        picture.texture = UploadedTexture(Xml::ReadStringOr(image, "textureId", ""));
         picture.x = Xml::ReadFloatOr(image, "x", 0.0f);
         picture.y = Xml::ReadFloatOr(image, "y", 0.0f);
         images.push_back(picture);

@@ -8,7 +8,7 @@
 #include "extras/FishAtlasRowButton.h"
 #include "gui/InputSystemImpl.h"
 #include "render/Texture.h"
-#include "resources/ResourceManager.h"
+#include "sprites/Sprite2D.h"
 #include "widgets/MessageVariables.h"
 #include "widgets/Popup.h"
 #include "widgets/Tooltip.h"
@@ -121,9 +121,7 @@ void FishAtlasPopupWidget::StartSlide(bool backward)
     content.slideLeft = backward;
     content.incomingOffset = FPoint(backward ? -Content::kSlideWidth : Content::kSlideWidth, 0.0f);
     content.incomingFish = &target.fish;
-    content.incomingPhoto = Core::resourceManager.GetTexture("FishAtlasFishPhoto" + std::to_string(target.fishIndex));
-    if (content.incomingPhoto)
-        content.incomingPhoto->Upload(false);
+    content.incomingPhoto = UploadedTexture("FishAtlasFishPhoto" + std::to_string(target.fishIndex));
     MM::manager.PlaySample("PanelMove", false);
 }
 
