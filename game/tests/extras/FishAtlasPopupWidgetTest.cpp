@@ -394,6 +394,25 @@ TEST_F(FishAtlasPopupTest, DraggingTheFishOrTheSliderTurnsIt)
     EXPECT_FALSE(content.vDrag);
 }
 
+TEST_F(FishAtlasPopupTest, ASliderWithoutTravelTurnsByNothingAndIsLoggedOnce)
+{
+    FirstKinds(4);
+    std::string content = kContent;
+    const std::string width = " width=\"200\"";
+    content.erase(content.find(width), width.size());
+    Make(Row(400), "", content);
+    widget->AcceptMessage(Request());
+    LogCapture log;
+    OpenPage(1);
+    widget->Update(0.1f);
+    // A fraction of 0: the widest turn, 1.15 pi brought back to -0.85 pi.
+    EXPECT_NEAR(widget->content.yaw, -0.85f * kPi, 1e-5f);
+    const std::string text = log.Text();
+    const std::size_t first = text.find("no travel");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(text.find("no travel", first + 1), std::string::npos);
+}
+
 // --- Drawing ---
 
 class FishAtlasPopupDrawTest : public FishAtlasPopupTest {
