@@ -157,6 +157,11 @@ void FishAtlasPopupWidget::ReadTexts(const XmlNode* contentElement)
 void FishAtlasPopupWidget::ReadRows(const XmlNode* popupElement, const std::string& file)
 {
     const int count = gameInfo.GetFishDescriptionsCount();
+    if (count == 0) {
+        // Before the game's tables are loaded there is nothing to list.
+        Core::LogWrite("FishAtlasPopup: no fish kinds are loaded; the atlas lists none");
+        return;
+    }
     const std::string storeFile = gameInfo.getGlobalString("StoreFilename", "");
     std::shared_ptr<XmlFile> store = XmlFile::Open(storeFile);
     const XmlNode* kind = FishAtlasFirstStoreKind(store.get());
@@ -183,7 +188,7 @@ void FishAtlasPopupWidget::ReadRows(const XmlNode* popupElement, const std::stri
             ++made;
         }
     }
-    if (rowButtons.empty() && count > 0 && kind && !popupElement->first_node("row"))
+    if (rowButtons.empty() && kind && !popupElement->first_node("row"))
         Core::LogError("FishAtlasPopup: " + file + " has no \"row\"; the atlas lists no kinds");
 }
 
