@@ -29,6 +29,10 @@ gameInfo:setGlobalString("PopupsFilename", "Popups.xml")
 GUI:LoadLayers("PopupGroupLayer.xml")
 GUI:LoadLayers("StartScreen.xml")
 GUI:LoadLayers("MainMenu.xml")
+-- The fish atlas popup, which the main menu's fish atlas button opens.
+LoadResource("FishAtlasPopupResources.xml")
+LoadText("FishAtlasPopupTexts.xml")
+GUI:LoadLayers("FishAtlasPopupLayer.xml")
 
 -- Called as the load screen starts its closing zoom: the menu goes on top
 -- of it, under the zoom, which the load screen draws over every layer until

@@ -199,6 +199,26 @@ fishskin seahorse "#b07010" "#f0b030" "#ffe090" "#f0d070" "$(bands '#c08020' 30 
 fishskin turtle "#3a5a20" "#6a9040" "#d0d0a0" "#5a8040" "$(spots '#2a4a10' 11)"
 fishskin star "#e0a000" "#ffd84a" "#fff0a0" "#ffe070" ""
 
+# The fish atlas popup: its dialog, page and slider pictures, and its four
+# page buttons in three looks (the back button wide with its caption, the
+# others round with a sign). The kinds' photos are make-fish-photos.sh's.
+atlas="$sources/fishatlaspopup"
+for svg in "$atlas"/*.svg; do
+  rsvg-convert -o "$out/$(basename "$svg" .svg).png" "$svg"
+done
+atlas_button() {
+  local base=$1 width=$2 sign=$3 look fill
+  for look in Up:#e8a93a Over:#f6c866 Down:#c07a1a; do
+    fill=${look#*:}
+    sed -e "s|@W@|$width|" -e "s|@IW@|$((width - 4))|" -e "s|@FILL@|$fill|" -e "s|@SIGN@|$sign|" \
+      "$atlas/FishAtlasButton.svg.in" | rsvg-convert -o "$out/$base${look%%:*}.png"
+  done
+}
+atlas_button FishAtlasBackToContent 140 '<text x="70" y="31" font-family="DejaVu Sans" font-size="18" font-weight="bold" text-anchor="middle" fill="#3a2400">Back</text>'
+atlas_button FishAtlasClearRotate 140 '<text x="70" y="31" font-family="DejaVu Sans" font-size="18" font-weight="bold" text-anchor="middle" fill="#3a2400">Reset</text>'
+atlas_button FishAtlasLeft 48 '<path d="M30 12 L14 24 L30 36 Z" fill="#3a2400"/>'
+atlas_button FishAtlasRight 48 '<path d="M18 12 L34 24 L18 36 Z" fill="#3a2400"/>'
+
 # The splash pictures are JPEG files in the folder the splash sequence reads.
 if command -v pngtopnm >/dev/null && command -v cjpeg >/dev/null; then
   mkdir -p "$out/../screenbranding"

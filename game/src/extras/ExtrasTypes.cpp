@@ -2,6 +2,7 @@
 
 #include "extras/ConceptArtWidget.h"
 #include "extras/ExtrasWidget.h"
+#include "extras/FishAtlasPopupWidget.h"
 #include "extras/FishAtlasWidget.h"
 #include "gui/WidgetTypeRegistry.h"
 
@@ -9,5 +10,6 @@ void RegisterExtrasTypes()
 {
     Core::RegisterWidgetType("ConceptArtWidget", &ConceptArtWidget::Create);
     Core::RegisterWidgetType("FishAtlasWidget", &FishAtlasWidget::Create);
+    Core::RegisterWidgetType("FishAtlasPopupWidget", &FishAtlasPopupWidget::Create);
     Core::RegisterWidgetType("ExtrasWidget", &ExtrasWidget::Create);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-// Registers the widget types of the extras screens ("FishAtlasWidget", "ConceptArtWidget",
-// "ExtrasWidget");
-// they exist in every game mode.
+// Registers the widget types of the extras screens ("FishAtlasWidget", "FishAtlasPopupWidget",
+// "ConceptArtWidget", "ExtrasWidget"); they exist in every game mode.
 void RegisterExtrasTypes();

@@ -10,6 +10,7 @@
 #include "render/Texture.h"
 #include "resources/ModelAnimation.h"
 #include "resources/ResourceManager.h"
+#include "sprites/Sprite2D.h"
 #include "state/GameInfo.h"
 #include "widgets/PopupGroupWidget.h"
 #include "widgets/Tooltip.h"
@@ -21,14 +22,6 @@ namespace {
 const math::Vector3 kScreenCentre(512.0f, 384.0f, 0.0f);
 constexpr float kHoverSpeed = 4.0f;  // hoverValue per second
 const IPoint kTooltipAbove(64, 146);  // 18 units above the button's top edge
-
-Render::Texture* UploadedTexture(const std::string& id)
-{
-    Render::Texture* texture = Core::resourceManager.GetTexture(id);
-    if (texture)
-        texture->Upload(false);
-    return texture;
-}
 
 IPoint Rounded(const FPoint& p) { return IPoint(math::Round(p.x), math::Round(p.y)); }
 
