@@ -17,16 +17,16 @@
 namespace {
 
 // Chips are drawn 38 pixels wide, 40 apart; the field's chip pictures are 58.
-constexpr int kChipSquare = 38;
-constexpr int kChipStep = 40;
-constexpr float kChipScale = 38.0f / 58.0f;
+constexpr int kPaletteChipSquare = 38;
+constexpr int kPaletteChipStep = 40;
+constexpr float kPaletteChipScale = 38.0f / 58.0f;
 // The buttons take the band's right 100 pixels; a set's column needs 10.
-constexpr int kButtonWidth = 100;
-constexpr int kColumnMargin = 10;
+constexpr int kChipSetButtonWidth = 100;
+constexpr int kChipSetColumnMargin = 10;
 
-bool ChipSquareContains(int x, int y, const IPoint& point)
+bool PaletteChipSquareContains(int x, int y, const IPoint& point)
 {
-    return IRect(x, y, kChipSquare, kChipSquare).Contains(point);
+    return IRect(x, y, kPaletteChipSquare, kPaletteChipSquare).Contains(point);
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ void ChooseChipSetPopupWidget::OpenPopup(const Message& message)
     rowHeight = RowHeight();
     paletteSlots.clear();
     chipAnimations.clear();
-    const int lastInUpperRow = (ScreenSize().x - kButtonWidth) / kChipStep - 1;
+    const int lastInUpperRow = (ScreenSize().x - kChipSetButtonWidth) / kPaletteChipStep - 1;
     for (int i = 0; i < paletteSize; ++i) {
         const std::string id = "ChipAnimation" + std::to_string(i);
         if (Core::resourceManager.HasAnimation(id)) {
@@ -75,20 +75,20 @@ void ChooseChipSetPopupWidget::OpenPopup(const Message& message)
             chipAnimations.push_back(nullptr);
         }
         if (i <= lastInUpperRow)
-            paletteSlots.push_back({i, kChipStep * i, kChipStep});
+            paletteSlots.push_back({i, kPaletteChipStep * i, kPaletteChipStep});
         else
-            paletteSlots.push_back({i, kChipStep * (i - lastInUpperRow - 1), 0});
+            paletteSlots.push_back({i, kPaletteChipStep * (i - lastInUpperRow - 1), 0});
     }
 }
 
 bool ChooseChipSetPopupWidget::InCancelZone(const IPoint& point) const
 {
-    return point.y < rowHeight / 2 && point.x > ScreenSize().x - kButtonWidth;
+    return point.y < rowHeight / 2 && point.x > ScreenSize().x - kChipSetButtonWidth;
 }
 
 bool ChooseChipSetPopupWidget::InAcceptZone(const IPoint& point) const
 {
-    return point.y >= rowHeight / 2 && point.y < rowHeight && point.x > ScreenSize().x - kButtonWidth;
+    return point.y >= rowHeight / 2 && point.y < rowHeight && point.x > ScreenSize().x - kChipSetButtonWidth;
 }
 
 void ChooseChipSetPopupWidget::MouseMove(const IPoint& point)
@@ -116,7 +116,7 @@ bool ChooseChipSetPopupWidget::MouseDown(const IPoint& point)
     }
     if (point.y < rowHeight) {
         for (std::size_t slot = 0; slot < paletteSlots.size(); ++slot)
-            if (ChipSquareContains(paletteSlots[slot].x, paletteSlots[slot].y, point)) {
+            if (PaletteChipSquareContains(paletteSlots[slot].x, paletteSlots[slot].y, point)) {
                 draggedSlot = int(slot);
                 return true;
             }
@@ -141,16 +141,16 @@ void ChooseChipSetPopupWidget::DropChip(const IPoint& point, int chip)
     int index = 0;
     for (const auto& [id, chips] : gameInfo.GetChipSets()) {
         const IPoint at = EntryPosition(index++);
-        if (!IsEntryShown(index - 1) || at.x + kColumnMargin > width)
+        if (!IsEntryShown(index - 1) || at.x + kChipSetColumnMargin > width)
             continue;
         for (int k = 0; k < int(chips.size()); ++k)
-            if (ChipSquareContains(at.x + kChipStep * k, at.y, point)) {
+            if (PaletteChipSquareContains(at.x + kPaletteChipStep * k, at.y, point)) {
                 gameInfo.SetChip(id, k, chip);
                 return;
             }
     }
     const IPoint freePlace = EntryPosition(index);
-    if (IsEntryShown(index) && freePlace.x + kColumnMargin <= width &&
+    if (IsEntryShown(index) && freePlace.x + kChipSetColumnMargin <= width &&
         IRect(freePlace.x, freePlace.y, columnWidth, rowHeight).Contains(point))
         gameInfo.AddChipSet(chip);
 }
@@ -163,7 +163,7 @@ void ChooseChipSetPopupWidget::DrawChip(int chip, const IPoint& at) const
     animation.Bind(0, 0);
     Render::device->PushMatrix();
     Render::device->Translate(math::Vector3(float(at.x), float(at.y), 0.0f));
-    Render::device->ScaleUniform(kChipScale);
+    Render::device->ScaleUniform(kPaletteChipScale);
     animation.Draw();
     Render::device->PopMatrix();
 }
@@ -177,10 +177,10 @@ void ChooseChipSetPopupWidget::Draw()
     int index = 0;
     for (const auto& [id, chips] : gameInfo.GetChipSets()) {
         const IPoint at = EntryPosition(index);
-        if (!IsEntryShown(index++) || at.x + kColumnMargin > size.x)
+        if (!IsEntryShown(index++) || at.x + kChipSetColumnMargin > size.x)
             continue;
         for (int k = 0; k < int(chips.size()); ++k)
-            DrawChip(chips[std::size_t(k)], IPoint(at.x + kChipStep * k, at.y));
+            DrawChip(chips[std::size_t(k)], IPoint(at.x + kPaletteChipStep * k, at.y));
         const bool current = id == currentChipSetId;
         const Color colour =
             id == hoveredChipSetId ? Highlighted() : current ? Color::FromRGB(0, 255, 0) : Plain();

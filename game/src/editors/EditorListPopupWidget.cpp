@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int kLogicalWidth = 1024;
-constexpr int kLogicalHeight = 768;
+constexpr int kListPopupLogicalWidth = 1024;
+constexpr int kListPopupLogicalHeight = 768;
 
 }  // namespace
 
@@ -29,7 +29,7 @@ IPoint EditorListPopupWidget::ScreenSize()
 {
     if (Render::device && Render::device->GetBackBufferWidth() > 0 && Render::device->GetBackBufferHeight() > 0)
         return IPoint(Render::device->GetBackBufferWidth(), Render::device->GetBackBufferHeight());
-    return IPoint(kLogicalWidth, kLogicalHeight);
+    return IPoint(kListPopupLogicalWidth, kListPopupLogicalHeight);
 }
 
 int EditorListPopupWidget::RowHeight() const

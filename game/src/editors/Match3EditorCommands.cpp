@@ -8,6 +8,7 @@
 #include "core/messages/MessageManagerImpl.h"
 #include "editors/ChooseArtefactPopupWidget.h"
 #include "editors/ChooseChipSetPopupWidget.h"
+#include "editors/Match3EditorTools.h"
 #include "editors/Match3LevelFiles.h"
 #include "editors/OpenLevelPopupWidget.h"
 #include "gui/ScreenImpl.h"
@@ -21,9 +22,9 @@
 
 namespace {
 
-constexpr const char* kFieldLayerName = "RifGameFieldLayer";
-constexpr int kGroundArtefactTool = 20;
-constexpr int kBoxArtefactTool = 34;
+constexpr const char* kEditorFieldLayer = "RifGameFieldLayer";
+using Match3EditorTools::kBoxArtefactTool;
+using Match3EditorTools::kGroundArtefactTool;
 constexpr int kAutoBornTool = 41;
 constexpr int kNewLevelTool = 42;
 constexpr int kOpenLevelTool = 43;
@@ -42,13 +43,13 @@ constexpr int kPreviousLevelKey = 'z';
 constexpr int kNextLevelKey = 'x';
 
 // A popup's answer is Ok when its "result" says so.
-bool AnsweredOk(const Message& message)
+bool PopupAnsweredOk(const Message& message)
 {
     std::string result;
     return TryGetString(message.getVariables(), "result", result) && result == "Ok";
 }
 
-std::string AnswerString(const Message& message, const std::string& name)
+std::string AnswerStringOf(const Message& message, const std::string& name)
 {
     std::string value;
     TryGetString(message.getVariables(), name, value);
@@ -58,7 +59,7 @@ std::string AnswerString(const Message& message, const std::string& name)
 // A typed number as the editor reads it: leading digits after an optional
 // sign; text that is not a number reads as 0, and huge numbers stop at the
 // int range.
-int ReadTypedInt(const std::string& text)
+int ReadTypedNumber(const std::string& text)
 {
     const long value = std::strtol(text.c_str(), nullptr, 10);
     return int(std::clamp<long>(value, INT_MIN, INT_MAX));
@@ -67,7 +68,7 @@ int ReadTypedInt(const std::string& text)
 // A coin's falling time from a percentage typed in the duration popup.
 float FallingTimeFromPercent(const std::string& text)
 {
-    return float(std::clamp(ReadTypedInt(text), 0, 100)) / 100.0f;
+    return float(std::clamp(ReadTypedNumber(text), 0, 100)) / 100.0f;
 }
 
 // A falling time offered again as a whole percentage, truncated: 0.29 is
@@ -77,12 +78,12 @@ std::string PercentText(float fallingTime)
     return std::to_string(int(double(fallingTime) * 100.0));
 }
 
-bool IsTreasure(const Match3Cell& cell)
+bool HoldsTreasure(const Match3Cell& cell)
 {
     return IsTreasureGround(cell.ground) || IsTreasureBox(cell.box);
 }
 
-std::string CurrentFolderPath(const std::string& relative)
+std::string InCurrentFolder(const std::string& relative)
 {
     const std::string folder = Core::GetCurrentDirectoryPath();
     return folder.empty() ? relative : folder + "/" + relative;
@@ -98,7 +99,7 @@ void Match3Editor::OpenLevelChooser()
 void Match3Editor::AcceptMessage(const Message& message, Match3CellGrid& cells, std::int32_t& sizeX,
                                  std::int32_t& sizeY)
 {
-    const bool ok = AnsweredOk(message);
+    const bool ok = PopupAnsweredOk(message);
     if (message.is("Close", "OverwriteLevelPopup")) {
         if (ok)
             SaveLevel(cells, sizeX, sizeY, true);
@@ -106,10 +107,10 @@ void Match3Editor::AcceptMessage(const Message& message, Match3CellGrid& cells, 
             StartNewLevel(sizeX, sizeY);
     } else if (message.is("Close", "OpenLevelPopup")) {
         if (ok)
-            OpenLevel(AnswerString(message, "levelId"), cells, sizeX, sizeY);
+            OpenLevel(AnswerStringOf(message, "levelId"), cells, sizeX, sizeY);
     } else if (message.is("Close", "ChooseArtefactPopup")) {
         if (ok)
-            ChooseArtefact(AnswerString(message, "artefactNameTextId"), AnswerString(message, "cellType"));
+            ChooseArtefact(AnswerStringOf(message, "artefactNameTextId"), AnswerStringOf(message, "cellType"));
     } else if (message.is("Close", "ChooseChipSetPopup")) {
         if (ok && !TryGetInt(message.getVariables(), "chipSetId", level->chipSetId))
             Core::LogError("Match3 editor: the answer " + message.ToString() + " has no int \"chipSetId\"");
@@ -120,9 +121,9 @@ void Match3Editor::AcceptMessage(const Message& message, Match3CellGrid& cells, 
             SetDuration(message);
     } else if (message.is("Close", "SetLevelIdPopup")) {
         if (ok)
-            RenameLevel(AnswerString(message, "LevelId"), cells, sizeX, sizeY);
+            RenameLevel(AnswerStringOf(message, "LevelId"), cells, sizeX, sizeY);
     } else if (message.is("KeyPress")) {
-        KeyPress(ReadTypedInt(message.getData()), cells, sizeX, sizeY);
+        KeyPress(ReadTypedNumber(message.getData()), cells, sizeX, sizeY);
     } else if (message.is("Close", "CloseEditorPopup")) {
         CloseEditor(ok, cells, sizeX, sizeY);
     }
@@ -223,9 +224,9 @@ void Match3Editor::ChooseArtefact(const std::string& textId, const std::string& 
 
 void Match3Editor::SetDuration(const Message& answer)
 {
-    level->timeLimit = std::max(1, ReadTypedInt(AnswerString(answer, "LevelDuration")));
-    level->goldCoinFallingTime = FallingTimeFromPercent(AnswerString(answer, "EditBoxGold"));
-    level->silverCoinFallingTime = FallingTimeFromPercent(AnswerString(answer, "EditBoxSilver"));
+    level->timeLimit = std::max(1, ReadTypedNumber(AnswerStringOf(answer, "LevelDuration")));
+    level->goldCoinFallingTime = FallingTimeFromPercent(AnswerStringOf(answer, "EditBoxGold"));
+    level->silverCoinFallingTime = FallingTimeFromPercent(AnswerStringOf(answer, "EditBoxSilver"));
 }
 
 // The level moves to the new id: written there first, the old file removed
@@ -245,7 +246,7 @@ void Match3Editor::RenameLevel(const std::string& id, const Match3CellGrid& cell
         return;
     }
     if (id != oldId && IsSafeLevelId(oldId) && Match3LevelFiles::ExistsOnDisk(oldId) &&
-        !Core::RemoveFile(CurrentFolderPath(LevelFilePath(oldId))))
+        !Core::RemoveFile(InCurrentFolder(LevelFilePath(oldId))))
         Core::LogError("Match3 editor: the old level file " + LevelFilePath(oldId) + " could not be removed");
 }
 
@@ -275,7 +276,7 @@ bool Match3Editor::IsPlayable(const Match3CellGrid& cells, int sizeX, int sizeY)
         for (int y = 0; y < sizeY; ++y) {
             const Match3Cell& cell = cells[x][y];
             bornPoint = bornPoint || (cell.isBornPoint && cell.ground == GROUND_ABSENCE && cell.box == BOX_ABSENCE);
-            money = money || cell.paints > 0 || IsTreasure(cell);
+            money = money || cell.paints > 0 || HoldsTreasure(cell);
         }
     return sizeX >= 1 && bornPoint && money;
 }
@@ -318,6 +319,6 @@ void Match3Editor::StepBackground(int step)
 void Match3Editor::ShowOverField(const std::string& popup)
 {
     Core::screen.Clear();
-    Core::screen.PushLayer(kFieldLayerName);
+    Core::screen.PushLayer(kEditorFieldLayer);
     AskPopup(popup);
 }

@@ -5,9 +5,9 @@
 
 namespace {
 
-constexpr const char* kLevelExtension = ".xml";
+constexpr const char* kLevelFileExtension = ".xml";
 
-std::string LevelsFolder()
+std::string LevelFilesFolder()
 {
     const std::string current = Core::GetCurrentDirectoryPath();
     return current.empty() ? "Match3Levels/" : current + "/Match3Levels/";
@@ -19,11 +19,11 @@ namespace Match3LevelFiles {
 
 std::vector<std::string> ListIds()
 {
-    const std::string folder = LevelsFolder();
-    const std::size_t extension = std::string(kLevelExtension).size();
+    const std::string folder = LevelFilesFolder();
+    const std::size_t extension = std::string(kLevelFileExtension).size();
     std::vector<std::string> ids;
     for (const std::string& path :
-         Core::FindFilesOnDisk(folder + "*" + kLevelExtension, Core::FileFilter::ExcludeDirectories()))
+         Core::FindFilesOnDisk(folder + "*" + kLevelFileExtension, Core::FileFilter::ExcludeDirectories()))
         ids.push_back(path.substr(folder.size(), path.size() - folder.size() - extension));
     return ids;
 }
