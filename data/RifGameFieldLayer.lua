@@ -10,6 +10,7 @@ function OpenMatch3Field(message)
         GUI:LoadLayers("RifGameFieldLayer.xml")
         GUI:LoadLayers("GameMenuPopupLayer.xml")
         GUI:LoadLayers("LoseLifePopupLayer.xml")
+        GUI:LoadLayers("EditorPopupLayers.xml")
     end
     Screen:fadeToLayer("RifGameFieldLayer", "", 128)
     GUI:getLayer("RifGameFieldLayer"):getWidget("RifGameFieldWidget"):AcceptMessage(Message("Reload"))
@@ -53,8 +54,8 @@ local function LeaveField(message)
 end
 
 -- The field's panels ask for the game menu, the field for the lose popup
--- and the relax question, through the message queue; each goes to its
--- layer. The field, the game menu and the lose popup leave through
+-- and the relax question, its editor for its popups, through the message
+-- queue; each goes to its layer. The field, the game menu and the lose popup leave through
 -- "FromGameToTank". Every other message is the field's: its panels' button
 -- clicks, "Escape", and "Restart" from the lose popup and the game menu.
 function RifGameFieldLayerHandler(message)
@@ -66,6 +67,8 @@ function RifGameFieldLayerHandler(message)
         LoseLifePopupLayerFunc(message)
     elseif message:is("PopupGroupLayer", "Init") then
         PopupGroupLayerFunc(message)
+    elseif EditorPopupRequestHandler(message) then
+        EditorPopupRequestHandler(message)(message)
     elseif message:is("FromGameToTank") then
         LeaveField(message)
     elseif message:is("StatOk", "up") then

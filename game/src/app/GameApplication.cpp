@@ -144,6 +144,7 @@ void GameApplication::RegisterTypes()
         RegisterMatch3Types();
         RegisterMatch3Editor();
     }
+    RegisterMatch3EditorPopups();
     RegisterMatch3FxTypes();
     RegisterPopupsTypes();
     RegisterExtrasTypes();

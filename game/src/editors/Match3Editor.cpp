@@ -3,6 +3,10 @@
 #include "core/Log.h"
 #include "core/messages/Message.h"
 #include "core/messages/MessageManagerImpl.h"
+#include "editors/ChooseArtefactPopupWidget.h"
+#include "editors/ChooseChipSetPopupWidget.h"
+#include "editors/OpenLevelPopupWidget.h"
+#include "gui/WidgetTypeRegistry.h"
 #include "gui/GUIManager.h"
 #include "gui/Layer.h"
 #include "gui/Widget.h"
@@ -177,7 +181,13 @@ void Match3Editor::MouseDrag(const IPoint& point, Match3CellGrid& cells, std::in
 
 void Match3Editor::AskPopup(const std::string& name)
 {
-    Message request(kPopupLayer, "Init");
+    Ask(kPopupLayer, name, Message());
+}
+
+void Match3Editor::Ask(const std::string& layer, const std::string& name, const Message& extras)
+{
+    Message request(layer, "Init");
+    request.getVariables() = extras.getVariables();
     request.getVariables().setString("name", name);
     request.getVariables().setString("callingLayerName", kFieldLayer);
     request.getVariables().setString("callingWidgetName", kFieldWidget);
@@ -189,6 +199,13 @@ Render::Texture* Match3Editor::ToolTexture(int tool) const
 {
     auto found = tools.find(tool);
     return found == tools.end() ? nullptr : found->second.texture;
+}
+
+void RegisterMatch3EditorPopups()
+{
+    Core::RegisterWidgetType("OpenLevelPopupWidget", &OpenLevelPopupWidget::Create);
+    Core::RegisterWidgetType("ChooseChipSetPopupWidget", &ChooseChipSetPopupWidget::Create);
+    Core::RegisterWidgetType("ChooseArtefactPopupWidget", &ChooseArtefactPopupWidget::Create);
 }
 
 void RegisterMatch3Editor()

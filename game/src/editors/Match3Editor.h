@@ -68,6 +68,11 @@ public:
     // file without overwrite is not touched: the overwrite question is asked
     // instead. True only when the file was written.
     bool SaveLevel(const Match3CellGrid& cells, int sizeX, int sizeY, bool overwrite);
+    // Asks the level chooser popup ("OpenLevelPopup").
+    void OpenLevelChooser();
+    // A level the editor may leave for play: at least one column, a born
+    // point on a cell without ground or box, and paint or treasure somewhere.
+    static bool IsPlayable(const Match3CellGrid& cells, int sizeX, int sizeY);
 
     static bool IsGroundTool(int tool) { return tool >= 15 && tool <= 28; }
     static bool IsBoxTool(int tool) { return tool >= 29 && tool <= 39; }
@@ -106,6 +111,21 @@ private:
     void RunAction(int tool, const Match3CellGrid& cells, int sizeX, int sizeY);
     // Asks a popup of the generic popup layer, answered to the field.
     void AskPopup(const std::string& name);
+    // Asks the named popup of a popup layer with the extras' variables.
+    void Ask(const std::string& layer, const std::string& name, const Message& extras);
+    // Only the field's layer stays on screen, then the popup is asked.
+    void ShowOverField(const std::string& popup);
+    // An empty board with the lowest free numeric id, chip set 1, 100 s.
+    void StartNewLevel(std::int32_t& sizeX, std::int32_t& sizeY);
+    // The field loads the level, then the editor reads it into the grid.
+    void OpenLevel(const std::string& id, Match3CellGrid& cells, std::int32_t& sizeX, std::int32_t& sizeY);
+    void ChooseArtefact(const std::string& textId, const std::string& cellType);
+    void SetDuration(const Message& answer);
+    void RenameLevel(const std::string& id, const Match3CellGrid& cells, int sizeX, int sizeY);
+    void KeyPress(int code, Match3CellGrid& cells, std::int32_t& sizeX, std::int32_t& sizeY);
+    void CloseEditor(bool save, const Match3CellGrid& cells, int sizeX, int sizeY);
+    // The next (1) or previous (-1) background of the level's list, wrapping.
+    void StepBackground(int step);
     Render::Texture* ToolTexture(int tool) const;
     void DrawCell(const Match3Cell& cell, const IPoint& corner);
 };
@@ -116,3 +136,5 @@ void BuildLevelDocument(Xml::TiXmlDocument& document, const Match3LevelReader& l
 
 // Installs the editor as the match-3 field's editor.
 void RegisterMatch3Editor();
+// The widget types of the editor's list popups, known in every mode.
+void RegisterMatch3EditorPopups();

@@ -16,8 +16,8 @@ constexpr GroundKind kToolGrounds[] = {
 };
 constexpr int kFirstGroundTool = 15;
 using Match3EditorTools::kFirstBoxTool;
-constexpr int kGroundArtefactTool = 20;
-constexpr int kBoxArtefactTool = 34;
+using Match3EditorTools::kBoxArtefactTool;
+using Match3EditorTools::kGroundArtefactTool;
 
 bool HasSpecialBox(const Match3Cell& cell)
 {

@@ -259,6 +259,8 @@ public:
     // The puzzle modes' tables.
     void LoadArtefacts();
     const std::map<std::string, ArtefactDescription>& GetArtefacts() const { return artefacts; }
+    // An existing "ChipSets.xml" that cannot be read leaves no chip sets and
+    // is never written over; the save then fails (logged).
     void LoadChipSets();
     bool SaveChipSets() const;
     void AddChipSet(int chip);
@@ -333,6 +335,7 @@ private:
     std::vector<DecorationDescription> decorationDescriptions;
     std::map<std::string, BackgroundDescription> backgrounds;
     std::map<std::string, ArtefactDescription> artefacts;
+    bool chipSetsFileUnreadable = false;
     std::map<int, std::vector<int>> chipSets;
     int designPanelDecorationId = -1;
     float textSpeed = 0.0f;

@@ -55,9 +55,15 @@ void GameInfo::LoadArtefacts()
 void GameInfo::LoadChipSets()
 {
     chipSets.clear();
+    chipSetsFileUnreadable = false;
     Xml::TiXmlDocument document;
-    if (!Xml::TiOpenDocument(document, kChipSetsFile) || !document.RootElement())
+    if (!Xml::TiOpenDocument(document, kChipSetsFile) || !document.RootElement()) {
+        // A damaged file is kept for its owner to mend: the editor never writes over it.
+        chipSetsFileUnreadable = Core::FileExists(kChipSetsFile);
+        if (chipSetsFileUnreadable)
+            Core::LogError(std::string(kChipSetsFile) + " cannot be read; no chip sets, and the file is not rewritten");
         return;
+    }
     for (const Xml::TiXmlElement* set = document.RootElement()->FirstChildElement("chipSet"); set;
          set = set->NextSiblingElement("chipSet")) {
         std::vector<int>& chips = chipSets[RecordXml::RequiredInt(set, "id")];
@@ -69,6 +75,10 @@ void GameInfo::LoadChipSets()
 
 bool GameInfo::SaveChipSets() const
 {
+    if (chipSetsFileUnreadable) {
+        Core::LogError(std::string(kChipSetsFile) + " could not be read when loaded; the chip sets are not written over it");
+        return false;
+    }
     Xml::TiXmlDocument document;
     Xml::TiXmlElement* root = document.InsertEndChild(Xml::TiXmlElement("root"))->ToElement();
     for (const auto& [id, chips] : chipSets) {

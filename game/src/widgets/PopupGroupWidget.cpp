@@ -185,10 +185,7 @@ void PopupGroupWidget::AcceptMessage(const Message& message)
         if (newName.empty())
             return;
         MM::manager.PlaySample("PanelMoveOut", false);
-        isActive = false;
-        SendToCallingWidget(answer);
-        Core::messageManager.putMessage(answer);
-        isOpening = false;
+        Deliver(answer);
     } else if (message.is(topName + "Ok", "up")) {
         Answer(message, "Ok");
     } else if (message.is(topName + "Cancle", "up") || message.is("Escape")) {
@@ -217,8 +214,12 @@ void PopupGroupWidget::Answer(const Message& closing, const std::string& result)
         TopPopup()->StartClosing();
         return;
     }
+    Deliver(MakeAnswer(closing, result));
+}
+
+void PopupGroupWidget::Deliver(const Message& answer)
+{
     isActive = false;
-    const Message answer = MakeAnswer(closing, result);
     SendToCallingWidget(answer);
     Core::messageManager.putMessage(answer);
     isOpening = false;

@@ -64,6 +64,9 @@ protected:
     // Sends the answer, posts it and starts shrinking, or, with popups
     // above the first, starts the top popup's own close.
     void Answer(const Message& closing, const std::string& result);
+    // The popup stops taking input and the answer goes to the calling widget
+    // and then onto the message queue.
+    void Deliver(const Message& answer);
     // Sets the curve's keys and computes its open gradients.
     void SetCurveKeys(std::initializer_list<float> keys);
 

@@ -1,13 +1,38 @@
 #pragma once
 
 #include "core/messages/Message.h"
+#include "core/messages/MessageManagerImpl.h"
 #include "editors/Match3Editor.h"
 #include "gui/InputSystemImpl.h"
 #include "match3board/Match3LevelReader.h"
+#include "widgets/MessageVariables.h"
 
 #include <memory>
 #include <string>
 #include <vector>
+
+// The requests on the message queue, taken off it.
+inline std::vector<Message> TakeQueuedMessages()
+{
+    std::vector<Message> taken;
+    Message message("");
+    while (Core::messageManager.TakeMessage(message))
+        taken.push_back(message);
+    return taken;
+}
+
+// The names of the popups asked for through the message queue, on any
+// popup layer; the queue is emptied.
+inline std::vector<std::string> TakeAskedPopups()
+{
+    std::vector<std::string> names;
+    for (const Message& message : TakeQueuedMessages()) {
+        std::string name;
+        if (message.getData() == "Init" && TryGetString(message.getVariables(), "name", name))
+            names.push_back(name);
+    }
+    return names;
+}
 
 // An editor over a board of its own, written as text: one string per row
 // (row 0 first), one character per column: '.' no cell, 'o' a random chip,

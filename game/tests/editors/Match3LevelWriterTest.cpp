@@ -1,5 +1,6 @@
 #include "../state/GameFilesFixture.h"
 #include "Match3EditorBoard.h"
+#include "ReadOnlyFolder.h"
 
 #include "core/Log.h"
 #include "core/messages/MessageManagerImpl.h"
@@ -8,10 +9,6 @@
 
 #include <gmock/gmock.h>
 
-#include <sys/fsuid.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,36 +16,6 @@
 using ::testing::HasSubstr;
 
 namespace {
-
-constexpr uid_t kNobody = 65534;
-
-// The folder becomes read-only; when the tests run as root, the calling
-// thread's file accesses are checked as an ordinary user meanwhile (who may
-// still write the log).
-class ReadOnlyFolder {
-public:
-    ReadOnlyFolder(const std::string& folder, const std::string& top) : folder(folder)
-    {
-        for (std::filesystem::path up = folder; up.string().size() >= top.size(); up = up.parent_path())
-            ::chmod(up.c_str(), 0755);
-        const std::string& log = Core::htmlLog.GetFileName();
-        ::chmod(std::filesystem::path(log).parent_path().c_str(), 0777);
-        ::chmod(log.c_str(), 0666);
-        ::chmod(folder.c_str(), 0555);
-        if (::geteuid() == 0)
-            previousUser = ::setfsuid(kNobody);
-    }
-    ~ReadOnlyFolder()
-    {
-        if (previousUser >= 0)
-            ::setfsuid(static_cast<uid_t>(previousUser));
-        ::chmod(folder.c_str(), 0755);
-    }
-
-private:
-    std::string folder;
-    int previousUser = -1;
-};
 
 class LevelWriter : public GameFilesTest {
 protected:
@@ -65,18 +32,7 @@ protected:
         return board.editor.SaveLevel(board.grid->cells, board.sizeX, board.sizeY, overwrite);
     }
 
-    // The names of the popups asked for through the message queue.
-    static std::vector<std::string> AskedPopups()
-    {
-        std::vector<std::string> names;
-        Message message("");
-        while (Core::messageManager.TakeMessage(message)) {
-            std::string name;
-            if (message.is(Match3Editor::kPopupLayer, "Init") && TryGetString(message.getVariables(), "name", name))
-                names.push_back(name);
-        }
-        return names;
-    }
+    static std::vector<std::string> AskedPopups() { return TakeAskedPopups(); }
 
     std::string LevelFile(const std::string& id) const { return install.File("Match3Levels/" + id + ".xml"); }
 

@@ -36,42 +36,6 @@ IPoint RectCentre(const IRect& rect)
     return IPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
 }
 
-// The player's hand on the board, one decision a frame: a tutorial panel at
-// rest is pressed away; a still board with a hint move gets the move dragged.
-// A press or drag waits for the frames that take it in before the next one.
-struct BoardPlayer {
-    IPoint quietPoint;  // a point off the board and its panels
-    int waitFrames = 0;
-    int moves = 0;
-    int panelsClosed = 0;
-
-    void Play(RifGameFieldWidget& field)
-    {
-        if (waitFrames > 0) {
-            --waitFrames;
-            return;
-        }
-        if (field.tutorial.IsShowing()) {
-            const IPoint under = field.CellAtPoint(quietPoint, false);
-            ASSERT_FALSE(field.IsCellOnField(under.x, under.y)) << "the press on a tutorial panel would reach a chip";
-            if (field.tutorial.timer == 0.0f) {
-                Click(quietPoint);
-                ++panelsClosed;
-                waitFrames = 5;
-            }
-            return;
-        }
-        const bool still = field.fieldShown && field.boardIdle && field.hintMoveFound && field.hintMove.size() == 2 &&
-                           field.selection.empty() && field.idleTime > 0.2f && field.endPhase == 0 &&
-                           !field.IsLevelGoalReached();
-        if (!still)
-            return;
-        Drag(CellCentre(field, field.hintMove[0]), CellCentre(field, field.hintMove[1]));
-        ++moves;
-        waitFrames = 5;
-    }
-};
-
 TEST(Match3WinLevelScreen, MouseInputAloneWinsTheFirstLevelAndItsStatisticsGoOnToTheNext)
 {
     RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
