@@ -4,6 +4,7 @@
 // drawing, alone and with a list of twelve names to find (a third of them
 // being struck through) and rising money texts, then also with the level
 // timer, the hint button and a hint flight, and the money panel's glide;
+// the scene as a dark level with its torch and two flocks of 120 fish;
 // and the difficulty calculation of that level.
 
 #include "BenchMain.h"
@@ -12,6 +13,7 @@
 #include "TempFolder.h"
 #include "common/UserDataFolder.h"
 #include "core/files/Files.h"
+#include "hiddenobject/FishFlock.h"
 #include "hiddenobject/ISpyField.h"
 #include "hiddenobject/ISpyHint.h"
 #include "hiddenobject/ISpyHintButton.h"
@@ -20,6 +22,7 @@
 #include "hiddenobject/ISpyStringStripe.h"
 #include "hiddenobject/ISpyMoneyPanel.h"
 #include "hiddenobject/ISpyTimer.h"
+#include "hiddenobject/ISpyDefinitions.h"
 #include "hiddenobject/LevelDescription.h"
 #include "match3fx/MoneyIncreasing.h"
 #include "render/Texture.h"
@@ -229,6 +232,51 @@ void SceneFrameWithPanels(benchmark::State& state)
     field.reset();
 }
 BENCHMARK(SceneFrameWithPanels)->Unit(benchmark::kMillisecond);
+
+// The first scene as a dark level with its torch, and two flocks of 120
+// fish each on the scene's tracks (far fish behind the scenery, near ones
+// in front), updated and drawn each frame.
+void SceneFrameWithFlocksAndTorch(benchmark::State& state)
+{
+    SceneFolder folder;
+    OffscreenDevice offscreen(state);
+    if (!offscreen.IsOpen())
+        return;
+    Core::EffectLibrary::LoadEffects("effects/ISpyBubbles.xml", "Common");
+    const std::string previousFolder = Core::GetCurrentDirectoryPath();
+    Core::SetCurrentFolder(BenchDataFolder());
+    for (const char* id : {"ISpyLightSpot", "ISpyVolumeLight"})
+        Core::resourceManager.AddTexture(std::string("textures/") + id + ".png", id, "ISpy", false, true);
+    Core::SetCurrentFolder(previousFolder);
+    const LevelDescription level = FirstScene();
+    auto field = std::make_shared<ISpyField>();
+    field->LoadLevel(level, ISpyLevelKind::Dark, false);
+    field->lightSpotTexture = Core::resourceManager.GetTexture("ISpyLightSpot");
+    field->volumeLightTexture = Core::resourceManager.GetTexture("ISpyVolumeLight");
+    field->darkHelperDone = true;
+    if (field->fishFlocks.empty() || !field->fishFlocks.front().flock) {
+        state.SkipWithError("the scene has no fish flock");
+        return;
+    }
+    field->fishFlocks.resize(2, field->fishFlocks.front());
+    for (std::size_t i = 0; i < field->fishFlocks.size(); ++i) {
+        FishFlockRecord& record = field->fishFlocks[i];
+        FishTrack track = record.tracks[i % record.tracks.size()];
+        track.numFishes = 120;
+        track.startDelay = 0.0f;
+        record.flock = std::make_shared<FishFlock>(record.flock->textureRect);
+        record.flock->Start(track);
+    }
+    for (auto _ : state) {
+        offscreen.BeginFrame();
+        field->Update(1.0f / 60.0f);
+        field->DrawScene();
+        offscreen.EndFrame();
+    }
+    state.SetItemsProcessed(state.iterations() * 240);
+    field.reset();
+}
+BENCHMARK(SceneFrameWithFlocksAndTorch)->Unit(benchmark::kMillisecond);
 
 void Complexities(benchmark::State& state)
 {

@@ -13,9 +13,47 @@ local function HandToField(message)
     end
 end
 
+-- Over the hidden-object screen the menu pauses the level's timer while it
+-- is open; Restart reloads the level before the menu closes, Exit closes
+-- the menu before the screen leaves for the tank.
+local function OverISpyScreen()
+    return Screen:isLayerOnScreen("ISpyLayer")
+end
+
+local function ServeISpyMenu(message, widget)
+    if message:is("GameMenuPopupLayer", "Init") then
+        local opening = not Screen:isLayerOnScreen("GameMenuPopupLayer")
+        local request = Message("PopupGroupLayer", "Init")
+        request:getVariables():setString("name", message:getVariables():getString("name"))
+        request:getVariables():setString("callingLayerName", message:getVariables():getString("callingLayerName"))
+        request:getVariables():setString("callingWidgetName", message:getVariables():getString("callingWidgetName"))
+        ServePopupLayer("GameMenuPopupLayer", "GameMenuPopupWidget", message, request)
+        if opening then
+            ISpyLayerHandler(Message("PauseTimer"))
+        end
+    elseif message:is("GameMenuPopupContinue", "up") then
+        widget:AcceptMessage(Message("Escape"))
+    elseif message:is("GameMenuPopupRestart", "up") then
+        SendToISpyScreen(Message("Reload"))
+        GameMenuPopupLayerFunc(Message("Close"))
+    elseif message:is("GameMenuPopupExit", "up") then
+        GameMenuPopupLayerFunc(Message("Close"))
+        local exit = Message("FromGameToTank")
+        exit:getVariables():setString("ExitToTankType", "menu")
+        ISpyLayerHandler(exit)
+    else
+        if message:is("Close") then
+            ISpyLayerHandler(Message("ResumeTimer"))
+        end
+        ServePopupLayer("GameMenuPopupLayer", "GameMenuPopupWidget", message)
+    end
+end
+
 function GameMenuPopupLayerFunc(message)
     local widget = GUI:getLayer("GameMenuPopupLayer"):getWidget("GameMenuPopupWidget")
-    if message:is("GameMenuPopupLayer", "Init") then
+    if OverISpyScreen() then
+        ServeISpyMenu(message, widget)
+    elseif message:is("GameMenuPopupLayer", "Init") then
         local request = Message("PopupGroupLayer", "Init")
         request:getVariables():setString("name", message:getVariables():getString("name"))
         request:getVariables():setString("callingLayerName", message:getVariables():getString("callingLayerName"))

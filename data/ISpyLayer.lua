@@ -12,17 +12,25 @@ function SendToISpyScreen(message)
 end
 
 -- Messages addressed to the layer (the tutorial's requests, the lose
--- popup's exit, the statistics screen's close) go on to the screen. The screen asks for its lose popup
--- through the message queue; until the mode has one, a lost level goes
--- back to the main menu.
+-- popup's and the game menu's exit, the statistics screen's close) go on to
+-- the screen. The screen's menu button asks for the game menu, its time-out
+-- for the lose popup and its F1 for the help sheet through the message
+-- queue; each goes to its layer.
 local passedOn = { PauseTimer = true, ResumeTimer = true, ISpyTutorial = true, FromGameToTank = true,
                    Statistics = true }
 
 function ISpyLayerHandler(message)
     if passedOn[message:getPublisher()] then
         SendToISpyScreen(message)
+    elseif message:is("GameMenuPopupLayer", "Init") then
+        GameMenuPopupLayerFunc(message)
     elseif message:is("ISpyLoseLayer", "Init") then
-        WriteMessageToLog("ISpyLayer: the level is lost; back to the main menu")
-        ShowMainMenu()
+        -- The lost level has ended: its count is kept whatever comes next.
+        gameInfo:Save()
+        ISpyLoseLayerFunc(message)
+    elseif message:is("ISpyHelpLayerInit") then
+        ISpyHelpLayerInit()
+    elseif message:is("PopupGroupLayer", "Init") then
+        PopupGroupLayerFunc(message)
     end
 end

@@ -18,13 +18,27 @@ end
 -- The parameters of the hidden-object level the player plays next, by the
 -- player's absolute level number (0 for the first level): its kind
 -- ("gameMode": 0 normal, 2 gold rush, 3 diver, 4 silhouette, 5 dark), its
--- time in seconds and its money. After three normal levels in a row a
--- special kind follows, but only once the player's first pass through the
+-- time in seconds and its money. After three normal levels in a row the
+-- special kind played longest ago (by the "LevelsAfter..." counters)
+-- follows, but only once the player's first pass through the
 -- five level variants is over (a special kind of the first pass replays a
 -- variant already won); the developer's forced kind ("DebugLevelMode")
 -- wins. Levels get shorter, down to two minutes.
-local specialKinds = { 2, 3, 4, 5 }
+local specialKinds = { { 2, "LevelsAfterGoldRush" }, { 3, "LevelsAfterDiver" }, { 4, "LevelsAfterSilhouette" },
+                       { 5, "LevelsAfterDark" } }
 local firstPassLevels = 5
+
+-- The special kind not played for the most levels (the first on a tie).
+local function LongestUnplayedKind()
+    local kind, most = specialKinds[1][1], -1
+    for _, entry in ipairs(specialKinds) do
+        local since = gameInfo:getLocalInt(entry[2], 0)
+        if since > most then
+            kind, most = entry[1], since
+        end
+    end
+    return kind
+end
 
 function GetISpyParameters(level)
     local kind = 0
@@ -32,7 +46,7 @@ function GetISpyParameters(level)
     if forced >= 0 then
         kind = forced
     elseif level >= firstPassLevels and gameInfo:getLocalInt("LevelsAfterNormal", 0) >= 3 then
-        kind = specialKinds[level % #specialKinds + 1]
+        kind = LongestUnplayedKind()
     end
     local seconds = math.max(120, 300 - 15 * level)
     WriteMessageToLog("GetISpyParameters: level " .. level .. ", kind " .. kind .. ", " .. seconds .. " s")

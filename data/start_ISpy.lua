@@ -22,4 +22,10 @@ LoadEffects("effects/Match3Play.xml")
 -- finds, of the list of items to find and of wrong clicks.
 LoadEffects("effects/ISpyBubbles.xml")
 LoadEffects("effects/ISpyFind.xml")
+-- The diver level's numbered bubbles.
+LoadEffects("effects/ISpyDiver.xml")
 GUI:LoadLayers("ISpyLayer.xml")
+-- Its game menu (the stand-in of the match-3 screen's), lose popup and help.
+GUI:LoadLayers("GameMenuPopupLayer.xml")
+GUI:LoadLayers("ISpyLoseLayer.xml")
+GUI:LoadLayers("ISpyHelpLayer.xml")

@@ -42,5 +42,8 @@ mkdir -p "$out"
 # the hidden-object list of items to find, and its walk-through's small one
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 14 txt "$out/a_RoundSans14_cyan" 1 7FE9F5
 "$work/FontTool" "$dejavu/DejaVuSans.ttf" 9 txt "$out/SmallSans9"
+# the numbers of the diver level's bubbles: yellow, and pale for a bubble not yet reached
+"$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 14 txt "$out/a_RoundSans14_digits_yellow" 1 FFE040
+"$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 14 txt "$out/a_RoundSans14_digits_trans" 1 9FB8C0
 # the digits of the hidden-object clock
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 30 txt "$out/Crystal30" 1 B8F4FF

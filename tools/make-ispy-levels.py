@@ -46,6 +46,13 @@ OBJECTS = [
     ("helmet", "Diving helmet", '<circle cx="32" cy="30" r="22" fill="#c98a3a"/><circle cx="32" cy="30" r="11" fill="#9fd6e8" stroke="#6a4a1e" stroke-width="3"/><rect x="14" y="50" width="36" height="8" fill="#6a4a1e"/>'),
     ("compass", "Compass", '<circle cx="32" cy="32" r="24" fill="#3d5a6c"/><path d="M32 12 L38 32 L32 52 L26 32 Z" fill="#e74c3c"/>'),
 ]
+# The gold-rush scene's treasure: id, list name, SVG body.
+GOLD = [
+    ("goldcoin", "Gold coin", '<circle cx="32" cy="32" r="22" fill="#f2c230" stroke="#b8860b" stroke-width="4"/><circle cx="32" cy="32" r="12" fill="none" stroke="#b8860b" stroke-width="3"/>'),
+    ("goldbar", "Gold bar", '<path d="M6 46 L16 22 L48 22 L58 46 Z" fill="#f2c230" stroke="#b8860b" stroke-width="3"/><path d="M16 22 L22 34 L42 34 L48 22" fill="none" stroke="#fbe27a" stroke-width="3"/>'),
+    ("goldcup", "Gold cup", '<path d="M14 10 L50 10 Q50 36 32 38 Q14 36 14 10 Z" fill="#f2c230" stroke="#b8860b" stroke-width="3"/><rect x="29" y="38" width="6" height="12" fill="#d9a520"/><rect x="18" y="50" width="28" height="6" fill="#b8860b"/>'),
+]
+GOLD_ITEMS = 12
 SHELL = ("shell", "Shell", '<path d="M32 8 L56 44 Q32 60 8 44 Z" fill="#f4c7a1" stroke="#c07a4a" stroke-width="3"/><path d="M32 10 L32 52 M32 10 L20 50 M32 10 L44 50" stroke="#c07a4a" stroke-width="2"/>')
 
 # The groups of the later scenes: id, members' list name, wordings by the
@@ -63,7 +70,7 @@ SHELLS = {"scene1": 2, "scene2": 4, "scene3": 3, "scene4": 4, "scene5": 2, "scen
 # The level variants (id, first, second) and the level of every gold rush.
 VARIANTS = [("sea1", "scene1", "scene2"), ("sea2", "scene3", "scene4"), ("sea3", "scene5", "scene6"),
             ("sea4", "scene2", "scene3"), ("sea5", "scene4", "scene5")]
-GOLD_RUSH = "scene6"
+GOLD_RUSH = "goldrush"
 # The items the first level of the first scene shows (no more than the
 # level parameter "itemsToFind").
 FIRST_PURCHASE = ["lamp", "apple", "key", "star", "cup", "bottle", "anchor", "ring", "book", "bell"]
@@ -75,6 +82,7 @@ SCENES = [
     ("scene4", "#23305e", "#3b5fa0", "#bfae84"),
     ("scene5", "#3a2a5a", "#5a4f9a", "#cdbb92"),
     ("scene6", "#0e3f3f", "#247a6e", "#c4b98a"),
+    ("goldrush", "#1c2f4a", "#2d5f7f", "#d6b25e"),
 ]
 
 
@@ -94,7 +102,7 @@ def draw(name, width, height, body):
 
 
 def draw_shared_pictures():
-    for oid, _, body in OBJECTS + [SHELL]:
+    for oid, _, body in OBJECTS + GOLD + [SHELL]:
         draw(oid, SIZE, SIZE, body)
     for _, (oid, _, _, body) in GROUPS:
         draw(oid, SIZE, SIZE, body)
@@ -130,6 +138,8 @@ def sprite(attrs, children=""):
 
 
 def level_file(scene, rng):
+    if scene == GOLD_RUSH:
+        return gold_level_file(scene, rng)
     grouped = scene != "scene1"
     textures = ["bg"] + [o[0] for o in OBJECTS] + ["shell", "shadow", "glint", "rock", "weed", "caustics",
                                                    "ray", "emitter", "fish"]
@@ -181,6 +191,33 @@ def level_file(scene, rng):
     return out, items, points
 
 
+def gold_level_file(scene, rng):
+    """The gold-rush scene: gold items only, with their shadows; no groups."""
+    textures = ["bg"] + [g[0] for g in GOLD] + ["shadow", "rock", "weed", "caustics", "ray", "emitter", "fish"]
+    out = ["<Resources>\n  <Textures2D>\n"]
+    for t in textures:
+        tid = scene + "_bg" if t == "bg" else t
+        out.append('    <texture2D id="ispy_%s" path="ISpy/Levels/textures/%s.png"/>\n' % (t, tid))
+    out.append("  </Textures2D>\n</Resources>\n<Groups>\n")
+    out.append('  <Group name="shells">%s</Group>\n</Groups>\n'
+               % "".join('<numeral value="%s"/>' % v for v in SHELL_WORDINGS[:3]))
+    items, points = [], []
+    cells = [(x, y) for x in range(60, 940, 110) for y in range(150, 560, 100)]
+    rng.shuffle(cells)
+    for index in range(GOLD_ITEMS):
+        gid, label, _ = GOLD[index % len(GOLD)]
+        oid = "%s%d" % (gid, index // len(GOLD) + 1)
+        x, y = cells[index]
+        x += rng.randint(-15, 15)
+        y += rng.randint(-10, 10)
+        items.append(sprite([("id", oid), ("name", label), ("texture", "ispy_" + gid), ("x", x), ("y", y),
+                             ("align", "center")], '<text0 value="%s"/>' % label))
+        items.append(sprite([("id", oid + "_shadow"), ("texture", "ispy_shadow"), ("x", x), ("y", y - 14)],
+                            '<attributes type="Shadow" itemId="%s"/>' % oid))
+        points.append((oid, x + SIZE // 2, y + SIZE // 2))
+    return out, items, points
+
+
 def scenery(scene, rng):
     before = [sprite([("id", "bg"), ("texture", "ispy_bg"), ("x", 0), ("y", 0), ("mouse_enabled", "false")])]
     before.append(sprite([("id", "rays"), ("texture", "ispy_ray"), ("x", 300), ("y", 268)],
@@ -189,7 +226,9 @@ def scenery(scene, rng):
                          '<attributes type="EffectCaustics"/>'))
     before.append(sprite([("id", "anchor_far"), ("texture", "ispy_fish"), ("x", 0), ("y", 0)],
                          '<attributes type="Empty" fish_anchor="true"/>'))
-    after = [sprite([("id", "weed%d" % n), ("texture", "ispy_weed"), ("x", 80 + 300 * n + rng.randint(0, 60)),
+    after = [sprite([("id", "anchor_mid"), ("texture", "ispy_fish"), ("x", 0), ("y", 0)],
+                    '<attributes type="Empty" fish_anchor="true"/>')]
+    after += [sprite([("id", "weed%d" % n), ("texture", "ispy_weed"), ("x", 80 + 300 * n + rng.randint(0, 60)),
                      ("y", 40)], '<attributes type="EffectPlant"/>') for n in range(3)]
     after += [sprite([("id", "rock%d" % n), ("texture", "ispy_rock"), ("x", 200 + 420 * n + rng.randint(0, 40)),
                       ("y", 120 + rng.randint(0, 60))]) for n in range(2)]
@@ -200,11 +239,19 @@ def scenery(scene, rng):
     return before, after
 
 
+# Two tracks: a shoal from the left near the sand, and one from the right
+# that starts far away and swims up close.
 FISHES = ('<Fishes>\n  <Fish textureId="ispy_fish" invisibleRnd1="4" invisibleRnd2="12">\n'
           '    <FishTrack numFishes="30" timeScale="1" wave="0.075">\n'
           '      <key x="-600" y="100" z="-20" vx="30" vy="30" vz="5"/>\n'
           '      <key x="0" y="160" z="-10" vx="30" vy="30" vz="5"/>\n'
           '      <key x="600" y="80" z="-20" vx="30" vy="30" vz="5"/>\n'
+          '    </FishTrack>\n'
+          '    <FishTrack numFishes="40" timeScale="1.2" wave="0.1" pause="1"'
+          ' startColor="#FFC0E0FF" endColor="#FFFFFFFF">\n'
+          '      <key x="1400" y="450" z="-200" vx="40" vy="40" vz="20"/>\n'
+          '      <key x="600" y="380" z="-90" vx="40" vy="40" vz="20"/>\n'
+          '      <key x="-200" y="300" z="0" vx="40" vy="40" vz="10"/>\n'
           '    </FishTrack>\n  </Fish>\n</Fishes>\n')
 
 

@@ -5,8 +5,11 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class FishFlock;
 
 namespace Render {
 class Texture;
@@ -35,14 +38,15 @@ struct FishTrack {
     float wave = 0.075f;
 };
 
-// A "Fish" of the level: the picture of its fish, its tracks, and how long
-// the flock rests between two passes (a time drawn between the bounds).
+// A "Fish" of the level: its flock (none without a usable track), the
+// picture of its fish, its tracks, and how long the flock rests between two
+// passes (a time drawn between the bounds).
 struct FishFlockRecord {
+    std::shared_ptr<FishFlock> flock;
     std::string textureId;
     Render::Texture* texture = nullptr;  // owned by the resource manager
     float invisibleLow = 5.0f;            // seconds ("invisibleRnd1")
     float invisibleHigh = 25.0f;          // seconds ("invisibleRnd2")
     float waitTime = 0.0f;                // seconds of the current rest
-    std::vector<FishTrack> tracks;
-    int startTrack = 0;                   // the track of the first pass
+    std::vector<FishTrack> tracks;  // each of two keys or more and some fish
 };

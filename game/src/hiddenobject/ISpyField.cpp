@@ -30,7 +30,6 @@ std::string ISpyField::levelTextureFolder;
 
 namespace {
 
-constexpr int kDarkLevelHelper = 11;
 constexpr int kHintButtonX = 898, kHintButtonY = 103;
 constexpr const char* kSettingsFile = "ISpySettings.xml";
 
@@ -45,7 +44,7 @@ ISpyField::ISpyField()
     hintEffect->playSample = [](const std::string& id) { playSample(id); };
     lightSpotTexture = Core::resourceManager.GetTexture("ISpyLightSpot");
     volumeLightTexture = Core::resourceManager.GetTexture("ISpyVolumeLight");
-    darkHelperDone = IsTutorialHelperSwitchedOff(kDarkLevelHelper);
+    RefreshDarkHelper();
     currentField = this;
 }
 
@@ -77,6 +76,9 @@ void ISpyField::Clear()
     sprites.clear();
     itemStrings.clear();
     itemStripes.clear();
+    silhouettes.clear();
+    goldRush.reset();
+    diverBubbles.reset();
     groups.clear();
     for (auto& names : groupNames)
         names.clear();
@@ -124,6 +126,7 @@ void ISpyField::Update(float dt)
     }
     sceneClock += dt;
     UpdateListEntries(dt);
+    UpdateLevelKind(dt);
     // Index loops: an object's update may send messages that change the lists.
     for (std::size_t i = 0; i < objects.size(); ++i)
         objects[i]->Update(dt);
@@ -133,6 +136,7 @@ void ISpyField::Update(float dt)
                                        [](const auto& text) { return text->IsFinished(); }),
                         floatingTexts.end());
     AgeMissClicks(dt);
+    UpdateFishFlocks(dt);
     UpdatePlayTimers(dt);
     UpdateTimedHint(dt);
     hintButton->Update(dt);

@@ -17,11 +17,14 @@
 #include <string>
 #include <vector>
 
+class ISpyDiverBubbles;
 class ISpyEditor;
+class ISpyGoldRush;
 class ISpyHint;
 class ISpyHintButton;
 class ISpyItem;
 class ISpyItemLoader;
+class ISpyItemSil;
 class ISpyItemString;
 class ISpyStringStripe;
 class ISpySprite;
@@ -101,6 +104,20 @@ public:
     void DrawDiverList();
     // A random item still to be found flashes its entry's stripe.
     void RemindRandomItem();
+    // The special kinds' lists (ISpyFieldKinds.cpp), drawn in the bottom
+    // panel's frame: the gold-rush counter, the diver's bubbles, and the
+    // silhouette strip (at most nine, right-aligned to x 870 while fewer).
+    void DrawGoldRush();
+    void DrawDiverBubbles();
+    void DrawSilhouettes();
+    // A dark level's tint over the scene and, once helper 11 is switched
+    // off, the torch that follows the mouse; nothing in other kinds.
+    void DrawDarkness();
+    void RefreshDarkHelper();
+    // The diver's next set: the screen's timer restarts, the bubbles
+    // advance and up to three random items without group are listed (with
+    // every grouped item left); a set that finds only grouped items ends.
+    void ListNextDiverItems();
     // The start popup while it is shown, over everything of the field.
     void DrawStartPopup();
     void StartTutorialFocus();
@@ -134,6 +151,8 @@ public:
     // a diver level.
     void ShowTimedHint();
     bool IsMissLocked() const { return missLocked; }
+    // A diver level's pause runs and the item has no group: not findable.
+    bool IsDiverPaused(const ISpyItem& item) const;
     bool IsTutorialAwaitingItem() const { return tutorialAwaitsItem; }
     const std::vector<std::shared_ptr<ISpySprite>>& GetObjects() const { return objects; }
 
@@ -201,6 +220,13 @@ public:
     static EffectsContainer hintSparkles;
     std::shared_ptr<ISpyHintButton> hintButton;  // "TimedHintButton", in the bottom panel's frame
     std::shared_ptr<ISpyHint> hintEffect;  // the hint button's flight
+    // The special kinds' state: the gold-rush counter, the diver's bubbles
+    // and pause after a find, the silhouettes by the items' names.
+    static std::shared_ptr<ISpyGoldRush> goldRush;
+    static std::shared_ptr<ISpyDiverBubbles> diverBubbles;
+    static bool diverPauseRunning;
+    static float diverPauseTimer;  // seconds
+    static std::map<std::string, std::shared_ptr<ISpyItemSil>> silhouettes;
     // The list's entries by text: a name (or a group's name) and its pop-in;
     // a name's stripe (a group's one stripe under each of its wordings).
     static std::map<std::string, std::shared_ptr<ISpyItemString>> itemStrings;
@@ -249,6 +275,9 @@ private:
     void SetGroupMoney();
     void RecordHistory(bool restart);
     void MakeListEntries();
+    // The gold-rush counter, the diver's bubbles and first set, or the
+    // silhouettes (ISpyFieldKinds.cpp).
+    void MakeKindEntries();
     void StartLevel();
     void Drop(std::size_t index) { items.erase(items.begin() + std::ptrdiff_t(index)); }
     // Out of the scene with its shadows and overlays.
@@ -266,6 +295,13 @@ private:
     void DrawListEntry(const std::string& text, ISpyItemString* entry, ISpyStringStripe* stripe, int tx, int ty,
                        float scale);
     void UpdatePlayTimers(float dt);
+    void UpdateLevelKind(float dt);
+    void UpdateSilhouettes(float dt);
+    void UpdateDiverPause(float dt);
+    // Each flock swims; one that has rested its time starts on a random track.
+    void UpdateFishFlocks(float dt);
+    // The flocks' fish of one depth layer, each with its own picture.
+    void DrawFishLayer(int layer);
     void AgeMissClicks(float dt);
     // Hints (ISpyFieldHints.cpp). The candidates a silhouette level hints
     // at end before its ninth item without group.

@@ -77,6 +77,7 @@ void ISpyField::ChooseItems(bool restart)
         diverItems = items;
     RecordHistory(restart);
     MakeListEntries();
+    MakeKindEntries();
     StartLevel();
 }
 

@@ -4,11 +4,23 @@
 #include "hiddenobject/ISpyItem.h"
 #include "hiddenobject/ISpyMissClick.h"
 
+namespace {
+
+// The first three fish anchors bring in the fish layers 3, 2 and 1.
+constexpr int kFarthestFishLayer = 3;
+
+}  // namespace
+
 bool ISpyField::DrawScene()
 {
-    // The fish flocks' layers between the fish anchors come with the flocks.
-    for (std::size_t i = 0; i < objects.size(); ++i)
+    int fishLayer = kFarthestFishLayer;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (fishLayer > 0 && objects[i]->isFishAnchor)
+            DrawFishLayer(fishLayer--);
         objects[i]->Draw(false);
+    }
+    DrawFishLayer(0);
+    DrawDarkness();
     bool shellFlying = false;
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (!items[i]->IsShell())

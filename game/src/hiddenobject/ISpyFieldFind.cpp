@@ -9,6 +9,8 @@
 #include "core/messages/Message.h"
 #include "gui/ScreenImpl.h"
 #include "hiddenobject/ISpyDefinitions.h"
+#include "hiddenobject/ISpyDiverBubbles.h"
+#include "hiddenobject/ISpyGoldRush.h"
 #include "hiddenobject/ISpyItem.h"
 #include "hiddenobject/LevelParameters.h"
 #include "match3fx/MoneyIncreasing.h"
@@ -74,15 +76,25 @@ void ISpyField::FindItem(const std::shared_ptr<ISpyItem>& item)
         item->bubblesEffect->Reset();
     }
     PayForFind(*item, position);
-    if (foundCount != itemsToFind)
-        return;  // the diver's pause between batches comes with the diver level
+    if (levelKind == ISpyLevelKind::GoldRush && goldRush)
+        goldRush->CountDown();
+    if (foundCount != itemsToFind) {
+        if (levelKind == ISpyLevelKind::Diver && !item->hasGroup) {
+            diverPauseRunning = true;
+            SendToISpyWidget(Message("PauseTimer"));
+        }
+        return;
+    }
     levelFinished = 1;
     SendToISpyWidget(Message("EndLevel"));
     Message clear("ISpyTutorial", "Clear");
     clear.setTargetLayer(kISpyLayerName);
     Core::screen.ProcessMessage(clear);
-    if (levelKind == ISpyLevelKind::Diver)
+    if (levelKind == ISpyLevelKind::Diver) {
+        if (diverBubbles)
+            diverBubbles->Advance();
         AddISpyAchievementProgress(kDiverAchievement);
+    }
 }
 
 void ISpyField::PlayFindEffects(ISpyItem&, const FPoint& position)
@@ -148,6 +160,8 @@ void ISpyField::FindNextListedItem()
     if (AreAllFound())
         return;
     for (const auto& item : std::vector<std::shared_ptr<ISpyItem>>(listItems)) {
+        if (IsDiverPaused(*item))
+            return;
         if (item->state == ISpyItem::ToFind && !item->IsShell()) {
             FindItem(item);
             return;

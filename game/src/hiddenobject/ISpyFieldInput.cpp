@@ -109,6 +109,10 @@ std::shared_ptr<ISpyItem> ISpyField::FindClickedItem(const IPoint& point)
 
 bool ISpyField::TakeClickedItem(const std::shared_ptr<ISpyItem>& item, const IPoint& point)
 {
+    if (IsDiverPaused(*item)) {
+        Miss(point, true);
+        return false;
+    }
     if (tutorialAwaitsItem && item != tutorialItem) {
         Miss(point, false);
         return false;

@@ -8,6 +8,7 @@
 #include "core/math/Random.h"
 #include "core/messages/Message.h"
 #include "core/xml/XmlReaders.h"
+#include "hiddenobject/FishFlock.h"
 #include "hiddenobject/ISpyHint.h"
 #include "hiddenobject/ISpyHintButton.h"
 #include "hiddenobject/ISpyDefinitions.h"
@@ -18,6 +19,7 @@
 #include "hiddenobject/LevelDescription.h"
 #include "hiddenobject/LevelParameters.h"
 #include "hiddenobject/ObjectComplexity.h"
+#include "render/Texture.h"
 #include "resources/ResourceManager.h"
 #include "sprites/Sprite2D.h"
 #include "state/GameInfo.h"
@@ -398,12 +400,21 @@ void ISpyField::ReadFishes(Element* root)
         record.invisibleLow = Xml::ReadFloatOr(fish, "invisibleRnd1", 5.0f);
         record.invisibleHigh = Xml::ReadFloatOr(fish, "invisibleRnd2", 25.0f);
         for (Element* track = fish->first_node("FishTrack"); track; track = track->next_sibling("FishTrack")) {
-            record.tracks.emplace_back();
-            record.tracks.back().Read(track);
+            FishTrack read;
+            read.Read(track);
+            if (read.keys.size() < 2 || read.numFishes <= 0)
+                Core::LogError(level->path + ": a fish track of \"" + record.textureId +
+                               "\" with fewer than two keys or no fish is left out");
+            else
+                record.tracks.push_back(std::move(read));
         }
+        if (record.tracks.empty())
+            Core::LogError(level->path + ": the fish \"" + record.textureId + "\" has no track; no flock swims");
         if (!record.tracks.empty()) {
             record.waitTime = record.invisibleLow + Core::RandUnit() * (record.invisibleHigh - record.invisibleLow);
-            record.startTrack = RandomIntInRange(0, int(record.tracks.size()));
+            record.flock = std::make_shared<FishFlock>(record.texture ? record.texture->GetImageRect() : IRect());
+            record.flock->finishedTime = 0.0f;
+            record.flock->Start(record.tracks[std::size_t(RandomIntInRange(0, int(record.tracks.size())))]);
         }
         fishFlocks.push_back(std::move(record));
     }

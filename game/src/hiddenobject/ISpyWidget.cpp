@@ -9,6 +9,7 @@
 #include "hiddenobject/ISpyField.h"
 #include "hiddenobject/ISpyLevelXml.h"
 #include "hiddenobject/ISpyMoneyPanel.h"
+#include "match3fx/Match3MenuPanel.h"
 #include "hiddenobject/ISpyTimer.h"
 #include "hiddenobject/ISpyTutorialRequests.h"
 #include "hiddenobject/LevelParameters.h"
@@ -29,7 +30,11 @@ constexpr float kWonTimeOutDelay = 2.3f;  // seconds from a won time-out to the 
 
 std::map<std::string, ISpyWidget::PanelMaker>& PanelMakers()
 {
-    static std::map<std::string, ISpyWidget::PanelMaker> makers = {{"ISpyMenuPanel", nullptr},
+    static std::map<std::string, ISpyWidget::PanelMaker> makers = {{"ISpyMenuPanel", [](int) {
+                                                                         return std::make_shared<Match3MenuPanel>(
+                                                                             "ISpyMenuPanel", kISpyLayerName,
+                                                                             kISpyWidgetName);
+                                                                     }},
                                                                     {"ISpyMoneyPanel", [](int id) {
                                                                          return std::make_shared<ISpyMoneyPanel>(id);
                                                                      }}};

@@ -139,16 +139,27 @@ void ISpyWidget::DrawPanels()
     }
 }
 
-// The lists of the gold-rush, diver and silhouette levels come with those
-// kinds; the diver level's names are here.
+// What to find, by kind: the silhouette strip, the diver's names and
+// bubbles, the gold-rush counter (in the bottom panel's frame) or the list.
 void ISpyWidget::DrawItemList()
 {
     if (field->IsEditorOn())
         return;
     if (levelKind == ISpyLevelKind::Diver)
         field->DrawDiverList();
-    else if (levelKind != ISpyLevelKind::GoldRush && levelKind != ISpyLevelKind::Silhouette)
+    if (levelKind != ISpyLevelKind::GoldRush && levelKind != ISpyLevelKind::Silhouette &&
+        levelKind != ISpyLevelKind::Diver) {
         field->DrawItemList();
+        return;
+    }
+    bottomPanel->PushFrame();
+    if (levelKind == ISpyLevelKind::Silhouette)
+        field->DrawSilhouettes();
+    else if (levelKind == ISpyLevelKind::Diver)
+        field->DrawDiverBubbles();
+    else
+        field->DrawGoldRush();
+    Render::device->PopMatrix();
 }
 
 void ISpyWidget::DrawTimer()

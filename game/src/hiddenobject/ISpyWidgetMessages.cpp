@@ -22,7 +22,6 @@
 namespace {
 
 constexpr float kEndLevelDelay = 1.0f;  // seconds from the last find to the level end
-constexpr int kDarkLevelHelper = 11;
 
 // A statistics value the record does not hold (leaving before the level
 // end) counts as 0.
@@ -57,7 +56,7 @@ bool ISpyWidget::MouseDown(const IPoint& p)
     if (!receiver->IsTutorialAwaitingItem()) {
         HideTutorialHelper();
         if (levelKind == ISpyLevelKind::Dark)
-            field->darkHelperDone = IsTutorialHelperSwitchedOff(kDarkLevelHelper);
+            field->RefreshDarkHelper();
     }
     const std::vector<std::shared_ptr<Panel>> current = panels;
     for (const auto& panel : current)

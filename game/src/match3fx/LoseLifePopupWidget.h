@@ -25,7 +25,6 @@ public:
     void AcceptMessage(const Message& message) override;
     void OpenPopup(const Message& message) override;
 
-private:
     // The message to the handler of the layer; false when it is not loaded.
     static bool HandOver(const std::string& layerName, const Message& message);
 };

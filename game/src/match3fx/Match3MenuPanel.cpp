@@ -6,9 +6,13 @@
 #include "core/xml/XmlReaders.h"
 #include "widgets/UsualButton.h"
 
-Match3MenuPanel::Match3MenuPanel() : Panel(0)
+Match3MenuPanel::Match3MenuPanel() : Match3MenuPanel("Match3MenuPanel", "RifGameFieldLayer", "RifGameFieldWidget") {}
+
+Match3MenuPanel::Match3MenuPanel(const std::string& panelName_, const std::string& callingLayerName_,
+                                 const std::string& callingWidgetName_)
+    : Panel(0), panelName(panelName_), callingLayerName(callingLayerName_), callingWidgetName(callingWidgetName_)
 {
-    name = "Match3MenuPanel";
+    name = panelName;
 }
 
 Match3MenuPanel::~Match3MenuPanel() = default;
@@ -16,11 +20,11 @@ Match3MenuPanel::~Match3MenuPanel() = default;
 void Match3MenuPanel::Load(const rapidxml::xml_node<char>* element)
 {
     Panel::Load(element);
-    name = "Match3MenuPanel";
+    name = panelName;
     button.reset();
     const auto* node = element->first_node("button");
     if (!node) {
-        Core::LogError("Match3MenuPanel: the panel element has no \"button\"; the panel has no button");
+        Core::LogError(panelName + ": the panel element has no \"button\"; the panel has no button");
         return;
     }
     const IPoint at(Xml::ReadIntOr(node, "x", 0), Xml::ReadIntOr(node, "y", 0));
@@ -71,8 +75,8 @@ void Match3MenuPanel::AcceptMessage(const Message& message)
     if ((button && button->IsUpMessage(message)) || message.is("Escape")) {
         Message open("GameMenuPopupLayer", "Init");
         open.getVariables().setString("name", "GameMenuPopup");
-        open.getVariables().setString("callingLayerName", "RifGameFieldLayer");
-        open.getVariables().setString("callingWidgetName", "RifGameFieldWidget");
+        open.getVariables().setString("callingLayerName", callingLayerName);
+        open.getVariables().setString("callingWidgetName", callingWidgetName);
         Core::messageManager.putMessage(open);
     } else if (message.is("Set_STATE_APPEARANCE") && button) {
         button->Reset();

@@ -3,14 +3,19 @@
 #include "widgets/Panel.h"
 
 #include <memory>
+#include <string>
 
 class UsualButton;
 
 // The small panel of the match-3 screen with the main-menu button. A click
-// on the button, or Escape, opens the in-game menu over the field.
+// on the button, or Escape, opens the in-game menu over the field. Other
+// screens use it with their own panel name and their layer and widget as
+// the menu's caller.
 class Match3MenuPanel : public Panel {
 public:
     Match3MenuPanel();
+    Match3MenuPanel(const std::string& panelName, const std::string& callingLayerName,
+                    const std::string& callingWidgetName);
     ~Match3MenuPanel() override;
 
     // The Panel's part, then the button of the child "button" ("name", "x",
@@ -32,4 +37,7 @@ private:
     bool IsHiding() const { return GetState() == kDisappearing || GetState() == kGoingBack; }
 
     std::shared_ptr<UsualButton> button;
+    std::string panelName;
+    std::string callingLayerName;
+    std::string callingWidgetName;
 };

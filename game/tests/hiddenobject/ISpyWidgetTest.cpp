@@ -219,8 +219,9 @@ TEST_F(ScreenTest, APanelOfAnotherNameEndsThePanels)
     Install("ISpyPanels.xml", "<root><ISpyWidget><panel name='ISpyMenuPanel'/><panel name='ISpyMoneyPanel'/>"
                               "<panel name='Strange'/><panel name='ISpyMoneyPanel'/></ISpyWidget></root>");
     screen->AcceptMessage(Message("Reload"));
-    ASSERT_EQ(screen->panels.size(), 1u);  // the menu panel is not built yet: skipped
-    EXPECT_EQ(screen->panels[0], screen->moneyPanel);
+    ASSERT_EQ(screen->panels.size(), 2u);
+    EXPECT_EQ(screen->panels[0]->GetName(), "ISpyMenuPanel");
+    EXPECT_EQ(screen->panels[1], screen->moneyPanel);
     EXPECT_THAT(Logged(), HasSubstr("\"Strange\" ends the panels"));
 }
 

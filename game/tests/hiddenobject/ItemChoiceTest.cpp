@@ -210,7 +210,8 @@ TEST_F(ItemChoiceTest, GoldRushAndDiverShowNoGroup)
         EXPECT_TRUE(InScene("f1"));
         EXPECT_FALSE(InScene("c1"));
         EXPECT_EQ(ISpyField::shellsOnLevel, 0);
-        EXPECT_TRUE(ISpyField::itemStrings.empty());
+        // The diver lists its first set; the gold rush has a counter instead.
+        EXPECT_EQ(ISpyField::itemStrings.size(), kind == ISpyLevelKind::Diver ? 2u : 0u);
     }
     EXPECT_EQ(ISpyField::itemsToFind, 30);  // the diver's
     Load(level, ISpyLevelKind::GoldRush);

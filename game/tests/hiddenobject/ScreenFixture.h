@@ -14,6 +14,7 @@
 #include "scene/particles/EffectLibrary.h"
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,9 +30,12 @@ public:
         return new RecordingScreen(element.Attribute("name"), element);
     }
 
-    // Records the list's "StringsOffset" requests as (tx, ty).
+    // Records the list's "StringsOffset" requests as (tx, ty), and hands
+    // every message to the hook first when one is set.
     void AcceptMessage(const Message& message) override
     {
+        if (onMessage)
+            onMessage(message);
         if (message.is("ISpyField", "StringsOffset")) {
             VariableSet variables = message.getVariables();
             stringOffsets.push_back(IPoint(variables.getInt("tx"), variables.getInt("ty")));
@@ -49,6 +53,7 @@ public:
 
     std::vector<std::string> samples;
     std::vector<IPoint> stringOffsets;
+    std::function<void(const Message&)> onMessage;
     int finishedLevels = 0;
     bool realLevelEnd = false;  // the level end runs, not only counted
 
