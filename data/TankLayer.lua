@@ -17,11 +17,15 @@ local function LoadTankLayer()
 end
 
 -- From the main menu: the opening zoom, then the panels of the "Tank" state.
+-- A player still under the default name would wait without panels for the
+-- naming popup, which this screen does not open yet: it gets no zoom.
 function OpenTankLayer()
     LoadTankLayer()
     Screen:fadeToLayer("TankLayer", "", 128)
     local widget = TankScreenWidget()
-    widget:AcceptMessage(Message("StartGame"))
+    if not gameInfo:getLocalBool("DefaultPlayer", false) then
+        widget:AcceptMessage(Message("StartGame"))
+    end
     widget:AcceptMessage(Message("SetWidgetState", "Tank"))
 end
 
@@ -36,6 +40,9 @@ function ReturnToTank(message, won)
         widget:AcceptMessage(Message("Match3Complete"))
     end
 end
+
+-- The tank tutorial's return to the store lesson: no tutorial yet.
+function CheckForRunBackupTutorial() end
 
 function TankLayerHandler(message)
     if message:is("Layer") then
