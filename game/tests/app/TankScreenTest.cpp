@@ -164,6 +164,8 @@ TEST(TankScreen, TheNewPlayersFishSwimEatTheDroppedFoodGrowAndAreBackInTheNextRu
             app.steps.push_back({[&] {
                                      if (MostSatiety() > startSatiety + 0.5f)
                                          return true;
+                                     if (app.frame - frameSeen == 50)
+                                         app.capture = true;  // the first food in the water
                                      if ((app.frame - frameSeen) % 60 == 20 && presses < 10) {
                                          Click(IPoint(250 + 120 * presses, 450));
                                          ++presses;
@@ -199,8 +201,9 @@ TEST(TankScreen, TheNewPlayersFishSwimEatTheDroppedFoodGrowAndAreBackInTheNextRu
         }
 
         EXPECT_EQ(names.size(), 6u) << "a school of four goldfish, a clownfish and an angelfish";
-        ASSERT_EQ(captured.size(), 2u);
+        ASSERT_GE(captured.size(), 2u);
         KeepPicture(captured[0], "TankScreen.png");
+        KeepPicture(captured.back(), "TankScreenFood.png");
         EXPECT_GT(Differing(captured[0], captured[1]), 500) << "the fish swim";
         EXPECT_TRUE(fed) << presses << " presses";
         EXPECT_TRUE(backFromLevel);
