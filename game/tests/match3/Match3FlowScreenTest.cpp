@@ -7,6 +7,7 @@
 // level for the next visit; the eye button hides the board; won levels pay
 // their money into the saved game state.
 #include "core/math/Random.h"
+#include "core/messages/MessageManagerImpl.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3Hand.h"
 #include "fixtures/Match3ScreenRun.h"
@@ -432,6 +433,9 @@ TEST(Match3FlowScreen, ThreeWonLevelsPayWhatTheirStatisticsShowIntoTheSavedGameS
                                          moneyBefore = gameInfo.getLocalInt("Money", 0);
                                          Click(StatisticsOkCentre(description, *ScreenField()->statistics));
                                      }});
+                // OK returns to the tank, whose Play opens the next level.
+                app.steps.push_back({[] { return LayerSettled("TankLayer"); },
+                                     [] { Core::messageManager.putMessage(Message("PlayMatch3")); }});
                 app.steps.push_back({[next] { return ScreenField()->levelIdCopy == next && !ScreenField()->statistics; },
                                      [&] {
                                          paid.push_back(gameInfo.getLocalInt("Money", 0) - moneyBefore);
