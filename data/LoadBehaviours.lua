@@ -26,7 +26,7 @@ end
 function SetBehaviourTest(name)
     local current = fish:GetBehaviour()
     if current == "BEHAVIOUR_FEEDING" and fish:GetActionsQueueSize() > 0 then
-        return name == "BEHAVIOUR_FEEDING" or name == "BEHAVIOUR_IDLE_SWIMMING"
+        return name == "BEHAVIOUR_IDLE_SWIMMING"
     end
     if current == "BEHAVIOUR_APPEARANCE" and fish:GetActionsQueueSize() > 0 then
         return name == "BEHAVIOUR_IDLE_SWIMMING"
@@ -330,8 +330,21 @@ end
 function InitializeTank() end
 function UpdateBehaviour(dt) end
 
--- A click in the water: false leaves it to the tank (ripples, food).
+-- A click in the water drops three flakes of food there (until the tank
+-- screen has its food tool); false: the click is no knock on the glass.
 function LeftMouseClick(point)
+    if not GUI:isLayerLoaded("TankLayer") then
+        return false
+    end
+    local tank = GUI:getLayer("TankLayer")
+    for i = 1, 3 do
+        local food = Message("AddFood")
+        local variables = food:getVariables()
+        variables:setPoint("appearancePoint", point)
+        variables:setString("textureId", "FoodPanelFoodPiece")
+        variables:setInt("satietyGiven", 2)
+        tank:getWidget("TankWidget"):AcceptMessage(food)
+    end
     return false
 end
 

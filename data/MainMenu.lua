@@ -1,6 +1,7 @@
 -- The main menu's messages. "Play" opens the match-3 field on the level the
 -- player's record names (RifGameFieldLayer.lua), or in the hidden-object
--- mode the hidden-object screen (ISpyLayer.lua).
+-- mode the hidden-object screen (ISpyLayer.lua); "Aquarium" opens the
+-- player's tank (TankLayer.lua).
 
 function ShowMainMenu()
     Screen:fadeToLayer("MainMenu", "", 128)
@@ -18,7 +19,7 @@ function MainMenuHandler(message)
             OpenMatch3Field()
         end
     elseif message:is("Aquarium", "press") then
-        Screen:fadeToLayer("StartScreen", "", 128)
+        OpenTankLayer()
     elseif message:is("Widgets", "press") then
         OpenWidgetSample()
     elseif message:is("Movies", "press") then

@@ -16,7 +16,7 @@ function OpenMatch3Field(message)
     GUI:getLayer("RifGameFieldLayer"):getWidget("RifGameFieldWidget"):AcceptMessage(Message("Reload"))
 end
 
--- What a won level brings home: the money of "FromGameToTank" joins the
+-- What a level brings home: the money of "FromGameToTank" joins the
 -- player's, as the aquarium's money counter adds it (kept within 0 and
 -- 10,000,000, and counted as earned money).
 local maxMoney = 10000000
@@ -31,11 +31,11 @@ local function PayLevelMoney(variables)
     gameInfo:IncreaseStat("MoneyEarned", amount)
 end
 
--- Leaving the field for the aquarium. Until the tank screen exists, a won
--- level (left from its statistics) pays its money and goes on to the next
--- level at once, as the tank would ask on its return; a lost level or the
--- menu's exit goes back to the main menu. Either way the game state is
--- written, so that a crash or a killed game keeps what the level brought.
+-- Leaving the field for the aquarium: the level's money is paid and the
+-- tank screen comes back; a won level (left from its statistics) also
+-- completes its step, which moves the record on to the next level. The
+-- game state is written, so that a crash or a killed game keeps what the
+-- level brought.
 local function LeaveField(message)
     local variables = message:getVariables()
     local exitType = ""
@@ -43,13 +43,7 @@ local function LeaveField(message)
         exitType = variables:getString("ExitToTankType")
     end
     PayLevelMoney(variables)
-    if exitType == "statistics" then
-        local field = GUI:getLayer("RifGameFieldLayer"):getWidget("RifGameFieldWidget")
-        field:AcceptMessage(Message("NeedIncLevel"))
-        field:AcceptMessage(Message("Reload"))
-    else
-        ShowMainMenu()
-    end
+    ReturnToTank(message, exitType == "statistics")
     gameInfo:Save()
 end
 

@@ -38,6 +38,7 @@
 #include "tank/CurrentTankReference.h"
 #include "tank/ScreensaverTankWidget.h"
 #include "tank/Tank.h"
+#include "tankscreen/TankWidget.h"
 #include "widgets/WidgetKitTypes.h"
 
 namespace {
@@ -140,6 +141,7 @@ void GameApplication::RegisterTypes()
 {
     RegisterAppWidgetTypes();
     RegisterWidgetKitTypes();
+    RegisterTankScreenTypes();
     if (gameInfo.GetGameMode() == GameInfo::MODE_MATCH3) {
         RegisterMatch3Types();
         RegisterMatch3Editor();

@@ -129,6 +129,8 @@ public:
     const std::string& GetAnimationId() const { return animationId; }
     const std::string& GetFishName() const { return name; }
     float GetSatiety() const { return satiety; }
+    float GetAge() const { return age; }
+    int GetStage() const { return stage; }
     bool IsSatietyFull() const { return satietyFull; }
     bool IsTutorialFish() const { return tutorialFish; }
     bool IsPanelFish() const { return panelFish; }
@@ -199,6 +201,9 @@ public:
     // Raises satiety by amount, to at most the maximum + 1; answers the new
     // satiety less the old one's whole part (what the tank's food pool loses).
     float AddSatiety(int amount);
+    // Ages the fish by dt seconds of play (its growth stage follows the age)
+    // and lowers its satiety, never below 0.
+    void Grow(float dt) override;
     bool SetTutorialFish(bool on);
     // Asks the scripts for a new behaviour when the queue has run dry.
     void SelectNextBehaviour();
@@ -269,10 +274,17 @@ private:
     void AddMimicAction(const char* initFunction, const std::string& mimic, float speed, float pauseDuration,
                         float delay, float disappearanceDuration);
     void StopAndClear(bool clearMouthQueueAtOnce);
-    // Internal action steps whose full form belongs to feeding and entering.
+    // The internal actions of entering the tank and eating (FishFeeding.cpp).
+    void AppearanceBegin();
+    void AppearanceStep(float dt);
+    void SendTrailBubble(float u);
     void FeedingBegin();
     void FeedingStep(float dt);
+    void ApproachFood(float dt, const math::Vector3& food, float distance);
+    void EatFood();
+    void AnnounceStar();
     void FeedingFinish();
+    void AimAtFood(const math::Vector3& food, bool swimThrough);
     // Developer keys of "KeyPress" (FishMessages.cpp).
     void DeveloperKey(int key);
     void SendToTankWidget(Message& message) const;

@@ -72,8 +72,10 @@ void Fish::BeginAction()
 
 void Fish::BeginFrontAction(const FishAction& action)
 {
-    if (action.initFunction == kAppearance)
-        return;  // the entrance's own step is not part of this fish yet
+    if (action.initFunction == kAppearance) {
+        AppearanceBegin();
+        return;
+    }
     if (action.initFunction == kFeeding) {
         FeedingBegin();
         return;
@@ -362,23 +364,3 @@ void Fish::AddActionToQueue_SetMimic(const std::string& mimic, float speed, floa
     AddMimicAction("Init_ACTION_SETTING_MIMIC", mimic, speed, pauseDuration, delay, disappearanceDuration);
 }
 
-// The food's approach and the meal belong to the feeding code; until then
-// the feeding ends as soon as the piece is finished or has faded away.
-void Fish::FeedingBegin()
-{
-    feedingState = 0;
-}
-
-void Fish::FeedingStep(float)
-{
-    if (!targetFood || targetFood->IsFinished() ||
-        (!targetFood->CanBeEatenBy(GetUniqueId()) && !targetFood->IsVisible()))
-        feedingState = 2;
-}
-
-void Fish::FeedingFinish()
-{
-    FLAG_FIXING_TRAJECTORY = true;
-    FLAG_EYES_TURNING = true;
-    targetFood.reset();
-}

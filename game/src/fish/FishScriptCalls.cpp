@@ -99,6 +99,11 @@ bool CallLuaPredicate(const std::string& name, const std::string& argument)
     return Predicate(name, argument);
 }
 
+bool CallLuaPredicate(const std::string& name, const IPoint& argument)
+{
+    return Predicate(name, argument);
+}
+
 float TalkTextDuration(TText& text)
 {
     return gameInfo.GetReadingTimeForText(text);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/math/IPoint.h"
+
 #include <string>
 
 class Fish;
@@ -21,5 +23,6 @@ void ForgetInScripts(Fish& fish);
 // "LUA: Error in call <name>: <text>" and answers false.
 bool CallLuaPredicate(const std::string& name);
 bool CallLuaPredicate(const std::string& name, const std::string& argument);
+bool CallLuaPredicate(const std::string& name, const IPoint& argument);
 // Seconds a laid-out talk text stays (the game's reading time).
 float TalkTextDuration(TText& text);

@@ -174,6 +174,8 @@ void Fish::UpdateActions(float dt)
             SelectNextBehaviour();
         if (!actions.empty() && actions.front().initFunction == "INTERNAL_ACTION_FEEDING")
             FeedingStep(dt);
+        else if (!actions.empty() && actions.front().initFunction == "INTERNAL_ACTION_APPEARANCE")
+            AppearanceStep(dt);
     }
     if (!actions.empty())
         CheckActionFinished();

@@ -272,9 +272,13 @@ void Tank::PutFoodBasketAway()
 void Tank::AddFood(const VariableSet& variables)
 {
     FPoint point;
+    IPoint scriptPoint;  // scripts have no FPoint variables
     std::string textureId;
     int satietyGiven = 0;
-    if (!TryGetFPoint(variables, "appearancePoint", point) || !TryGetString(variables, "textureId", textureId) ||
+    const bool pointRead = TryGetFPoint(variables, "appearancePoint", point) ||
+                           (TryGetPoint(variables, "appearancePoint", scriptPoint) &&
+                            (point = FPoint(float(scriptPoint.x), float(scriptPoint.y)), true));
+    if (!pointRead || !TryGetString(variables, "textureId", textureId) ||
         !TryGetInt(variables, "satietyGiven", satietyGiven)) {
         Core::LogError("Tank: \"AddFood\" lacks a variable or has one of another kind; no food");
         return;

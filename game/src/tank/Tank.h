@@ -85,6 +85,14 @@ public:
     // coefficient by 1.05 a step; with Q or W it moves the near or the far
     // plane by 10 a step.
     void MouseWheel(int steps) override;
+    // The mouse (TankMouseInput.cpp). A press goes to the items topmost
+    // first (a fish counts as hit when it is the one picked under the
+    // mouse); a press that no item but a fish took asks the script hook
+    // "LeftMouseClick" whether it knocked on the glass. Releases and moves
+    // reach every item.
+    bool MouseDown(const IPoint& point) override;
+    void MouseUp(const IPoint& point) override;
+    void MouseMove(const IPoint& point) override;
     bool ContainsPoint(const IPoint& point) override;
     int GetCursorState(const IPoint& point) override;
 

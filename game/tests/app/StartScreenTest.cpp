@@ -67,11 +67,9 @@ TEST(StartScreen, ShowsItsLayerAndAnswersAClickOnTheFish)
 
         DrivenGameApplication app;
         auto settled = [] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "StartScreen"; };
-        // The start script shows the main menu; its "Aquarium" button leads here.
+        // The start script shows the main menu; from there a script fades here.
         app.steps.push_back({[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "MainMenu"; },
-                             [] {
-                                 Click(IPoint(512, 444));
-                             }});
+                             [] { Core::LuaDoString("Screen:fadeToLayer(\"StartScreen\", \"\", 128)"); }});
         int frameOfClick = 0;
         std::map<std::string, int> globalTypes;
         app.steps.push_back({settled, [&] {

@@ -21,6 +21,8 @@
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
+#include "core/script/LuaRuntime.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -71,7 +73,9 @@ TEST(WidgetSample, OpensFromTheStartScreenAndReportsAClickTypedTextAndADraggedSl
         std::string sliderPosition;
         std::vector<std::string> shown;
         float progressTarget = -1.0f;
-        app.steps.push_back({onScreen("MainMenu"), [] { Click(IPoint(512, 444)); }});  // "Aquarium"
+        app.steps.push_back({onScreen("MainMenu"), [] {
+                                 Core::LuaDoString("Screen:fadeToLayer(\"StartScreen\", \"\", 128)");
+                             }});
         app.steps.push_back({onScreen("StartScreen"), [] { Click(IPoint(832, 56)); }});
         app.steps.push_back({onScreen("WidgetSample"), [&] {
                                  mark = app.frame;

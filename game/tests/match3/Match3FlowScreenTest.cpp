@@ -7,6 +7,7 @@
 // level for the next visit; the eye button hides the board; won levels pay
 // their money into the saved game state.
 #include "core/math/Random.h"
+#include "core/messages/MessageManagerImpl.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3Hand.h"
 #include "fixtures/Match3ScreenRun.h"
@@ -244,7 +245,7 @@ TEST(Match3FlowScreen, RestartOnTheLosePopupRestartsTheLevelWhichPlaysOnAndCanBe
         // Its time runs out too: the popup comes again; its exit leaves.
         app.steps.push_back({Shown(kLosePopupExit), SawPopup(app, popups, "LoseLifePopupLayer", "LoseLifePopupWidget")});
         PointAndClick(app, Always, kLosePopupExit);
-        app.steps.push_back({[] { return LayerSettled("MainMenu"); }, [&] {
+        app.steps.push_back({[] { return LayerSettled("TankLayer"); }, [&] {
                                  savedLossesAtMenu = SavedPlayerInt(copy, "Levels lost");
                                  app.Stop();
                              }});
@@ -285,13 +286,13 @@ TEST(Match3FlowScreen, ThreeLevelsLostInARowEachEndInAPopupTheThirdInTheRelaxQue
             PointAndClick(app, Always, kLosePopupRestart);
         }
         // The third: the relax question, then the lose popup; its exit
-        // leaves for the main menu.
+        // returns to the tank.
         app.steps.push_back({BoardReady, DragHintMove});
         app.steps.push_back({Shown(kRelaxPopupCancel), SawPopup(app, popups, "PopupGroupLayer", "PopupGroupWidget", {3})});
         PointAndClick(app, [&] { return !app.capture; }, kRelaxPopupCancel);
         app.steps.push_back({Shown(kLosePopupExit), sawLosePopup});
         PointAndClick(app, Always, kLosePopupExit);
-        app.steps.push_back({[] { return LayerSettled("MainMenu"); }, [&] { app.Stop(); }});
+        app.steps.push_back({[] { return LayerSettled("TankLayer"); }, [&] { app.Stop(); }});
         app.Start(false);
         app.MainLoop();
         app.Shutdown();
@@ -323,7 +324,7 @@ TEST(Match3FlowScreen, ARelaxQuestionThatCannotBeShownIsLoggedAndAnsweredCancelA
         app.steps.push_back({BoardReady, DragHintMove});
         app.steps.push_back({Shown(kLosePopupExit), SawPopup(app, popups, "LoseLifePopupLayer", "LoseLifePopupWidget")});
         PointAndClick(app, Always, kLosePopupExit);
-        app.steps.push_back({[] { return LayerSettled("MainMenu"); }, [&] { app.Stop(); }});
+        app.steps.push_back({[] { return LayerSettled("TankLayer"); }, [&] { app.Stop(); }});
         app.Start(false);
         app.MainLoop();
         app.Shutdown();
@@ -366,17 +367,17 @@ TEST(Match3FlowScreen, TheEyeHidesTheBoardAndTheMenuOpensByButtonAndEscapeAndIts
                                  app.capture = true;
                              }});
         PointAndClick(app, [&] { return !app.capture; }, kMenuContinue);
-        // Escape opens it again; its Exit leaves for the main menu.
+        // Escape opens it again; its Exit returns to the tank.
         app.steps.push_back({[] { return LayerSettled(RifGameFieldWidget::kLayerName); }, [&] {
                                  continued = true;
                                  PressKey(27, 27);  // Escape
                              }});
         app.steps.push_back({[] { return LayerSettled("GameMenuPopupLayer"); }, [&] { menuByEscape = true; }});
         PointAndClick(app, Always, kMenuExit);
-        // The next visit brings the level back as it was left.
-        app.steps.push_back({[] { return LayerSettled("MainMenu"); }, [&] {
+        // The exit returns to the tank, whose Play brings the level back as it was left.
+        app.steps.push_back({[] { return LayerSettled("TankLayer"); }, [&] {
                                  saved = gameInfo.GetActivePlayerInfo()->savedLevel.IsSaved();
-                                 GUI::Widget* play = Core::guiManager.getLayer("MainMenu")->getWidget("Play");
+                                 GUI::Widget* play = Core::guiManager.getLayer("TankLayer")->getWidget("Play");
                                  Click(IPoint(play->clientRect.x + play->clientRect.width / 2,
                                               play->clientRect.y + play->clientRect.height / 2));
                              }});
@@ -432,6 +433,9 @@ TEST(Match3FlowScreen, ThreeWonLevelsPayWhatTheirStatisticsShowIntoTheSavedGameS
                                          moneyBefore = gameInfo.getLocalInt("Money", 0);
                                          Click(StatisticsOkCentre(description, *ScreenField()->statistics));
                                      }});
+                // OK returns to the tank, whose Play opens the next level.
+                app.steps.push_back({[] { return LayerSettled("TankLayer"); },
+                                     [] { Core::messageManager.putMessage(Message("PlayMatch3")); }});
                 app.steps.push_back({[next] { return ScreenField()->levelIdCopy == next && !ScreenField()->statistics; },
                                      [&] {
                                          paid.push_back(gameInfo.getLocalInt("Money", 0) - moneyBefore);

@@ -1,7 +1,7 @@
 // End-to-end check of leaving the match-3 field: the game runs on a copy of
 // data/ in a test process of its own; "FromGameToTank" on the message queue
-// goes on to the next level after a win and back to the main menu after a
-// loss.
+// returns to the tank screen, after a win with the record moved on to the
+// next level, which the tank's "PlayMatch3" then opens.
 #include "core/messages/MessageManagerImpl.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3ScreenRun.h"
@@ -24,20 +24,27 @@ void PostLeave(const std::string& exitType)
     Core::messageManager.putMessage(leave);
 }
 
-TEST(Match3LeaveField, AWonLevelGoesOnToTheNextAndALostOneBackToTheMainMenu)
+TEST(Match3LeaveField, EveryLevelReturnsToTheTankAndAWonOneMovesOnToTheNext)
 {
     RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
         DrivenGameApplication app;
-        std::string afterWin, recordAfterWin, layerAfterLoss;
+        std::string afterWin, recordAfterWin, layerAfterWin, layerAfterLoss;
         PlayFromMainMenu(app, copy);
         app.steps.push_back({[] { return !Core::screen.IsLocked() && ScreenField() && ScreenField()->levelId == "st001"; },
                              [] { PostLeave("statistics"); }});
-        app.steps.push_back({[] { return ScreenField() && ScreenField()->levelId != "st001"; }, [&] {
+        app.steps.push_back({[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "TankLayer"; },
+                             [&] {
+                                 layerAfterWin = Core::screen.GetMainLayerName();
                                  afterWin = ScreenField()->levelId;
                                  recordAfterWin = gameInfo.getLocalString("Match3:LevelId", "");
-                                 PostLeave("loseLife");
+                                 Core::messageManager.putMessage(Message("PlayMatch3"));
                              }});
-        app.steps.push_back({[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "MainMenu"; },
+        app.steps.push_back({[] {
+                                 return !Core::screen.IsLocked() &&
+                                        Core::screen.GetMainLayerName() == "RifGameFieldLayer";
+                             },
+                             [] { PostLeave("loseLife"); }});
+        app.steps.push_back({[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "TankLayer"; },
                              [&] {
                                  layerAfterLoss = Core::screen.GetMainLayerName();
                                  app.Stop();
@@ -46,11 +53,12 @@ TEST(Match3LeaveField, AWonLevelGoesOnToTheNextAndALostOneBackToTheMainMenu)
         app.MainLoop();
         app.Shutdown();
 
+        EXPECT_EQ(layerAfterWin, "TankLayer");
         EXPECT_EQ(afterWin, "st002");
         EXPECT_EQ(recordAfterWin, "st002");
-        EXPECT_EQ(layerAfterLoss, "MainMenu");
+        EXPECT_EQ(layerAfterLoss, "TankLayer");
         const std::string log = TestSupport::ReadWholeFile(copy.File("log.htm"));
-        EXPECT_NE(log.find("Load level st002"), std::string::npos);
+        EXPECT_NE(log.find("Load level st002"), std::string::npos) << "the tank's Play opens the next level";
         const std::size_t scriptError = log.find("LUA");
         EXPECT_EQ(scriptError, std::string::npos)
             << log.substr(scriptError == std::string::npos ? 0 : scriptError, 300);

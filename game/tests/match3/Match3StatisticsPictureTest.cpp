@@ -5,6 +5,7 @@
 // back and every row is looked for where the panel draws it; the panel's OK
 // then goes on to the next level.
 #include "core/math/Random.h"
+#include "core/messages/MessageManagerImpl.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3Hand.h"
 #include "fixtures/Match3ScreenRun.h"
@@ -119,6 +120,9 @@ TEST(Match3StatisticsPicture, TheWonLevelsPanelShowsEveryRowAndItsArtefactThenOk
                                      }
                                  Click(StatisticsOkCentre(description, statistics));
                              }});
+        // OK returns to the tank, whose Play opens the next level.
+        app.steps.push_back({[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "TankLayer"; },
+                             [] { Core::messageManager.putMessage(Message("PlayMatch3")); }});
         app.steps.push_back({[] { return ScreenField()->levelIdCopy == "st005" && !ScreenField()->statistics; },
                              [&] {
                                  wentOn = true;

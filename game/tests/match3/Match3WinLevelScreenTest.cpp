@@ -3,10 +3,12 @@
 // new player and fixed frame steps. Only mouse input fed through the window's
 // messages plays: the main menu's Play button, a drag of the hint move's chip
 // onto its partner each turn, a press on every tutorial panel at rest, and
-// the statistics panel's OK, which goes on to the next level.
+// the statistics panel's OK, which returns to the tank with the record moved
+// on to the next level; the tank's Play then opens it.
 
 #include "common/UserDataFolder.h"
 #include "core/math/Random.h"
+#include "core/messages/MessageManagerImpl.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3Hand.h"
 #include "fixtures/Match3ScreenRun.h"
@@ -77,7 +79,17 @@ TEST(Match3WinLevelScreen, MouseInputAloneWinsTheFirstLevelAndItsStatisticsGoOnT
                              }});
         // The hand comes to rest over OK, then clicks it a frame later.
         app.steps.push_back({[] { return true; }, [&] { Click(ok); }});
-        app.steps.push_back({[] { return ScreenField()->levelId == "st002" && !ScreenField()->statistics; }, [&] { app.Stop(); }});
+        app.steps.push_back({[] {
+                                 return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "TankLayer" &&
+                                        ScreenField()->levelId == "st002";
+                             },
+                             [] { Core::messageManager.putMessage(Message("PlayMatch3")); }});
+        app.steps.push_back({[] {
+                                 return !Core::screen.IsLocked() &&
+                                        Core::screen.GetMainLayerName() == "RifGameFieldLayer" &&
+                                        ScreenField()->levelId == "st002" && !ScreenField()->statistics;
+                             },
+                             [&] { app.Stop(); }});
         // Open water right of the board, left of the timer.
         player.quietPoint = IPoint(830, 560);
         app.Start(false);

@@ -1,0 +1,190 @@
+// One frame of the tank screen's aquarium: 50 fish of the sample data (a
+// school of 10 goldfish and 40 single fish of ten kinds) under the sample
+// behaviour scripts, with food falling (30 pieces, dropped again as they
+// are eaten or fade), at 60 frames a second, offscreen, without present.
+// "TankFrame" is the tank's update (items, behaviours, the picking pass with
+// its read-back of the pixel under the mouse) and its drawing. Apart:
+// "FishUpdates" is the fish's own updates alone ("perFish" one fish), and
+// "PickReadBack" the wait of reading the pick pixel back after the tank's
+// pick drawing.
+
+#include "app/GameBindings.h"
+#include "aquarium/BaseTankItem.h"
+#include "aquarium/ThreeD.h"
+#include "core/math/Random.h"
+#include "core/messages/Message.h"
+#include "core/script/LuaRuntime.h"
+#include "fish/Fish.h"
+#include "fish/FishFood.h"
+#include "render/RenderDeviceInterface.h"
+#include "resources/ResourceManager.h"
+#include "state/GameInfo.h"
+#include "state/TankInfo.h"
+#include "tank/Tank.h"
+
+#include "BenchMain.h"
+#include "OffscreenDevice.h"
+#include "support/DataFolder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr float kTankFrame = 1.0f / 60.0f;
+constexpr int kTankSchoolSize = 10;
+constexpr int kTankSingles = 40;
+constexpr int kTankFood = 30;
+const int kTankSingleKinds[] = {1, 2, 4, 5, 6, 7, 9, 10, 11, 13};
+
+class BenchTank {
+public:
+    explicit BenchTank(benchmark::State& state) : device(state)
+    {
+        if (!device.IsOpen())
+            return;
+        Core::SeedRand(7);
+        Core::CreateLuaRuntime();
+        RegisterGameBindings(Core::GetMainLuaState());
+        Core::LuaDoFile("LoadBehaviours.lua");
+        Core::resourceManager.LoadResourceFile("Resources.xml");
+        Core::resourceManager.UploadGroup("Tank");
+        gameInfo.setGlobalString("Fishes", "fishes.xml");
+        gameInfo.setGlobalString("StoreFilename", "Store.xml");
+        gameInfo.LoadFishes();
+        TankInfo::oneSatietyDecreaseTimeInGame = 5.0f;  // hungry fish keep eating
+        // A tank of no player's (detached): its behaviours run, nothing is saved.
+        TankInfo record(0, "ForgottenLegend");
+        for (int i = 0; i < kTankSchoolSize; ++i)
+            record.AddItemInfo(FishRecord(0, i));
+        for (int i = 0; i < kTankSingles; ++i)
+            record.AddItemInfo(FishRecord(kTankSingleKinds[i % std::size(kTankSingleKinds)], kTankSchoolSize + i));
+        Core::resourceManager.UploadGroup("BackgroundForgottenLegend");
+        tank.emplace(true);
+        tank->InitFromTankInfo(record, true, false);
+    }
+    ~BenchTank()
+    {
+        if (!device.IsOpen())
+            return;
+        tank.reset();
+        Core::DestroyLuaRuntime();
+    }
+
+    bool IsOpen() const { return device.IsOpen(); }
+
+    void Frame()
+    {
+        DropFood();
+        tank->Update(kTankFrame);
+        tank->Draw();
+    }
+
+    void FishUpdates()
+    {
+        for (Fish* fish : tank->GetFishes())
+            fish->Update(kTankFrame);
+    }
+
+    // The tank's pick pass drawn, then the timed read-back alone.
+    double PickReadBack()
+    {
+        const IPoint mouse(512, 384);
+        Render::device->BeginPickTarget();
+        TankView().PushProjection();
+        for (const auto& item : tank->GetItems())
+            item->DrawForPicking(mouse);
+        TankView().PopProjection();
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(Render::device->ReadPickPixel(mouse));
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    int FishCount() const { return int(tank->GetFishes().size()); }
+
+private:
+    static TankInfo::ItemInfo FishRecord(int kind, int number)
+    {
+        TankInfo::ItemInfo item;
+        item.type = "fish";
+        item.id = kind;
+        const FishDescription* description = gameInfo.FindFishDescription(kind);
+        item.name = description ? description->name : "fish";
+        item.fishName = "Fish" + std::to_string(number);
+        item.sex = "male";
+        item.satiety = 1.0f;
+        return item;
+    }
+
+    void DropFood()
+    {
+        for (int i = int(tank->GetFoodPieces().size()); i < kTankFood; ++i) {
+            Message food("AddFood");
+            food.getVariables().setFPoint("appearancePoint",
+                                          FPoint(100.0f + Core::RandUnit() * 824.0f, 300.0f + Core::RandUnit() * 400.0f));
+            food.getVariables().setString("textureId", "FoodPanelFoodPiece");
+            food.getVariables().setInt("satietyGiven", 2);
+            tank->AcceptMessage(food);
+        }
+    }
+
+    InFolder folder{BenchDataFolder()};
+    OffscreenDevice device;
+    std::optional<Tank> tank;
+};
+
+void TankFrameOf50FishAndFallingFood(benchmark::State& state)
+{
+    std::optional<BenchTank> tank;
+    tank.emplace(state);
+    if (!tank->IsOpen())
+        return;
+    for (int frame = 0; frame < 60 * 5; ++frame)
+        tank->Frame();
+    for (auto _ : state)
+        tank->Frame();
+    state.counters["fish"] = tank->FishCount();
+    tank.reset();
+}
+
+void FishUpdatesOf50FishInTheTank(benchmark::State& state)
+{
+    std::optional<BenchTank> tank;
+    tank.emplace(state);
+    if (!tank->IsOpen())
+        return;
+    for (int frame = 0; frame < 60 * 5; ++frame)
+        tank->Frame();
+    for (auto _ : state)
+        tank->FishUpdates();
+    const double updates = double(state.iterations()) * tank->FishCount();
+    state.counters["perFish"] = benchmark::Counter(updates, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    tank.reset();
+}
+
+void PickReadBackAfterTheTanksPickPass(benchmark::State& state)
+{
+    std::optional<BenchTank> tank;
+    tank.emplace(state);
+    if (!tank->IsOpen())
+        return;
+    for (int frame = 0; frame < 60; ++frame)
+        tank->Frame();
+    double waited = 0.0;
+    for (auto _ : state)
+        waited += tank->PickReadBack();
+    state.counters["readBackWait"] =
+        benchmark::Counter(waited / double(std::max<std::int64_t>(1, state.iterations())) * 1e6);
+    tank.reset();
+}
+
+}  // namespace
+
+BENCHMARK(TankFrameOf50FishAndFallingFood)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FishUpdatesOf50FishInTheTank)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PickReadBackAfterTheTanksPickPass)->Unit(benchmark::kMicrosecond);
+
+QUILLAR_BENCHMARK_MAIN();

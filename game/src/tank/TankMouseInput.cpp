@@ -1,0 +1,87 @@
+#include "tank/Tank.h"
+
+#include "aquarium/BaseTankItem.h"
+#include "core/messages/Message.h"
+#include "fish/FishScriptCalls.h"
+#include "gui/InputSystemImpl.h"
+#include "MM/Manager.h"
+#include "state/GameInfo.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kDeleteKey = 46;
+
+bool TakesToolPress(const std::string& tool, const std::string& type)
+{
+    if (tool == "LandingNetPanel")
+        return type == "fish" || type == "plant" || type == "beauty";
+    return type == "plant" || type == "beauty";
+}
+
+// The knock on the glass sounds softer higher up and pans with x.
+void PlayGlassKnock(const IPoint& point)
+{
+    const float up = std::clamp(float(point.y) / 768.0f, 0.0f, 1.0f);
+    const float across = std::clamp(float(point.x) / 1024.0f, 0.0f, 1.0f);
+    const int handle = MM::manager.PlaySampleEx("TankClick", false, 1.0f - 0.7f * up, false, 1.0f);
+    MM::manager.SetSamplePan(handle, -1.0f + 2.0f * across);
+}
+
+}  // namespace
+
+bool Tank::MouseDown(const IPoint& point)
+{
+    const std::string tool = gameInfo.getGlobalString("CursorMode", "");
+    if (tool == "LandingNetPanel" || tool == "MoveDecorationPanel") {
+        for (auto item = items.rbegin(); item != items.rend(); ++item)
+            if (TakesToolPress(tool, (*item)->GetName()) && (*item)->MouseDown(point))
+                break;
+        return true;
+    }
+    bool fishHit = false;
+    bool otherHit = false;
+    // A copy: an item's press may add items (food, bubbles).
+    const Items topmostLast = items;
+    for (auto item = topmostLast.rbegin(); item != topmostLast.rend() && !fishHit && !otherHit; ++item) {
+        if ((*item)->GetName() == "fish")
+            fishHit = (*item)->ContainsPoint(point);
+        else
+            otherHit = (*item)->MouseDown(point);
+    }
+    if (fishHit)
+        MM::manager.PlaySample("ClickOnFish", false);
+    else if (!otherHit)
+        AcceptMessage(Message("Decoration", "RemoveDecorationPanel"));
+    const bool deleteHeld = gameInfo.getGlobalBool("devMode", false) && Core::inputSystem.IsKeyDown(kDeleteKey);
+    if (Core::inputSystem.IsLeftButtonDown() && !otherHit && !deleteHeld && CallLuaPredicate("LeftMouseClick", point))
+        PlayGlassKnock(point);
+    // The background's sprites take no presses yet.
+    return fishHit || otherHit;
+}
+
+void Tank::MouseUp(const IPoint& point)
+{
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i]->MouseUp(point);
+}
+
+void Tank::MouseMove(const IPoint& point)
+{
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i]->MouseOver(point);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i]->MouseMove(point);
+    if (point != lastMousePos) {
+        hoveredDecoration.reset();
+        for (auto item = items.rbegin(); item != items.rend(); ++item) {
+            const std::string type = (*item)->GetName();
+            if ((type == "plant" || type == "beauty") && (*item)->ContainsPoint(point)) {
+                hoveredDecoration = *item;
+                break;
+            }
+        }
+    }
+    lastMousePos = point;
+}

@@ -1,0 +1,128 @@
+#include "tankscreen/TankWidget.h"
+
+#include "core/messages/Message.h"
+#include "gui/Cursor.h"
+#include "gui/InputSystemImpl.h"
+#include "state/AchievementPopups.h"
+#include "state/GameInfo.h"
+#include "tank/Tank.h"
+#include "widgets/Panel.h"
+
+#include <algorithm>
+
+bool TankWidget::MouseDown(const IPoint& p)
+{
+    SendToSelf("InputDetected");
+    bool handled = false;
+    if (IsStateActive("Tank")) {
+        bool taken = achievementPopups.MouseDown(p);
+        for (const PanelEntry& entry : panels)
+            if (entry.panel->stateNames.count("Tank") && entry.panel->GetName() != cursorMode &&
+                entry.panel->HitTest(p))
+                taken = true;
+        const bool rightHeld = Core::inputSystem.IsRightButtonDown();
+        for (const PanelEntry& entry : panels) {
+            Panel& panel = *entry.panel;
+            if (!panel.stateNames.count("Tank"))
+                continue;
+            const bool isTool = panel.GetName() == cursorMode;
+            const bool offered = cursorMode == "CursorPanel" || (isTool && !taken) || (!isTool && taken) || rightHeld;
+            if (offered && panel.MouseDown(p))
+                handled = true;
+        }
+        if (!taken && (cursorMode == "CursorPanel" || cursorMode == "LandingNetPanel" ||
+                       cursorMode == "MoveDecorationPanel"))
+            handled = tank->MouseDown(p) || handled;
+    } else if (IsStateActive("Design")) {
+        // Outside the design panel the press is the tank's.
+        const auto design = std::find_if(panels.begin(), panels.end(), [](const PanelEntry& entry) {
+            return entry.panel->stateNames.count("Design") != 0;
+        });
+        if (design == panels.end() || !design->panel->HitTest(p))
+            tank->MouseDown(p);
+    }
+    const bool tankActive = IsStateActive("Tank");
+    for (const PanelEntry& entry : panels) {
+        const bool holdsTank = entry.panel->stateNames.count("Tank") != 0;
+        if (InActiveState(*entry.panel) && (!holdsTank || !tankActive) && entry.panel->MouseDown(p))
+            handled = true;
+    }
+    return handled;
+}
+
+void TankWidget::MouseUp(const IPoint& p)
+{
+    SendToSelf("InputDetected");
+    achievementPopups.MouseUp(p);
+    if (IsStateActive("Tank") || IsStateActive("Design"))
+        tank->MouseUp(p);
+    for (const PanelEntry& entry : panels)
+        if (InActiveState(*entry.panel))
+            entry.panel->MouseUp(p);
+    UpdateCursor(p);
+}
+
+void TankWidget::MouseMove(const IPoint& p)
+{
+    if (p.x < 0 && p.y < 0) {
+        if (!mouseOutside) {
+            mouseOutside = true;
+            SendToSelf("OnMoveOutDetected");
+        }
+    } else {
+        mouseOutside = false;
+    }
+    if (p != lastMousePos)
+        SendToSelf("InputDetected", "move");
+    if (IsStateActive("Tank") || IsStateActive("Design") || IsStateActive("Backgrounds") ||
+        gameInfo.getGlobalString("CursorMode", "") == "MoveDecorationPanel")
+        tank->MouseMove(p);
+    for (const PanelEntry& entry : panels)
+        if (InActiveState(*entry.panel))
+            entry.panel->MouseMove(p);
+    lastMousePos = p;
+    UpdateCursor(p);
+}
+
+bool TankWidget::MouseDoubleClick(const IPoint&)
+{
+    SendToSelf("InputDetected");
+    Core::inputSystem.OnLeftButtonDown();
+    doubleClickPending = true;
+    return true;
+}
+
+bool TankWidget::MouseWheel(int steps)
+{
+    gameInfo.ChangeTimeSpeed(steps);
+    SendToSelf("InputDetected");
+    const IPoint mouse = Core::inputSystem.GetMousePos();
+    bool overPanel = false;
+    for (const PanelEntry& entry : panels) {
+        if (!InActiveState(*entry.panel))
+            continue;
+        entry.panel->MouseWheel(steps);
+        overPanel = overPanel || entry.panel->HitTest(mouse);
+    }
+    if (!overPanel && (IsStateActive("Tank") || IsStateActive("Design")))
+        tank->MouseWheel(steps);
+    return true;
+}
+
+// The hover and pressed looks of the cursor follow the panels and, in the
+// water states, the tank's items.
+void TankWidget::UpdateCursor(const IPoint& p)
+{
+    int kind = 0;
+    for (const PanelEntry& entry : panels)
+        if (InActiveState(*entry.panel))
+            kind = std::max(kind, entry.panel->GetCursorState(p));
+    if (IsStateActive("Tank") || IsStateActive("Design"))
+        kind = std::max(kind, tank->GetCursorState(p));
+    if (!Core::cursor || kind == 0)
+        return;
+    if (kind == 1)
+        Core::cursor->SetActive();
+    else
+        Core::cursor->SetPressed();
+}

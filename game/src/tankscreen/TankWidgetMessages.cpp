@@ -1,0 +1,313 @@
+#include "tankscreen/TankWidget.h"
+
+#include "core/Log.h"
+#include "core/messages/LuaCalls.h"
+#include "core/messages/Message.h"
+#include "core/messages/MessageManagerImpl.h"
+#include "state/Achievement.h"
+#include "state/GameInfo.h"
+#include "tank/Tank.h"
+#include "widgets/MessageVariables.h"
+#include "widgets/Panel.h"
+#include "gui/InputSystemImpl.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+
+namespace {
+
+// Messages that concern the tank alone.
+const char* const kTankOnlyMessages[] = {
+    "DrawDisappearingTankCoins", "DrawDisappearingXpStars", "AddRipple",       "AddStar",
+    "AddTankCoins",              "AddBubble",               "AddFood",         "FinishFishDialog",
+    "GetNewAchievment",          "CheckTankCoinsForStoreBlink", "EndWaitTurtle", "ReleaseResource"};
+
+void AddAchievementProgress(int number)
+{
+    if (std::shared_ptr<Achievement> achievement = GetPlayerAchievement(number))
+        achievement->AddProgress(1);
+}
+
+}  // namespace
+
+void TankWidget::SendToSelf(const std::string& name, const std::string& data)
+{
+    AcceptMessage(Message(name, data));
+}
+
+void TankWidget::SendHint(const std::string& hint)
+{
+    SendToSelf("ShowTutorial", hint);
+}
+
+void TankWidget::SendToPanels(const Message& message)
+{
+    // A copy: a panel's answer may change the list.
+    const std::vector<PanelEntry> receivers = panels;
+    for (const PanelEntry& entry : receivers)
+        entry.panel->AcceptMessage(message);
+}
+
+void TankWidget::AcceptMessage(const Message& message)
+{
+    if (message.is("FishWoke")) {
+        AddAchievementProgress(19);
+        AddAchievementProgress(27);
+        gameInfo.IncreaseStat("FishClicks", 1);
+    } else if (message.is("FishClick")) {
+        AddAchievementProgress(27);
+        gameInfo.IncreaseStat("FishClicks", 1);
+    }
+    const std::string& name = message.getPublisher();
+    if (std::find(std::begin(kTankOnlyMessages), std::end(kTankOnlyMessages), name) != std::end(kTankOnlyMessages)) {
+        tank->AcceptMessage(message);
+        return;
+    }
+    if (AcceptChainMessage(message))
+        return;
+    AcceptTail(message);
+}
+
+// The screen's own messages; true when handling ends there, false when the
+// message goes on to the tail.
+bool TankWidget::AcceptChainMessage(const Message& message)
+{
+    if (message.is("OnMoveOutDetected")) {
+        SendToSelf("ActivateCursorMode");
+        SendToSelf("SetState", "NORMAL");
+    } else if (message.is("NeedShowSpeshialTutorials")) {
+        specialHintTimer = gameInfo.TutorialWasShow("BuyNewTank") && gameInfo.TutorialWasShow("UpgradeTank") ? 10.0f : -5.0f;
+    } else if (message.is("ShowTutorial")) {
+        ShowTutorial(message);
+        return true;
+    } else if (message.is("StartNewGame")) {
+        SendToSelf("ShowPollution");
+        SwitchToWithoutPanelsAtOnce();
+        SendHint("NewPlayer");
+    } else if (message.is("BackUpPanel")) {
+        hintTimer = -2.0f;
+    } else if (message.is("StopTutorialTimer")) {
+        hintTimer = 0.0f;
+    } else if (message.is("PushPlayButton")) {
+        for (const PanelEntry& entry : panels)
+            if (entry.panel->GetName() == "PlayPanel")
+                entry.panel->AcceptMessage(Message("PushMe"));
+        return true;
+    } else if (message.is("NotHidePanels")) {
+        NotHidePanels(message);
+        return true;
+    } else if (message.is("InputDetected")) {
+        InputDetected(message);
+        return true;
+    } else if (message.is("SetWidgetState")) {
+        RequestState(message.getData());
+        return true;
+    } else if (message.is("StartGame")) {
+        zoomTime = 0.0f;
+        zoomActive = true;
+        tank->AcceptMessage(message);
+        if (gameInfo.getLocalBool("DefaultPlayer", false))
+            SwitchToWithoutPanelsAtOnce();
+        return true;
+    } else if (message.is("Close", "TankUpgradePopup")) {
+        gameInfo.TutorialSetShow("UpgradeTank");
+    } else if (message.is("FromGameToTank") || message.is("ISpyFinished")) {
+        widgetStates["Tank"].active = false;
+        SendToSelf("SetWidgetState", "Tank");
+        levelStarted = false;
+    }
+    return false;
+}
+
+void TankWidget::AcceptTail(const Message& message)
+{
+    tank->AcceptMessage(message);
+    SendToPanels(message);
+    if (message.is("PanelOnTop"))
+        return;
+    if (message.is("SetCursorMode")) {
+        SetCursorMode(message);
+    } else if (message.is("PlayButtonPressed")) {
+        PlayButtonPressed();
+    } else if (message.is("Match3Complete")) {
+        AddAchievementProgress(15);
+        AddAchievementProgress(29);
+        Message next("NeedIncLevel");
+        gameInfo.SendToWidget("RifGameFieldLayer", "RifGameFieldWidget", next);
+    } else if (message.is("TankMouseMove")) {
+        MouseMove(Core::inputSystem.GetMousePos());
+    } else if (message.is("DecorationDraggingStarted")) {
+        hintTimer = 0.0f;
+    } else if (message.is("DecorationDraggingFinished")) {
+        gameInfo.setLocalInt("numOfMoveItem", gameInfo.getLocalInt("numOfMoveItem", 0) + 1);
+        hintTimer = 0.0f;
+    } else if (message.is("Close", "SSExitPopup") || message.is("Close", "ExitPopup")) {
+        std::string result;
+        if (TryGetString(message.getVariables(), "result", result) && result == "Ok")
+            CallLuaFunction("OnExitFromGame");
+    }
+}
+
+void TankWidget::SetCursorMode(const Message& message)
+{
+    if (cursorMode == "FoodPanel" && !gameInfo.TutorialWasShow("NoMoney") &&
+        (gameInfo.TutorialWasShow("ThisIsStar") || !gameInfo.TutorialWasShow("ThisIsStarBegining")))
+        SendHint("NoMoney");
+    hintTimer = 0.0f;
+    cursorMode = message.getData();
+    if (cursorMode == "FoodPanel")
+        gameInfo.TutorialSetShow("FeedFish");
+    gameInfo.setGlobalString("CursorMode", cursorMode);
+    int priority = 0;
+    TryGetInt(message.getVariables(), "drawPriority", priority);
+    // One pass, so that the tool's panel and the one at 0 trade places.
+    for (PanelEntry& entry : panels) {
+        if (!entry.panel->stateNames.count("Tank"))
+            continue;
+        if (entry.drawPriority == priority)
+            entry.drawPriority = 0;
+        else if (entry.drawPriority == 0)
+            entry.drawPriority = priority;
+    }
+}
+
+void TankWidget::PlayButtonPressed()
+{
+    SendToSelf("SetWidgetState", "WithoutPanels");
+    playTimer = 0.0f;
+    playPressed = true;
+    for (const char* hint : {"NoMoney", "FirstPlay", "ClickOnPlayButton"})
+        gameInfo.TutorialSetShow(hint);
+}
+
+void TankWidget::ShowTutorial(const Message& message)
+{
+    idleTimer = 0.0f;
+    hintTimer = 0.0f;
+    const std::string& hint = message.getData();
+    if (!playPressed && !levelStarted && IsStateActive("WithoutPanels") && hint != "NewPlayer") {
+        const std::string restoreName = stateToRestore.empty() ? "Tank" : stateToRestore;
+        WidgetStateInfo& restore = widgetStates[restoreName];
+        if (restore.active) {
+            restore.timer = -1.0f;
+            for (Panel* panel : PanelsOf(restoreName))
+                panel->AcceptMessage(Message("Set_STATE_APPEARANCE"));
+            widgetStates["WithoutPanels"].active = false;
+        }
+        SendToSelf("SetWidgetState", restoreName);
+    }
+    if (hint == "Beauty" && !IsStateActive("Tank"))
+        return;
+    tank->AcceptMessage(message);
+}
+
+void TankWidget::NotHidePanels(const Message& message)
+{
+    int pause = 0;
+    TryGetInt(message.getVariables(), "pause", pause);
+    idleTimer = float(pause) > kIdleLimit ? kIdleLimit - float(pause) : 0.0f;
+    if (!playPressed && !levelStarted && IsStateActive("WithoutPanels") && !stateToRestore.empty() &&
+        !IsStateActive(stateToRestore))
+        SendToSelf("SetWidgetState", stateToRestore);
+}
+
+void TankWidget::InputDetected(const Message& message)
+{
+    if (idleTimer > 0.0f)
+        idleTimer = 0.0f;
+    if ((message.getData() == "move" && hiddenByEye) || (!hiddenByIdle && !hiddenByEye) || playPressed ||
+        levelStarted || !IsStateActive("WithoutPanels") || stateToRestore.empty() || IsStateActive(stateToRestore))
+        return;
+    hiddenByEye = false;
+    SendToSelf("SetWidgetState", stateToRestore);
+    if (!cursorModeToRestore.empty()) {
+        SendToSelf(cursorModeToRestore + "Restore");
+        cursorModeToRestore.clear();
+    }
+}
+
+void TankWidget::RequestState(std::string state)
+{
+    if (state == "Eye") {
+        state = "WithoutPanels";
+        hiddenByEye = true;
+    }
+    const auto requested = widgetStates.find(state);
+    if (requested == widgetStates.end()) {
+        Core::LogError("TankWidget: \"SetWidgetState\" names no widget state: \"" + state + "\"");
+        return;
+    }
+    if (state != "WithoutPanels")
+        hiddenByIdle = false;
+    if (state == "MainMenu")
+        tank->AcceptMessage(Message("HideButtonSkip"));
+    if (stateToRestore.empty())
+        stateToRestore = "Tank";
+    if (IsLive(requested->second))
+        return;
+    int live = 0;
+    std::string last;
+    for (const auto& [name, info] : widgetStates)
+        if (IsLive(info)) {
+            ++live;
+            last = name;
+        }
+    if (live > 1)
+        return;
+    // With no state live (panel-less states leave at once) the delay is
+    // that of the state requested last.
+    if (live == 0)
+        last = currentWidgetState;
+    if (live == 1 && last == "WithoutPanels")
+        widgetStates[last].active = false;
+    if (state == "WithoutPanels")
+        SendToSelf("ActivateCursorMode");
+    for (Panel* panel : PanelsOf(last))
+        if (!panel->stateNames.count(state))
+            panel->AcceptMessage(Message("Set_STATE_DISAPPEARANCE"));
+    requested->second.timer = widgetStates[last].delay;
+    currentWidgetState = state;
+    if (state == "Tank")
+        CallLuaFunction("CheckForRunBackupTutorial");
+    else if (state == "MainMenu")
+        ApplyMoreGamesRule();
+}
+
+void TankWidget::SwitchToWithoutPanelsAtOnce()
+{
+    SendToSelf("ActivateCursorMode");
+    std::string last;
+    for (const auto& [name, info] : widgetStates)
+        if (IsLive(info))
+            last = name;
+    for (Panel* panel : PanelsOf(last))
+        if (!panel->stateNames.count("WithoutPanels"))
+            panel->AcceptMessage(Message("Set_DISAPPEARED"));
+    widgetStates["WithoutPanels"].timer = 0.0f;
+    currentWidgetState = "WithoutPanels";
+    stateToRestore = "Tank";
+    idleTimer = 0.0f;
+}
+
+void TankWidget::ApplyMoreGamesRule()
+{
+    if (gameInfo.TutorialWasShow("MoreTolmane"))
+        return;
+    const int visits = gameInfo.getLocalInt("numOfMainMenu", 0);
+    if (visits < 2)
+        gameInfo.setLocalInt("numOfMainMenu", visits + 1);
+    else
+        SendHint("MoreTolmane");
+}
+
+Message TankWidget::QueryState(const Message& message)
+{
+    if (message.is("GetWidgetState"))
+        return Message("GetWidgetState", currentWidgetState);
+    if (message.is("StoreOpened"))
+        return Message("StoreOpened", 0);
+    if (message.is("IsSpongeCursor"))
+        return Message(cursorMode == "SpongePanel" ? "true" : "false");
+    return GUI::Widget::QueryState(message);
+}
