@@ -190,6 +190,7 @@ private:
     Items waitingItems;
     std::map<int, std::shared_ptr<GregariousGroup>> gregariousGroups;
     std::shared_ptr<BaseTankItem> hoveredDecoration;
+    IPoint lastMousePos;  // the hovered decoration is looked up again only when the pointer moved
 
     // Food pieces any fish may take, refilled with the views.
     std::vector<std::shared_ptr<FoodPiece>> freeFood;

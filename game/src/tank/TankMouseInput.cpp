@@ -76,7 +76,7 @@ void Tank::MouseMove(const IPoint& point)
     if (point != lastMousePos) {
         hoveredDecoration.reset();
         for (auto item = items.rbegin(); item != items.rend(); ++item) {
-            const std::string type = (*item)->GetName();
+            const std::string& type = (*item)->GetType();
             if ((type == "plant" || type == "beauty") && (*item)->ContainsPoint(point)) {
                 hoveredDecoration = *item;
                 break;
