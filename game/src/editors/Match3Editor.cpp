@@ -152,6 +152,7 @@ bool Match3Editor::LoadLevel(Match3CellGrid& cells, std::int32_t& sizeX, std::in
 bool Match3Editor::MouseDown(const IPoint& point, Match3CellGrid& cells, std::int32_t& sizeX, std::int32_t& sizeY,
                              int column, int row, bool cellExists)
 {
+    lastMousePoint = point;
     if (toolbarVisibility >= 0.0f) {
         for (const auto& [number, tool] : tools) {
             if (!IRect(0, 0, toolSize, toolSize).Contains(point - tool.position))
@@ -175,6 +176,12 @@ bool Match3Editor::MouseDown(const IPoint& point, Match3CellGrid& cells, std::in
 void Match3Editor::MouseDrag(const IPoint& point, Match3CellGrid& cells, std::int32_t& sizeX, std::int32_t& sizeY,
                              int column, int row, bool cellExists)
 {
+    // A press that grows the board at its low end shifts the cells and
+    // re-centres the board, so the unmoved mouse lies over another cell: only
+    // a real move paints again (the release comes with a move to its point).
+    if (!(point != lastMousePoint))
+        return;
+    lastMousePoint = point;
     if (!toolbarRect.Contains(point - toolbarOrigin) || toolbarVisibility < 0.0f)
         EditCell(cells, sizeX, sizeY, column, row, cellExists, true);
 }

@@ -97,6 +97,8 @@ public:
     Render::Texture* backgroundTexture = nullptr;
     IRect toolbarRect{0, 0, 1024, 145};
     IPoint toolbarOrigin{0, 0};
+    // Where the mouse was at the last press or drag the editor handled.
+    IPoint lastMousePoint{-1, -1};
     bool newLevelPending = false;
     IPoint lastCell{-1, -1};
     // The header values of the level being edited.

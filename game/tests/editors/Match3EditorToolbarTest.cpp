@@ -52,6 +52,26 @@ TEST(EditorToolbar, APressOnAToolSelectsItAndTheToolbarTakesNoPaint)
     EXPECT_EQ(board.Rows(), (std::vector<std::string>{"oo"}));
 }
 
+TEST(EditorToolbar, TheReleaseOfAPressThatGrewTheBoardPaintsNoOtherCell)
+{
+    EditorBoard board;
+    board.editor.RegisterTools([](const std::string&) { return nullptr; });
+    board.Set({});
+    EditorBoard::Buttons(true, false);
+    board.editor.currentTool = 6;
+    // Left of and above the empty board: it grows by a column and two rows.
+    const IPoint press(300, 400);
+    board.editor.MouseDown(press, board.grid->cells, board.sizeX, board.sizeY, -1, -2, false);
+    EXPECT_EQ(board.Rows(), (std::vector<std::string>{"o", "."}));
+    // The re-centred board puts another cell under the unmoved pointer; the
+    // release's move there paints nothing.
+    board.editor.MouseDrag(press, board.grid->cells, board.sizeX, board.sizeY, -4, 2, false);
+    EXPECT_EQ(board.Rows(), (std::vector<std::string>{"o", "."}));
+    // A real move paints the cell it reaches.
+    board.editor.MouseDrag(press + IPoint(60, 0), board.grid->cells, board.sizeX, board.sizeY, 1, 0, false);
+    EXPECT_EQ(board.Rows(), (std::vector<std::string>{"oo", ".."}));
+}
+
 TEST(EditorToolbar, ToolKinds)
 {
     EXPECT_FALSE(Match3Editor::IsGroundTool(14));
