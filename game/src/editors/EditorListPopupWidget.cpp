@@ -90,6 +90,7 @@ void EditorListPopupWidget::SendAnswer(const std::string& result, const Message&
 void EditorListPopupWidget::PrintText(const IPoint& position, const std::string& text, int alignment,
                                       const Color& colour)
 {
+    Render::BindFont(kFontName);  // chips drawn between the texts bind their own pictures
     Render::PushColor(colour);
     Render::PrintStringIPoint(position, text, 1.0f, alignment, false);
     Render::PopColor();
