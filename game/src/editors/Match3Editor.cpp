@@ -21,13 +21,13 @@ constexpr const char* kFieldLayer = "RifGameFieldLayer";
 constexpr const char* kFieldWidget = "RifGameFieldWidget";
 
 // The toolbar: tool number, picture and row. Tool 40 does not exist.
-struct ToolSpec {
+struct ToolEntry {
     int number;
     const char* textureId;
     int row;
 };
 
-const ToolSpec kTools[] = {
+const ToolEntry kTools[] = {
     {1, "EditorChip1", 1},
     {2, "EditorChip2", 1},
     {3, "EditorChip3", 1},
@@ -123,8 +123,8 @@ void Match3Editor::LoadResources()
 void Match3Editor::RegisterTools(const std::function<Render::Texture*(const std::string& id)>& textureOf)
 {
     tools.clear();
-    for (const ToolSpec& spec : kTools)
-        tools[spec.number] = EditorTool{spec.row, IPoint(), textureOf(spec.textureId)};
+    for (const ToolEntry& entry : kTools)
+        tools[entry.number] = EditorTool{entry.row, IPoint(), textureOf(entry.textureId)};
     int cursorX[] = {kRowStartX, kRowStartX, kRowStartX};
     for (auto& [number, tool] : tools) {
         const int row = tool.row - 1;
