@@ -30,7 +30,7 @@ const FPoint kPageViewportSize(892.0f, 514.0f);
 constexpr int kScreenHeight = 768;
 constexpr float kPageScaleCentreY = 385.0f;   // the page's grow-in centre
 constexpr float kModelScaleCentreY = 384.0f;  // the model's
-constexpr float kScreenCentreX = 512.0f;
+constexpr float kAtlasPageCentreX = 512.0f;
 constexpr float kDepthOnPage = -200.0f;
 const math::Vector3 kGazePoint(300.0f, 350.0f, 200.0f);
 
@@ -268,7 +268,7 @@ void FishAtlasPopupContent::UpdateShownFish(float dt, float scale)
         fish.Excite();
     PlaceFish(fish, FPoint());
     UpdateAngles();
-    const math::Vector3 centre(kScreenCentreX - contentPos.x - origin.x, kModelScaleCentreY - contentPos.y - origin.y,
+    const math::Vector3 centre(kAtlasPageCentreX - contentPos.x - origin.x, kModelScaleCentreY - contentPos.y - origin.y,
                                0.0f);
     fish.position = (fish.position - centre) * scale + centre;
     const FPoint page = contentPos + origin;
@@ -385,7 +385,7 @@ void FishAtlasPopupContent::Draw(float scale)
     const IPoint corner = (contentPos + origin).ToIPoint();
     device.BeginScreenSpaceViewport(corner.x, kScreenHeight - int(kPageViewportSize.y) - corner.y,
                                     int(kPageViewportSize.x), int(kPageViewportSize.y));
-    const math::Vector3 centre(kScreenCentreX - contentPos.x - origin.x, kPageScaleCentreY - contentPos.y - origin.y,
+    const math::Vector3 centre(kAtlasPageCentreX - contentPos.x - origin.x, kPageScaleCentreY - contentPos.y - origin.y,
                                0.0f);
     device.Translate(centre);
     device.ScaleUniform(scale);

@@ -3,6 +3,7 @@
 #include "core/messages/Message.h"
 #include "core/messages/MessageManagerImpl.h"
 #include "editors/Match3Editor.h"
+#include "fixtures/QueuedMessages.h"
 #include "gui/InputSystemImpl.h"
 #include "match3board/Match3LevelReader.h"
 #include "widgets/MessageVariables.h"
@@ -10,16 +11,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// The requests on the message queue, taken off it.
-inline std::vector<Message> TakeQueuedMessages()
-{
-    std::vector<Message> taken;
-    Message message("");
-    while (Core::messageManager.TakeMessage(message))
-        taken.push_back(message);
-    return taken;
-}
 
 // The names of the popups asked for through the message queue, on any
 // popup layer; the queue is emptied.

@@ -2,6 +2,7 @@
 #include "ScreenFixture.h"
 
 #include "core/messages/MessageHandlers.h"
+#include "fixtures/QueuedMessages.h"
 #include "gui/ScreenImpl.h"
 #include "hiddenobject/ISpyHelpWidget.h"
 #include "hiddenobject/ISpyLoseWidget.h"
@@ -13,15 +14,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-std::vector<Message> TakeQueued()
-{
-    std::vector<Message> taken;
-    Message message;
-    while (Core::messageManager.TakeMessage(message))
-        taken.push_back(message);
-    return taken;
-}
 
 std::vector<std::string> Names(const std::vector<Message>& messages)
 {
@@ -62,7 +54,7 @@ protected:
     {
         ScreenTest::SetUp();
         deliveries.clear();
-        TakeQueued();
+        TakeQueuedMessages();
     }
     void TearDown() override
     {
@@ -112,7 +104,7 @@ TEST_F(ISpyPopupWidgetsTest, TheMenuPanelOpensTheGameMenuForTheScreen)
     EXPECT_EQ(panel.GetName(), "ISpyMenuPanel");
     for (const Message& message : {Message("ISpyMenuButton", "up"), Message("Escape"), Message("Escape", "x")}) {
         panel.AcceptMessage(message);
-        std::vector<Message> queued = TakeQueued();
+        std::vector<Message> queued = TakeQueuedMessages();
         ASSERT_EQ(queued.size(), 1u);
         VariableSet& variables = queued[0].getVariables();
         EXPECT_TRUE(queued[0].is("GameMenuPopupLayer", "Init"));
@@ -121,7 +113,7 @@ TEST_F(ISpyPopupWidgetsTest, TheMenuPanelOpensTheGameMenuForTheScreen)
         EXPECT_EQ(variables.getString("callingWidgetName"), "ISpyWidget");
     }
     panel.AcceptMessage(Message("ISpyMenuButton", "down"));
-    EXPECT_TRUE(TakeQueued().empty());
+    EXPECT_TRUE(TakeQueuedMessages().empty());
 }
 
 TEST_F(ISpyPopupWidgetsTest, AMenuPanelWithoutItsButtonIsLoggedAndHasNone)
@@ -133,7 +125,7 @@ TEST_F(ISpyPopupWidgetsTest, AMenuPanelWithoutItsButtonIsLoggedAndHasNone)
     ASSERT_EQ(screen->panels.size(), 1u);
     EXPECT_FALSE(screen->panels.front()->MouseDown(IPoint(960, 30)));
     screen->panels.front()->AcceptMessage(Message("Escape"));
-    EXPECT_EQ(TakeQueued().size(), 1u);
+    EXPECT_EQ(TakeQueuedMessages().size(), 1u);
 }
 
 TEST_F(ISpyPopupWidgetsTest, TheLosePopupOpensOnceAndLeavingClosesItBeforeTheScreenHears)
@@ -177,19 +169,19 @@ TEST_F(ISpyPopupWidgetsTest, TheHelpClosesOncePerOpening)
     ISpyHelpWidget help("ISpyHelpWidget");
     help.MouseUp(IPoint(5, 5));
     help.AcceptMessage(Message("KeyPress", "-112"));
-    EXPECT_TRUE(TakeQueued().empty());
+    EXPECT_TRUE(TakeQueuedMessages().empty());
     help.AcceptMessage(Message("ISpyHelpLayer", "Init"));
     help.AcceptMessage(Message("ISpyHelpLayer", "Init"));
     EXPECT_TRUE(help.IsShown());
     help.AcceptMessage(Message("KeyPress", "-113"));
     help.AcceptMessage(Message("KeyPress", "-112"));
     help.MouseUp(IPoint(5, 5));
-    EXPECT_THAT(Names(TakeQueued()), ElementsAre("CloseHelp/"));
+    EXPECT_THAT(Names(TakeQueuedMessages()), ElementsAre("CloseHelp/"));
     EXPECT_FALSE(help.IsShown());
     help.AcceptMessage(Message("ISpyHelpLayer", "Init"));
     help.MouseUp(IPoint(5, 5));
     help.AcceptMessage(Message("KeyPress", "-112"));
-    EXPECT_THAT(Names(TakeQueued()), ElementsAre("CloseHelp/"));
+    EXPECT_THAT(Names(TakeQueuedMessages()), ElementsAre("CloseHelp/"));
 }
 
 }  // namespace

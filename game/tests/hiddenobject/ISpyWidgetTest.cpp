@@ -1,5 +1,6 @@
 #include "ScreenFixture.h"
 
+#include "fixtures/QueuedMessages.h"
 #include "fixtures/RecordingDevice.h"
 #include "hiddenobject/ISpyDefinitions.h"
 #include "hiddenobject/ISpyItem.h"
@@ -11,16 +12,6 @@
 namespace {
 
 using ::testing::HasSubstr;
-
-// The queued messages, taken off the queue.
-std::vector<Message> TakeQueued()
-{
-    std::vector<Message> taken;
-    Message message;
-    while (Core::messageManager.TakeMessage(message))
-        taken.push_back(message);
-    return taken;
-}
 
 TEST_F(ScreenTest, TheLevelKindDecidesWhetherTheTimerRuns)
 {
@@ -60,7 +51,7 @@ TEST_F(ScreenTest, ATimeOutWithSeventyPercentFoundWinsTwoPointThreeSecondsLater)
     EXPECT_EQ(screen->finishedLevels, 1);
     EXPECT_NEAR(waited, 2.3f, 0.11f);
     EXPECT_EQ(screen->Played("ispy_time_out"), 0);
-    EXPECT_TRUE(TakeQueued().empty());
+    EXPECT_TRUE(TakeQueuedMessages().empty());
 }
 
 TEST_F(ScreenTest, ALostTimeOutSaysTimeIsUpAndOpensTheLosePopupTwoSecondsLater)
@@ -75,10 +66,10 @@ TEST_F(ScreenTest, ALostTimeOutSaysTimeIsUpAndOpensTheLosePopupTwoSecondsLater)
     Core::EffectLibrary::Clear();
     for (int frame = 0; frame < 18; ++frame)
         screen->Update(0.1f);
-    EXPECT_TRUE(TakeQueued().empty());
+    EXPECT_TRUE(TakeQueuedMessages().empty());
     for (int frame = 0; frame < 4; ++frame)
         screen->Update(0.1f);
-    std::vector<Message> queued = TakeQueued();
+    std::vector<Message> queued = TakeQueuedMessages();
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_TRUE(queued[0].is("ISpyLoseLayer", "Init"));
     std::string name, layer, widget;
@@ -93,7 +84,7 @@ TEST_F(ScreenTest, ALostTimeOutSaysTimeIsUpAndOpensTheLosePopupTwoSecondsLater)
     for (int frame = 0; frame < 30; ++frame)
         screen->Update(0.1f);
     EXPECT_EQ(screen->finishedLevels, 0);
-    EXPECT_TRUE(TakeQueued().empty());
+    EXPECT_TRUE(TakeQueuedMessages().empty());
 }
 
 TEST_F(ScreenTest, ADiverLevelThatRunsOutOfTimeIsWon)
@@ -135,7 +126,7 @@ TEST_F(ScreenTest, NothingTimesOutBeforeTheFirstReload)
         screen->Update(0.1f);
     EXPECT_FALSE(screen->timeOutHandled);
     EXPECT_EQ(screen->finishedLevels, 0);
-    EXPECT_TRUE(TakeQueued().empty());
+    EXPECT_TRUE(TakeQueuedMessages().empty());
 }
 
 TEST_F(ScreenTest, AfterAScriptErrorTheNextLevelGetsThePreviousParameters)

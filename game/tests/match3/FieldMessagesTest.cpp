@@ -5,6 +5,8 @@
 #include "widgets/Panel.h"
 
 #include <gmock/gmock.h>
+#include "fixtures/QueuedMessages.h"
+
 #include <gtest/gtest.h>
 
 using ::testing::HasSubstr;
@@ -31,16 +33,6 @@ Message WithString(const std::string& name, const std::string& variable, const s
     Message message(name);
     message.getVariables().setString(variable, value);
     return message;
-}
-
-// The messages on the global queue, taken off it.
-std::vector<Message> TakeQueued()
-{
-    std::vector<Message> taken;
-    Message message;
-    while (Core::messageManager.TakeMessage(message))
-        taken.push_back(message);
-    return taken;
 }
 
 }  // namespace
@@ -102,7 +94,7 @@ TEST_F(FieldMessagesTest, TheStatisticsScreenFiltersTheMessages)
     field->statisticsInfo.getVariables().setInt("levelBonus", 12);
     field->AcceptMessage(Message("CloseStat"));
     EXPECT_EQ(panel->messages, std::vector<std::string>{"Set_STATE_DISAPPEARANCE"});
-    const auto queued = TakeQueued();
+    const auto queued = TakeQueuedMessages();
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_TRUE(queued[0].is("FromGameToTank"));
     VariableSet variables = queued[0].getVariables();
@@ -184,7 +176,7 @@ TEST_F(FieldMessagesTest, MalformedAndUnsafeMessagesAreLoggedAndIgnored)
 TEST_F(FieldMessagesTest, TheLosePanelRequestOpensTheLosePopupThroughTheQueue)
 {
     field->AcceptMessage(Message("RunMatch3LosePanel"));
-    const auto queued = TakeQueued();
+    const auto queued = TakeQueuedMessages();
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_TRUE(queued[0].is("LoseLifePopupLayer", "Init"));
     VariableSet variables = queued[0].getVariables();
