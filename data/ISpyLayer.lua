@@ -12,12 +12,13 @@ function SendToISpyScreen(message)
 end
 
 -- Messages addressed to the layer (the tutorial's requests, the lose
--- popup's and the game menu's exit, the statistics screen's close) go on to
--- the screen. The screen's menu button asks for the game menu, its time-out
+-- popup's and the game menu's exit, the statistics screen's close, the menu
+-- button's click, which its panel turns into the game menu's request) go on
+-- to the screen. The screen's menu button asks for the game menu, its time-out
 -- for the lose popup and its F1 for the help sheet through the message
 -- queue; each goes to its layer.
 local passedOn = { PauseTimer = true, ResumeTimer = true, ISpyTutorial = true, FromGameToTank = true,
-                   Statistics = true }
+                   Statistics = true, ISpyMenuButton = true }
 
 function ISpyLayerHandler(message)
     if passedOn[message:getPublisher()] then
