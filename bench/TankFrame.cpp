@@ -136,14 +136,23 @@ private:
     std::optional<Tank> tank;
 };
 
+// Opens the bench tank and plays it for the frames given, so that the fish
+// swim and the food falls; false when the tank could not be opened.
+bool OpenPlayedTank(std::optional<BenchTank>& tank, benchmark::State& state, int frames)
+{
+    tank.emplace(state);
+    if (!tank->IsOpen())
+        return false;
+    for (int frame = 0; frame < frames; ++frame)
+        tank->Frame();
+    return true;
+}
+
 void TankFrameOf50FishAndFallingFood(benchmark::State& state)
 {
     std::optional<BenchTank> tank;
-    tank.emplace(state);
-    if (!tank->IsOpen())
+    if (!OpenPlayedTank(tank, state, 60 * 5))
         return;
-    for (int frame = 0; frame < 60 * 5; ++frame)
-        tank->Frame();
     for (auto _ : state)
         tank->Frame();
     state.counters["fish"] = tank->FishCount();
@@ -153,11 +162,8 @@ void TankFrameOf50FishAndFallingFood(benchmark::State& state)
 void FishUpdatesOf50FishInTheTank(benchmark::State& state)
 {
     std::optional<BenchTank> tank;
-    tank.emplace(state);
-    if (!tank->IsOpen())
+    if (!OpenPlayedTank(tank, state, 60 * 5))
         return;
-    for (int frame = 0; frame < 60 * 5; ++frame)
-        tank->Frame();
     for (auto _ : state)
         tank->FishUpdates();
     const double updates = double(state.iterations()) * tank->FishCount();
@@ -168,11 +174,8 @@ void FishUpdatesOf50FishInTheTank(benchmark::State& state)
 void PickReadBackAfterTheTanksPickPass(benchmark::State& state)
 {
     std::optional<BenchTank> tank;
-    tank.emplace(state);
-    if (!tank->IsOpen())
+    if (!OpenPlayedTank(tank, state, 60))
         return;
-    for (int frame = 0; frame < 60; ++frame)
-        tank->Frame();
     double waited = 0.0;
     for (auto _ : state)
         waited += tank->PickReadBack();
