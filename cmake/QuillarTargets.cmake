@@ -49,6 +49,11 @@ endfunction()
 # Environment of every test: headless video and sound.
 # llvmpipe draws on the calling thread (LP_NUM_THREADS=1): the same pixels,
 # and faster where test programs run side by side on few cores.
+# AddressSanitizer keeps the last 64 MB freed out of reuse (its default is
+# 256 MB): a use after free is still caught for anything freed that recently,
+# while the driver's large per-frame buffers no longer push every frame
+# through fresh pages (a fifth to a third of a drawing test's time).
+set(QUILLAR_ASAN_OPTIONS quarantine_size_mb=64)
 set(QUILLAR_TEST_ENV
   SDL_VIDEODRIVER=offscreen
   ALSOFT_DRIVERS=null
@@ -111,7 +116,9 @@ function(quillar_add_tests name folder)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} quillar_test_support GTest::gmock GTest::gtest_main)
   set(env ${QUILLAR_TEST_ENV} "QUILLAR_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   if(ARG_GL)
-    list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
+    list(APPEND env "ASAN_OPTIONS=detect_leaks=0:${QUILLAR_ASAN_OPTIONS}")
+  else()
+    list(APPEND env "ASAN_OPTIONS=${QUILLAR_ASAN_OPTIONS}")
   endif()
   # The whole program in one process, in an empty folder it must leave empty.
   # COST (the seconds of its last measured run) lets CTest start the longest
