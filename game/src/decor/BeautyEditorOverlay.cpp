@@ -79,7 +79,7 @@ const BeautyEditorKey* HeldEditorKey()
     return nullptr;
 }
 
-void MovePiece(BaseBeauty& piece, const BeautyEditorKey& key)
+void MoveEditedPiece(BaseBeauty& piece, const BeautyEditorKey& key)
 {
     if (key.turn == 0.0f) {
         piece.MoveOffset(key.shift);
@@ -90,7 +90,7 @@ void MovePiece(BaseBeauty& piece, const BeautyEditorKey& key)
     piece.AcceptMessage(turn);
 }
 
-void ResizePiece(BaseBeauty& piece, const BeautyEditorKey& key)
+void ResizeEditedPiece(BaseBeauty& piece, const BeautyEditorKey& key)
 {
     if (key.resized) {
         Message resize("MeshResizing");
@@ -170,7 +170,7 @@ void Beauty::EditSelectedPiece()
         return;
     Core::messageManager.putMessage(Message("SelectedDecorationChanged"));
     if (editorPositionMode)
-        MovePiece(*editorPiece, *key);
+        MoveEditedPiece(*editorPiece, *key);
     else
-        ResizePiece(*editorPiece, *key);
+        ResizeEditedPiece(*editorPiece, *key);
 }
