@@ -2,7 +2,8 @@
 // mesh piece each), 10 with a bubbling effect and 10 plain pictures, updated
 // and drawn flat on the real device offscreen. Measured per frame; the
 // target is under 1 ms of CPU a frame for the 30, and under 20 us for one
-// mesh piece's update and drawing.
+// mesh piece's update and drawing; the piece's sway alone shows the game's
+// share apart from the software renderer's fill.
 
 #include "BenchMain.h"
 #include "OffscreenDevice.h"
@@ -98,6 +99,15 @@ struct Tank {
     }
 };
 
+// One 8 x 8 mesh piece at (100, 100); the piece keeps nothing of its element.
+std::unique_ptr<WaterPlantBeauty> MakeBenchPlant()
+{
+    char text[] = R"xml(<item t="mesh" texId="Plant0" x="100" y="100" maxShift="6" meshW="8" meshH="8" angle="0"/>)xml";
+    rapidxml::xml_document<char> document;
+    document.parse<0>(text);
+    return std::make_unique<WaterPlantBeauty>(document.first_node());
+}
+
 void DecorationsUpdateAndDraw(benchmark::State& state)
 {
     OffscreenDevice offscreen(state);
@@ -117,25 +127,40 @@ void DecorationsUpdateAndDraw(benchmark::State& state)
 }
 BENCHMARK(DecorationsUpdateAndDraw)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
-// One 8 x 8 mesh piece: its sway and its 64 quads, without waiting for the GPU.
+// One 8 x 8 mesh piece: its sway and its 64 quads, without waiting for the
+// GPU, drawn at the argument's percent of its size (1: the software
+// renderer fills next to nothing, leaving the submission's cost).
 void MeshPieceUpdateAndDraw(benchmark::State& state)
 {
     OffscreenDevice offscreen(state);
     if (!offscreen.IsOpen())
         return;
     LoadLooks();
-    char text[] = R"xml(<item t="mesh" texId="Plant0" x="100" y="100" maxShift="6" meshW="8" meshH="8" angle="0"/>)xml";
-    rapidxml::xml_document<char> document;
-    document.parse<0>(text);
-    WaterPlantBeauty plant(document.first_node());
+    const std::unique_ptr<WaterPlantBeauty> plant = MakeBenchPlant();
     offscreen.BeginFrame();
+    Render::device->PushMatrix();
+    Render::device->ScaleUniform(float(state.range(0)) / 100.0f);
     for (auto _ : state) {
-        plant.Update(kFrame);
-        plant.Draw();
+        plant->Update(kFrame);
+        plant->Draw();
     }
+    Render::device->PopMatrix();
     offscreen.EndFrame();
 }
-BENCHMARK(MeshPieceUpdateAndDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MeshPieceUpdateAndDraw)->Arg(100)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same piece's own work apart from the device: the sway of its 81 vertices.
+void MeshPieceSway(benchmark::State& state)
+{
+    OffscreenDevice offscreen(state);
+    if (!offscreen.IsOpen())
+        return;
+    LoadLooks();
+    const std::unique_ptr<WaterPlantBeauty> plant = MakeBenchPlant();
+    for (auto _ : state)
+        plant->Update(kFrame);
+}
+BENCHMARK(MeshPieceSway)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

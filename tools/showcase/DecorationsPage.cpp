@@ -32,7 +32,8 @@ std::vector<std::string> SplitNames(const std::string& text)
 
 DecorationsPage::DecorationsPage(const rapidxml::xml_node<char>* element)
     : ShowcasePage(element), decorationsFile(Xml::ReadStringOr(element, "decorations", "Decorations.xml")),
-      names(SplitNames(Xml::ReadStringOr(element, "names", ""))), scale(Xml::ReadFloatOr(element, "scale", 1.5f))
+      names(SplitNames(Xml::ReadStringOr(element, "names", ""))), scale(Xml::ReadFloatOr(element, "scale", 1.5f)),
+      overlayName(Xml::ReadStringOr(element, "overlay", ""))
 {
 }
 
@@ -54,6 +55,8 @@ void DecorationsPage::Open()
         auto decoration = std::make_shared<BeautyMover>(element, Xml::ReadString(element, "t"), names[i],
                                                         math::Vector3(), -1.0f, false, "");
         decoration->AcceptMessage(Message("ChangeMode", "2D"));
+        if (names[i] == overlayName)
+            overlaid = decoration;
         const float left = (float(i % kDecorationsPerRow) + 0.5f) * kCellWidth - decoration->GetWidth() * scale / 2.0f;
         shown.push_back(Shown{decoration, FPoint(std::round(left), kRowBottoms[i / kDecorationsPerRow])});
     }
@@ -62,6 +65,7 @@ void DecorationsPage::Open()
 void DecorationsPage::Close()
 {
     shown.clear();
+    overlaid.reset();
     decorations.reset();
 }
 
@@ -84,6 +88,8 @@ void DecorationsPage::Draw()
         each.decoration->Draw();
         Render::device->PopMatrix();
     }
+    if (overlaid)
+        overlaid->DrawDeveloperOverlay(pointer);
 }
 
 IPoint DecorationsPage::ToDecoration(const Shown& shown, const IPoint& point) const
@@ -94,6 +100,7 @@ IPoint DecorationsPage::ToDecoration(const Shown& shown, const IPoint& point) co
 
 void DecorationsPage::MouseMove(const IPoint& point)
 {
+    pointer = point;
     for (const Shown& each : shown)
         each.decoration->MouseMove(ToDecoration(each, point));
 }

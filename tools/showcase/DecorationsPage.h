@@ -3,6 +3,7 @@
 #include "ShowcasePage.h"
 
 #include "core/math/FPoint.h"
+#include "core/math/IPoint.h"
 
 #include <memory>
 #include <string>
@@ -14,7 +15,9 @@ class XmlFile;
 // The sample decorations of the decorations file drawn flat over the tank
 // backdrop, two rows of four, each at its own scale: their idle
 // combinations change, the plants sway, effects play, and a press on one
-// plays its press event (or the own event of the mask under it).
+// plays its press event (or the own event of the mask under it). The
+// decoration named by "overlay" also shows its developer overlay at the top
+// right, where the pointer selects a plant's position or size label.
 class DecorationsPage : public ShowcasePage {
 public:
     explicit DecorationsPage(const rapidxml::xml_node<char>* element);
@@ -40,4 +43,7 @@ private:
     float scale;
     std::shared_ptr<XmlFile> decorations;
     std::vector<Shown> shown;
+    std::string overlayName;
+    std::shared_ptr<BeautyMover> overlaid;
+    IPoint pointer;
 };

@@ -38,6 +38,10 @@ class Texture;
 // drawn area's lower-left corner); pieces lie on the base picture's grid.
 // The tank's placement around Draw and the mouse-up, wheel, cursor and
 // removal operations belong to the movable decoration.
+// The developer's decoration-frame display (the key G in the tank): while it
+// is on, decorations draw their frames and the decoration editor keys work.
+extern bool showDecorationFrames;
+
 class Beauty : public BaseTankItem, public FlatDecoration {
 public:
     // A point of the decoration that a fish swims to (script class
@@ -70,7 +74,8 @@ public:
     void Draw() override;
     // The first update chooses an idle combination at once.
     void Update(float dt) override;
-    // "FishArrived", the border and fish-point editor messages.
+    // "FishArrived", the border and fish-point editor messages, and
+    // "KeyPress" for the mesh editor keys (developer mode only).
     void AcceptMessage(const Message& message) override;
     bool MouseDown(const IPoint& point) override;
     void MouseMove(const IPoint& point) override;
@@ -99,6 +104,16 @@ public:
     void RestartCombination();
     // Only while idle: the first own event started by a press, else "EVENT_MOUSE_DOWN".
     void PlayMouseDownReaction();
+
+    // Developer overlay, right-aligned at x 1000 from y 600 down, a line
+    // each: every group (name order) and each of its mesh pieces with the
+    // labels "(x, y, angle)" and "(width, height, scale)". The label under
+    // mousePos (screen pixels) selects its piece for the editor keys, the
+    // position or the size label; over none, nothing is selected.
+    void DrawDeveloperOverlay(const IPoint& mousePos);
+    void SelectEditorPiece(const IPoint& mousePos);
+    const std::shared_ptr<BaseBeauty>& GetEditorPiece() const { return editorPiece; }
+    bool IsEditorPositionMode() const { return editorPositionMode; }
 
     // Writes the groups, border and fish points back into a copy of the
     // decoration's element (pool: its document); states and events stay.
@@ -154,6 +169,9 @@ private:
     void AddFishPoint();
     FishPointDescription* EditedFishPoint(int index, const std::string& messageName);
     void RotateFishPoint(int index, const FPoint& angleShift);
+    void EditSelectedPiece();
+    template <class Visit>
+    void ForEachOverlayLine(Visit visit) const;
     void SaveGroups(rapidxml::xml_node<char>* element, rapidxml::memory_pool<char>& pool) const;
     void SaveBorder(rapidxml::xml_node<char>* element, rapidxml::memory_pool<char>& pool) const;
     void SaveFishPoints(rapidxml::xml_node<char>* element, rapidxml::memory_pool<char>& pool) const;
@@ -169,6 +187,8 @@ private:
     std::string currentEvent;
     int combinationIndex = 0;
     float combinationTime = 1000.0f;  // seconds; ends the first combination at once
+    std::shared_ptr<BaseBeauty> editorPiece;  // the mesh piece the developer overlay selected
+    bool editorPositionMode = false;          // its position label, rather than its size label
     std::shared_ptr<PeriodicEvent> idleTimer;
     Border border;
     float minSizeMultiplier = 0.7f;

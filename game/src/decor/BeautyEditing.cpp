@@ -58,6 +58,8 @@ void Beauty::AcceptMessage(const Message& message)
             fishPoints.pop_back();
     } else if (message.is("RotateFishPoint")) {
         RotateFishPoint(variables.getInt("index"), variables.getFPoint("angleShift"));
+    } else if (message.is("KeyPress")) {
+        EditSelectedPiece();
     }
 }
 

@@ -1,6 +1,7 @@
 // End-to-end checks of the showcase's decorations page: an idle combination
 // that ends starts the next one afresh, the mesh plant sways while a plinth
-// stands still, and a press on the chest plays its press event.
+// stands still, a press on the chest plays its press event, and the pointer
+// on plant0's developer overlay selects its plant's size label.
 #include "ShowcaseRun.h"
 
 #include "support/TempDir.h"
@@ -33,6 +34,19 @@ int GoldPixels(const Frame& frame)
     return gold;
 }
 
+// The overlay's selected texts in the plant's line at the top right: the
+// green font tinted yellow loses its blue.
+int SelectedLabelPixels(const Frame& frame)
+{
+    int tinted = 0;
+    for (int y = 578; y < 600; ++y)
+        for (int x = 540; x < 1000; ++x) {
+            const std::uint32_t p = frame.At(x, y);
+            tinted += ((p >> 16) & 0xFF) > 80 && ((p >> 8) & 0xFF) > 150 && (p & 0xFF) < 60;
+        }
+    return tinted;
+}
+
 TEST(ShowcaseDecorations, IdleCombinationsChangePlantsSwayAndAPressPlaysItsEvent)
 {
     TestSupport::TempDir home;
@@ -42,7 +56,7 @@ TEST(ShowcaseDecorations, IdleCombinationsChangePlantsSwayAndAPressPlaysItsEvent
     const std::string script = "page Decorations\nmove 5 5\nwait 0.5\n" + shot("sway0.png") + "wait 0.5\n" +
                                shot("sway1.png") + "wait 3.5\n" + shot("beforeEnd.png") + "wait 0.8\n" +
                                shot("afterEnd.png") + "down 896 447\nup 896 447\nframes 3\n" + shot("press.png") +
-                               "quit\n";
+                               "move 990 586\nframes 2\n" + shot("overlay.png") + "quit\n";
     ASSERT_EQ(RunShowcase(home, script), 0);
 
     const Frame before(home.File("sway0.png")), after(home.File("sway1.png"));
@@ -57,6 +71,11 @@ TEST(ShowcaseDecorations, IdleCombinationsChangePlantsSwayAndAPressPlaysItsEvent
     // Closed, the chest shows no gold; pressed, it opens for 2 s.
     EXPECT_EQ(GoldPixels(afterEnd), 0);
     EXPECT_GT(GoldPixels(Frame(home.File("press.png"))), 300);
+
+    // Line 1 of the overlay lists plant0's swaying plant; the pointer on its
+    // size label tints that label, and the plant's size shown beside it.
+    const int unselected = SelectedLabelPixels(Frame(home.File("press.png")));
+    EXPECT_GT(SelectedLabelPixels(Frame(home.File("overlay.png"))), unselected + 40);
 }
 
 }  // namespace
