@@ -148,6 +148,8 @@ void ISpyWidget::StartLevel(bool keepLevelName)
         timer->Pause();
         field->levelFinished = 1;
     }
+    if (gameInfo.getLocalInt("AbsoluteLevelNumber", 0) == 2)
+        field->SetupTutorialShell();
 }
 
 void ISpyWidget::LoadLevel(const std::string& levelId)
