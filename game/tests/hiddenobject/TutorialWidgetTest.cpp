@@ -253,4 +253,23 @@ TEST_F(TutorialWidgetTest, EveryFrameRequestsQueueUpAndDrainAfterwards)
     EXPECT_LT(screen->timer->GetTimeLeft(), left - 0.5f);
 }
 
+// The path runs from the layer file down to the widget's own element; a
+// missing file or element loads no items, and the helper is switched off.
+TEST_F(TutorialWidgetTest, WithoutItsDescriptionAHelperShowsNothing)
+{
+    EXPECT_THAT(tutorial->descriptionPath,
+                ::testing::ElementsAre(install.File("TutorialLayer.xml"), "Layers", "Layer", "Controls",
+                                       "ISpyTutorialWidget"));
+    gameInfo.SetISpyHelperDisabled(0, true);
+    StartQuietLevel(600);
+    tutorial->descriptionPath.back() = "Elsewhere";
+    Request(5);
+    EXPECT_TRUE(tutorial->activeItems.empty());
+    EXPECT_TRUE(IsTutorialHelperSwitchedOff(5));
+    tutorial->descriptionPath.front() = install.File("Missing.xml");
+    Request(3);
+    EXPECT_TRUE(tutorial->activeItems.empty());
+    EXPECT_TRUE(IsTutorialHelperSwitchedOff(3));
+}
+
 }  // namespace
