@@ -15,7 +15,7 @@
 
 namespace {
 
-std::string TextOf(float value)
+std::string TutorialAngleText(float value)
 {
     std::ostringstream out;
     out << value;
@@ -84,7 +84,7 @@ TEST_F(TutorialItemsTest, AnArrowsAngleChoosesItsPictureAndTurnsIt)
         recording.device.calls.clear();
         arrow.Draw();
         EXPECT_THAT(recording.Calls({"Rotate"}),
-                    ::testing::ElementsAre(::testing::HasSubstr(", " + TextOf(c.angle) + ")")));
+                    ::testing::ElementsAre(::testing::HasSubstr(", " + TutorialAngleText(c.angle) + ")")));
     }
 }
 

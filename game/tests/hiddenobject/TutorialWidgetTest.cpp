@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr float kFrame = 0.05f;
+constexpr float kTutorialFrame = 0.05f;
 
 // The screen and the tutorial on one layer whose handler is the game's own
 // (data/ISpyLayer.lua), recording what reaches it. Every helper's items
@@ -72,9 +72,9 @@ protected:
     // Frames of both widgets for the seconds.
     void Run(float seconds)
     {
-        for (float t = 0.0f; t < seconds - 1e-4f; t += kFrame) {
-            screen->Update(kFrame);
-            tutorial->Update(kFrame);
+        for (float t = 0.0f; t < seconds - 1e-4f; t += kTutorialFrame) {
+            screen->Update(kTutorialFrame);
+            tutorial->Update(kTutorialFrame);
         }
     }
     using ScreenTest::Run;
@@ -125,7 +125,7 @@ TEST_F(TutorialWidgetTest, TheSecondRequestShowsInTheUpdateInWhichTheFirstsLastI
     std::shared_ptr<ISpyTutorialItem> first = tutorial->activeItems.front();
     int updates = 0;
     while (tutorial->activeItems.front() == first && updates++ < 100)
-        tutorial->Update(kFrame);
+        tutorial->Update(kTutorialFrame);
     EXPECT_TRUE(first->IsGone());
     EXPECT_TRUE(tutorial->pendingHelpers.empty());
     EXPECT_EQ(tutorial->activeItems.size(), 1u);
@@ -147,7 +147,7 @@ TEST_F(TutorialWidgetTest, TimedHelpersWaitWithNothingShown)
     Run(3.1f);
     tutorial->AcceptMessage(Message("ISpyTutorial", "Hide"));
     for (int frame = 0; frame < 100 && !tutorial->activeItems.empty(); ++frame)
-        tutorial->Update(kFrame);
+        tutorial->Update(kTutorialFrame);
     EXPECT_TRUE(tutorial->activeItems.empty());
     Run(9.9f);
     EXPECT_TRUE(tutorial->activeItems.empty());
@@ -246,7 +246,7 @@ TEST_F(TutorialWidgetTest, EveryFrameRequestsQueueUpAndDrainAfterwards)
     Run(3.1f);
     screen->MouseDown(IPoint(5, 700));
     const float left = screen->timer->GetTimeLeft();
-    Run(1.0f + kFrame * float(tutorial->pendingHelpers.size()));
+    Run(1.0f + kTutorialFrame * float(tutorial->pendingHelpers.size()));
     EXPECT_TRUE(tutorial->pendingHelpers.empty());
     EXPECT_TRUE(tutorial->activeItems.empty());
     EXPECT_FALSE(Paused());
