@@ -89,12 +89,12 @@ void ISpyTutorialArrow::Show()
 {
     if (!fade.Show())
         return;
-    for (Tween::ITweenable* tween : {static_cast<Tween::ITweenable*>(&glowTween),
-                                     static_cast<Tween::ITweenable*>(&pulseTween),
-                                     static_cast<Tween::ITweenable*>(&bounceTween)}) {
-        tween->Play();
-        tween->Update(0.0f);
-    }
+    glowTween.Play();
+    glowTween.Update(0.0f);
+    pulseTween.Play();
+    pulseTween.Update(0.0f);
+    bounceTween.Play();
+    bounceTween.Update(0.0f);
 }
 
 void ISpyTutorialArrow::Hide()
