@@ -20,7 +20,19 @@ end
 local passedOn = { PauseTimer = true, ResumeTimer = true, ISpyTutorial = true, FromGameToTank = true,
                    Statistics = true, ISpyMenuButton = true }
 
+-- The tutorial's requests reach its widget first, then the screen, which
+-- pauses and resumes the timer and restarts the tutorial's timers.
+function SendToISpyTutorial(message)
+    local tutorial = GUI:getLayer("ISpyLayer"):getWidget("ISpyTutorial")
+    if tutorial then
+        tutorial:AcceptMessage(message)
+    end
+end
+
 function ISpyLayerHandler(message)
+    if message:is("ISpyTutorial") then
+        SendToISpyTutorial(message)
+    end
     if passedOn[message:getPublisher()] then
         SendToISpyScreen(message)
     elseif message:is("GameMenuPopupLayer", "Init") then

@@ -36,6 +36,15 @@ artefact ArtefactRing '<circle cx="24" cy="24" r="13" fill="none" stroke="#f2c23
 artefact ArtefactCoin '<circle cx="24" cy="24" r="15" fill="#d9d9d9" stroke="#7a7a7a" stroke-width="3"/><rect x="20" y="16" width="8" height="16" fill="#7a7a7a"/>'
 artefact ArtefactAnchor '<rect x="22" y="10" width="4" height="26" fill="#4a6a8a"/><rect x="15" y="14" width="18" height="4" fill="#4a6a8a"/><path d="M12 30 Q24 42 36 30" fill="none" stroke="#4a6a8a" stroke-width="4"/>'
 
+# The hidden-object tutorial's four arrow pictures, one per band of angles.
+tutorial_arrow() {
+  sed -e "s|@LOOK@|$1|" -e "s|@FILL@|$2|" "$sources/ISpyTutorialArrow.svg.in" | rsvg-convert -o "$out/ISpyTutorialArrow$1.png"
+}
+tutorial_arrow Up "#ffb020"
+tutorial_arrow Down "#ffb020"
+tutorial_arrow Left "#ffb020"
+tutorial_arrow Right "#ffb020"
+
 for svg in "$sources"/*.svg; do
   name=$(basename "$svg" .svg)
   rsvg-convert -o "$out/$name.png" "$svg"

@@ -3,6 +3,7 @@
 #include "gui/WidgetTypeRegistry.h"
 #include "hiddenobject/ISpyHelpWidget.h"
 #include "hiddenobject/ISpyLoseWidget.h"
+#include "hiddenobject/ISpyTutorialWidget.h"
 #include "hiddenobject/ISpyWidget.h"
 
 void RegisterHiddenObjectTypes()
@@ -10,4 +11,5 @@ void RegisterHiddenObjectTypes()
     Core::RegisterWidgetType("ISpyWidget", &ISpyWidget::Create);
     Core::RegisterWidgetType("ISpyLoseWidget", &ISpyLoseWidget::Create);
     Core::RegisterWidgetType("ISpyHelpWidget", &ISpyHelpWidget::Create);
+    Core::RegisterWidgetType("ISpyTutorialWidget", &ISpyTutorialWidget::Create);
 }

@@ -146,6 +146,7 @@ void ISpyField::Update(float dt)
         const std::shared_ptr<ISpyStartPopup> popup = startPopup;
         popup->Update(dt);
     }
+    tutorial.Update(dt);
 }
 
 void ISpyField::AgeMissClicks(float dt)

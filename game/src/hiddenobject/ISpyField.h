@@ -4,6 +4,7 @@
 #include "core/math/FPoint.h"
 #include "core/math/IPoint.h"
 #include "hiddenobject/FishTrack.h"
+#include "hiddenobject/ISpyTutorialController.h"
 #include "hiddenobject/LevelDescription.h"
 #include "hiddenobject/LevelStateStore.h"
 #include "scene/particles/EffectsContainer.h"
@@ -122,6 +123,22 @@ public:
     void DrawStartPopup();
     void StartTutorialFocus();
     void StopTutorialFocus();
+    // The tutorial's targets (ISpyFieldTutorial.cpp). A pick tests the first
+    // item, then random ones; after 10000 refused it takes the next random
+    // one unchecked; null when items is empty. The item pick accepts an item
+    // still to be found, no shell, whose picture's corner lies within y
+    // 150 to 600; the shell pick a shell still to be found.
+    std::shared_ptr<ISpyItem> PickTutorialItem();
+    std::shared_ptr<ISpyItem> PickTutorialShell();
+    // The item helper's target: the item, its list entry's focus and the
+    // points "popup" and "arrow" beside it for the controller. Nothing
+    // without items.
+    void SetupTutorialItem();
+    // Unless helper 7 or 13 is switched off: a shell becomes the only
+    // findable item, and helper 7 (shell on the right) or 13 is requested
+    // pointing at it, the other one and helper 6 switched off. Nothing
+    // without items.
+    void SetupTutorialShell();
 
     // The found-item procedure: counters, statistics, effects, sounds, the
     // money and the speed bonus, the level end after the last find.
@@ -162,6 +179,7 @@ public:
     std::string resourceGroup;  // the loaded level's texture group; empty when none
     LevelStateStore levelState;  // the player's history of the level
     std::shared_ptr<ISpyItem> tutorialPointedItem;
+    ISpyTutorialController tutorial;  // updated last in every frame
     int levelKind = 0;
     int levelFinished = 1;  // also the screen's pause flag
     VariableSet settings;   // the level parameters of the load

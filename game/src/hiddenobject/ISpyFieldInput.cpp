@@ -122,6 +122,11 @@ bool ISpyField::TakeClickedItem(const std::shared_ptr<ISpyItem>& item, const IPo
         HideTutorialHelper();
     }
     FindItem(item);
+    // A find explains the game: the timed helpers that have not fired yet are stopped.
+    if (tutorial.itemHelperTimer.elapsed < tutorial.itemHelperTimer.delay)
+        tutorial.ResetItemHelper(true);
+    if (tutorial.helper4Timer.elapsed < tutorial.helper4Timer.delay)
+        tutorial.ResetHelper4(true);
     missWindow = kMissWindow;
     missCount = 0;
     if (!IsTutorialHelperSwitchedOff(1) || !IsTutorialHelperSwitchedOff(12))

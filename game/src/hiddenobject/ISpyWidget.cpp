@@ -129,10 +129,11 @@ void ISpyWidget::StartLevel(bool keepLevelName)
     levelKind = ReadLevelInt(parameters, "gameMode");
     if (!keepLevelName)
         levelName = ChooseLevelName(levelKind);
-    if (levelKind == ISpyLevelKind::Normal)
-        ShowHelper(0);
     timeLimit = ReadLevelInt(parameters, "Level_Time_Limit");
     timer->Start(timeLimit, levelKind);
+    // Asked for once the timer has started, so that its pause holds.
+    if (levelKind == ISpyLevelKind::Normal)
+        ShowHelper(0);
     timeOutHandled = false;
     gameInfo.setLocalInt("passTime", -1);
     gameInfo.setLocalInt("OldLevelTime", timeLimit);
@@ -148,6 +149,8 @@ void ISpyWidget::StartLevel(bool keepLevelName)
         timer->Pause();
         field->levelFinished = 1;
     }
+    if (gameInfo.getLocalInt("AbsoluteLevelNumber", 0) == 2)
+        field->SetupTutorialShell();
 }
 
 void ISpyWidget::LoadLevel(const std::string& levelId)

@@ -196,6 +196,12 @@ bool ISpyWidget::HandleLevelMessage(const Message& message)
     } else if (message.is("GlowTutItem")) {
         std::shared_ptr<ISpyField> receiver = field;
         receiver->AcceptMessage(message);
+    } else if (message.is("SetupTutItem")) {
+        field->SetupTutorialItem();
+    } else if (message.is("TutItemFocus")) {
+        field->StartTutorialFocus();
+    } else if (message.is("ISpyTutorial", "Visible")) {
+        field->tutorial.Restart(message.getIntegerParam() != 0);
     } else {
         return false;
     }

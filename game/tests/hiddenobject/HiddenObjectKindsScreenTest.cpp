@@ -14,6 +14,8 @@
 #include "hiddenobject/ISpyLoseWidget.h"
 #include "hiddenobject/ISpyStartPopup.h"
 #include "hiddenobject/ISpyTimer.h"
+#include "hiddenobject/ISpyTutorialItem.h"
+#include "hiddenobject/ISpyTutorialWidget.h"
 #include "hiddenobject/ISpyWidget.h"
 #include "match3fx/Match3MenuPanel.h"
 #include "state/GameInfo.h"
@@ -85,6 +87,19 @@ bool MenuButtonPoint(IPoint& point)
 Button* MenuExit()
 {
     return OpenPopupButton("GameMenuPopupLayer", "GameMenuPopupWidget", "GameMenuPopupExit");
+}
+
+// Above the scene's items, beside the money: a click there finds nothing.
+const IPoint kKindsQuietPoint(900, 760);
+
+// A tutorial helper is fully shown and a press would hide it.
+bool TutorialMayBeHidden()
+{
+    if (!Core::guiManager.isLayerLoaded("ISpyLayer"))
+        return false;
+    auto* tutorial = dynamic_cast<ISpyTutorialWidget*>(Core::guiManager.getLayer("ISpyLayer")->getWidget("ISpyTutorial"));
+    return tutorial && !tutorial->activeItems.empty() && tutorial->activeItems.front()->IsShown() &&
+           !(tutorial->hideLock > 0.0f);
 }
 
 bool LosePopupOpen()
@@ -185,7 +200,17 @@ TEST(HiddenObjectKindsScreen, TheSecondPassPlaysTheGoldRushBehindItsStartPopupAn
                                      [] { Click(kKindsPlayButton); }});
             DismissStartPopup(*driven, false);
             driven->steps.push_back({KindsLevelShown, [] { KindsScreen()->timer->Start(1, 2); }});
-            driven->steps.push_back({LosePopupOpen, [driven] {
+            // With no whole second left the tutorial explains the time-out and
+            // the half time, holding the timer: each helper is clicked away
+            // once it may be hidden, and the time runs out.
+            driven->steps.push_back({[] {
+                                         if (LosePopupOpen())
+                                             return true;
+                                         if (TutorialMayBeHidden())
+                                             Click(kKindsQuietPoint);
+                                         return false;
+                                     },
+                                     [driven] {
                                          driven->outcome.losePopupOpened = true;
                                          driven->capture = true;
                                      }});

@@ -114,6 +114,12 @@ void Tween<T>::SetStart(const T& newStart)
 }
 
 template <class T>
+void Tween<T>::SetDuration(float newDuration)
+{
+    duration = newDuration > 0.0f ? newDuration : std::numeric_limits<float>::max();
+}
+
+template <class T>
 void Tween<T>::SetEnd(const T& end)
 {
     delta = end - start;

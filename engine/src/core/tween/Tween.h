@@ -65,6 +65,10 @@ public:
     void SetEnd(const T& end);
     // Start and end swap.
     void Reverse();
+    // A new curve, and a new duration (<= 0 becomes the largest float), for
+    // the steps that follow.
+    void SetEase(const EaseFunction& newEase) { ease = newEase; }
+    void SetDuration(float newDuration);
     T GetStart() const { return start; }
     T GetEnd() const;
 

@@ -183,6 +183,26 @@ TEST(Tween, PointTweensMoveTheirEnds)
     EXPECT_FLOAT_EQ(tween.GetEnd().x, 7.0f);
 }
 
+// Turned about with a new curve and restarted, a tween runs back from where it ended.
+TEST(Tween, ANewCurveAndDurationApplyToTheStepsAfter)
+{
+    float value = 0.0f;
+    Tween::Tween<float> tween(&value, 1.0f, Linear, 0.0f, 1.0f, 0.0f, Tween::kRepeatNone, false);
+    tween.SetDuration(2.0f);
+    tween.Restart();
+    tween.Update(1.0f);
+    EXPECT_FLOAT_EQ(value, 0.5f);
+    tween.Reverse();
+    tween.SetEase([](float t) { return t * t; });
+    tween.Restart();
+    EXPECT_FLOAT_EQ(value, 1.0f);
+    tween.Update(1.0f);
+    EXPECT_FLOAT_EQ(value, 0.75f);
+    tween.SetDuration(0.0f);  // never ends
+    tween.Update(1e30f);
+    EXPECT_FALSE(tween.IsFinished());
+}
+
 TEST(TweenGroup, ASequentialGroupHandsOnTheTimeUsed)
 {
     float first = 0.0f, second = 0.0f;
