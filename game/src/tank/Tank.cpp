@@ -101,6 +101,7 @@ void Tank::Clear()
 {
     ClearViews();
     items.clear();
+    floorGrid = {};
     gregariousGroups.clear();
     hoveredDecoration.reset();
 }
