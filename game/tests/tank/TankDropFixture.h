@@ -2,6 +2,7 @@
 
 #include "../fish/FishObjectFixture.h"
 
+#include "aquarium/BaseTankItem.h"
 #include "core/math/Random.h"
 #include "core/messages/Message.h"
 #include "state/GameInfo.h"
@@ -16,6 +17,28 @@ inline std::string CellText(const IPoint& cell)
     return std::to_string(cell.x) + "," + std::to_string(cell.y);
 }
 
+// An item that notes the name and data of every message it is given.
+class MessageProbe : public BaseTankItem {
+public:
+    MessageProbe() : BaseTankItem("probe", "probe", "") {}
+    void Draw() override {}
+    void Update(float) override {}
+    void AcceptMessage(const Message& message) override
+    {
+        received.push_back(message.getData().empty() ? message.getPublisher()
+                                                     : message.getPublisher() + ":" + message.getData());
+    }
+    bool MouseDown(const IPoint&) override { return false; }
+    void MouseUp(const IPoint&) override {}
+    void MouseMove(const IPoint&) override {}
+    void MouseWheel(int) override {}
+    bool ContainsPoint(const IPoint&) override { return false; }
+    int GetCursorState(const IPoint&) override { return 0; }
+    bool IsFinished() override { return false; }
+
+    std::vector<std::string> received;
+};
+
 // A tank on a stand-in tank screen: what the tank and its items send to the
 // widget "TankWidget" is recorded and, like the screen does, handed on to
 // the tank; the widget answers the money counter's show state.
@@ -29,6 +52,7 @@ protected:
         FishObjectTest::Run("function UpdateBehaviour(dt) end\n"
                             "function SetBehaviourTest(name) return true end\n"
                             "function SetNewBehaviour() end\n"
+                            "function Finish_BEHAVIOUR_IDLE_SWIMMING() end\n"
                             "function StarFallen(m) end\nfunction StarExploded(m) end");
         tank = std::make_unique<Tank>(true);
         GameInfo::ScreenHooks hooks;
