@@ -22,7 +22,9 @@
 #include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 #include "tank/CurrentTankReference.h"
+#include "aquarium/ThreeD.h"
 #include "tank/Tank.h"
+#include "tank/TankCoin.h"
 #include "tankscreen/TankWidget.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +244,87 @@ TEST(TankScreen, TheNewPlayersFishSwimEatTheDroppedFoodGrowAndAreBackInTheNextRu
         EXPECT_EQ(LoggedLines(second, {"ERROR", "LUA"}), "");
     });
     std::filesystem::remove_all(kept);
+}
+
+// The coins of the tank, as drops.
+std::vector<TankCoin*> ShownCoins()
+{
+    std::vector<TankCoin*> coins;
+    if (std::shared_ptr<Tank> tank = ShownTank())
+        for (const auto& item : tank->GetItems())
+            if (auto* coin = dynamic_cast<TankCoin*>(item.get()))
+                coins.push_back(coin);
+    return coins;
+}
+
+// Gold pixels (bright, warm) within 12 pixels of the screen point.
+int GoldPixelsAround(const std::vector<std::uint32_t>& picture, const FPoint& point)
+{
+    int count = 0;
+    for (int y = int(point.y) - 12; y <= int(point.y) + 12; ++y)
+        for (int x = int(point.x) - 12; x <= int(point.x) + 12; ++x) {
+            if (x < 0 || y < 0 || x >= 1024 || y >= 768)
+                continue;
+            const std::uint32_t p = picture[std::size_t(y) * 1024 + std::size_t(x)];
+            const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+            count += r > 170 && g > 120 && b < 120 && r > b + 80 ? 1 : 0;
+        }
+    return count;
+}
+
+TEST(TankScreen, TheDeveloperKeyDropsCoinsThatLieOnTheFloorAndAreCollectedInTime)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    TestSupport::TempDir copy;
+    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
+
+    RunOnCopy(copy, [&] {
+        DrivenGameApplication app(30 * 60);
+        app.fixedStep = kStep;
+        int dropFrame = -1;
+        int goneFrame = -1;
+        std::vector<FPoint> lying;
+        OpenAquarium(app, copy, true);
+        app.steps.push_back({[] { return OnTankScreen(); },
+                             [&] {
+                                 gameInfo.setGlobalBool("devMode", true);
+                                 app.capture = true;
+                                 Core::guiManager.getLayer("TankLayer")->getWidget("TankWidget")->AcceptMessage(
+                                     Message("KeyPress", "56"));
+                                 dropFrame = app.frame;
+                             }});
+        app.steps.push_back({[] {
+                                 const std::vector<TankCoin*> coins = ShownCoins();
+                                 return !coins.empty() && std::all_of(coins.begin(), coins.end(), [](TankCoin* coin) {
+                                     return coin->GetState() == TankCoin::kLying;
+                                 });
+                             },
+                             [&] {
+                                 for (TankCoin* coin : ShownCoins())
+                                     lying.push_back(TankView().Get2DScreenPosFrom3DSpacePos(coin->GetPosition()));
+                                 app.capture = true;
+                             }});
+        app.steps.push_back({[] { return ShownCoins().empty(); },
+                             [&] {
+                                 goneFrame = app.frame;
+                                 app.Stop();
+                             }});
+        app.Start(false);
+        app.MainLoop();
+        app.Shutdown();
+
+        ASSERT_EQ(app.captured.size(), 2u);
+        KeepPicture(app.captured[1], "TankScreenCoins.png");
+        ASSERT_GE(lying.size(), 3u);
+        ASSERT_LE(lying.size(), 5u);
+        for (const FPoint& coin : lying)
+            EXPECT_GT(GoldPixelsAround(app.captured[1], coin), GoldPixelsAround(app.captured[0], coin) + 20)
+                << "a coin at " << coin.x << ", " << coin.y;
+        ASSERT_GE(goneFrame, 0);
+        EXPECT_LE(goneFrame - dropFrame, 25 * 30);
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
+    });
 }
 
 }  // namespace
