@@ -2,39 +2,41 @@
 
 #include "../fish/FishObjectFixture.h"
 
-#include "aquarium/BaseTankItem.h"
 #include "core/math/Random.h"
 #include "core/messages/Message.h"
 #include "state/GameInfo.h"
+#include "tank/DecorationRecordItem.h"
 #include "tank/Tank.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
+// A floor cell as "column,row".
 inline std::string CellText(const IPoint& cell)
 {
     return std::to_string(cell.x) + "," + std::to_string(cell.y);
 }
 
+// The record of a stand-in tank item of the type at the position.
+inline TankInfo::ItemInfo StandInRecord(const std::string& type, const math::Vector3& position = math::Vector3())
+{
+    TankInfo::ItemInfo record;
+    record.type = type;
+    record.name = type;
+    record.position = position;
+    return record;
+}
+
 // An item that notes the name and data of every message it is given.
-class MessageProbe : public BaseTankItem {
+class MessageProbe : public DecorationRecordItem {
 public:
-    MessageProbe() : BaseTankItem("probe", "probe", "") {}
-    void Draw() override {}
-    void Update(float) override {}
+    MessageProbe() : DecorationRecordItem(StandInRecord("probe"), "") {}
     void AcceptMessage(const Message& message) override
     {
         received.push_back(message.getData().empty() ? message.getPublisher()
                                                      : message.getPublisher() + ":" + message.getData());
     }
-    bool MouseDown(const IPoint&) override { return false; }
-    void MouseUp(const IPoint&) override {}
-    void MouseMove(const IPoint&) override {}
-    void MouseWheel(int) override {}
-    bool ContainsPoint(const IPoint&) override { return false; }
-    int GetCursorState(const IPoint&) override { return 0; }
-    bool IsFinished() override { return false; }
 
     std::vector<std::string> received;
 };

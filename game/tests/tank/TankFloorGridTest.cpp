@@ -1,6 +1,5 @@
 #include "TankDropFixture.h"
 
-#include "aquarium/BaseTankItem.h"
 #include "aquarium/ThreeD.h"
 #include "support/LogCapture.h"
 
@@ -9,22 +8,12 @@
 
 namespace {
 
-// A decoration whose picture's border covers the whole screen.
-class CoveringDecoration : public BaseTankItem {
+// A decoration far at the back whose picture's border covers the screen
+// left of coverUpToX.
+class CoveringDecoration : public DecorationRecordItem {
 public:
-    CoveringDecoration() : BaseTankItem("beauty", "cover", "") {}
-    void Draw() override {}
-    void Update(float) override {}
-    void AcceptMessage(const Message&) override {}
-    bool MouseDown(const IPoint&) override { return false; }
-    void MouseUp(const IPoint&) override {}
-    void MouseMove(const IPoint&) override {}
-    void MouseWheel(int) override {}
-    bool ContainsPoint(const IPoint&) override { return false; }
-    int GetCursorState(const IPoint&) override { return 0; }
-    bool IsFinished() override { return false; }
+    CoveringDecoration() : DecorationRecordItem(StandInRecord("beauty", math::Vector3(0.0f, 0.0f, -5000.0f)), "") {}
     bool IsInsideBorder(const IPoint& point) override { return point.x < coverUpToX; }
-    math::Vector3 GetPosition() override { return math::Vector3(0.0f, 0.0f, -5000.0f); }
     int coverUpToX = 100000;
 };
 
