@@ -144,7 +144,7 @@ void TankCoin::SetStartPosition(const math::Vector3& start, Tank& tank)
     position = start;
     floorCell = tank.FindFreeGridCell(restHeight, 0, Tank::kGridRows);
     if (floorCell.x >= 0)
-        ThrowToCell(tank, Core::RandUnit());
+        ThrowToCell(Core::RandUnit());
     else
         ThrowToBubble(tank, Core::RandUnit());
     PathPoint anchor;
@@ -153,7 +153,7 @@ void TankCoin::SetStartPosition(const math::Vector3& start, Tank& tank)
     trace->Show(0.0f);
 }
 
-void TankCoin::ThrowToCell(Tank&, float r)
+void TankCoin::ThrowToCell(float r)
 {
     hanging = false;
     const math::Vector3 target = Tank::GridCellToTankPoint(floorCell, restHeight);
@@ -511,8 +511,8 @@ void TankCoin::UpdateModelTransform()
     node.SetLocalTransform(math::Matrix4::Scaling(size, size, size));
     const float heading = headingTime * headingSpeed;
     if (look.flips) {
-        math::Vector3 axis(0.0f, 0.0f, 1.0f);
-        axis = math::Vector3(std::sin(heading) * axis.z, 0.0f, std::cos(heading) * axis.z);
+        // The depth axis turned with the heading.
+        const math::Vector3 axis(std::sin(heading), 0.0f, std::cos(heading));
         node.PreMultiplyTransform(math::Matrix4::RotationAxis(axis, spinTime * spinSpeed));
     }
     node.PreMultiplyTransform(math::Matrix4::RotationY(heading + 0.5f * kCoinPi));

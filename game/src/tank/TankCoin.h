@@ -122,7 +122,7 @@ private:
     // leaving the bounces stops the trail.
     void SetState(int newState);
     void EnterState();
-    void ThrowToCell(Tank& tank, float r);
+    void ThrowToCell(float r);
     void ThrowToBubble(Tank& tank, float r);
     void StepFalling(float dt);
     void StepBouncing(float dt);
