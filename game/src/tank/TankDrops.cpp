@@ -98,11 +98,15 @@ void Tank::AddTankCoins(const Message& message)
     }
 }
 
+// Without "Shells" the message is a shell's payment on its way to the
+// counter, not a drop.
 void Tank::AddShells(const VariableSet& variables)
 {
     int shells = 0;
+    if (!variables.findName("Shells"))
+        return;
     if (!TryGetInt(variables, "Shells", shells)) {
-        Core::LogError("Tank: \"AddShells\" without an int \"Shells\"; no shells");
+        Core::LogError("Tank: \"AddShells\" with a \"Shells\" that is no int; no shells");
         return;
     }
     for (int i = 0; i < shells; ++i)

@@ -4,7 +4,8 @@
 // the aquarium from the main menu, looks at the fish swimming, presses in the
 // water until a fish has eaten, stays until the angelfish has grown, plays
 // a level and leaves it back to the tank, and quits; the second run opens
-// the aquarium again.
+// the aquarium again. A third run drops coins with the developer key and two
+// shells, and sees them lie on the floor and leave.
 #include "common/UserDataFolder.h"
 #include "core/Log.h"
 #include "core/math/Random.h"
@@ -257,8 +258,8 @@ std::vector<TankCoin*> ShownCoins()
     return coins;
 }
 
-// Gold pixels (bright, warm) within 12 pixels of the screen point.
-int GoldPixelsAround(const std::vector<std::uint32_t>& picture, const FPoint& point)
+// Pixels of the colour within 12 pixels of the screen point.
+int PixelsAround(const std::vector<std::uint32_t>& picture, const FPoint& point, bool (*isColour)(int r, int g, int b))
 {
     int count = 0;
     for (int y = int(point.y) - 12; y <= int(point.y) + 12; ++y)
@@ -267,12 +268,22 @@ int GoldPixelsAround(const std::vector<std::uint32_t>& picture, const FPoint& po
                 continue;
             const std::uint32_t p = picture[std::size_t(y) * 1024 + std::size_t(x)];
             const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
-            count += r > 170 && g > 120 && b < 120 && r > b + 80 ? 1 : 0;
+            count += isColour(r, g, b) ? 1 : 0;
         }
     return count;
 }
 
-TEST(TankScreen, TheDeveloperKeyDropsCoinsThatLieOnTheFloorAndAreCollectedInTime)
+bool IsCoinGold(int r, int g, int b)
+{
+    return r > 170 && g > 120 && b < 120 && r > b + 80;
+}
+
+bool IsShellPink(int r, int g, int b)
+{
+    return r > 190 && b > 130 && r > g + 30;
+}
+
+TEST(TankScreen, TheDeveloperKeysCoinsAndDroppedShellsLieOnTheFloorAndAreCollectedInTime)
 {
     const char* source = std::getenv("QUILLAR_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
@@ -285,13 +296,17 @@ TEST(TankScreen, TheDeveloperKeyDropsCoinsThatLieOnTheFloorAndAreCollectedInTime
         int dropFrame = -1;
         int goneFrame = -1;
         std::vector<FPoint> lying;
+        std::vector<FPoint> lyingShells;
         OpenAquarium(app, copy, true);
         app.steps.push_back({[] { return OnTankScreen(); },
                              [&] {
                                  gameInfo.setGlobalBool("devMode", true);
                                  app.capture = true;
-                                 Core::guiManager.getLayer("TankLayer")->getWidget("TankWidget")->AcceptMessage(
-                                     Message("KeyPress", "56"));
+                                 GUI::Widget* screen = Core::guiManager.getLayer("TankLayer")->getWidget("TankWidget");
+                                 screen->AcceptMessage(Message("KeyPress", "56"));
+                                 Message shells("AddShells");
+                                 shells.getVariables().setInt("Shells", 2);
+                                 screen->AcceptMessage(shells);
                                  dropFrame = app.frame;
                              }});
         app.steps.push_back({[] {
@@ -302,7 +317,8 @@ TEST(TankScreen, TheDeveloperKeyDropsCoinsThatLieOnTheFloorAndAreCollectedInTime
                              },
                              [&] {
                                  for (TankCoin* coin : ShownCoins())
-                                     lying.push_back(TankView().Get2DScreenPosFrom3DSpacePos(coin->GetPosition()));
+                                     (coin->GetType() == "tankCoin" ? lying : lyingShells)
+                                         .push_back(TankView().Get2DScreenPosFrom3DSpacePos(coin->GetPosition()));
                                  app.capture = true;
                              }});
         app.steps.push_back({[] { return ShownCoins().empty(); },
@@ -319,8 +335,13 @@ TEST(TankScreen, TheDeveloperKeyDropsCoinsThatLieOnTheFloorAndAreCollectedInTime
         ASSERT_GE(lying.size(), 3u);
         ASSERT_LE(lying.size(), 5u);
         for (const FPoint& coin : lying)
-            EXPECT_GT(GoldPixelsAround(app.captured[1], coin), GoldPixelsAround(app.captured[0], coin) + 20)
+            EXPECT_GT(PixelsAround(app.captured[1], coin, IsCoinGold), PixelsAround(app.captured[0], coin, IsCoinGold) + 20)
                 << "a coin at " << coin.x << ", " << coin.y;
+        ASSERT_EQ(lyingShells.size(), 2u);
+        for (const FPoint& shell : lyingShells)
+            EXPECT_GT(PixelsAround(app.captured[1], shell, IsShellPink),
+                      PixelsAround(app.captured[0], shell, IsShellPink) + 20)
+                << "a shell at " << shell.x << ", " << shell.y;
         ASSERT_GE(goneFrame, 0);
         EXPECT_LE(goneFrame - dropFrame, 25 * 30);
         EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");

@@ -108,11 +108,14 @@ TEST_F(TankMessages, DropsWithMissingVariablesAreLoggedAndAddNothing)
     food.getVariables().setFPoint("appearancePoint", FPoint(100.0f, 300.0f));
     food.getVariables().setInt("satietyGiven", 3);
     tank->AcceptMessage(food);
-    tank->AcceptMessage(Message("AddShells"));
+    Message shells("AddShells");
+    shells.getVariables().setString("Shells", "two");
+    tank->AcceptMessage(shells);
+    tank->AcceptMessage(Message("AddShells", 1));  // a shell's payment: no drop
     EXPECT_EQ(tank->GetItems().size(), 1u);
     EXPECT_THAT(log.Text(), testing::HasSubstr("AddFood"));
     EXPECT_THAT(log.Text(), testing::HasSubstr("AddShells"));
-    EXPECT_EQ(probe->received, (std::vector<std::string>{"AddShells"})) << "only the shells pass on";
+    EXPECT_EQ(probe->received, (std::vector<std::string>{"AddShells", "AddShells"})) << "only the shells pass on";
 }
 
 TEST_F(TankMessages, DeveloperKeysWorkOnlyInDeveloperMode)
