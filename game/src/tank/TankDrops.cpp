@@ -33,7 +33,7 @@ FPoint DropScreenPoint(const VariableSet& variables)
     return point;
 }
 
-void DrawArrival(const PurchaseArrival& arrival, bool multitextured)
+void DrawPurchaseArrival(const PurchaseArrival& arrival, bool multitextured)
 {
     if (!arrival.background || !Render::device)
         return;
@@ -152,8 +152,8 @@ void Tank::DrawDisappearingTankShells()
 
 void Tank::DrawPurchaseTransitions()
 {
-    DrawArrival(boughtBackground, true);
-    DrawArrival(newTank, false);
+    DrawPurchaseArrival(boughtBackground, true);
+    DrawPurchaseArrival(newTank, false);
 }
 
 // The store's purchase: a pending decoration, background or tank first,

@@ -16,7 +16,7 @@ int ClampGridColumn(int column)
     return std::clamp(column, 0, Tank::kGridColumns - 1);
 }
 
-bool IsDecoration(const std::string& type)
+bool IsGridCoveringType(const std::string& type)
 {
     return type == "plant" || type == "beauty";
 }
@@ -67,7 +67,7 @@ IPoint Tank::FindFreeGridCell(float height, int margin, int rows)
         if (free) {
             const IPoint screen = view.Get2DScreenPosFrom3DSpacePos(GridCellToTankPoint(IPoint(column, row), height)).ToIPoint();
             free = std::none_of(items.rbegin(), items.rend(), [&](const auto& item) {
-                return IsDecoration(item->GetType()) && item->IsInsideBorder(screen);
+                return IsGridCoveringType(item->GetType()) && item->IsInsideBorder(screen);
             });
         }
         if (free) {
@@ -101,7 +101,7 @@ bool Tank::IsTankPointVisible(const math::Vector3& point) const
     for (auto item = items.rbegin(); item != items.rend(); ++item) {
         const std::string& type = (*item)->GetType();
         float depth = 0.0f;
-        if (IsDecoration(type) && (*item)->IsInsideBorder(screen))
+        if (IsGridCoveringType(type) && (*item)->IsInsideBorder(screen))
             depth = (*item)->GetPosition().z;
         else if ((type == "xpStar" || type == "tankCoin") && (*item)->ContainsPoint(screen))
             depth = (*item)->GetPosition().z + 10.0f;

@@ -6,20 +6,19 @@
 #include "core/messages/Message.h"
 #include "core/script/LuaRuntime.h"
 #include "fish/Bubble3D.h"
+#include "fish/Fish.h"
 #include "gui/ScreenImpl.h"
+#include "MM/Manager.h"
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
-#include "widgets/MessageVariables.h"
-#include "fish/Fish.h"
-#include "MM/Manager.h"
 #include "tank/TankCoin.h"
 #include "tank/TankScreenLink.h"
+#include "widgets/MessageVariables.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <utility>
-
-#include <cstdlib>
 
 namespace {
 
@@ -35,7 +34,7 @@ const std::pair<const char*, const char*> kTankUncoveringMessages[] = {
     {"Close", "SellFishPopup"},         {"Close", "FreeItemPopup"},        {"Close", "OtherGamesPopup"}};
 
 template <std::size_t N>
-bool MatchesAny(const Message& message, const std::pair<const char*, const char*> (&rows)[N])
+bool MatchesTankMessageRow(const Message& message, const std::pair<const char*, const char*> (&rows)[N])
 {
     for (const auto& row : rows)
         if (row.second ? message.is(row.first, row.second) : message.is(row.first))
@@ -110,9 +109,9 @@ bool Tank::AcceptScreenStateMessage(const Message& message)
         auto player = gameInfo.GetActivePlayerInfo();
         if (player && player->GetCurrentTankInfo().pollution > 60.0f)
             ShowHintOnce("DirtyTank");
-    } else if (MatchesAny(message, kTankCoveringMessages)) {
+    } else if (MatchesTankMessageRow(message, kTankCoveringMessages)) {
         EnterScreenState(0);
-    } else if (MatchesAny(message, kTankUncoveringMessages)) {
+    } else if (MatchesTankMessageRow(message, kTankUncoveringMessages)) {
         EnterScreenState(4);
         CallTankScript(message.is("RankUpPopupOk", "up") ? "FishRankUp" : "FishClosePanel");
     } else if (message.is("food", "up")) {
