@@ -139,9 +139,12 @@ TankCoin::TankCoin(const TankDropLook& look, Tank& tank, float screenX, float sc
 
 TankCoin::~TankCoin() = default;
 
+// Placed again, the drop gives back the cell its first throw took.
 void TankCoin::SetStartPosition(const math::Vector3& start, Tank& tank)
 {
     position = start;
+    if (floorCell.x >= 0)
+        tank.FreeGridCells(floorCell, 0);
     floorCell = tank.FindFreeGridCell(restHeight, 0, Tank::kGridRows);
     if (floorCell.x >= 0)
         ThrowToCell(Core::RandUnit());

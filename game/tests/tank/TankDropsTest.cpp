@@ -63,6 +63,11 @@ TEST_F(TankDrops, CoinsOfAnAmountLieInTheTankAndShellsComeAlong)
     EXPECT_GE(coins, 3);
     EXPECT_LE(coins, 5);
     EXPECT_EQ(shells, 2);
+    int taken = 0;
+    for (int row = 0; row < Tank::kGridRows; ++row)
+        for (int column = 0; column < Tank::kGridColumns; ++column)
+            taken += tank->IsGridCellTaken(IPoint(column, row));
+    EXPECT_EQ(taken, coins + shells) << "a coin placed at the given point keeps one cell";
 }
 
 TEST_F(TankDrops, SettlingCollectsTheMoneyOfEveryCoinOnce)
