@@ -12,6 +12,7 @@ end
 
 local function LoadTankLayer()
     if not GUI:isLayerLoaded("TankLayer") then
+        LoadResource("TankDropResources.xml")
         GUI:LoadLayers("TankLayer.xml")
     end
 end

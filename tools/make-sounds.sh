@@ -191,3 +191,12 @@ play FishHearts synth 0.32 sine 700-1100 sine 1050-1650 tremolo 12 60 fade q 0.0
 
 # A speech or think balloon popping up over a fish: a soft falling blop.
 play FishBullon synth 0.18 sine 900-380 fade q 0.005 0.18 0.12 vol 0.5
+
+# The tank's drops and panels: a collected coin or shell flying off (a
+# glittering rising sweep), a drop caught in a bubble (a round bubbly
+# blop), a panel sliding over the tank (a soft swish) and a bought
+# background arriving (a bright three-note chime).
+play TankMoneyFly synth 0.5 sine 900-2400 sine 1350-3600 tremolo 20 50 fade q 0.005 0.5 0.25 vol 0.45
+play Bubble_Money synth 0.25 sine 300-700 tremolo 30 40 fade q 0.01 0.25 0.15 vol 0.5
+play PanelMove synth 0.35 pinknoise bandpass 900 600 fade q 0.08 0.35 0.2 vol 0.5
+play BackgroundBuy synth 0.8 pluck C5 pluck E5 pluck G5 fade q 0.005 0.8 0.5 vol 0.5

@@ -239,3 +239,22 @@ if command -v pngtopnm >/dev/null && command -v cjpeg >/dev/null; then
 else
   echo "pngtopnm or cjpeg is missing (apt-get install netpbm libjpeg-turbo-progs): splashes not made" >&2
 fi
+
+# The environment the dropped coins and shells reflect ("#Cubemap"): a DDS
+# cube map of six 16 x 16 faces, 32 bits, light from above fading into the
+# water's blue below.
+python3 - "$out/Cubemap.dds" <<'CUBEMAP'
+import struct, sys
+side = 16
+header = struct.pack("<4s18I", b"DDS ", 124, 0x1007, side, side, 0, 0, 1, *([0] * 11))
+header += struct.pack("<8I", 32, 0x41, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000)
+header += struct.pack("<5I", 0x1000, 0xFE00, 0, 0, 0)
+body = bytearray()
+for face in range(6):  # +x, -x, +y, -y, +z, -z
+    for row in range(side):
+        for column in range(side):
+            up = 1.0 if face == 2 else 0.0 if face == 3 else 1.0 - row / (side - 1)
+            r, g, b = int(40 + 215 * up), int(90 + 160 * up), int(140 + 100 * up)
+            body += bytes((b, g, r, 255))
+open(sys.argv[1], "wb").write(header + bytes(body))
+CUBEMAP

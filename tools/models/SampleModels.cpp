@@ -637,6 +637,34 @@ void BuildStar(Model& m)
     TrackMaker(m, "spin", 40).Turn("star", kY, [](float t) { return 2.0f * kPi * t; });
 }
 
+// A flat disc lying in the x-z plane with its centre 3.75 above the origin,
+// the pivot the coin's flip turns about: a coin (round) or a shell (a fan of
+// ribs, pointed at the hinge).
+void BuildDrop(Model& m, bool shell)
+{
+    m.AddNode(m.name, "", Vec());
+    const Vec centre(0, 3.75f, 0);
+    const float thickness = shell ? 0.5f : 0.4f;
+    const int rimCount = 24;
+    for (int side = 0; side < 2; ++side) {
+        const float sign = side == 0 ? 1.0f : -1.0f;
+        const Vec normal = kY * sign;
+        const int middle = m.AddVertex({centre + normal * thickness, normal, 0.5f, 0.5f}, {{0, 1.0f}});
+        std::vector<int> rim;
+        for (int i = 0; i < rimCount; ++i) {
+            const float a = 2.0f * kPi * i / rimCount;
+            // The shell narrows to its hinge at -z and waves along its ribs.
+            float r = 3.5f;
+            if (shell)
+                r = 2.0f + 1.8f * (0.5f + 0.5f * std::sin(a)) + 0.25f * std::cos(9.0f * a);
+            const Vec p = centre + Vec(r * std::cos(a), 0, r * std::sin(a)) + normal * (thickness * 0.3f);
+            rim.push_back(m.AddVertex({p, normal, 0.5f + 0.5f * std::cos(a), 0.5f - 0.5f * std::sin(a)}, {{0, 1.0f}}));
+        }
+        for (int i = 0; i < rimCount; ++i)
+            m.Triangle(middle, rim[static_cast<std::size_t>(i)], rim[static_cast<std::size_t>((i + 1) % rimCount)]);
+    }
+}
+
 // --- Writing --------------------------------------------------------------
 
 std::string F(float value)
@@ -782,7 +810,7 @@ std::vector<Kind> FishKinds()
 
 bool Write(const std::string& dir, Model& m)
 {
-    if (m.name != "star")
+    if (m.name != "star" && m.name != "coin" && m.name != "shell")
         AddAllTracks(m);
     std::printf("%s: %zu vertices, %zu tracks\n", m.name.c_str(), m.vertices.size(), m.tracks.size());
     return WriteModel(dir + "/" + m.name + ".xml", m);
@@ -815,5 +843,12 @@ bool WriteSampleModels(const std::string& dir)
     star.texture = "star_skin";
     BuildStar(star);
     ok = Write(dir, star) && ok;
+    for (const char* drop : {"coin", "shell"}) {
+        Model m;
+        m.name = drop;
+        m.texture = m.name + "_skin";
+        BuildDrop(m, m.name == "shell");
+        ok = Write(dir, m) && ok;
+    }
     return ok;
 }

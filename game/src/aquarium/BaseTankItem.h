@@ -3,6 +3,7 @@
 #include "sprites/VisualObject.h"
 
 #include "core/math/Color.h"
+#include "core/math/FPoint.h"
 #include "core/math/Matrix4.h"
 #include "core/math/Vector3.h"
 
@@ -64,6 +65,11 @@ public:
     virtual void DrawInTank(const std::string& kind, const math::Vector3& position, const math::Matrix4& model);
     // Draws the item's silhouette in its pick colour.
     virtual void DrawForPicking(const IPoint& /*mouse*/) {}
+    // Whether the screen point lies inside the border of the item's picture
+    // (decorations; the floor grid keeps drops from landing behind them).
+    virtual bool IsInsideBorder(const IPoint& /*point*/) { return false; }
+    // The size the item is drawn at on screen (decorations).
+    virtual FPoint GetDrawnSize() { return FPoint(0.0f, 0.0f); }
 
     void EndFogDraw();
     // Takes the fog colour and placement height of the named background;

@@ -4,6 +4,7 @@
 #include "core/data/IGameInfo.h"
 #include "core/data/VariableSet.h"
 #include "state/GameTables.h"
+#include "state/PendingPurchase.h"
 #include "state/RandomSequence.h"
 
 #include <array>
@@ -127,6 +128,9 @@ public:
     // application makes at start-up once the game mode is known; null before.
     ThreeD* GetThreeD() const { return threeD; }
     void SetThreeD(ThreeD* view) { threeD = view; }
+
+    // The store's purchase waiting for the tank.
+    PendingPurchase& GetPendingPurchase() { return pendingPurchase; }
 
     int GetDecorationIdForDesignPanel() const { return designPanelDecorationId; }
     void SetDecorationIdForDesignPanel(int id) { designPanelDecorationId = id; }
@@ -351,6 +355,7 @@ private:
     bool needStat = false;
 
     ScreenHooks screenHooks;
+    PendingPurchase pendingPurchase;
 };
 
 // The one game state, built before the program's entry function; scripts

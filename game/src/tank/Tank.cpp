@@ -18,6 +18,7 @@
 #include "state/GameTables.h"
 #include "state/PlayerInfo.h"
 #include "tank/TankBackground.h"
+#include "tank/TankScreenLink.h"
 #include "tank/TankItemDrawOrder.h"
 #include "tank/XpStar.h"
 #include "widgets/MessageVariables.h"
@@ -101,6 +102,7 @@ void Tank::Clear()
 {
     ClearViews();
     items.clear();
+    floorGrid = {};
     gregariousGroups.clear();
     hoveredDecoration.reset();
 }
@@ -266,7 +268,7 @@ void Tank::PutFoodBasketAway()
     gameInfo.setLocalBool("FoodBasketThrowed", true);
     Message cursor("SetCursorMode", "CursorPanel");
     cursor.getVariables().setInt("drawPriority", 0);
-    gameInfo.SendToWidget("TankLayer", "TankWidget", cursor);
+    SendToTankScreen(cursor);
 }
 
 void Tank::AddFood(const VariableSet& variables)

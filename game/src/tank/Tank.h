@@ -2,9 +2,12 @@
 
 #include "core/math/IPoint.h"
 #include "sprites/VisualObject.h"
+#include "state/PendingPurchase.h"
 #include "state/TankInfo.h"
 #include "tank/TankTutorial.h"
 
+#include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -108,11 +111,24 @@ public:
 
     // Appends an item (fog from the current background).
     void AddItem(const std::shared_ptr<BaseTankItem>& item);
+    // An amount in drops of about amount / drops each, brought to a multiple
+    // of 5 when that is not 0; the last drop also takes a rest below half a
+    // drop. Nothing for an amount of 0 or less; one drop of the whole amount
+    // when no drop count is given.
+    static std::vector<int> SplitIntoDrops(int amount, int drops);
     // Gives a pool of satiety to the fish, about an equal share each (within
     // 15 percent, at most 100), the last fish what is left.
     void ShareFoodAmongFish(int total);
 
+    // The passes that let the flying coins and shells draw themselves above
+    // the panels, and the bought background or tank while it arrives
+    // (TankDrops.cpp); the tank screen calls them while it draws.
+    void DrawDisappearingTankCoins();
+    void DrawDisappearingTankShells();
+    void DrawPurchaseTransitions();
+
     const Items& GetItems() const { return items; }
+    int GetTankMode() const { return tankMode; }
     const Fishes& GetFishes() const { return fishes; }
     const FoodPieces& GetFoodPieces() const { return foodPieces; }
     const Decorations& GetDecorations() const { return decorations; }
@@ -121,6 +137,26 @@ public:
     const std::map<int, std::shared_ptr<GregariousGroup>>& GetGregariousGroups() const { return gregariousGroups; }
     // The school of a gregarious kind, made on first need.
     std::shared_ptr<GregariousGroup> GroupForKind(int kindIndex);
+
+    // The floor grid (TankFloorGrid.cpp): 12 rows from the back (depth
+    // -1800) to the front (-300), 20 columns from left to right; a cell is
+    // (column, row) and (-1, -1) stands for none. Landed drops take a cell
+    // and give it back with "FreeFieldGridPosition".
+    static constexpr int kGridRows = 12;
+    static constexpr int kGridColumns = 20;
+    // The tank point of the cell at the height; odd rows are shifted by half
+    // a column, and the floor narrows towards the back as the view does.
+    static math::Vector3 GridCellToTankPoint(const IPoint& cell, float height);
+    math::Vector3 RandomGridPoint(float height) const;
+    // Takes a free cell whose row neighbours within margin are free too and
+    // that no decoration's picture covers on screen, searching from a random
+    // cell among the rows front-most rows (1 to 12); (-1, -1) on a full floor.
+    IPoint FindFreeGridCell(float height, int margin, int rows);
+    // Whether no decoration, star or coin in front hides the tank point.
+    bool IsTankPointVisible(const math::Vector3& point) const;
+    bool IsGridCellTaken(const IPoint& cell) const;
+    // Frees the cells of the row from column - radius to column + radius.
+    void FreeGridCells(const IPoint& cell, int radius);
 
     const std::string& GetBackgroundName() const { return backgroundName; }
     const std::shared_ptr<TankBackground>& GetBackground() const { return background; }
@@ -139,13 +175,39 @@ private:
     bool AcceptOwnMessage(const Message& message);
     // The tank's messages after the items saw them.
     void AcceptLastMessage(const Message& message);
+    bool AcceptScreenStateMessage(const Message& message);
+    bool AcceptUpkeepMessage(const Message& message);
+    // tankMode and the player's "CurTankState" for it.
+    void EnterScreenState(int mode);
+    // ("ShowTutorial", hint) to the tank unless the hint was shown.
+    void ShowHintOnce(const std::string& hint);
+    void CallTankScript(const std::string& name);
+    std::string CurrentRecordBackground() const;
+    void ForEachDecoration(const std::function<void(BaseTankItem&)>& action);
+    void CloseDesignMode();
+    void CloseBackgroundsMode();
+    void InitTankAfterMatch3(const std::string& data);
+    void StartFreeCoinBanner();
+    void ShowFreeCoinButton(const std::string& link);
+    void ShowReturnHint();
+    void ReturnFromLevel(const std::string& data);
     void SaveTankMessage(const std::string& data);
     void LoadTankMessage();
     void AddBubble(const VariableSet& variables);
+    // Drops (TankDrops.cpp).
+    void AddTankCoins(const Message& message);
+    void AddShells(const VariableSet& variables);
+    // Collects the money of every coin still worth some.
+    void CheckMoney();
+    void StoreBuyButtonPressed(const VariableSet& variables);
+    void BuyFish(const VariableSet& variables);
+    void CountFishKinds();
     void AddFood(const VariableSet& variables);
     // Ends every food piece and shares their satiety among the fish.
     void TurnFood();
     void DeveloperKey(int code);
+    void FreeFieldGridPosition(const VariableSet& variables);
+    void TakeGridCells(int column, int row, int margin);
     void UpdateItems(float dt);
     void ClearViews();
     // Drops finished items and refills the views from `items`.
@@ -188,6 +250,7 @@ private:
     std::shared_ptr<Fish> tutorialTurtle;
     Items items;
     Items waitingItems;
+    std::array<std::array<bool, kGridColumns>, kGridRows> floorGrid{};  // true: taken
     std::map<int, std::shared_ptr<GregariousGroup>> gregariousGroups;
     std::shared_ptr<BaseTankItem> hoveredDecoration;
     IPoint lastMousePos;  // the hovered decoration is looked up again only when the pointer moved
@@ -204,4 +267,8 @@ private:
     // 0 a panel on screen, 1 design inventory, 2 backgrounds, 3 main menu,
     // 4 normal.
     int tankMode = 3;
+    bool selectedDecorationChanged = false;
+    // The bought background and the bought tank while they arrive.
+    PurchaseArrival boughtBackground;
+    PurchaseArrival newTank;
 };

@@ -100,6 +100,18 @@ void TankBackground::Draw()
     DrawLayer(foregroundLayer);
 }
 
+// The arrival effects are plain drawings of the background until the
+// backgrounds' own transition pictures exist.
+void TankBackground::DrawTransitionMultitextured(float)
+{
+    Draw();
+}
+
+void TankBackground::DrawTransition(float)
+{
+    Draw();
+}
+
 void TankBackground::DrawLayer(const Layer& layer)
 {
     for (const auto& sprite : layer)

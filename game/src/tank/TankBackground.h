@@ -27,6 +27,10 @@ public:
 
     const std::string& GetName() const { return name; }
     void Draw();
+    // The background while a purchase brings it in, at the transition's
+    // progress t (0 to 1): as it is installed in the tank, and as a new tank.
+    void DrawTransitionMultitextured(float t);
+    void DrawTransition(float t);
     // Steps above 0.05 s are taken as 0.05 s.
     void Update(float dt);
 

@@ -13,6 +13,7 @@
 #include "state/PlayerInfo.h"
 #include "tank/DecorationRecordItem.h"
 #include "tank/TankBackground.h"
+#include "tank/TankScreenLink.h"
 
 #include <ctime>
 
@@ -71,10 +72,8 @@ void Tank::LoadTank(bool skipPollutionMessage)
     SetBackground(record.background);
     MakeGregariousGroups();
     ItemsFromRecord(record);
-    if (!skipPollutionMessage) {
-        Message show("ShowPollution");
-        gameInfo.SendToWidget("TankLayer", "TankWidget", show);
-    }
+    if (!skipPollutionMessage)
+        SendToTankScreen("ShowPollution");
 }
 
 void Tank::InitFromTankInfo(TankInfo record, bool detachedTank, bool skipInitializeTank)

@@ -315,6 +315,9 @@ void TankWidget::Draw()
         Render::device->Translate(math::Vector3(-x, -y, 0.0f));
     }
     tank->Draw();
+    tank->DrawPurchaseTransitions();
+    tank->DrawDisappearingTankCoins();
+    tank->DrawDisappearingTankShells();
     DrawPanels();
     if (Render::device)
         Render::device->ClearDepth();

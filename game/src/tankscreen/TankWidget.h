@@ -114,6 +114,7 @@ private:
     std::vector<Panel*> PanelsOf(const std::string& state) const;
     bool IsLive(const WidgetStateInfo& info) const { return info.active || info.timer >= 0.0f; }
     bool InActiveState(const Panel& panel) const;
+    int MoneyPanelState() const;
 
     // Mouse routing (TankWidgetInput.cpp).
     void UpdateCursor(const IPoint& p);

@@ -301,12 +301,24 @@ void TankWidget::ApplyMoreGamesRule()
         SendHint("MoreTolmane");
 }
 
+// The show state of the money counter, which the flying coins head for;
+// 0 when the screen has none.
+int TankWidget::MoneyPanelState() const
+{
+    for (const PanelEntry& entry : panels)
+        if (entry.panel->GetName() == "MoneyPanel")
+            return InActiveState(*entry.panel) ? entry.panel->GetState() : 0;
+    return 0;
+}
+
 Message TankWidget::QueryState(const Message& message)
 {
     if (message.is("GetWidgetState"))
         return Message("GetWidgetState", currentWidgetState);
     if (message.is("StoreOpened"))
         return Message("StoreOpened", 0);
+    if (message.is("MoneyPanelState"))
+        return Message("MoneyPanelState", MoneyPanelState());
     if (message.is("IsSpongeCursor"))
         return Message(cursorMode == "SpongePanel" ? "true" : "false");
     return GUI::Widget::QueryState(message);

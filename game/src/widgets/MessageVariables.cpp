@@ -49,3 +49,8 @@ bool TryGetBool(const VariableSet& variables, const std::string& name, bool& out
 {
     return TryGet(variables, name, out, &VariableSet::getBool);
 }
+
+bool TryGetVector3(const VariableSet& variables, const std::string& name, math::Vector3& out)
+{
+    return TryGet(variables, name, out, &VariableSet::getVector3);
+}

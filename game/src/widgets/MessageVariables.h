@@ -2,6 +2,7 @@
 
 #include "core/math/FPoint.h"
 #include "core/math/IPoint.h"
+#include "core/math/Vector3.h"
 
 #include <string>
 
@@ -16,3 +17,4 @@ bool TryGetPoint(const VariableSet& variables, const std::string& name, IPoint& 
 bool TryGetInt(const VariableSet& variables, const std::string& name, int& out);
 bool TryGetFloat(const VariableSet& variables, const std::string& name, float& out);
 bool TryGetBool(const VariableSet& variables, const std::string& name, bool& out);
+bool TryGetVector3(const VariableSet& variables, const std::string& name, math::Vector3& out);

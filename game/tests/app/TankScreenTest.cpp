@@ -4,7 +4,8 @@
 // the aquarium from the main menu, looks at the fish swimming, presses in the
 // water until a fish has eaten, stays until the angelfish has grown, plays
 // a level and leaves it back to the tank, and quits; the second run opens
-// the aquarium again.
+// the aquarium again. A third run drops coins with the developer key and two
+// shells, and sees them lie on the floor and leave.
 #include "common/UserDataFolder.h"
 #include "core/Log.h"
 #include "core/math/Random.h"
@@ -22,7 +23,9 @@
 #include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 #include "tank/CurrentTankReference.h"
+#include "aquarium/ThreeD.h"
 #include "tank/Tank.h"
+#include "tank/TankCoin.h"
 #include "tankscreen/TankWidget.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +245,107 @@ TEST(TankScreen, TheNewPlayersFishSwimEatTheDroppedFoodGrowAndAreBackInTheNextRu
         EXPECT_EQ(LoggedLines(second, {"ERROR", "LUA"}), "");
     });
     std::filesystem::remove_all(kept);
+}
+
+// The coins of the tank, as drops.
+std::vector<TankCoin*> ShownCoins()
+{
+    std::vector<TankCoin*> coins;
+    if (std::shared_ptr<Tank> tank = ShownTank())
+        for (const auto& item : tank->GetItems())
+            if (auto* coin = dynamic_cast<TankCoin*>(item.get()))
+                coins.push_back(coin);
+    return coins;
+}
+
+// Pixels of the colour within 12 pixels of the screen point.
+int PixelsAround(const std::vector<std::uint32_t>& picture, const FPoint& point, bool (*isColour)(int r, int g, int b))
+{
+    int count = 0;
+    for (int y = int(point.y) - 12; y <= int(point.y) + 12; ++y)
+        for (int x = int(point.x) - 12; x <= int(point.x) + 12; ++x) {
+            if (x < 0 || y < 0 || x >= 1024 || y >= 768)
+                continue;
+            const std::uint32_t p = picture[std::size_t(y) * 1024 + std::size_t(x)];
+            const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+            count += isColour(r, g, b) ? 1 : 0;
+        }
+    return count;
+}
+
+bool IsCoinGold(int r, int g, int b)
+{
+    return r > 170 && g > 120 && b < 120 && r > b + 80;
+}
+
+bool IsShellPink(int r, int g, int b)
+{
+    return r > 190 && b > 130 && r > g + 30;
+}
+
+TEST(TankScreen, TheDeveloperKeysCoinsAndDroppedShellsLieOnTheFloorAndAreCollectedInTime)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    TestSupport::TempDir copy;
+    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
+
+    RunOnCopy(copy, [&] {
+        DrivenGameApplication app(30 * 60);
+        app.fixedStep = kStep;
+        int dropFrame = -1;
+        int goneFrame = -1;
+        std::vector<FPoint> lying;
+        std::vector<FPoint> lyingShells;
+        OpenAquarium(app, copy, true);
+        app.steps.push_back({[] { return OnTankScreen(); },
+                             [&] {
+                                 gameInfo.setGlobalBool("devMode", true);
+                                 app.capture = true;
+                                 GUI::Widget* screen = Core::guiManager.getLayer("TankLayer")->getWidget("TankWidget");
+                                 screen->AcceptMessage(Message("KeyPress", "56"));
+                                 Message shells("AddShells");
+                                 shells.getVariables().setInt("Shells", 2);
+                                 screen->AcceptMessage(shells);
+                                 dropFrame = app.frame;
+                             }});
+        app.steps.push_back({[] {
+                                 const std::vector<TankCoin*> coins = ShownCoins();
+                                 return !coins.empty() && std::all_of(coins.begin(), coins.end(), [](TankCoin* coin) {
+                                     return coin->GetState() == TankCoin::kLying;
+                                 });
+                             },
+                             [&] {
+                                 for (TankCoin* coin : ShownCoins())
+                                     (coin->GetType() == "tankCoin" ? lying : lyingShells)
+                                         .push_back(TankView().Get2DScreenPosFrom3DSpacePos(coin->GetPosition()));
+                                 app.capture = true;
+                             }});
+        app.steps.push_back({[] { return ShownCoins().empty(); },
+                             [&] {
+                                 goneFrame = app.frame;
+                                 app.Stop();
+                             }});
+        app.Start(false);
+        app.MainLoop();
+        app.Shutdown();
+
+        ASSERT_EQ(app.captured.size(), 2u);
+        KeepPicture(app.captured[1], "TankScreenCoins.png");
+        ASSERT_GE(lying.size(), 3u);
+        ASSERT_LE(lying.size(), 5u);
+        for (const FPoint& coin : lying)
+            EXPECT_GT(PixelsAround(app.captured[1], coin, IsCoinGold), PixelsAround(app.captured[0], coin, IsCoinGold) + 20)
+                << "a coin at " << coin.x << ", " << coin.y;
+        ASSERT_EQ(lyingShells.size(), 2u);
+        for (const FPoint& shell : lyingShells)
+            EXPECT_GT(PixelsAround(app.captured[1], shell, IsShellPink),
+                      PixelsAround(app.captured[0], shell, IsShellPink) + 20)
+                << "a shell at " << shell.x << ", " << shell.y;
+        ASSERT_GE(goneFrame, 0);
+        EXPECT_LE(goneFrame - dropFrame, 25 * 30);
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
+    });
 }
 
 }  // namespace
