@@ -3,7 +3,8 @@
 // drawn each frame on an offscreen 1024 x 768 window, waiting for the
 // drawing, alone and with a list of twelve names to find (a third of them
 // being struck through) and rising money texts, then also with the level
-// timer, the hint button and a hint flight, and the money panel's glide;
+// timer, the hint button and back-to-back hint flights, and the money
+// panel's glide; those moving parts alone, and the blank frame under them;
 // the scene as a dark level with its torch and two flocks of 120 fish;
 // and the difficulty calculation of that level.
 
@@ -32,6 +33,7 @@
 #include "hiddenobject/ObjectComplexity.h"
 #include "render/RecordingRenderDevice.h"
 #include "scene/particles/EffectLibrary.h"
+#include "scene/particles/EffectObserver.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,6 +41,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -86,6 +89,7 @@ void SceneFrame(benchmark::State& state)
     for (auto _ : state) {
         offscreen.BeginFrame();
         field->Update(1.0f / 60.0f);
+        Core::effectObserver.Update(1.0f / 60.0f);  // as the main loop does
         field->DrawScene();
         offscreen.EndFrame();
     }
@@ -169,6 +173,7 @@ void SceneFrameWithList(benchmark::State& state)
                 std::make_shared<MoneyIncreasing>(FPoint(400.0f, 300.0f), "10 + 3 \n speed bonus!", 20.0f, 0.0f));
         offscreen.BeginFrame();
         field->Update(1.0f / 60.0f);
+        Core::effectObserver.Update(1.0f / 60.0f);  // as the main loop does
         field->DrawScene();
         field->DrawFloatingTexts();
         field->DrawItemList();
@@ -179,10 +184,47 @@ void SceneFrameWithList(benchmark::State& state)
 }
 BENCHMARK(SceneFrameWithList)->Unit(benchmark::kMillisecond);
 
-// The list frame of above with the screen's other moving parts: the level
-// timer counting down with its clock, the hint button refilling, a hint
-// flight started every three seconds and the money panel gliding to a new
-// total every second.
+// The screen's moving parts besides the scene: the level timer counting
+// down with its clock, the money panel gliding to a new total every second,
+// and the field's hint button refilling with back-to-back hint flights.
+class ScreenPanels {
+public:
+    ScreenPanels() : timer(0, FPoint(64.0f, 0.0f)), money(0)
+    {
+        LoadPanelPictures();
+        timer.Start(300, 0);
+        panelDocument.parse<0>(&panelText[0]);
+        money.Load(panelDocument.first_node());
+    }
+
+    void Update(ISpyField& field)
+    {
+        if (!field.hintEffect->IsFlying())
+            field.hintEffect->Start(898.0f, 103.0f, 300.0f + float(frame % 400), 400.0f);
+        if (frame++ % 60 == 0)
+            money.AddMoney(25);
+        timer.Update(1.0f / 60.0f);
+        money.Update(1.0f / 60.0f);
+    }
+
+    void Draw(ISpyField& field)
+    {
+        money.DrawBackground();
+        money.DrawForeground();
+        timer.Draw();
+        field.hintButton->Draw();
+    }
+
+private:
+    ISpyTimer timer;
+    std::string panelText = "<panel name='ISpyMoneyPanel' x='512' y='730'><money textId='ISpyMoneyText' x='600' "
+                            "y='740'/><shells count='3' x='215' y='736'/></panel>";
+    rapidxml::xml_document<char> panelDocument;
+    ISpyMoneyPanel money;
+    int frame = 0;
+};
+
+// The list frame of above with the screen's other moving parts.
 void SceneFrameWithPanels(benchmark::State& state)
 {
     SceneFolder folder;
@@ -195,43 +237,66 @@ void SceneFrameWithPanels(benchmark::State& state)
     }
     Core::EffectLibrary::LoadEffects("effects/ISpyBubbles.xml", "Common");
     Core::EffectLibrary::LoadEffects("effects/ISpyFind.xml", "Common");
-    LoadPanelPictures();
     const LevelDescription level = FirstScene();
     auto field = std::make_shared<ISpyField>();
     field->LoadLevel(level, 0, false);
     ListTwelveItems(*field);
     field->hintButton->Restart(60.0f);
-    ISpyTimer timer(0, FPoint(64.0f, 0.0f));
-    timer.Start(300, 0);
-    std::string panelText = "<panel name='ISpyMoneyPanel' x='512' y='730'><money textId='ISpyMoneyText' x='600' "
-                            "y='740'/><shells count='3' x='215' y='736'/></panel>";
-    rapidxml::xml_document<char> panelDocument;
-    panelDocument.parse<0>(&panelText[0]);
-    ISpyMoneyPanel money(0);
-    money.Load(panelDocument.first_node());
-    int frame = 0;
+    ScreenPanels panels;
     for (auto _ : state) {
-        if (frame % 180 == 0)
-            field->hintEffect->Start(898.0f, 103.0f, 300.0f + float(frame % 400), 400.0f);
-        if (frame++ % 60 == 0)
-            money.AddMoney(25);
         offscreen.BeginFrame();
+        panels.Update(*field);
         field->Update(1.0f / 60.0f);
-        timer.Update(1.0f / 60.0f);
-        money.Update(1.0f / 60.0f);
+        Core::effectObserver.Update(1.0f / 60.0f);  // as the main loop does
         field->DrawScene();
         field->DrawFloatingTexts();
         field->DrawItemList();
-        money.DrawBackground();
-        money.DrawForeground();
-        timer.Draw();
-        field->hintButton->Draw();
+        panels.Draw(*field);
         offscreen.EndFrame();
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(field->objects.size()));
     field.reset();
 }
 BENCHMARK(SceneFrameWithPanels)->Unit(benchmark::kMillisecond);
+
+// What the moving parts above add to a frame: their updates and draws (the
+// hint flight's with the field's update, over an empty level) on the empty
+// offscreen frame.
+void PanelsFrame(benchmark::State& state)
+{
+    SceneFolder folder;
+    OffscreenDevice offscreen(state);
+    if (!offscreen.IsOpen())
+        return;
+    Core::EffectLibrary::LoadEffects("effects/ISpyBubbles.xml", "Common");
+    auto field = std::make_shared<ISpyField>();
+    field->hintButton->Restart(60.0f);
+    ScreenPanels panels;
+    for (auto _ : state) {
+        offscreen.BeginFrame();
+        panels.Update(*field);
+        field->Update(1.0f / 60.0f);
+        Core::effectObserver.Update(1.0f / 60.0f);  // as the main loop does
+        field->hintEffect->Draw();
+        panels.Draw(*field);
+        offscreen.EndFrame();
+    }
+    field.reset();
+}
+BENCHMARK(PanelsFrame)->Unit(benchmark::kMillisecond);
+
+// The empty offscreen frame the cases above draw on.
+void BlankFrame(benchmark::State& state)
+{
+    OffscreenDevice offscreen(state);
+    if (!offscreen.IsOpen())
+        return;
+    for (auto _ : state) {
+        offscreen.BeginFrame();
+        offscreen.EndFrame();
+    }
+}
+BENCHMARK(BlankFrame)->Unit(benchmark::kMillisecond);
 
 // The first scene as a dark level with its torch, and two flocks of 120
 // fish each on the scene's tracks (far fish behind the scenery, near ones
@@ -270,6 +335,7 @@ void SceneFrameWithFlocksAndTorch(benchmark::State& state)
     for (auto _ : state) {
         offscreen.BeginFrame();
         field->Update(1.0f / 60.0f);
+        Core::effectObserver.Update(1.0f / 60.0f);  // as the main loop does
         field->DrawScene();
         offscreen.EndFrame();
     }

@@ -8,6 +8,8 @@
 #include "hiddenobject/ISpyHint.h"
 #include "hiddenobject/ISpyHintButton.h"
 #include "hiddenobject/ISpyItem.h"
+#include "hiddenobject/LevelDescription.h"
+#include "state/GameInfo.h"
 #include "scene/particles/EffectLibrary.h"
 #include "scene/particles/EffectObserver.h"
 #include "scene/particles/EffectsContainer.h"
@@ -132,6 +134,29 @@ TEST_F(HintTest, TheTimedHintEndsOnAPictureWithoutOpaquePixelsAndNeverRunsInDive
     screen->field->randomHintCountdown = 0.0f;
     screen->field->Update(0.1f);
     EXPECT_GT(screen->field->randomHintCountdown, 0.0f);  // restarted, no sparkles in a diver level
+}
+
+// The timed hint's period from the level parameters; none, or one not above
+// 0, would start its sparkles every frame: it waits 40 s then.
+TEST_F(HintTest, TheTimedHintWaitsFortySecondsWithoutAPeriodAboveZero)
+{
+    struct Case {
+        const char* parameter;
+        float delay;
+    };
+    LevelDescription level;  // without a file: only the parameters are read
+    level.id = "none";
+    level.path = "ISpy/Levels/none.xml";
+    for (const Case& c : {Case{"", 40.0f}, Case{"randomHintDelay = -5,", 40.0f}, Case{"randomHintDelay = 0,", 40.0f},
+                          Case{"randomHintDelay = 12,", 12.0f}}) {
+        ASSERT_EQ(Run(std::string("function GetISpyParameters(level) return { gameMode = 0, Level_Time_Limit = 300, ") +
+                      c.parameter + " Money_Max_Time_Bonus = 500, Money_Quantum_Time_Bonus = 50 } end"),
+                  "");
+        gameInfo.UpdateISpyParameters();
+        screen->field->LoadLevel(level, ISpyLevelKind::Normal, false);
+        EXPECT_FLOAT_EQ(screen->field->randomHintDelay, c.delay) << c.parameter;
+        EXPECT_FLOAT_EQ(screen->field->randomHintCountdown, c.delay) << c.parameter;
+    }
 }
 
 // A flight started while one is under way takes over: the old trail stops
