@@ -8,6 +8,7 @@
 // the scene as a dark level with its torch and two flocks of 120 fish;
 // and the difficulty calculation of that level.
 
+#include "AllocationCounter.h"
 #include "BenchMain.h"
 #include "support/DataFolder.h"
 #include "OffscreenDevice.h"
@@ -32,6 +33,7 @@
 #include "resources/ResourceManager.h"
 #include "hiddenobject/ObjectComplexity.h"
 #include "render/RecordingRenderDevice.h"
+#include "render/gl/GlDevice.h"
 #include "scene/particles/EffectLibrary.h"
 #include "scene/particles/EffectObserver.h"
 
@@ -39,6 +41,8 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -68,6 +72,31 @@ private:
     fs::path previous;
 };
 
+// The draw calls and heap allocations a frame of a case, counted from its
+// first frame to its last.
+class FrameCounts {
+public:
+    explicit FrameCounts(OffscreenDevice& offscreen)
+        : device(offscreen.device), drawsBefore(device.GetGlDevice()->GetDrawCallCount()),
+          allocationsBefore(BenchAllocations::count.load())
+    {
+    }
+
+    void Report(benchmark::State& state) const
+    {
+        const double frames = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        const std::uint64_t draws = device.GetGlDevice()->GetDrawCallCount() - drawsBefore;
+        state.counters["draws"] = benchmark::Counter(double(draws) / frames);
+        state.counters["allocations"] =
+            benchmark::Counter(double(BenchAllocations::count.load() - allocationsBefore) / frames);
+    }
+
+private:
+    Render::RenderDeviceImpl& device;
+    std::uint64_t drawsBefore;
+    long allocationsBefore;
+};
+
 LevelDescription FirstScene()
 {
     LevelDescription level;
@@ -86,6 +115,7 @@ void SceneFrame(benchmark::State& state)
     const LevelDescription level = FirstScene();
     auto field = std::make_shared<ISpyField>();
     field->LoadLevel(level, 0, false);
+    const FrameCounts counts(offscreen);
     for (auto _ : state) {
         offscreen.BeginFrame();
         field->Update(1.0f / 60.0f);
@@ -93,6 +123,7 @@ void SceneFrame(benchmark::State& state)
         field->DrawScene();
         offscreen.EndFrame();
     }
+    counts.Report(state);
     state.SetItemsProcessed(state.iterations() * std::int64_t(field->objects.size()));
     field.reset();
 }
@@ -165,6 +196,7 @@ void SceneFrameWithList(benchmark::State& state)
     field->LoadLevel(level, 0, false);
     ListTwelveItems(*field);
     int frame = 0;
+    const FrameCounts counts(offscreen);
     for (auto _ : state) {
         // A speed-bonus text rises every second: finds as fast as the bonus
         // chain goes, two texts alive at a time.
@@ -179,6 +211,7 @@ void SceneFrameWithList(benchmark::State& state)
         field->DrawItemList();
         offscreen.EndFrame();
     }
+    counts.Report(state);
     state.SetItemsProcessed(state.iterations() * std::int64_t(field->objects.size()));
     field.reset();
 }
@@ -243,6 +276,7 @@ void SceneFrameWithPanels(benchmark::State& state)
     ListTwelveItems(*field);
     field->hintButton->Restart(60.0f);
     ScreenPanels panels;
+    const FrameCounts counts(offscreen);
     for (auto _ : state) {
         offscreen.BeginFrame();
         panels.Update(*field);
@@ -254,6 +288,7 @@ void SceneFrameWithPanels(benchmark::State& state)
         panels.Draw(*field);
         offscreen.EndFrame();
     }
+    counts.Report(state);
     state.SetItemsProcessed(state.iterations() * std::int64_t(field->objects.size()));
     field.reset();
 }
@@ -272,6 +307,7 @@ void PanelsFrame(benchmark::State& state)
     auto field = std::make_shared<ISpyField>();
     field->hintButton->Restart(60.0f);
     ScreenPanels panels;
+    const FrameCounts counts(offscreen);
     for (auto _ : state) {
         offscreen.BeginFrame();
         panels.Update(*field);
@@ -281,6 +317,7 @@ void PanelsFrame(benchmark::State& state)
         panels.Draw(*field);
         offscreen.EndFrame();
     }
+    counts.Report(state);
     field.reset();
 }
 BENCHMARK(PanelsFrame)->Unit(benchmark::kMillisecond);
@@ -332,6 +369,7 @@ void SceneFrameWithFlocksAndTorch(benchmark::State& state)
         record.flock = std::make_shared<FishFlock>(record.flock->textureRect);
         record.flock->Start(track);
     }
+    const FrameCounts counts(offscreen);
     for (auto _ : state) {
         offscreen.BeginFrame();
         field->Update(1.0f / 60.0f);
@@ -339,6 +377,7 @@ void SceneFrameWithFlocksAndTorch(benchmark::State& state)
         field->DrawScene();
         offscreen.EndFrame();
     }
+    counts.Report(state);
     state.SetItemsProcessed(state.iterations() * 240);
     field.reset();
 }
