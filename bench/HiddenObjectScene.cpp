@@ -3,10 +3,12 @@
 // drawn each frame on an offscreen 1024 x 768 window, waiting for the
 // drawing, alone and with a list of twelve names to find (a third of them
 // being struck through) and rising money texts, then also with the level
-// timer, the hint button and a hint flight, and the money panel's glide;
+// timer, the hint button and back-to-back hint flights, and the money
+// panel's glide; those moving parts alone, and the blank frame under them;
 // the scene as a dark level with its torch and two flocks of 120 fish;
 // and the difficulty calculation of that level.
 
+#include "AllocationCounter.h"
 #include "BenchMain.h"
 #include "support/DataFolder.h"
 #include "OffscreenDevice.h"
@@ -31,14 +33,19 @@
 #include "resources/ResourceManager.h"
 #include "hiddenobject/ObjectComplexity.h"
 #include "render/RecordingRenderDevice.h"
+#include "render/gl/GlDevice.h"
 #include "scene/particles/EffectLibrary.h"
+#include "scene/particles/EffectObserver.h"
 
 #include <benchmark/benchmark.h>
 
 #include <rapidxml/rapidxml.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -65,6 +72,31 @@ private:
     fs::path previous;
 };
 
+// The draw calls and heap allocations a frame of a case, counted from its
+// first frame to its last.
+class FrameCounts {
+public:
+    explicit FrameCounts(OffscreenDevice& offscreen)
+        : device(offscreen.device), drawsBefore(device.GetGlDevice()->GetDrawCallCount()),
+          allocationsBefore(BenchAllocations::count.load())
+    {
+    }
+
+    void Report(benchmark::State& state) const
+    {
+        const double frames = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        const std::uint64_t draws = device.GetGlDevice()->GetDrawCallCount() - drawsBefore;
+        state.counters["draws"] = benchmark::Counter(double(draws) / frames);
+        state.counters["allocations"] =
+            benchmark::Counter(double(BenchAllocations::count.load() - allocationsBefore) / frames);
+    }
+
+private:
+    Render::RenderDeviceImpl& device;
+    std::uint64_t drawsBefore;
+    long allocationsBefore;
+};
+
 LevelDescription FirstScene()
 {
     LevelDescription level;
@@ -83,12 +115,15 @@ void SceneFrame(benchmark::State& state)
     const LevelDescription level = FirstScene();
     auto field = std::make_shared<ISpyField>();
     field->LoadLevel(level, 0, false);
+    const FrameCounts counts(offscreen);
     for (auto _ : state) {
         offscreen.BeginFrame();
         field->Update(1.0f / 60.0f);
+        Core::effectObserver.Update(1.0f / 60.0f);  // as the main loop does
         field->DrawScene();
         offscreen.EndFrame();
     }
+    counts.Report(state);
     state.SetItemsProcessed(state.iterations() * std::int64_t(field->objects.size()));
     field.reset();
 }
@@ -161,6 +196,7 @@ void SceneFrameWithList(benchmark::State& state)
     field->LoadLevel(level, 0, false);
     ListTwelveItems(*field);
     int frame = 0;
+    const FrameCounts counts(offscreen);
     for (auto _ : state) {
         // A speed-bonus text rises every second: finds as fast as the bonus
         // chain goes, two texts alive at a time.
@@ -169,20 +205,59 @@ void SceneFrameWithList(benchmark::State& state)
                 std::make_shared<MoneyIncreasing>(FPoint(400.0f, 300.0f), "10 + 3 \n speed bonus!", 20.0f, 0.0f));
         offscreen.BeginFrame();
         field->Update(1.0f / 60.0f);
+        Core::effectObserver.Update(1.0f / 60.0f);  // as the main loop does
         field->DrawScene();
         field->DrawFloatingTexts();
         field->DrawItemList();
         offscreen.EndFrame();
     }
+    counts.Report(state);
     state.SetItemsProcessed(state.iterations() * std::int64_t(field->objects.size()));
     field.reset();
 }
 BENCHMARK(SceneFrameWithList)->Unit(benchmark::kMillisecond);
 
-// The list frame of above with the screen's other moving parts: the level
-// timer counting down with its clock, the hint button refilling, a hint
-// flight started every three seconds and the money panel gliding to a new
-// total every second.
+// The screen's moving parts besides the scene: the level timer counting
+// down with its clock, the money panel gliding to a new total every second,
+// and the field's hint button refilling with back-to-back hint flights.
+class ScreenPanels {
+public:
+    ScreenPanels() : timer(0, FPoint(64.0f, 0.0f)), money(0)
+    {
+        LoadPanelPictures();
+        timer.Start(300, 0);
+        panelDocument.parse<0>(&panelText[0]);
+        money.Load(panelDocument.first_node());
+    }
+
+    void Update(ISpyField& field)
+    {
+        if (!field.hintEffect->IsFlying())
+            field.hintEffect->Start(898.0f, 103.0f, 300.0f + float(frame % 400), 400.0f);
+        if (frame++ % 60 == 0)
+            money.AddMoney(25);
+        timer.Update(1.0f / 60.0f);
+        money.Update(1.0f / 60.0f);
+    }
+
+    void Draw(ISpyField& field)
+    {
+        money.DrawBackground();
+        money.DrawForeground();
+        timer.Draw();
+        field.hintButton->Draw();
+    }
+
+private:
+    ISpyTimer timer;
+    std::string panelText = "<panel name='ISpyMoneyPanel' x='512' y='730'><money textId='ISpyMoneyText' x='600' "
+                            "y='740'/><shells count='3' x='215' y='736'/></panel>";
+    rapidxml::xml_document<char> panelDocument;
+    ISpyMoneyPanel money;
+    int frame = 0;
+};
+
+// The list frame of above with the screen's other moving parts.
 void SceneFrameWithPanels(benchmark::State& state)
 {
     SceneFolder folder;
@@ -195,43 +270,70 @@ void SceneFrameWithPanels(benchmark::State& state)
     }
     Core::EffectLibrary::LoadEffects("effects/ISpyBubbles.xml", "Common");
     Core::EffectLibrary::LoadEffects("effects/ISpyFind.xml", "Common");
-    LoadPanelPictures();
     const LevelDescription level = FirstScene();
     auto field = std::make_shared<ISpyField>();
     field->LoadLevel(level, 0, false);
     ListTwelveItems(*field);
     field->hintButton->Restart(60.0f);
-    ISpyTimer timer(0, FPoint(64.0f, 0.0f));
-    timer.Start(300, 0);
-    std::string panelText = "<panel name='ISpyMoneyPanel' x='512' y='730'><money textId='ISpyMoneyText' x='600' "
-                            "y='740'/><shells count='3' x='215' y='736'/></panel>";
-    rapidxml::xml_document<char> panelDocument;
-    panelDocument.parse<0>(&panelText[0]);
-    ISpyMoneyPanel money(0);
-    money.Load(panelDocument.first_node());
-    int frame = 0;
+    ScreenPanels panels;
+    const FrameCounts counts(offscreen);
     for (auto _ : state) {
-        if (frame % 180 == 0)
-            field->hintEffect->Start(898.0f, 103.0f, 300.0f + float(frame % 400), 400.0f);
-        if (frame++ % 60 == 0)
-            money.AddMoney(25);
         offscreen.BeginFrame();
+        panels.Update(*field);
         field->Update(1.0f / 60.0f);
-        timer.Update(1.0f / 60.0f);
-        money.Update(1.0f / 60.0f);
+        Core::effectObserver.Update(1.0f / 60.0f);  // as the main loop does
         field->DrawScene();
         field->DrawFloatingTexts();
         field->DrawItemList();
-        money.DrawBackground();
-        money.DrawForeground();
-        timer.Draw();
-        field->hintButton->Draw();
+        panels.Draw(*field);
         offscreen.EndFrame();
     }
+    counts.Report(state);
     state.SetItemsProcessed(state.iterations() * std::int64_t(field->objects.size()));
     field.reset();
 }
 BENCHMARK(SceneFrameWithPanels)->Unit(benchmark::kMillisecond);
+
+// What the moving parts above add to a frame: their updates and draws (the
+// hint flight's with the field's update, over an empty level) on the empty
+// offscreen frame.
+void PanelsFrame(benchmark::State& state)
+{
+    SceneFolder folder;
+    OffscreenDevice offscreen(state);
+    if (!offscreen.IsOpen())
+        return;
+    Core::EffectLibrary::LoadEffects("effects/ISpyBubbles.xml", "Common");
+    auto field = std::make_shared<ISpyField>();
+    field->hintButton->Restart(60.0f);
+    ScreenPanels panels;
+    const FrameCounts counts(offscreen);
+    for (auto _ : state) {
+        offscreen.BeginFrame();
+        panels.Update(*field);
+        field->Update(1.0f / 60.0f);
+        Core::effectObserver.Update(1.0f / 60.0f);  // as the main loop does
+        field->hintEffect->Draw();
+        panels.Draw(*field);
+        offscreen.EndFrame();
+    }
+    counts.Report(state);
+    field.reset();
+}
+BENCHMARK(PanelsFrame)->Unit(benchmark::kMillisecond);
+
+// The empty offscreen frame the cases above draw on.
+void BlankFrame(benchmark::State& state)
+{
+    OffscreenDevice offscreen(state);
+    if (!offscreen.IsOpen())
+        return;
+    for (auto _ : state) {
+        offscreen.BeginFrame();
+        offscreen.EndFrame();
+    }
+}
+BENCHMARK(BlankFrame)->Unit(benchmark::kMillisecond);
 
 // The first scene as a dark level with its torch, and two flocks of 120
 // fish each on the scene's tracks (far fish behind the scenery, near ones
@@ -267,12 +369,15 @@ void SceneFrameWithFlocksAndTorch(benchmark::State& state)
         record.flock = std::make_shared<FishFlock>(record.flock->textureRect);
         record.flock->Start(track);
     }
+    const FrameCounts counts(offscreen);
     for (auto _ : state) {
         offscreen.BeginFrame();
         field->Update(1.0f / 60.0f);
+        Core::effectObserver.Update(1.0f / 60.0f);  // as the main loop does
         field->DrawScene();
         offscreen.EndFrame();
     }
+    counts.Report(state);
     state.SetItemsProcessed(state.iterations() * 240);
     field.reset();
 }

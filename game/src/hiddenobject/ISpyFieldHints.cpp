@@ -23,6 +23,13 @@ bool IsHintable(const ISpyItem& item)
     return !item.IsShell() && item.state == ISpyItem::ToFind;
 }
 
+// The middle of the item's picture: its visual is drawn from its origin,
+// the picture's corner.
+FPoint HintedItemMiddle(const ISpyItem& item)
+{
+    return item.display->GetOrigin() + FPoint(float(int(item.width) / 2), float(int(item.height) / 2));
+}
+
 }  // namespace
 
 std::size_t ISpyField::HintRange(const std::vector<std::shared_ptr<ISpyItem>>& candidates) const
@@ -54,7 +61,7 @@ FPoint ISpyField::FindHintTarget() const
     if (foundCount == itemsToFind)
         return FPoint();
     const auto item = PickHintItem(levelKind == ISpyLevelKind::Diver ? listItems : items);
-    return item ? item->display->GetOrigin() : FPoint();
+    return item ? HintedItemMiddle(*item) : FPoint();
 }
 
 void ISpyField::ShowHint(const Message& message)
@@ -97,13 +104,12 @@ void ISpyField::ShowTimedHint()
         return;
     const char* const kSparkles[] = {"TimedHint", "TimedHint", "TimedHint", "TimedHint2", "TimedHint2",
                                      "TimedHint2", "TimedHint2", "TimedHint2", "TimedHint2", "TimedHint2"};
-    const IPoint half(int(item->width) / 2, int(item->height) / 2);
     for (const char* name : kSparkles) {
         ParticleEffect* sparkle = hintSparkles.AddEffect(name);
         if (!sparkle)
             continue;
         const IPoint pixel = item->RandomOpaquePoint().ToIPoint();
-        sparkle->SetPos(item->display->GetOrigin() + FPoint(float(pixel.x - half.x), float(pixel.y - half.y)));
+        sparkle->SetPos(item->display->GetOrigin() + FPoint(float(pixel.x), float(pixel.y)));
         sparkle->Reset();
     }
 }

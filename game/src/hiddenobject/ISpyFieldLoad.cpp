@@ -26,6 +26,7 @@
 #include "state/SmallServices.h"
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -34,6 +35,20 @@ using Element = rapidxml::xml_node<char>;
 
 constexpr int kNumberedWordings = 20;  // the walk-through's wordings of shells and diamonds
 constexpr const char* kLevelGroupPrefix = "ISpyLevel";
+// Seconds between timed hints when the level parameters give no period above 0.
+constexpr float kFallbackRandomHintDelay = 40.0f;
+
+// The level's period of the timed hint: a period of 0 or less would start
+// ten sparkles every frame.
+float ReadRandomHintDelay(const VariableSet& settings)
+{
+    const float delay = ReadLevelNumber(settings, "randomHintDelay");
+    if (delay > 0.0f)
+        return delay;
+    Core::LogError("GetISpyParameters: \"randomHintDelay\" " + std::to_string(delay) +
+                   " is not above 0; the timed hint waits " + std::to_string(int(kFallbackRandomHintDelay)) + " s");
+    return kFallbackRandomHintDelay;
+}
 
 bool IsTiedType(const std::string& type)
 {
@@ -116,7 +131,7 @@ void ISpyField::LoadLevel(const LevelDescription& description, int kind, bool re
     interestingCount = ReadLevelInt(settings, "interestingCount");
     complexMin = ReadLevelNumber(settings, "complexMin");
     complexMax = ReadLevelNumber(settings, "complexMax");
-    randomHintDelay = randomHintCountdown = ReadLevelNumber(settings, "randomHintDelay");
+    randomHintDelay = randomHintCountdown = ReadRandomHintDelay(settings);
     hintButton->Restart(ReadLevelNumber(settings, "timedHintDelay"));
     hintEffect->Stop();
     AcceptMessage(Message("LoadLevelTextures"));

@@ -31,6 +31,9 @@ void ISpyHint::Start(float x0, float y0, float x1, float y1)
     path.addKey(control);
     path.addKey(FPoint(x1, y1));
     path.CalculateGradient(false);
+    // The trail of a flight still under way fades where it is.
+    if (trailEffect && IsAlive(trailEffect))
+        trailEffect->Finish();
     trailEffect = AddEffect("HintSleif");
     if (trailEffect) {
         trailEffect->SetPos(FPoint(x0, y0));

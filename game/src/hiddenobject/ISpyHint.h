@@ -18,6 +18,7 @@ public:
 
     // From (x0, y0) to (x1, y1), through a control point that bows the curve
     // upwards (or sideways for a mostly vertical flight), kept on the screen.
+    // A flight under way is replaced; its trail fades where it is.
     void Start(float x0, float y0, float x1, float y1);
     void Update(float dt);
     // The flight ends without its burst.

@@ -163,6 +163,9 @@ private:
     void UpdateTimer(float dt);
     void HandleTimeOut();
     void OpenLosePopup();
+    // The developer's skip ("*"): a level in play ends as won, without its
+    // statistics screen, and the next one starts.
+    void SkipLevel();
     // Requests tutorial helper n unless the player has it suppressed.
     void ShowHelper(int n);
     // True when the message was only to be forwarded to the field.

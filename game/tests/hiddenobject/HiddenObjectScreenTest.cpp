@@ -13,6 +13,7 @@
 #include "hiddenobject/ISpyHint.h"
 #include "hiddenobject/ISpyItem.h"
 #include "hiddenobject/ISpyWidget.h"
+#include "scene/particles/ParticleEffect.h"
 #include "sprites/DisplayObject2D.h"
 #include "support/FreshProcess.h"
 #include "support/ScopedEnvironment.h"
@@ -21,6 +22,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -417,9 +419,46 @@ namespace {
 struct WinOutcome {
     std::vector<std::vector<std::uint32_t>> captured;
     bool hintFlying = false;
+    FPoint trailAt;  // the flight's trail halfway
+    FPoint burstAt;  // where the flight ended
+    std::string hintedItem;  // the findable item at the flight's end
     bool statisticsShown = false;
     int gameTotal = -1;
 };
+
+// The findable listed item whose picture holds the point in its middle half
+// (the picture covers its size from its origin up and right); empty when none.
+std::string FindableItemAt(const FPoint& point)
+{
+    for (const auto& item : ScreenWidget()->field->listItems) {
+        const FPoint origin = item->display->GetOrigin();
+        const float dx = point.x - origin.x, dy = point.y - origin.y;
+        if (!item->IsShell() && item->state == ISpyItem::ToFind && dx > item->width / 4 && dx < item->width * 3 / 4 &&
+            dy > item->height / 4 && dy < item->height * 3 / 4)
+            return item->id;
+    }
+    return "";
+}
+
+// Pixels of the square of 2 r + 1 px around the point (y up, as the
+// pictures' rows) that the second picture shows brighter than the first by
+// more than 60 in their sum.
+int BrightenedAround(const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& after,
+                     const FPoint& point, int r)
+{
+    int count = 0;
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx) {
+            const IPoint p(int(point.x) + dx, int(point.y) + dy);
+            if (p.x < 0 || p.x >= 1024 || p.y < 0 || p.y >= 768)
+                continue;
+            const std::uint32_t b = PixelAt(before, p), a = PixelAt(after, p);
+            const int sumBefore = Channel(b, 16) + Channel(b, 8) + Channel(b, 0);
+            const int sumAfter = Channel(a, 16) + Channel(a, 8) + Channel(a, 0);
+            count += sumAfter > sumBefore + 60;
+        }
+    return count;
+}
 
 class WinApplication : public DrivenGameApplication {
 public:
@@ -470,11 +509,27 @@ TEST(HiddenObjectScreen, AHintFliesAndAWonLevelsStatisticsPayItsTotal)
                                          Click(IPoint(898, 103));  // the hint button, y up
                                          driven->markFrame = driven->frame;
                                      }});
-            // A second into the flight: a third of the way.
-            driven->steps.push_back({[driven] { return driven->frame > driven->markFrame + 60; },
+            // Halfway through the flight, once the button's own burst has died out.
+            driven->steps.push_back({[driven] { return driven->frame > driven->markFrame + 90; },
                                      [driven] {
                                          const auto& hint = *ScreenWidget()->field->hintEffect;
                                          driven->outcome.hintFlying = hint.IsFlying();
+                                         if (const ParticleEffect* trail = hint.FindLatest("HintSleif"))
+                                             driven->outcome.trailAt = FPoint(trail->x, trail->y);
+                                         driven->capture = true;
+                                     }});
+            // The flight's end: its burst on the item, spread a quarter of a second on.
+            driven->steps.push_back({[driven] { return !driven->capture && !ScreenWidget()->field->hintEffect->IsFlying(); },
+                                     [driven] {
+                                         if (const ParticleEffect* burst =
+                                                 ScreenWidget()->field->hintEffect->FindLatest("HintShow")) {
+                                             driven->outcome.burstAt = FPoint(burst->x, burst->y);
+                                             driven->outcome.hintedItem = FindableItemAt(driven->outcome.burstAt);
+                                         }
+                                         driven->markFrame = driven->frame;
+                                     }});
+            driven->steps.push_back({[driven] { return driven->frame > driven->markFrame + 15; },
+                                     [driven] {
                                          driven->capture = true;
                                          for (const auto& item : ScreenWidget()->field->listItems)
                                              if (!item->IsShell())
@@ -503,12 +558,19 @@ TEST(HiddenObjectScreen, AHintFliesAndAWonLevelsStatisticsPayItsTotal)
         };
         EXPECT_EQ(RunGame({"quillar3", "-ISpyMode"}, make), 0);
 
-        EXPECT_TRUE(outcome.hintFlying);  // the picture of the flight is kept for review
+        EXPECT_TRUE(outcome.hintFlying);
         EXPECT_TRUE(outcome.statisticsShown);
-        ASSERT_EQ(outcome.captured.size(), 3u);
+        ASSERT_EQ(outcome.captured.size(), 4u);
         KeepPicture(outcome.captured[0], "ISpyBeforeHint.png");
         KeepPicture(outcome.captured[1], "ISpyHintFlying.png");
-        KeepPicture(outcome.captured[2], "ISpyStatistics.png");
+        KeepPicture(outcome.captured[2], "ISpyHintOnItem.png");
+        KeepPicture(outcome.captured[3], "ISpyStatistics.png");
+        // The trail's sparks away from the button, then the burst on the middle of a findable item.
+        EXPECT_GT(std::hypot(outcome.trailAt.x - 898.0f, outcome.trailAt.y - 103.0f), 60.0f)
+            << outcome.trailAt.x << ", " << outcome.trailAt.y;
+        EXPECT_GT(BrightenedAround(outcome.captured[0], outcome.captured[1], outcome.trailAt, 20), 40);
+        EXPECT_FALSE(outcome.hintedItem.empty()) << outcome.burstAt.x << ", " << outcome.burstAt.y;
+        EXPECT_GT(BrightenedAround(outcome.captured[0], outcome.captured[2], outcome.burstAt, 40), 40);
         const std::string log = TestSupport::ReadWholeFile(copy.File("home/Tolmane/Velmorrand/log.htm"));
         EXPECT_THAT(log, HasSubstr("ISpyGoToTank: " + std::to_string(outcome.gameTotal) + " coins"));
         EXPECT_GT(outcome.gameTotal, 0);

@@ -8,8 +8,12 @@
 #include "hiddenobject/ISpyHint.h"
 #include "hiddenobject/ISpyHintButton.h"
 #include "hiddenobject/ISpyItem.h"
+#include "hiddenobject/LevelDescription.h"
+#include "state/GameInfo.h"
 #include "scene/particles/EffectLibrary.h"
+#include "scene/particles/EffectObserver.h"
 #include "scene/particles/EffectsContainer.h"
+#include "scene/particles/ParticleEffect.h"
 #include "sprites/Sprite2D.h"
 #include "widgets/UsualButton.h"
 
@@ -75,7 +79,9 @@ TEST_F(HintTest, ShowHintFliesToAFindableItemAndCostsTheNoHintBonus)
 {
     Start(ISpyLevelKind::Normal, 300, 0, 10);
     screen->field->items.clear();
-    Item(FPoint(100.0f, 600.0f));
+    Item(FPoint(80.0f, 580.0f));  // its picture's middle at (100, 600)
+    EXPECT_FLOAT_EQ(screen->field->FindHintTarget().x, 100.0f);
+    EXPECT_FLOAT_EQ(screen->field->FindHintTarget().y, 600.0f);
     ASSERT_TRUE(screen->field->IsHintAllowed());
     Message hint("ShowHint");
     hint.getVariables().setFPoint("pos", FPoint(898.0f, 103.0f));
@@ -112,7 +118,7 @@ TEST_F(HintTest, ASilhouetteLevelHintsOnlyAtItsFirstEightItemsWithoutGroup)
     for (int pick = 0; pick < 200; ++pick)
         targets.insert(screen->field->FindHintTarget().x);
     EXPECT_EQ(targets.size(), 8u);
-    EXPECT_LE(*targets.rbegin(), 70.0f);
+    EXPECT_LE(*targets.rbegin(), 70.0f + 20.0f);
 }
 
 TEST_F(HintTest, TheTimedHintEndsOnAPictureWithoutOpaquePixelsAndNeverRunsInDiverLevels)
@@ -128,6 +134,55 @@ TEST_F(HintTest, TheTimedHintEndsOnAPictureWithoutOpaquePixelsAndNeverRunsInDive
     screen->field->randomHintCountdown = 0.0f;
     screen->field->Update(0.1f);
     EXPECT_GT(screen->field->randomHintCountdown, 0.0f);  // restarted, no sparkles in a diver level
+}
+
+// The timed hint's period from the level parameters; none, or one not above
+// 0, would start its sparkles every frame: it waits 40 s then.
+TEST_F(HintTest, TheTimedHintWaitsFortySecondsWithoutAPeriodAboveZero)
+{
+    struct Case {
+        const char* parameter;
+        float delay;
+    };
+    LevelDescription level;  // without a file: only the parameters are read
+    level.id = "none";
+    level.path = "ISpy/Levels/none.xml";
+    for (const Case& c : {Case{"", 40.0f}, Case{"randomHintDelay = -5,", 40.0f}, Case{"randomHintDelay = 0,", 40.0f},
+                          Case{"randomHintDelay = 12,", 12.0f}}) {
+        ASSERT_EQ(Run(std::string("function GetISpyParameters(level) return { gameMode = 0, Level_Time_Limit = 300, ") +
+                      c.parameter + " Money_Max_Time_Bonus = 500, Money_Quantum_Time_Bonus = 50 } end"),
+                  "");
+        gameInfo.UpdateISpyParameters();
+        screen->field->LoadLevel(level, ISpyLevelKind::Normal, false);
+        EXPECT_FLOAT_EQ(screen->field->randomHintDelay, c.delay) << c.parameter;
+        EXPECT_FLOAT_EQ(screen->field->randomHintCountdown, c.delay) << c.parameter;
+    }
+}
+
+// A flight started while one is under way takes over: the old trail stops
+// emitting where it is instead of hovering there until the new flight ends.
+TEST_F(HintTest, ANewFlightEndsTheTrailOfTheOneUnderWay)
+{
+    ASSERT_TRUE(Core::EffectLibrary::LoadEffects(SampleData() + "/effects/ISpyBubbles.xml", "Common"));
+    ISpyHint hint;
+    hint.playSample = [](const std::string&) {};
+    hint.Start(898.0f, 103.0f, 100.0f, 600.0f);
+    hint.Update(1.0f);
+    const ParticleEffect* firstTrail = hint.FindLatest("HintSleif");
+    ASSERT_NE(firstTrail, nullptr);
+    ASSERT_TRUE(hint.IsAlive(firstTrail));
+    hint.Start(898.0f, 103.0f, 500.0f, 500.0f);
+    // A second and a half of frames: the old trail's sparks die out.
+    RecordingDeviceScope recording;
+    for (int frame = 0; frame < 15; ++frame) {
+        hint.Update(0.1f);
+        hint.Draw();
+        Core::effectObserver.Update(0.1f);
+    }
+    EXPECT_FALSE(hint.IsAlive(firstTrail));
+    EXPECT_TRUE(hint.IsFlying());
+    EXPECT_TRUE(hint.IsAlive(hint.FindLatest("HintSleif")));
+    hint.KillAll();
 }
 
 // The field's hint button over pictures 64 px square, all opaque, and one
@@ -197,6 +252,32 @@ TEST_F(HintButtonTest, TheRefillEndsAfterNinetyOnePercentAndTheNextDrawMakesTheB
     EXPECT_FALSE(Button().GetButton().IsInactive());
     EXPECT_TRUE(Press(onButton));
     EXPECT_FALSE(Button().IsAvailable());
+}
+
+// An item 40 px square opaque in its right half only: every sparkle of the
+// timed hint is on that half.
+TEST_F(HintButtonTest, TheTimedHintsSparklesLandOnTheItemsOpaquePixels)
+{
+    ASSERT_TRUE(Core::EffectLibrary::LoadEffects(SampleData() + "/effects/ISpyBubbles.xml", "Common"));
+    const std::string id = WidgetTest::FreshId("HalfOpaque");
+    WidgetTest::DeclareTexture(id, WidgetTest::Picture(40, 40, [](int x, int) { return x < 20 ? 0u : 0xFFFFFFFFu; }));
+    screen->field->items.clear();
+    auto item = std::make_shared<ISpyItem>(std::make_shared<Sprite2D>("", id, FPoint(300.0f, 200.0f)));
+    item->width = item->height = 40.0f;
+    item->state = ISpyItem::ToFind;
+    screen->field->items.push_back(item);
+    for (int round = 0; round < 20; ++round) {
+        screen->field->ShowTimedHint();
+        for (const char* name : {"TimedHint", "TimedHint2"}) {
+            const ParticleEffect* sparkle = ISpyField::hintSparkles.FindLatest(name);
+            ASSERT_NE(sparkle, nullptr) << name;
+            EXPECT_GE(sparkle->x, 320.0f) << name;
+            EXPECT_LT(sparkle->x, 340.0f) << name;
+            EXPECT_GE(sparkle->y, 200.0f) << name;
+            EXPECT_LT(sparkle->y, 240.0f) << name;
+        }
+    }
+    ISpyField::hintSparkles.KillAll();
 }
 
 TEST_F(HintButtonTest, ALevelWithoutRefillTimeIsReadyAgainAtOnce)

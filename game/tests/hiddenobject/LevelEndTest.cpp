@@ -154,4 +154,51 @@ TEST_F(LevelEndTest, ForcedEndsAndTimedOutDiverLevelsPayTheTotalTheStatisticsSho
     EXPECT_GT(Record("gameTotal"), 0);
 }
 
+// The developer's "*" in a level in play: counted won, no statistics, and
+// the next level starts with its full time; otherwise it does nothing.
+TEST_F(LevelEndTest, TheSkipKeyEndsALevelInPlayAsWonAndStartsTheNextOnlyInDeveloperMode)
+{
+    const auto pressSkip = [this] { screen->AcceptMessage(Message("KeyPress", "42")); };
+    Start(ISpyLevelKind::Normal, 100, 2, 10);
+    const int absolute = Local("AbsoluteLevelNumber");
+    ISpyPlayState = ISpyPlayStates::Playing;
+    pressSkip();
+    EXPECT_EQ(screen->finishedLevels, 0) << "without developer mode";
+
+    gameInfo.setGlobalBool("devMode", true);
+    screen->AcceptMessage(Message("ResumeTimer"));
+    screen->Update(30.0f);
+    pressSkip();
+    EXPECT_EQ(screen->finishedLevels, 1);
+    EXPECT_EQ(Local("AbsoluteLevelNumber"), absolute + 1);
+    EXPECT_EQ(Progress(29), 1);
+    EXPECT_FALSE(screen->reloadAfterEnd);
+    EXPECT_EQ(screen->statistics, nullptr);
+    EXPECT_EQ(screen->Played("ispy_level_complete"), 0);
+    EXPECT_FLOAT_EQ(screen->timer->GetFractionLeft(), 1.0f) << "the next level has started";
+
+    struct Case {
+        const char* what;
+        int playState;
+        int kind;
+    };
+    for (const Case& c : {Case{"loading", ISpyPlayStates::Loading, ISpyLevelKind::Normal},
+                          Case{"finished", ISpyPlayStates::Finished, ISpyLevelKind::Normal},
+                          Case{"designer walk-through", ISpyPlayStates::Playing, ISpyLevelKind::Designer}}) {
+        ISpyPlayState = c.playState;
+        screen->levelKind = c.kind;
+        pressSkip();
+        EXPECT_EQ(screen->finishedLevels, 1) << c.what;
+    }
+
+    // Once a lost time-out has been acted on, the lose popup's path runs alone.
+    Start(ISpyLevelKind::Normal, 1, 2, 10);
+    screen->AcceptMessage(Message("ResumeTimer"));
+    ASSERT_TRUE(RunToTimeOut());
+    ISpyPlayState = ISpyPlayStates::Playing;
+    pressSkip();
+    EXPECT_EQ(screen->finishedLevels, 1);
+    EXPECT_FALSE(screen->reloadAfterEnd);
+}
+
 }  // namespace
