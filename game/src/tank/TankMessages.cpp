@@ -5,6 +5,7 @@
 #include "core/messages/LuaCalls.h"
 #include "core/messages/Message.h"
 #include "core/script/LuaRuntime.h"
+#include "decor/Beauty.h"
 #include "fish/Bubble3D.h"
 #include "fish/Fish.h"
 #include "gui/ScreenImpl.h"
@@ -421,6 +422,10 @@ void Tank::DeveloperKey(int code)
         CallLuaFunctionWithString("TankKeyPress", std::string(1, char(code)));
     } else if (code == '8') {
         AcceptMessage(Message("AddTankCoins", 1000));
+    } else if (code == 'g') {
+        // The decoration-frame display; a sped-up loading keeps it off.
+        if (!gameInfo.SpeedUpLoading())
+            showDecorationFrames = !showDecorationFrames;
     } else if (code == kF7) {
         RefreshScriptView();
         CallLuaFunctionWithString("TankKeyPress", "VK_F7");

@@ -1,5 +1,7 @@
 #include "TankDropFixture.h"
 
+#include "decor/Beauty.h"
+#include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
 #include "tank/TankCoin.h"
 #include "support/LogCapture.h"
@@ -134,6 +136,22 @@ TEST_F(TankMessages, DeveloperKeysWorkOnlyInDeveloperMode)
     tank->AcceptMessage(Message("KeyPress", "115"));
     EXPECT_EQ(gameInfo.getLocalString("CurrentFreeCoinLink", ""), "BannerLink3");
     EXPECT_EQ(SentNames().back(), "ShowFreeCoinButton");
+}
+
+TEST_F(TankMessages, TheGKeyTogglesTheDecorationFramesUnlessLoadingIsSpedUp)
+{
+    showDecorationFrames = false;
+    tank->AcceptMessage(Message("KeyPress", "103"));
+    EXPECT_FALSE(showDecorationFrames) << "not without developer mode";
+    gameInfo.setGlobalBool("devMode", true);
+    tank->AcceptMessage(Message("KeyPress", "103"));
+    EXPECT_TRUE(showDecorationFrames);
+    tank->AcceptMessage(Message("KeyPress", "103"));
+    EXPECT_FALSE(showDecorationFrames);
+    gameInfo.SetSpeedUpLoading(true);
+    tank->AcceptMessage(Message("KeyPress", "103"));
+    EXPECT_FALSE(showDecorationFrames);
+    gameInfo.SetSpeedUpLoading(false);
 }
 
 TEST_F(TankMessages, TheStoreBlinksOnlyWhenNoCoinCanBePickedUp)
