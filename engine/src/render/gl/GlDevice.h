@@ -111,7 +111,9 @@ public:
     // consecutive ones with the same states, textures, transforms and shaders
     // reach GL as one draw, made by the first call that changes a state,
     // draws in another way, clears, reads, copies, updates a texture or
-    // presents.
+    // presents. A change of the world matrix that only moves plain unlit
+    // positions (the same scale along the axes, another offset) keeps them
+    // gathered.
     Result DrawPrimitiveUP(PrimitiveType type, int primitiveCount, const void* vertices, int stride);
 
     // The game's programmable stages (GlShader.h): compiled from GLSL source,
@@ -208,6 +210,10 @@ private:
     void AppendToBatch(PrimitiveType type, int primitiveCount, const std::uint8_t* data, int stride);
     // Draws the gathered triangles, if any.
     void FlushBatch();
+    // True when the waiting triangles can stay gathered across a change of
+    // the world matrix to world (their positions then move on the CPU).
+    bool BatchFollowsWorld(const math::Matrix4& world) const;
+    void MoveIntoBatchWorld(std::uint8_t* vertices, int vertexCount, int stride) const;
     void SwapAndFlush();
 
     Platform::GlContext& context;

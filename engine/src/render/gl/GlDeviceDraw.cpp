@@ -82,6 +82,11 @@ void SetColour(int location, const ColorValue& c)
     glUniform4f(location, c.r, c.g, c.b, c.a);
 }
 
+bool BatchWorldIsCurrent(const math::Matrix4& batchWorld, const math::Matrix4& current)
+{
+    return std::equal(std::begin(batchWorld.m), std::end(batchWorld.m), std::begin(current.m));
+}
+
 }  // namespace
 
 VertexLayout LayoutOf(std::uint32_t fvf)
@@ -514,9 +519,13 @@ void Device::AppendToBatch(PrimitiveType type, int primitiveCount, const std::ui
     if (batch.vertexCount > 0 && (batch.stride != stride || batch.vertexCount + vertexCount > kMaxBatchVertices ||
                                   batch.vertexBytes + bytes > kMaxBatchBytes))
         FlushBatch();
+    if (batch.vertexCount == 0)
+        batch.world = state->worlds[0];
     if (batch.vertexBytes + bytes > batch.vertices.size())
         batch.vertices.resize(std::max(batch.vertexBytes + bytes, 2 * batch.vertices.size()));
     std::memcpy(batch.vertices.data() + batch.vertexBytes, data, bytes);
+    if (!BatchWorldIsCurrent(batch.world, state->worlds[0]))
+        MoveIntoBatchWorld(batch.vertices.data() + batch.vertexBytes, vertexCount, stride);
     const std::size_t indexCount = static_cast<std::size_t>(3 * primitiveCount);
     if (batch.indexCount + indexCount > batch.indices.size())
         batch.indices.resize(std::max(batch.indexCount + indexCount, 2 * batch.indices.size()));
@@ -551,11 +560,74 @@ void Device::FlushBatch()
     batch.vertexBytes = 0;
     batch.indexCount = 0;
     SetVertexAttributes(gl->streamBuffer, 0, batch.stride);
-    if (!PrepareDraw())
-        return;
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, nullptr);
-    ++drawCalls;
-    CheckGlError("glDrawElements (gathered)");
+    // The batch draws under its own world matrix; the current one returns after.
+    math::Matrix4& world = state->worlds[0];
+    const bool worldMoved = !BatchWorldIsCurrent(batch.world, world);
+    const math::Matrix4 current = world;
+    if (worldMoved) {
+        world = batch.world;
+        state->Bump(Program::Transforms);
+    }
+    if (PrepareDraw()) {
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, nullptr);
+        ++drawCalls;
+        CheckGlError("glDrawElements (gathered)");
+    }
+    if (worldMoved) {
+        world = current;
+        state->Bump(Program::Transforms);
+    }
+}
+
+// Only the clip position may depend on the world matrix: no lighting, fog,
+// clip planes, vertex blending, camera-space texture coordinates or game
+// vertex stage, and positions of three plain floats. The new matrix must
+// keep the batch world's scale along the axes and differ in its offset
+// alone, so that a position moves by a constant offset; with the scales of
+// 1 that 2D drawing uses the offset is exact for the game's coordinates.
+bool Device::BatchFollowsWorld(const math::Matrix4& world) const
+{
+    const GlObjects::Batch& batch = gl->batch;
+    const State& s = *state;
+    if (batch.vertexCount == 0 || batch.stride < 12 || s.vertexShader || s.Render(RenderState::Lighting) ||
+        s.Render(RenderState::FogEnable) || s.Render(RenderState::ClipPlaneEnable) ||
+        s.Render(RenderState::VertexBlend) != static_cast<std::uint32_t>(VertexBlendFlags::Disable) ||
+        (s.fvf & Fvf::PositionMask) != Fvf::Xyz || (s.fvf & Fvf::Normal))
+        return false;
+    for (int i = 0; i < kMaxTextureStages; ++i) {
+        const std::uint32_t* stage = s.stage[i];
+        if (stage[static_cast<int>(StageState::ColorOp)] == static_cast<std::uint32_t>(TextureOp::Disable))
+            break;
+        if (stage[static_cast<int>(StageState::TexCoordIndex)] & TexCoord::CameraSpacePosition)
+            return false;
+    }
+    // Row-vector matrices: 0, 5 and 10 scale, 12 to 14 offset.
+    static const int zeroes[] = {1, 2, 3, 4, 6, 7, 8, 9, 11};
+    for (const int i : zeroes)
+        if (world.m[i] != 0.0f)
+            return false;
+    for (const int i : {0, 5, 10})
+        if (world.m[i] == 0.0f || world.m[i] != batch.world.m[i])
+            return false;
+    return world.m[15] == 1.0f && batch.world.m[15] == 1.0f;
+}
+
+// Positions given under the current world matrix, moved so that the
+// batch's world matrix puts them where the current one does.
+void Device::MoveIntoBatchWorld(std::uint8_t* vertices, int vertexCount, int stride) const
+{
+    const math::Matrix4& from = state->worlds[0];
+    const math::Matrix4& to = gl->batch.world;
+    float offset[3];
+    for (int axis = 0; axis < 3; ++axis)
+        offset[axis] = (from.m[12 + axis] - to.m[12 + axis]) / to.m[5 * axis];
+    for (int i = 0; i < vertexCount; ++i, vertices += stride) {
+        float position[3];
+        std::memcpy(position, vertices, sizeof(position));
+        for (int axis = 0; axis < 3; ++axis)
+            position[axis] += offset[axis];
+        std::memcpy(vertices, position, sizeof(position));
+    }
 }
 
 }  // namespace Render::Gl

@@ -241,7 +241,8 @@ void Device::SetTransform(TransformState which, const math::Matrix4& matrix)
     math::Matrix4* slot = Slot(*state, which, group);
     if (!slot || std::equal(std::begin(matrix.m), std::end(matrix.m), std::begin(slot->m)))
         return;
-    FlushBatch();
+    if (which != TransformState::World || !BatchFollowsWorld(matrix))
+        FlushBatch();
     *slot = matrix;
     state->Bump(group);
     if (which == TransformState::Projection)

@@ -63,9 +63,12 @@ struct Device::GlObjects {
     unsigned streamIndexBuffer = 0;  // and the indices of gathered triangles
 
     // Triangles drawn from memory that wait to go to GL as one draw: their
-    // vertices as given, in the layout of the current FVF, and the indices
-    // of their triangles, kept from one batch to the next.
+    // vertices in the layout of the current FVF, and the indices of their
+    // triangles, kept from one batch to the next. The batch is drawn under
+    // the world matrix it opened with; triangles drawn after the world
+    // matrix moved have their positions moved into that world.
     struct Batch {
+        math::Matrix4 world;
         std::vector<std::uint8_t> vertices;
         std::vector<std::uint16_t> indices;
         std::size_t vertexBytes = 0;

@@ -81,6 +81,7 @@ enum class PrimitiveType { PointList = 1, LineList = 2, LineStrip = 3, TriangleL
 // Flexible vertex format bits.
 namespace Fvf {
 constexpr std::uint32_t PositionMask = 0x400E;
+constexpr std::uint32_t Xyz = 0x002;
 constexpr std::uint32_t Xyzb1 = 0x006;
 constexpr std::uint32_t Xyzb5 = 0x00E;
 constexpr std::uint32_t Normal = 0x010;

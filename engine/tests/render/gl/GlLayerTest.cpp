@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 using namespace Render::Gl;
 
@@ -270,19 +272,23 @@ protected:
                            {x0, 1, 0, 0xFFFFFFFF, 0, 1},  {x1, 1, 0, 0xFFFFFFFF, 1, 1}};
         EXPECT_EQ(device->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof(V)), Err::Ok);
     }
-    // The back buffer's pixel (0x00RRGGBB) in the middle row.
-    std::uint32_t PixelAt(int x)
+    // The back buffer's pixels (0x00RRGGBB), top row first.
+    std::vector<std::uint32_t> Pixels()
     {
         Surface* back = nullptr;
         device->GetBackBuffer(back);
         Surface* copy = nullptr;
         EXPECT_EQ(device->CreateOffscreenPlainSurface(64, 48, back->GetDesc().format, Pool::SystemMem, copy), Err::Ok);
         EXPECT_EQ(device->GetRenderTargetData(back, copy), Err::Ok);
-        std::uint32_t pixel = 0;
-        std::memcpy(&pixel, copy->Memory().data() + (24 * 64 + x) * 4, 4);
+        std::vector<std::uint32_t> pixels(64 * 48);
+        std::memcpy(pixels.data(), copy->Memory().data(), pixels.size() * 4);
         copy->Release();
-        return pixel & 0xFFFFFF;
+        for (std::uint32_t& pixel : pixels)
+            pixel &= 0xFFFFFF;
+        return pixels;
     }
+    // The back buffer's pixel in the middle row.
+    std::uint32_t PixelAt(int x) { return Pixels()[24 * 64 + x]; }
 };
 
 TEST_F(GlBatching, QuadsOfTheSameStatesGoToGlAsOneDrawAndAChangeSplitsThem)
@@ -344,4 +350,92 @@ TEST_F(GlBatching, ReleasingTheTextureOfWaitingQuadsDrawsThemFirst)
     texture->Release();
     device->EndScene();
     EXPECT_EQ(PixelAt(4), 0x00FF00u);
+}
+
+// Quads drawn in pixel units, each under its own translation of the world
+// matrix, as sprites and decorations draw: half-transparent, overlapping,
+// sampled with linear filtering from a picture of differing texels.
+class GlBatchingAcrossTranslations : public GlBatching {
+protected:
+    static constexpr int kQuads = 12;
+
+    void SetUp() override
+    {
+        GlBatching::SetUp();
+        // Pixel units over the 64 x 48 back buffer, y up, whole numbers on pixel edges.
+        const math::Matrix4 ortho(2.0f / 64, 0.0f, 0.0f, 0.0f, 0.0f, 2.0f / 48, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f,
+                                  -65.0f / 64, -47.0f / 48, 0.0f, 1.0f);
+        device->SetTransform(TransformState::Projection, ortho);
+        device->SetRenderState(RenderState::AlphaBlendEnable, 1);
+        device->SetRenderState(RenderState::SrcBlend, static_cast<std::uint32_t>(Blend::SrcAlpha));
+        device->SetRenderState(RenderState::DestBlend, static_cast<std::uint32_t>(Blend::InvSrcAlpha));
+        device->SetSamplerState(0, SamplerState::MagFilter, static_cast<std::uint32_t>(Filter::Linear));
+        device->SetSamplerState(0, SamplerState::MinFilter, static_cast<std::uint32_t>(Filter::Linear));
+        ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, Format::A8R8G8B8, Pool::Managed, picture), Err::Ok);
+        LockedRect locked;
+        ASSERT_EQ(picture->LockRect(0, locked, 0), Err::Ok);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const std::uint32_t texel = 0xA0000000u | (x * 31u) << 16 | (y * 29u) << 8 | ((x * y * 7u) & 0xFF);
+                std::memcpy(static_cast<std::uint8_t*>(locked.bits) + y * locked.pitch + 4 * x, &texel, 4);
+            }
+        picture->UnlockRect(0);
+        device->SetTexture(0, picture);
+    }
+    void TearDown() override
+    {
+        picture->Release();
+        GlBatching::TearDown();
+    }
+    // Draws the quads, each a 13 x 9 strip at the origin moved by its own
+    // translation (whole, half and quarter pixels), with a state change
+    // between them when split; returns the GL draws they took.
+    std::uint64_t DrawQuads(bool split)
+    {
+        const V quad[4] = {{0, 0, 0, 0xFFFFFFFF, 0, 0}, {13, 0, 0, 0xFFFFFFFF, 1, 0},
+                           {0, 9, 0, 0xFFFFFFFF, 0, 1},  {13, 9, 0, 0xFFFFFFFF, 1, 1}};
+        device->Clear(Clear::Target, 0xFF000000, 1.0f, 0);
+        device->BeginScene();
+        const std::uint64_t before = device->GetDrawCallCount();
+        for (int i = 0; i < kQuads; ++i) {
+            const float x = static_cast<float>((i * 17) % 51) + (i % 3) * 0.5f;
+            const float y = static_cast<float>((i * 11) % 39) - (i % 4) * 0.25f;
+            device->SetTransform(TransformState::World, math::Matrix4::Translation(math::Vector3(x, y, 0.0f)));
+            EXPECT_EQ(device->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof(V)), Err::Ok);
+            if (split)
+                device->SetRenderState(RenderState::TextureFactor, static_cast<std::uint32_t>(i + 1));
+        }
+        device->EndScene();
+        return device->GetDrawCallCount() - before;
+    }
+
+    Texture* picture = nullptr;
+};
+
+TEST_F(GlBatchingAcrossTranslations, QuadsUnderTheirOwnTranslationsGoToGlAsOneDrawWithTheSamePixels)
+{
+    EXPECT_EQ(DrawQuads(true), std::uint64_t(kQuads));
+    const std::vector<std::uint32_t> apart = Pixels();
+    EXPECT_EQ(DrawQuads(false), 1u);
+    const std::vector<std::uint32_t> gathered = Pixels();
+    EXPECT_GT(apart.size() - std::count(apart.begin(), apart.end(), 0u), 900u) << "the quads are drawn";
+    for (std::size_t i = 0; i < apart.size(); ++i)
+        ASSERT_EQ(gathered[i], apart[i]) << "pixel " << i % 64 << ", " << i / 64;
+}
+
+TEST_F(GlBatchingAcrossTranslations, AWorldMatrixThatTurnsOrScalesOtherwiseSplitsTheQuads)
+{
+    const V quad[4] = {{0, 0, 0, 0xFFFFFFFF, 0, 0}, {8, 0, 0, 0xFFFFFFFF, 1, 0},
+                       {0, 8, 0, 0xFFFFFFFF, 0, 1}, {8, 8, 0, 0xFFFFFFFF, 1, 1}};
+    const math::Matrix4 worlds[] = {math::Matrix4::Translation(math::Vector3(4.0f, 4.0f, 0.0f)),
+                                    math::Matrix4::Scaling(2.0f, 2.0f, 1.0f),
+                                    math::Matrix4::RotationAxis(math::Vector3(0.0f, 0.0f, 1.0f), 0.5f)};
+    device->BeginScene();
+    const std::uint64_t before = device->GetDrawCallCount();
+    for (const math::Matrix4& world : worlds) {
+        device->SetTransform(TransformState::World, world);
+        EXPECT_EQ(device->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof(V)), Err::Ok);
+    }
+    device->EndScene();
+    EXPECT_EQ(device->GetDrawCallCount(), before + 3);
 }
