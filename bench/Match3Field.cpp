@@ -13,7 +13,7 @@
 // (that thread's CPU time in the present), "process_cpu_ms" (the whole
 // process, which with a software GL driver includes its drawing threads),
 // "draws" (GL draw calls) and "allocations" (heap allocations of the step,
-// the drawing and the present).
+// the drawing and the present; a steady field frame takes none).
 
 #include "AllocationCounter.h"
 #include "BenchMain.h"
@@ -111,7 +111,7 @@ void MakeDataFolder()
 // at the first run and kept for the program (a field's textures live with
 // the resource manager): the resource descriptions (textures of the
 // match-3 groups uploaded, the post effects' shaders), the effects, the chip
-// sets and the level list.
+// sets, the level list and an active player.
 std::optional<OffscreenDevice> offscreen;
 
 bool OpenStage(benchmark::State& state)
@@ -130,6 +130,9 @@ bool OpenStage(benchmark::State& state)
         Core::resourceManager.UploadGroup("Match3");
         Core::EffectLibrary::LoadEffects("effects/Match3Effects.xml", "");
         Core::EffectLibrary::LoadEffects("effects/Match3Play.xml", "");
+        // A player to keep the play statistics, as in the game.
+        gameInfo.AddNewPlayer("Bench");
+        gameInfo.setActivePlayer("Bench");
         gameInfo.LoadChipSets();
         gameInfo.BuildMatch3LevelNumbers();
         RegisterMatch3FxTypes();
