@@ -13,7 +13,10 @@
 // (that thread's CPU time in the present), "process_cpu_ms" (the whole
 // process, which with a software GL driver includes its drawing threads),
 // "draws" (GL draw calls) and "allocations" (heap allocations of the step,
-// the drawing and the present).
+// the drawing and the present; a steady field frame takes none, but for
+// those a software GL driver takes for itself). Before timing, a case shows
+// as many seconds of play as its time, so that every effect, bubble and
+// picture the field reuses has been made once.
 
 #include "AllocationCounter.h"
 #include "BenchMain.h"
@@ -111,7 +114,7 @@ void MakeDataFolder()
 // at the first run and kept for the program (a field's textures live with
 // the resource manager): the resource descriptions (textures of the
 // match-3 groups uploaded, the post effects' shaders), the effects, the chip
-// sets and the level list.
+// sets, the level list and an active player.
 std::optional<OffscreenDevice> offscreen;
 
 bool OpenStage(benchmark::State& state)
@@ -129,7 +132,12 @@ bool OpenStage(benchmark::State& state)
             Core::resourceManager.UploadGroup("Match3Chip" + std::to_string(chip));
         Core::resourceManager.UploadGroup("Match3");
         Core::EffectLibrary::LoadEffects("effects/Match3Effects.xml", "");
+        Core::EffectLibrary::LoadEffects("effects/Match3Breaking.xml", "");
         Core::EffectLibrary::LoadEffects("effects/Match3Play.xml", "");
+        Core::EffectLibrary::LoadEffects("effects/Match3Bombs.xml", "");
+        // A player to keep the play statistics, as in the game.
+        gameInfo.AddNewPlayer("Bench");
+        gameInfo.setActivePlayer("Bench");
         gameInfo.LoadChipSets();
         gameInfo.BuildMatch3LevelNumbers();
         RegisterMatch3FxTypes();
@@ -153,8 +161,25 @@ struct Totals {
     std::int64_t clearingFrames = 0;
 };
 
+// One frame: the step, the drawing and the present.
+void ShowFrame(BenchField& field, bool playing)
+{
+    Play(field, playing);
+    offscreen->BeginFrame();
+    field.Update(kFrame);
+    field.Draw();
+    offscreen->device.EndScreenSpace();
+    offscreen->device.EndScene();
+    offscreen->device.Present();
+}
+
 void RunFrames(benchmark::State& state, BenchField& field, bool playing, Totals& totals)
 {
+    // The field's effects, bubbles and pictures each start once before the
+    // field is steady: as many seconds of play as the case has, untimed.
+    const int warmUpFrames = static_cast<int>(CaseMinTime(5.0) / kFrame);
+    for (int frame = 0; frame < warmUpFrames; ++frame)
+        ShowFrame(field, playing);
     Render::RenderDeviceImpl& device = offscreen->device;
     const std::uint64_t drawsBefore = device.GetGlDevice()->GetDrawCallCount();
     for (auto _ : state) {

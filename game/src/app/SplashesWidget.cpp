@@ -54,24 +54,40 @@ SplashesWidget::SplashesWidget(const std::string& name, const Xml::TiXmlElement&
     numberOfSplashes = std::min(std::max(splashCount, 0), static_cast<int>(files.size()));
     for (int i = 0; i < numberOfSplashes; ++i) {
         // The search answers paths with their folder; the picture is named from the folder itself.
-        const std::string name = files[i].substr(files[i].find_last_of("/\\") + 1);
-        std::shared_ptr<Render::Texture> texture = Render::Texture::TextureFromPath(kSplashFolder + name, false, 0);
-        splashRects.push_back(texture->GetSurfaceRect());
-        texture->Upload(true);
-        splashTextures.push_back(texture);
+        splashFiles.push_back(kSplashFolder + files[i].substr(files[i].find_last_of("/\\") + 1));
     }
+    splashTextures.resize(splashFiles.size());
+    splashRects.resize(splashFiles.size());
     if (numberOfSplashes == 0) {
         currentIndex = 100;
         state = kNoPictures;
     } else {
+        PrepareSplash(0);
         state = kFadingIn;
     }
 }
 
+void SplashesWidget::PrepareSplash(int index)
+{
+    if (index < 0 || index >= static_cast<int>(splashTextures.size()) || splashTextures[std::size_t(index)])
+        return;
+    std::shared_ptr<Render::Texture> texture = Render::Texture::TextureFromPath(splashFiles[std::size_t(index)], false, 0);
+    splashRects[std::size_t(index)] = texture->GetSurfaceRect();
+    texture->Upload(true);
+    splashTextures[std::size_t(index)] = texture;
+}
+
 SplashesWidget::~SplashesWidget()
 {
+    ReleaseSplashes();
+}
+
+void SplashesWidget::ReleaseSplashes()
+{
     for (const auto& texture : splashTextures)
-        texture->Release();
+        if (texture)
+            texture->Release();
+    splashTextures.clear();
 }
 
 GUI::Widget* SplashesWidget::Create(const Xml::TiXmlElement& element)
@@ -90,11 +106,8 @@ bool SplashesWidget::MouseDown(const IPoint&)
 
 void SplashesWidget::AcceptMessage(const Message& message)
 {
-    if (!message.is("Release"))
-        return;
-    for (const auto& texture : splashTextures)
-        texture->Release();
-    splashTextures.clear();
+    if (message.is("Release"))
+        ReleaseSplashes();
 }
 
 void SplashesWidget::EndSplashLoop()
@@ -122,6 +135,8 @@ void SplashesWidget::Step(float dt)
         if (fade >= 1.0f) {
             fade = 0.0f;
             state = kShowing;
+            // The next picture is read while this one shows.
+            PrepareSplash(currentIndex + 1);
             if (currentIndex == numberOfSplashes - 1 && !loadScreenRequested) {
                 loadScreenRequested = true;
                 Post("LoadScreenResources");
@@ -176,6 +191,7 @@ void SplashesWidget::Draw()
     const bool hasPicture = currentIndex >= 0 && currentIndex < static_cast<int>(splashTextures.size());
     if (!hasPicture || state == kBetween)
         return;
+    PrepareSplash(currentIndex);
     const IRect& rect = splashRects[static_cast<std::size_t>(currentIndex)];
     const float x = static_cast<float>(device.GetWidth() - rect.width) * 0.5f;
     const float alpha = state == kFadingIn || state == kFadingOut ? fade : 1.0f;

@@ -53,8 +53,11 @@ public:
     // "Release": every picture leaves the device and the list.
     void AcceptMessage(const Message& message) override;
 
-    std::vector<std::shared_ptr<Render::Texture>> splashTextures;
-    std::vector<IRect> splashRects;  // each picture's surface rectangle
+    // The pictures, read and uploaded one ahead of the one shown (the first
+    // at once), so that start-up reads only what the first frame shows.
+    std::vector<std::string> splashFiles;
+    std::vector<std::shared_ptr<Render::Texture>> splashTextures;  // null until read
+    std::vector<IRect> splashRects;  // each picture's surface rectangle, once read
     int currentIndex = 0;            // 100 without pictures
     int numberOfSplashes = 0;
     int state = kBetween;
@@ -62,6 +65,9 @@ public:
     bool loadScreenRequested = false;
 
 private:
+    // Reads and uploads the picture unless it is already there.
+    void PrepareSplash(int index);
+    void ReleaseSplashes();
     void Step(float dt);
     void DrawLoadScreenFadingIn();
     void EndSplashLoop();

@@ -147,6 +147,12 @@ void CellContent::StartAction(int frameFrom, int frameTo, int kind, float hopSpe
     animating = true;
 }
 
+// Named once: a name made for each start would take memory every time.
+const std::string CellContent::kSingleIceSteam = "SingleIceSteam";
+const std::string CellContent::kDoubleIceSteam = "DoubleIceSteam";
+const std::string CellContent::kSingleIceShining = "SingleIceShining";
+const std::string CellContent::kDoubleIceShining = "DoubleIceShining";
+
 void CellContent::Touch()
 {
     if (touchTime < holdDownDelay)
@@ -155,7 +161,7 @@ void CellContent::Touch()
         return;
     touchTime = 0.0f;
     if (ice > 0)
-        iceSteam = StartIceEffect(ice >= 2 ? "DoubleIceSteam" : "SingleIceSteam");
+        iceSteam = StartIceEffect(ice >= 2 ? kDoubleIceSteam : kSingleIceSteam);
 }
 
 ParticleEffect* CellContent::StartIceEffect(const std::string& name)
@@ -172,7 +178,7 @@ bool CellContent::StartIceShine()
 {
     if (ice <= 0 || IsIceEffectRunning(iceShining))
         return false;
-    iceShining = StartIceEffect(ice >= 2 ? "DoubleIceShining" : "SingleIceShining");
+    iceShining = StartIceEffect(ice >= 2 ? kDoubleIceShining : kSingleIceShining);
     return true;
 }
 

@@ -178,4 +178,6 @@ public:
 private:
     // The named effect started at the cell's centre; null when unknown.
     ParticleEffect* StartIceEffect(const std::string& name);
+
+    static const std::string kSingleIceSteam, kDoubleIceSteam, kSingleIceShining, kDoubleIceShining;
 };

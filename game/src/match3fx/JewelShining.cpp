@@ -78,7 +78,8 @@ void JewelShiningBase::StartEffect()
         shiningEffect.reset();
         return;
     }
-    shiningEffect = std::make_unique<ParticleEffect>(*prototype);
+    if (!shiningEffect || !shiningEffect->TakeOver(*prototype))
+        shiningEffect = std::make_unique<ParticleEffect>(*prototype);
     shiningEffect->SetPos(FPoint(kCell / 2.0f, kCell / 2.0f));
     shiningEffect->Reset();
 }
@@ -117,7 +118,7 @@ void JewelShining::Jewel::Start(float delay)
     duration = std::max(0.4f + Core::RandUnit() * 0.3f, minimumDuration);
     time = -delay;
     const float peak = 0.6f + Core::RandUnit() * 0.4f;
-    brightness = KeyFrameSpline<float>();
+    brightness.Clear();
     brightness.addKey(0.0f, 0.0f);
     brightness.addKey(0.5f, peak);
     brightness.addKey(1.0f, 0.0f);

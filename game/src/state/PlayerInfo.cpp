@@ -168,7 +168,9 @@ void PlayerInfo::SetBackgroundUpgradeBought(const std::string& background, const
 
 bool PlayerInfo::NeedShowHint(const std::string& name) const
 {
-    if (!getBool("OptionsShowHints", true))
+    // Asked every frame a hint shows: the key is made once.
+    static const std::string showHintsKey = "OptionsShowHints";
+    if (!getBool(showHintsKey, true))
         return false;
     return match3Hints.count(name) == 0;
 }

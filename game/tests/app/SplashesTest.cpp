@@ -95,11 +95,12 @@ TEST_F(SplashesTest, TwoOfThreePicturesShowAndTheLoadScreenIsAskedForOnce)
     splashCount = 2;
     auto widget = Make();
     EXPECT_EQ(widget->numberOfSplashes, 2);
-    EXPECT_EQ(device.uploads.size(), 2u);
+    EXPECT_EQ(device.uploads.size(), 1u) << "only what the first frame shows";
     EXPECT_EQ(widget->state, SplashesWidget::kFadingIn);
 
     RunUntil(*widget, SplashesWidget::kShowing);  // first picture in: nothing asked yet
     EXPECT_TRUE(Posted().empty());
+    EXPECT_EQ(device.uploads.size(), 2u) << "the next is read while the first shows";
     RunUntil(*widget, SplashesWidget::kFadingIn);
     EXPECT_EQ(widget->currentIndex, 1);
     RunUntil(*widget, SplashesWidget::kShowing);  // the last picture is in

@@ -45,7 +45,9 @@ void KeyFrameSpline<T>::addKey(float time, const T& value)
 template <class T>
 void KeyFrameSpline<T>::CalculateGradient(bool closed)
 {
-    std::stable_sort(keys.begin(), keys.end(), Earlier<Key>);
+    // Keys mostly come in order: sorting them anyway would take a buffer.
+    if (!std::is_sorted(keys.begin(), keys.end(), Earlier<Key>))
+        std::stable_sort(keys.begin(), keys.end(), Earlier<Key>);
     if (closed && !keys.empty()) {
         keys.push_back(keys.front());
         keys.back().time = 1.0f;

@@ -34,6 +34,8 @@ public:
 
     // Appends a key {value, value, value, time}; keys may come in any order.
     void addKey(float time, const T& value);
+    // Drops every key, keeping the storage for the next keys.
+    void Clear() { keys.clear(); }
     // Sorts the keys by time (stable: keys of equal time keep their order of
     // addition) and computes the tangents. Closed: then appends a copy of the
     // first key at time 1. Needs two keys (one when closed).

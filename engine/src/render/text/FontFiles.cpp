@@ -7,6 +7,8 @@
 #include "render/Texture.h"
 #include "render/TextureMaker.h"
 
+#include <map>
+
 namespace Render {
 
 namespace {
@@ -28,10 +30,27 @@ bool ReadLines(const std::string& fileName, std::vector<std::string>& lines)
     return true;
 }
 
+// The uploaded font pictures by path and pixel format: fonts that name the
+// same picture (a second name for a font, with metrics of its own) share it
+// instead of uploading it again.
+std::map<std::string, std::weak_ptr<Texture>>& UploadedFontPictures()
+{
+    static std::map<std::string, std::weak_ptr<Texture>> pictures;
+    return pictures;
+}
+
 }  // namespace
 
 int FontDescription::LoadPicture(const std::string& path, bool upload)
 {
+    const std::string key = path + '|' + std::to_string(pixelType) + (dithering ? "" : "-");
+    std::shared_ptr<Texture> shared = upload ? UploadedFontPictures()[key].lock() : nullptr;
+    if (shared && !shared->NeedsUpload()) {
+        texture = shared;
+        textureWidth = shared->surfaceWidth;
+        textureHeight = shared->surfaceHeight;
+        return shared->imageHeight;
+    }
     TextureMaker plainMaker;
     TextureMaker& maker = pictureMaker ? *pictureMaker : plainMaker;
     std::shared_ptr<Texture> picture(maker.CreateTextureFromPath(path));
@@ -40,6 +59,7 @@ int FontDescription::LoadPicture(const std::string& path, bool upload)
     if (upload) {
         maker.UploadTexture(picture.get());
         texture = picture;
+        UploadedFontPictures()[key] = picture;
     } else {
         picture->ReadInfo(path);
     }

@@ -21,6 +21,10 @@ public:
 
     // A copy of the whole system; textures are shared, not looked up again.
     virtual std::unique_ptr<AbstractParticleSystem> Clone() const = 0;
+    // Becomes a copy of the prototype as Clone makes one, keeping its own
+    // particle storage for the next run; false (and unchanged) when the class
+    // cannot, the prototype's class differing.
+    virtual bool TakeOver(const AbstractParticleSystem&) { return false; }
     virtual void UploadTexture() = 0;
     virtual void ReleaseTexture() = 0;
     virtual bool LoadXml(const TiXmlElement* element) = 0;

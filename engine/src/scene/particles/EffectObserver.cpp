@@ -65,6 +65,10 @@ void EffectObserver::Update(float dt)
             ++i;
             continue;
         }
+        if (!starting && EffectObserverAccess::KeepSpare(*proxy)) {
+            proxies.erase(proxies.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
         EffectObserverAccess::Forget(*proxy);
         if (starting)
             deferred.push_back(std::move(proxy->effect));

@@ -13,13 +13,17 @@ struct EffectProxy;
 class EffectObserverAccess {
 public:
     static void Forget(EffectProxy& proxy);
+    // The proxy's container keeps it with its ended effect for a later
+    // effect of the same name; false when there is none or it keeps enough.
+    static bool KeepSpare(EffectProxy& proxy);
 };
 
 namespace Core {
 
 // Updates every running effect of every container once a frame (registered
 // with the controller manager when the main loop starts) and deletes the
-// effects that have ended. An effect is updated only when its container drew
+// effects that have ended (or leaves them to their container's spares, for
+// the next effects of their names). An effect is updated only when its container drew
 // it since the previous update; a finite effect that was not drawn between
 // two updates is removed, an infinite one waits, frozen. While the
 // application is starting, deletions wait until the first update after it.

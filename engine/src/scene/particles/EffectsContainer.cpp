@@ -6,6 +6,17 @@
 
 #include <algorithm>
 
+namespace {
+
+// Ended effects of every container, kept for the next ones of their names.
+std::vector<std::shared_ptr<EffectProxy>>& SpareEffects()
+{
+    static std::vector<std::shared_ptr<EffectProxy>> spares;
+    return spares;
+}
+
+}  // namespace
+
 EffectProxy::EffectProxy() = default;
 EffectProxy::~EffectProxy() = default;
 
@@ -24,8 +35,12 @@ ParticleEffect* EffectsContainer::AddEffect(const std::string& name)
     const ParticleEffect* prototype = Core::EffectLibrary::FindEffect(name);
     if (!prototype)
         return nullptr;
-    auto proxy = std::make_shared<EffectProxy>();
-    proxy->effect = std::make_unique<ParticleEffect>(*prototype);
+    std::shared_ptr<EffectProxy> proxy = TakeSpare(name, *prototype);
+    if (!proxy) {
+        proxy = std::make_shared<EffectProxy>();
+        proxy->effect = std::make_unique<ParticleEffect>(*prototype);
+    }
+    proxy->drawn = proxy->drawnBefore = true;
     proxy->effect->Reset();
     proxy->effect->name = name;
     proxy->name = name;
@@ -98,8 +113,41 @@ void EffectsContainer::Forget(const EffectProxy* proxy)
                   proxies.end());
 }
 
+bool EffectsContainer::KeepSpare(const EffectProxy* proxy)
+{
+    constexpr std::size_t kMaxSpares = 64;
+    std::vector<std::shared_ptr<EffectProxy>>& spares = SpareEffects();
+    if (spares.size() >= kMaxSpares)
+        return false;
+    const auto held = std::find_if(proxies.begin(), proxies.end(),
+                                   [proxy](const auto& entry) { return entry.get() == proxy; });
+    if (held == proxies.end())
+        return false;
+    spares.push_back(std::move(*held));
+    proxies.erase(held);
+    return true;
+}
+
+std::shared_ptr<EffectProxy> EffectsContainer::TakeSpare(const std::string& name, const ParticleEffect& prototype)
+{
+    std::vector<std::shared_ptr<EffectProxy>>& spares = SpareEffects();
+    const auto spare = std::find_if(spares.rbegin(), spares.rend(), [&name](const auto& entry) { return entry->name == name; });
+    if (spare == spares.rend())
+        return nullptr;
+    std::shared_ptr<EffectProxy> proxy = std::move(*spare);
+    spares.erase(std::next(spare).base());
+    if (!proxy->effect->TakeOver(prototype))
+        proxy->effect = std::make_unique<ParticleEffect>(prototype);
+    return proxy;
+}
+
 void EffectObserverAccess::Forget(EffectProxy& proxy)
 {
     if (proxy.owner)
         proxy.owner->Forget(&proxy);
+}
+
+bool EffectObserverAccess::KeepSpare(EffectProxy& proxy)
+{
+    return proxy.owner && proxy.effect && proxy.owner->KeepSpare(&proxy);
 }

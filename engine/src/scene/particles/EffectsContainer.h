@@ -57,6 +57,13 @@ private:
     friend class EffectObserverAccess;
     // Drops every entry that points to the proxy (the observer removed it).
     void Forget(const EffectProxy* proxy);
+    // Moves the proxy the observer removed, with its ended effect, to the
+    // spares that every container shares, so that an effect started again
+    // and again (a shine, a sparkle) takes no new memory; false when it is
+    // not held or the spares are full.
+    bool KeepSpare(const EffectProxy* proxy);
+    // A spare of the name made a copy of the prototype; null when none.
+    std::shared_ptr<EffectProxy> TakeSpare(const std::string& name, const ParticleEffect& prototype);
 
     std::vector<std::shared_ptr<EffectProxy>> proxies;
 };

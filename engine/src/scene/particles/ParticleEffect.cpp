@@ -37,6 +37,23 @@ void ParticleEffect::CopyFrom(const ParticleEffect& other)
         systems.push_back(system->Clone());
 }
 
+bool ParticleEffect::TakeOver(const ParticleEffect& prototype)
+{
+    if (systems.size() != prototype.systems.size())
+        return false;
+    for (std::size_t i = 0; i < systems.size(); ++i)
+        if (!systems[i]->TakeOver(*prototype.systems[i]))
+            return false;
+    x = prototype.x;
+    y = prototype.y;
+    time = prototype.time;
+    finished = prototype.finished;
+    name = prototype.name;
+    group = prototype.group;
+    paused = prototype.paused;
+    return true;
+}
+
 void ParticleEffect::Update(float dt)
 {
     if (paused)

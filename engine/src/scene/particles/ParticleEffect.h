@@ -24,6 +24,9 @@ public:
     ParticleEffect(const ParticleEffect& other);
     ParticleEffect& operator=(const ParticleEffect& other);
     virtual ~ParticleEffect();
+    // Becomes a copy of the prototype, reusing its own systems' storage;
+    // false when a system cannot (the caller then makes a fresh copy).
+    bool TakeOver(const ParticleEffect& prototype);
 
     // Nothing while paused; else time passes, every system is updated, and
     // the effect is finished once every system is (at once without systems).

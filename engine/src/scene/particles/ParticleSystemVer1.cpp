@@ -83,6 +83,20 @@ std::unique_ptr<AbstractParticleSystem> ParticleSystemVer1::Clone() const
     return std::make_unique<ParticleSystemVer1>(*this);
 }
 
+// The pool stays: Reset sizes it and gives every particle its birth values,
+// so its particles' curves keep their storage.
+bool ParticleSystemVer1::TakeOver(const AbstractParticleSystem& prototype)
+{
+    const auto* same = dynamic_cast<const ParticleSystemVer1*>(&prototype);
+    if (!same)
+        return false;
+    static_cast<LoopingParticleSystem&>(*this) = *same;
+    static_cast<ParticleSystemSettings&>(*this) = *same;
+    params = same->params;
+    resetParams = same->resetParams;
+    return true;
+}
+
 void ParticleSystemVer1::UploadTexture()
 {
     UploadParticleTexture();

@@ -73,6 +73,7 @@ public:
     ParticleSystemVer1();
 
     std::unique_ptr<AbstractParticleSystem> Clone() const override;
+    bool TakeOver(const AbstractParticleSystem& prototype) override;
     void UploadTexture() override;
     void ReleaseTexture() override;
     bool LoadXml(const TiXmlElement* element) override;

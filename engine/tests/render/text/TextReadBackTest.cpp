@@ -103,6 +103,34 @@ TEST_F(SampleFonts, DescriptionsDeclareFontsAndAliases)
     declared->texture->Release();
 }
 
+TEST_F(SampleFonts, FontsNamingOnePictureShareItsUploadAndKeepTheirMetrics)
+{
+    TestSupport::ScopedCurrentFolder data(SourceFolder() + "/data");
+    Render::TextureMaker plainMaker;
+    rapidxml::xml_document<> document;
+    std::string first = "<font name=\"First\" path=\"font/default\" pixelType=\"4444-\"/>";
+    document.parse<0>(first.data());
+    Render::DeclareFont("First", document.first_node(), plainMaker);
+    std::string second = "<font name=\"Second\" path=\"font/default\" pixelType=\"4444-\" track=\"3\"/>";
+    document.parse<0>(second.data());
+    Render::DeclareFont("Second", document.first_node(), plainMaker);
+    std::string dithered = "<font name=\"Dithered\" path=\"font/default\" pixelType=\"4444\"/>";
+    document.parse<0>(dithered.data());
+    Render::DeclareFont("Dithered", document.first_node(), plainMaker);
+
+    const Render::Font* a = Render::GetFont("First");
+    const Render::Font* b = Render::GetFont("Second");
+    const Render::Font* c = Render::GetFont("Dithered");
+    EXPECT_EQ(a->texture, b->texture);
+    EXPECT_NE(a->texture, c->texture) << "another pixel format is another picture";
+    EXPECT_EQ(a->spacing, 0);
+    EXPECT_EQ(b->spacing, 3);
+    EXPECT_EQ(b->lineHeight, a->lineHeight);
+    EXPECT_EQ(b->FindGlyph(0x41u)->uEnd, a->FindGlyph(0x41u)->uEnd);
+    a->texture->Release();
+    c->texture->Release();
+}
+
 TEST_F(SampleFonts, WithoutUploadOnlyThePictureSizeIsRead)
 {
     TestSupport::ScopedCurrentFolder data(SourceFolder() + "/data");

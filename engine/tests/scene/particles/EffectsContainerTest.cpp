@@ -5,6 +5,7 @@
 #include "scene/particles/EffectObserver.h"
 #include "scene/particles/EffectsContainer.h"
 #include "scene/particles/ParticleEffect.h"
+#include "scene/particles/ParticleSystemVer1.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -115,6 +116,33 @@ TEST_F(Effects, AFiniteEffectNeverDrawnGoesAtTheSecondUpdate)
     Core::effectObserver.Update(0.1f);
     EXPECT_EQ(container->Count(), 0u);
     EXPECT_FALSE(container->IsAlive(effect));
+}
+
+TEST_F(Effects, AnEndedEffectIsReusedForTheNextOfItsNameAsAFreshCopy)
+{
+    ParticleEffect* first = container->AddEffect("finite");
+    first->SetPos(FPoint(40, 50));
+    first->SetAlpha(0.25f);
+    container->KillAll();
+    Core::effectObserver.Update(0.1f);
+    ASSERT_FALSE(container->IsAlive(first));
+
+    EXPECT_NE(container->AddEffect("endless"), first) << "another name takes no spare";
+    EffectsContainer other;
+    ParticleEffect* second = other.AddEffect("finite");
+    EXPECT_EQ(second, first) << "any container takes the spare";
+    const ParticleEffect fresh(*Core::EffectLibrary::FindByName("finite"));
+    EXPECT_EQ(second->x, fresh.x);
+    EXPECT_FALSE(second->finished);
+    EXPECT_EQ(second->time, 0.0f);
+    ASSERT_EQ(second->systems.size(), 1u);
+    EXPECT_FALSE(second->systems[0]->IsFinished());
+    EXPECT_EQ(static_cast<ParticleSystemVer1&>(*second->systems[0]).alphaFactor, 1.0f) << "the first one's alpha is gone";
+    EXPECT_TRUE(other.IsAlive(second));
+    EXPECT_EQ(Core::effectObserver.Count(), 2u);
+    other.KillAll();
+    container->KillAll();
+    Core::effectObserver.Update(0.1f);
 }
 
 TEST_F(Effects, AnEndlessEffectNeverDrawnStaysFrozen)
