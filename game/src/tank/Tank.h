@@ -125,6 +125,8 @@ public:
     // (TankDrops.cpp); the tank screen calls them while it draws.
     void DrawDisappearingTankCoins();
     void DrawDisappearingTankShells();
+    // disappear: the experience bar is away, so the stars hold.
+    void DrawDisappearingXpStars(bool disappear);
     void DrawPurchaseTransitions();
 
     const Items& GetItems() const { return items; }
@@ -196,6 +198,9 @@ private:
     void AddBubble(const VariableSet& variables);
     // Drops (TankDrops.cpp).
     void AddTankCoins(const Message& message);
+    void AddStar(const Message& message);
+    // Hands the data to every star as "ChangeStateDeleting".
+    void TurnStar(const std::string& data);
     void AddShells(const VariableSet& variables);
     // Collects the money of every coin still worth some.
     void CheckMoney();

@@ -155,6 +155,13 @@ bool Tank::AcceptUpkeepMessage(const Message& message)
             SendToTankScreen("BlinkStore");
     } else if (name == "AddShells") {
         AddShells(message.getVariables());
+    } else if (name == "AddStar") {
+        AddStar(message);
+        return true;
+    } else if (name == "TurnStar") {
+        TurnStar(message.getData());
+    } else if (name == "DrawDisappearingXpStars") {
+        DrawDisappearingXpStars(message.getData() == "disappear");
     } else if (name == "AddTankCoins") {
         AddTankCoins(message);
         return true;
@@ -421,6 +428,8 @@ void Tank::DeveloperKey(int code)
         CallLuaFunctionWithString("TankKeyPress", std::string(1, char(code)));
     } else if (code == '8') {
         AcceptMessage(Message("AddTankCoins", 1000));
+    } else if (code == '9') {
+        AcceptMessage(Message("AddStar", 100));
     } else if (code == kF7) {
         RefreshScriptView();
         CallLuaFunctionWithString("TankKeyPress", "VK_F7");
