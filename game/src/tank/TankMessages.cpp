@@ -172,7 +172,7 @@ bool Tank::AcceptUpkeepMessage(const Message& message)
         AddFood(message.getVariables());
         return true;
     } else if (name == "AddRipple") {
-        // The ripples are drawn by the water, which this tank does not have yet.
+        AddRipple();
         return true;
     }
     return false;
