@@ -122,6 +122,8 @@ TEST_F(XpStars, AHeldStarOutlivesItsLifetimeAndPopsInPlaceFreeingItsCellAndNeigh
     EXPECT_EQ(IntOf(LastSent("FreeFieldGridPosition"), "radius"), 1);
     for (const IPoint& freed : {IPoint(left, cell.y), cell, IPoint(right, cell.y)})
         EXPECT_FALSE(tank->IsGridCellTaken(freed)) << CellText(freed);
+    RunFor(*tank, 3.5f);
+    EXPECT_TRUE(Stars().empty()) << "a paid star leaves the tank";
 }
 
 TEST_F(XpStars, TheFirstStarsAreTutorialStarsOnFixedSpotsAndTheThirdRecordsTheHint)
