@@ -6,7 +6,10 @@
 // its read-back of the pixel under the mouse) and its drawing. Apart:
 // "FishUpdates" is the fish's own updates alone ("perFish" one fish), and
 // "PickReadBack" the wait of reading the pick pixel back after the tank's
-// pick drawing.
+// pick drawing. "TankFrameOf30DropsAndRipples": the same tank with 30
+// experience stars dropped (held on the floor, as without the experience
+// bar), a drag through the water ringing it every frame, the ripple capture
+// and the stars' flight pass (target: under 4 ms).
 
 #include "app/GameBindings.h"
 #include "aquarium/BaseTankItem.h"
@@ -21,6 +24,7 @@
 #include "state/GameInfo.h"
 #include "state/TankInfo.h"
 #include "tank/Tank.h"
+#include "tank/XpStar.h"
 
 #include "BenchMain.h"
 #include "OffscreenDevice.h"
@@ -38,6 +42,7 @@ constexpr float kTankFrame = 1.0f / 60.0f;
 constexpr int kTankSchoolSize = 10;
 constexpr int kTankSingles = 40;
 constexpr int kTankFood = 30;
+constexpr int kTankStars = 30;
 const int kTankSingleKinds[] = {1, 2, 4, 5, 6, 7, 9, 10, 11, 13};
 
 class BenchTank {
@@ -82,6 +87,27 @@ public:
         tank->Update(kTankFrame);
         tank->Draw();
     }
+
+    void DropStars()
+    {
+        for (int i = 0; i < kTankStars; ++i)
+            tank->AddItem(std::make_shared<XpStar>(*tank, float(40 + (i * 97) % 940), 500.0f, 5, "xpStar", 0, ""));
+        tank->AcceptMessage(Message("AddRipple"));
+    }
+
+    // A frame with the drag going on: the mouse moves 25 pixels, so that
+    // every frame rings the water.
+    void RippledFrame()
+    {
+        dragX = dragX >= 900 ? 100 : dragX + 25;
+        tank->MouseMove(IPoint(dragX, 300));
+        tank->Update(kTankFrame);
+        tank->CaptureForRipples();
+        tank->Draw();
+        tank->DrawDisappearingXpStars(true);
+    }
+
+    int DropCount() const { return int(tank->GetXpStars().size()); }
 
     void FishUpdates()
     {
@@ -133,6 +159,7 @@ private:
 
     InFolder folder{BenchDataFolder()};
     OffscreenDevice device;
+    int dragX = 100;
     std::optional<Tank> tank;
 };
 
@@ -156,6 +183,20 @@ void TankFrameOf50FishAndFallingFood(benchmark::State& state)
     for (auto _ : state)
         tank->Frame();
     state.counters["fish"] = tank->FishCount();
+    tank.reset();
+}
+
+void TankFrameOf30DropsAndRipples(benchmark::State& state)
+{
+    std::optional<BenchTank> tank;
+    if (!OpenPlayedTank(tank, state, 60))
+        return;
+    tank->DropStars();
+    for (int frame = 0; frame < 60 * 4; ++frame)
+        tank->RippledFrame();
+    for (auto _ : state)
+        tank->RippledFrame();
+    state.counters["drops"] = tank->DropCount();
     tank.reset();
 }
 
@@ -187,6 +228,7 @@ void PickReadBackAfterTheTanksPickPass(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(TankFrameOf50FishAndFallingFood)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TankFrameOf30DropsAndRipples)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FishUpdatesOf50FishInTheTank)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PickReadBackAfterTheTanksPickPass)->Unit(benchmark::kMicrosecond);
 

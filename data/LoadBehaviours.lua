@@ -331,7 +331,8 @@ function InitializeTank() end
 function UpdateBehaviour(dt) end
 
 -- A click in the water drops three flakes of food there (until the tank
--- screen has its food tool); false: the click is no knock on the glass.
+-- screen has its food tool) and rings the water; false: the click is no
+-- knock on the glass.
 function LeftMouseClick(point)
     if not GUI:isLayerLoaded("TankLayer") then
         return false
@@ -345,6 +346,7 @@ function LeftMouseClick(point)
         variables:setInt("satietyGiven", 2)
         tank:getWidget("TankWidget"):AcceptMessage(food)
     end
+    tank:getWidget("TankWidget"):AcceptMessage(Message("AddRipple"))
     return false
 end
 

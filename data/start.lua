@@ -18,6 +18,8 @@ LoadEffects("effects/Decorations.xml")
 -- What the fish show: hearts and star trails, and the balloons' glitter.
 LoadEffects("effects/Fish.xml")
 LoadEffects("effects/Bubbles.xml")
+-- The rings a drag leaves on the water of the tank.
+LoadEffects("effects/Water.xml")
 LoadResource("Match3PanelsResources.xml")
 LoadText("Match3PanelsTexts.xml")
 LuaDoFile("LoadBehaviours.lua")

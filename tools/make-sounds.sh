@@ -200,3 +200,10 @@ play TankMoneyFly synth 0.5 sine 900-2400 sine 1350-3600 tremolo 20 50 fade q 0.
 play Bubble_Money synth 0.25 sine 300-700 tremolo 30 40 fade q 0.01 0.25 0.15 vol 0.5
 play PanelMove synth 0.35 pinknoise bandpass 900 600 fade q 0.08 0.35 0.2 vol 0.5
 play BackgroundBuy synth 0.8 pluck C5 pluck E5 pluck G5 fade q 0.005 0.8 0.5 vol 0.5
+
+# The experience stars and the water: a star appearing (a soft high
+# twinkle), a collected star flying off (a shimmering rise) and the
+# running water of a drag through the tank (a loopable bubbling noise).
+play AddStar synth 0.3 sine 1568 sine 2349 tremolo 16 50 fade q 0.01 0.3 0.2 vol 0.4
+play TankXPStarFly synth 0.6 sine 1200-3000 sine 1800-4200 tremolo 24 60 fade q 0.005 0.6 0.3 vol 0.4
+play Riple synth 1.5 brownnoise lowpass 700 tremolo 6 40 fade q 0.05 1.5 0.05 vol 0.5

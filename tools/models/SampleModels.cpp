@@ -618,17 +618,22 @@ void AddAllTracks(Model& m)
         AddTurtleTracks(m);
 }
 
-// A five-pointed star, thick in the middle, spinning about y ("spin").
+// A five-pointed star standing upright, thick in the middle, its centre 1.7
+// above the origin (the experience star's model offset brings it back), its
+// points reaching 1.7 from the centre; it spins about y ("spin").
 void BuildStar(Model& m)
 {
+    constexpr float kHeight = 1.7f, kOuter = 1.7f, kInner = 0.7f, kThickness = 0.35f;
     m.AddNode("star", "", Vec());
-    const int centreFront = m.AddVertex({Vec(0, 0, 6), kZ, 0.5f, 0.5f}, {{0, 1.0f}});
-    const int centreBack = m.AddVertex({Vec(0, 0, -6), kZ * -1.0f, 0.5f, 0.5f}, {{0, 1.0f}});
+    const int centreFront = m.AddVertex({Vec(0, kHeight, kThickness), kZ, 0.5f, 0.5f}, {{0, 1.0f}});
+    const int centreBack = m.AddVertex({Vec(0, kHeight, -kThickness), kZ * -1.0f, 0.5f, 0.5f}, {{0, 1.0f}});
     std::vector<int> rim;
     for (int i = 0; i < 10; ++i) {
-        const float a = kPi / 2.0f + kPi * i / 5.0f, r = i % 2 == 0 ? 30.0f : 12.0f;
-        const Vec p(r * std::cos(a), r * std::sin(a), 0);
-        rim.push_back(m.AddVertex({p, p.Unit(), 0.5f + 0.5f * p.x / 30.0f, 0.5f - 0.5f * p.y / 30.0f}, {{0, 1.0f}}));
+        const float a = kPi / 2.0f + kPi * i / 5.0f, r = i % 2 == 0 ? kOuter : kInner;
+        const Vec out(r * std::cos(a), r * std::sin(a), 0);
+        const Vec p(out.x, out.y + kHeight, 0);
+        rim.push_back(
+            m.AddVertex({p, out.Unit(), 0.5f + 0.5f * out.x / kOuter, 0.5f - 0.5f * out.y / kOuter}, {{0, 1.0f}}));
     }
     for (int i = 0; i < 10; ++i) {
         m.Triangle(centreFront, rim[static_cast<std::size_t>(i)], rim[static_cast<std::size_t>((i + 1) % 10)]);

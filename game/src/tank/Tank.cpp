@@ -77,12 +77,17 @@ private:
 
 }  // namespace
 
-Tank::Tank(bool active) : active(active) {}
+Tank::Tank(bool active) : active(active)
+{
+    if (Core::resourceManager.HasShader("Ripple"))
+        rippleShader = Core::resourceManager.GetShader("Ripple");
+}
 
 Tank::~Tank()
 {
     WithdrawScriptView();
     Clear();
+    PrepareRippleTargets(true);
 }
 
 void Tank::RunAnimations(int count)
@@ -144,6 +149,8 @@ void Tank::Draw()
         Render::device->PopMatrix();
     }
     DrawItems();
+    if (!capturing)
+        rippleEffects.Draw();
 }
 
 void Tank::DrawItems()

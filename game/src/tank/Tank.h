@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/math/IPoint.h"
+#include "scene/particles/EffectsContainer.h"
 #include "sprites/VisualObject.h"
 #include "state/PendingPurchase.h"
 #include "state/TankInfo.h"
@@ -20,6 +21,11 @@ class GregariousGroup;
 class TankBackground;
 class Message;
 class VariableSet;
+
+namespace Render {
+class ShaderProgram;
+class Target;
+}  // namespace Render
 
 // The aquarium scene: owns every item living in one tank (fish, food,
 // decorations, bubbles, dropped stars, coins and shells) in one list, keeps
@@ -125,6 +131,8 @@ public:
     // (TankDrops.cpp); the tank screen calls them while it draws.
     void DrawDisappearingTankCoins();
     void DrawDisappearingTankShells();
+    // disappear: the experience bar is away, so the stars hold.
+    void DrawDisappearingXpStars(bool disappear);
     void DrawPurchaseTransitions();
 
     const Items& GetItems() const { return items; }
@@ -157,6 +165,31 @@ public:
     bool IsGridCellTaken(const IPoint& cell) const;
     // Frees the cells of the row from column - radius to column + radius.
     void FreeGridCells(const IPoint& cell, int radius);
+
+    // Water ripples (TankRipples.cpp): a drag through the water, started by
+    // "AddRipple" and ended by any release, rings the water and plays
+    // running water that follows the cursor from left to right.
+    // The targets the scene and the ripple normals are drawn into, 4 : 3 at
+    // the screen's height, made again only when that height changes;
+    // release hands them back.
+    void PrepareRippleTargets(bool release);
+    // With the ripple shader, draws the scene and the ripple normals into
+    // the targets; nothing without it.
+    void CaptureForRipples();
+    // The sound's stereo position at the cursor's x: -1 at the left border,
+    // +1 at the right border and beyond.
+    static float RipplePan(float x);
+    // The knock on the glass: full and left at the bottom left, 0.3 and
+    // right at the top right (y grows upwards). x: volume, y: pan.
+    static FPoint GlassKnockVolumeAndPan(const IPoint& point);
+    bool IsRippling() const { return rippling; }
+    float GetRippleTravel() const { return rippleTravel; }
+    int GetRippleSound() const { return rippleSound; }
+    const EffectsContainer& GetRippleEffects() const { return rippleEffects; }
+    const EffectsContainer& GetRippleNormalEffects() const { return rippleNormalEffects; }
+    // (width, height) of the scene target, (0, 0) without one.
+    IPoint GetRippleTargetSize() const;
+    const std::shared_ptr<BaseTankItem>& GetHoveredDecoration() const { return hoveredDecoration; }
 
     const std::string& GetBackgroundName() const { return backgroundName; }
     const std::shared_ptr<TankBackground>& GetBackground() const { return background; }
@@ -196,6 +229,9 @@ private:
     void AddBubble(const VariableSet& variables);
     // Drops (TankDrops.cpp).
     void AddTankCoins(const Message& message);
+    void AddStar(const Message& message);
+    // Hands the data to every star as "ChangeStateDeleting".
+    void TurnStar(const std::string& data);
     void AddShells(const VariableSet& variables);
     // Collects the money of every coin still worth some.
     void CheckMoney();
@@ -206,6 +242,11 @@ private:
     // Ends every food piece and shares their satiety among the fish.
     void TurnFood();
     void DeveloperKey(int code);
+    void AddRipple();
+    // A move while dragging: the sound follows, and every 20 pixels of travel
+    // a new ripple rings and the fish hear a click. After the drag the sound
+    // fades out.
+    void DragRipples(const IPoint& point);
     void FreeFieldGridPosition(const VariableSet& variables);
     void TakeGridCells(int column, int row, int margin);
     void UpdateItems(float dt);
@@ -268,6 +309,15 @@ private:
     // 4 normal.
     int tankMode = 3;
     bool selectedDecorationChanged = false;
+    EffectsContainer rippleEffects;        // drawn over the items without the shader
+    EffectsContainer rippleNormalEffects;  // drawn into the ripple target only
+    Render::ShaderProgram* rippleShader = nullptr;  // not owned
+    bool rippling = false;
+    int rippleSound = -1;
+    float rippleTravel = 0.0f;  // pixels since the last ripple
+    Render::Target* sceneTarget = nullptr;
+    Render::Target* rippleTarget = nullptr;
+    bool capturing = false;
     // The bought background and the bought tank while they arrive.
     PurchaseArrival boughtBackground;
     PurchaseArrival newTank;

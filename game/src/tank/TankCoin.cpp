@@ -35,18 +35,6 @@ constexpr float kCoinPi = 3.1415927f;
 constexpr float kCoinTrailGrace = 3.0f;
 const FPoint kCoinCounterTarget(124.0f, 724.0f);
 
-// The screen point seen at a distance along the sight line through it,
-// `beyond` units farther than the screen plane.
-math::Vector3 CoinFarPoint(const ThreeD& view, const FPoint& screen, float beyond)
-{
-    const math::Vector3 eye = view.GetEyeAndTarget().first;
-    math::Vector3 sight = view.Get3DScreenPosFrom2DScreenPos(screen) - eye;
-    const float length = sight.Length();
-    if (length <= 0.0f)
-        return eye;
-    return eye + sight * ((length + beyond) / length);
-}
-
 // The money counter's show state as the tank screen answers it; 0 without
 // a tank screen or counter.
 int MoneyCounterState()
@@ -57,14 +45,26 @@ int MoneyCounterState()
     return answer.getIntegerParam();
 }
 
-void SendCoinPosition(const char* name, const math::Vector3& position)
+}  // namespace
+
+// `beyond` units farther than the screen plane.
+math::Vector3 TankCoin::FarPoint(const FPoint& screen, float beyond)
+{
+    const ThreeD& view = TankView();
+    const math::Vector3 eye = view.GetEyeAndTarget().first;
+    math::Vector3 sight = view.Get3DScreenPosFrom2DScreenPos(screen) - eye;
+    const float length = sight.Length();
+    if (length <= 0.0f)
+        return eye;
+    return eye + sight * ((length + beyond) / length);
+}
+
+void TankCoin::SendPosition(const char* name, const math::Vector3& position)
 {
     Message message(name);
     message.getVariables().setVector3("pos", position);
     SendToTankScreen(message);
 }
-
-}  // namespace
 
 const TankDropLook TankCoin::kCoinLook = {"tankCoin", 10.0f, "coin", "CoinMask", true, FPoint(90.0f, 722.0f),
                                           true, "TankCoinArrived", "AddMoney"};
@@ -78,7 +78,7 @@ DropThrow ComputeDropThrow(float height, float gravity, float totalTime, float d
     const float u = height;
     const float b = totalTime;
     drop.upSpeed = (std::sqrt(std::max(0.0f, 30.25f * g * g * b * b - 397.03125f * u * g)) - 2.0f * g * b) / 13.125f;
-    drop.landingSpeed = std::sqrt(drop.upSpeed * drop.upSpeed + 2.0f * g * std::max(u, 0.0f));
+    drop.landingSpeed = std::sqrt(std::max(0.0f, drop.upSpeed * drop.upSpeed + 2.0f * g * u));
     drop.firstFall = (drop.landingSpeed + drop.upSpeed) / g;
     drop.afterFirstBounce = drop.landingSpeed / g;
     drop.afterSecondBounce = 0.5f * drop.landingSpeed / g;
@@ -90,19 +90,21 @@ DropThrow ComputeDropThrow(float height, float gravity, float totalTime, float d
 
 TankCoin::TankCoin(Tank& tank, float screenX, float screenY, int value, const std::string& id,
                    const std::string& backgroundName)
-    : TankCoin(kCoinLook, tank, screenX, screenY, value, id, backgroundName)
+    : TankCoin(kCoinLook, screenX, screenY, value, id, backgroundName)
 {
+    Launch(tank);
 }
 
 TankShell::TankShell(Tank& tank, float screenX, float screenY, int value, const std::string& id,
                      const std::string& backgroundName)
-    : TankCoin(kShellLook, tank, screenX, screenY, value, id, backgroundName)
+    : TankCoin(kShellLook, screenX, screenY, value, id, backgroundName)
 {
+    Launch(tank);
 }
 
-TankCoin::TankCoin(const TankDropLook& look, Tank& tank, float screenX, float screenY, int value,
+TankCoin::TankCoin(const TankDropLook& look, float screenX, float screenY, int value,
                    const std::string& id, const std::string& backgroundName)
-    : BaseTankItem(look.type, id, backgroundName), look(look), scale(look.scale), value(value)
+    : BaseTankItem(look.type, id, backgroundName), scale(look.scale), value(value), look(look)
 {
     direction = RandomSign();
     shadowTexture = Core::resourceManager.GetTexture("SpongePanelXpStarShadow");
@@ -125,13 +127,7 @@ TankCoin::TankCoin(const TankDropLook& look, Tank& tank, float screenX, float sc
         model = prototype->Clone();
     else
         Core::LogError(std::string("TankCoin: the resources have no model \"") + look.model + "\"; it draws none");
-    const ThreeD& view = TankView();
-    const math::Vector3 eye = view.GetEyeAndTarget().first;
-    math::Vector3 sight = view.Get3DScreenPosFrom2DScreenPos(FPoint(screenX, screenY)) - eye;
-    const float length = sight.Length();
-    const float far = length + 800.0f + Core::RandUnit() * 600.0f;
-    SetStartPosition(length > 0.0f ? eye + sight * (far / length) : eye, tank);
-    SetState(kFalling);
+    position = FarPoint(FPoint(screenX, screenY), 800.0f + Core::RandUnit() * 600.0f);
     if (Core::resourceManager.HasShader("XpStar"))
         shader = Core::resourceManager.GetShader("XpStar");
     cubeTexture = Core::resourceManager.GetCubeTexture("#Cubemap");
@@ -139,13 +135,19 @@ TankCoin::TankCoin(const TankDropLook& look, Tank& tank, float screenX, float sc
 
 TankCoin::~TankCoin() = default;
 
+void TankCoin::Launch(Tank& tank)
+{
+    SetStartPosition(position, tank);
+    SetState(kFalling);
+}
+
 // Placed again, the drop gives back the cell its first throw took.
 void TankCoin::SetStartPosition(const math::Vector3& start, Tank& tank)
 {
     position = start;
     if (floorCell.x >= 0)
-        tank.FreeGridCells(floorCell, 0);
-    floorCell = tank.FindFreeGridCell(restHeight, 0, Tank::kGridRows);
+        tank.FreeGridCells(floorCell, rules.cellMargin);
+    floorCell = tank.FindFreeGridCell(restHeight, rules.cellMargin, Tank::kGridRows);
     if (floorCell.x >= 0)
         ThrowToCell(Core::RandUnit());
     else
@@ -159,16 +161,23 @@ void TankCoin::SetStartPosition(const math::Vector3& start, Tank& tank)
 void TankCoin::ThrowToCell(float r)
 {
     hanging = false;
-    const math::Vector3 target = Tank::GridCellToTankPoint(floorCell, restHeight);
+    const math::Vector3 target = LandingPoint();
     math::Vector3 across(target.x - position.x, 0.0f, target.z - position.z);
     const float distance = across.Length();
     if (distance > 0.0f)
         across = across / distance;
-    position.y = std::max(position.y, restHeight);
+    if (rules.raisesToRest)
+        position.y = std::max(position.y, restHeight);
     const float height = position.y - restHeight;
-    const float total = std::max(2.0f + r * 1.5f, std::sqrt(13.125f * height / kGravity));
+    const float total = rules.raisesToRest ? std::max(2.0f + r * 1.5f, std::sqrt(13.125f * height / kGravity))
+                                           : 2.0f + r * 1.5f;
     const DropThrow drop = ComputeDropThrow(height, kGravity, total, distance);
     velocity = math::Vector3(drop.horizontalSpeed * across.x, drop.upSpeed, drop.horizontalSpeed * across.z);
+}
+
+math::Vector3 TankCoin::LandingPoint() const
+{
+    return Tank::GridCellToTankPoint(floorCell, restHeight);
 }
 
 void TankCoin::ThrowToBubble(Tank& tank, float r)
@@ -217,7 +226,7 @@ void TankCoin::EnterState()
         velocity = flat > 0.0f ? velocity * (speed / flat) : math::Vector3(0.0f, 0.0f, 0.0f);
         break;
     }
-    case kLying: SendCoinPosition("StarFallen", position); break;
+    case kLying: SendPosition("StarFallen", position); break;
     case kRising: MakeBubble(); break;
     case kFloating: BuildWobblePath(); break;
     case kFlying: StartFlight(); break;
@@ -239,7 +248,7 @@ void TankCoin::Update(float dt)
     case kSettling: StepSettling(dt); break;
     case kLying:
         Turn(dt);
-        if (stateTime > lifetime)
+        if (stateTime > LyingLifetime() && MayLeave())
             SetState(kFlying);
         break;
     case kRising: StepRising(dt); break;
@@ -250,7 +259,7 @@ void TankCoin::Update(float dt)
             position.x = wobble.x;
             position.y = wobble.y;
         }
-        if (stateTime > lifetime)
+        if (stateTime > lifetime && MayLeave())
             SetState(kFlying);
         break;
     case kFlying: StepFlying(); break;
@@ -288,7 +297,8 @@ void TankCoin::StepBouncing(float dt)
     Turn(dt);
     velocity += gravity * dt;
     position += velocity * dt;
-    position.z = TankView().ClampToFloorRect(position, scale).z;
+    if (rules.keepsInFloorRect)
+        position.z = TankView().ClampToFloorRect(position, scale).z;
     if (position.y >= restHeight)
         return;
     position.y = restHeight;
@@ -383,34 +393,8 @@ void TankCoin::BuildWobblePath()
 
 void TankCoin::StartFlight()
 {
-    MM::manager.PlaySample("TankMoneyFly", false);
-    SendCoinPosition("StarExploded", position);
-    const ThreeD& view = TankView();
-    if (look.sendsMoneyText) {
-        const math::Vector3 onScreen = view.Get3DScreenPosFrom3DSpacePos(position);
-        Message text("AddMoneyText");
-        text.getVariables().setFPoint("Position", FPoint(onScreen.x, onScreen.y));
-        text.getVariables().setInt("Money", value);
-        SendToTankScreen(text);
-    }
-    flightPath.Clear();
-    flightPath.addKey(position);
-    flightScale.Clear();
-    flightScale.addKey(scale);
-    const FPoint from = view.Get2DScreenPosFrom3DSpacePos(position);
-    const int counter = MoneyCounterState();
-    if (counter == Panel::kAppearing || counter == Panel::kShown) {
-        const FPoint target = gameInfo.GetGameMode() == GameInfo::MODE_ISPY ? look.hiddenObjectCounter
-                                                                           : kCoinCounterTarget;
-        const FPoint middle((target.x + from.x) * 0.5f, std::min(target.y, from.y) + 100.0f);
-        flightPath.addKey(CoinFarPoint(view, middle, 500.0f));
-        flightPath.addKey(CoinFarPoint(view, target, 1000.0f));
-        flightScale.addKey(7.0f);
-    } else {
-        flightScale.addKey(12.0f);
-        flightScale.addKey(10.0f);
-        flightScale.addKey(0.0f);
-    }
+    const FPoint from = TankView().Get2DScreenPosFrom3DSpacePos(position);
+    PlanFlight(from);
     flightPath.CalculateGradient(false);
     flightScale.CalculateGradient(false);
     flightTurns.Clear();
@@ -425,6 +409,37 @@ void TankCoin::StartFlight()
     }
 }
 
+void TankCoin::PlanFlight(const FPoint& from)
+{
+    MM::manager.PlaySample("TankMoneyFly", false);
+    SendPosition("StarExploded", position);
+    const ThreeD& view = TankView();
+    if (look.sendsMoneyText) {
+        const math::Vector3 onScreen = view.Get3DScreenPosFrom3DSpacePos(position);
+        Message text("AddMoneyText");
+        text.getVariables().setFPoint("Position", FPoint(onScreen.x, onScreen.y));
+        text.getVariables().setInt("Money", value);
+        SendToTankScreen(text);
+    }
+    flightPath.Clear();
+    flightPath.addKey(position);
+    flightScale.Clear();
+    flightScale.addKey(scale);
+    const int counter = MoneyCounterState();
+    if (counter == Panel::kAppearing || counter == Panel::kShown) {
+        const FPoint target = gameInfo.GetGameMode() == GameInfo::MODE_ISPY ? look.hiddenObjectCounter
+                                                                           : kCoinCounterTarget;
+        const FPoint middle((target.x + from.x) * 0.5f, std::min(target.y, from.y) + 100.0f);
+        flightPath.addKey(FarPoint(middle, 500.0f));
+        flightPath.addKey(FarPoint(target, 1000.0f));
+        flightScale.addKey(7.0f);
+    } else {
+        flightScale.addKey(12.0f);
+        flightScale.addKey(10.0f);
+        flightScale.addKey(0.0f);
+    }
+}
+
 // The flight: the drop follows its path; at its end it pays, even when its
 // trail effect is missing, and it leaves once the trail has died out.
 void TankCoin::StepFlying()
@@ -436,7 +451,7 @@ void TankCoin::StepFlying()
     const FPoint turns = flightTurns.getGlobalFrame(t);
     headingTime = turns.x;
     spinTime = turns.y;
-    scale = flightScale.getGlobalFrame(t);
+    scale = flightScale.getGlobalFrame(t) * rules.flightScaleUnit;
     if (flightTrail && effects.IsAlive(flightTrail))
         flightTrail->SetPos(TankView().Get2DScreenPosFrom3DSpacePos(position));
     if (stateTime >= flightTime && !paid)
@@ -451,10 +466,13 @@ void TankCoin::Arrive()
     SendToTankScreen(look.arrivedMessage);
     Message pay(look.payMessage, value);
     SendToTankScreen(pay);
-    value = 0;
+    if (!rules.keepsValue)
+        value = 0;
     if (floorCell.x >= 0) {
         Message free("FreeFieldGridPosition");
         free.getVariables().setPoint("position", floorCell);
+        if (rules.cellMargin > 0)
+            free.getVariables().setInt("radius", rules.cellMargin);
         SendToTankScreen(free);
         floorCell = IPoint(-1, -1);
     }
@@ -468,12 +486,17 @@ void TankCoin::AcceptMessage(const Message& message)
     if (message.is("DrawDisappearingTankCoins")) {
         DrawFlight();
     } else if (message.is("ChangeStateDeleting")) {
-        Arrive();
-        if (state == kBouncing && trace)
-            trace->Hide();
-        state = kFinished;
-        stateTime = 0.0f;
+        FinishNow();
     }
+}
+
+void TankCoin::FinishNow()
+{
+    Arrive();
+    if (state == kBouncing && trace)
+        trace->Hide();
+    state = kFinished;
+    stateTime = 0.0f;
 }
 
 bool TankCoin::MouseDown(const IPoint& point)
@@ -509,7 +532,7 @@ void TankCoin::UpdateModelTransform()
     if (!model || !model->GetModel())
         return;
     const float perspective = TankView().GetPerspectiveScale(position);
-    const float size = perspective > 0.0f ? scale * (0.5f * perspective + 0.35f) / perspective : scale;
+    const float size = rules.perspectiveSized && perspective > 0.0f ? scale * (0.5f * perspective + 0.35f) / perspective : scale;
     SceneGraph::SceneNode& node = *model->GetModel();
     node.SetLocalTransform(math::Matrix4::Scaling(size, size, size));
     const float heading = headingTime * headingSpeed;
@@ -542,10 +565,13 @@ void TankCoin::DrawShadow()
     if (!shadowTexture)
         return;
     const IRect size = shadowTexture->GetImageRect();
-    Render::PushAlpha(0.3f * std::clamp(1.0f - (position.y - restHeight) / 300.0f, 0.0f, 1.0f));
+    float alpha = 0.3f * std::clamp(1.0f - (position.y - restHeight) / 300.0f, 0.0f, 1.0f);
+    if (rules.shadowFadesIn && state == kFalling)
+        alpha *= stateTime;
+    Render::PushAlpha(alpha);
     Render::device->PushMatrix();
     Render::device->Translate(math::Vector3(position.x, 0.0f, position.z));
-    Render::device->ScaleUniform(scale * 0.05f);
+    Render::device->ScaleUniform(scale * rules.shadowScale);
     Render::device->Translate(math::Vector3(-float(size.width / 2 / 2), -float(size.height / 2 / 2), 0.0f));
     shadowTexture->DrawF(FPoint(0.0f, 0.0f));
     Render::device->PopMatrix();
@@ -578,7 +604,7 @@ void TankCoin::DrawFlight()
     if (state != kFlying || !Render::device)
         return;
     effects.Draw();
-    if (stateTime < flightTime) {
+    if (stateTime < flightTime || rules.drawsWholeFlight) {
         TankView().PushProjection();
         DrawModel();
         TankView().PopProjection();
@@ -598,7 +624,7 @@ void TankCoin::DrawForPicking(const IPoint& mouse)
     const math::Vector3 device = centre.TransformProjected(Render::device->GetWorldViewProjectionMatrix());
     const float mouseX = 2.0f * float(mouse.x) / float(Render::device->GetWidth()) - 1.0f;
     const float mouseY = 2.0f * float(mouse.y) / float(Render::device->GetHeight()) - 1.0f;
-    if (std::hypot(device.x - mouseX, device.y - mouseY) <= 0.1f) {
+    if (std::hypot(device.x - mouseX, device.y - mouseY) <= rules.pickReach) {
         const IRect size = maskTexture->GetImageRect();
         Render::device->PushMatrix();
         Render::device->Translate(centre);

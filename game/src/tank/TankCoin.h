@@ -57,6 +57,20 @@ struct TankDropLook {
 // the money counter (or swells and shrinks away where it is while the
 // counter is not shown) and pays its value to the tank screen. On a full
 // floor it is caught in a bubble that floats up and wobbles instead.
+// Where the stars' throw, landing, drawing and pay differ from the coins'.
+struct DropRules {
+    int cellMargin = 0;             // row neighbours a landed drop keeps free
+    bool raisesToRest = true;       // thrown from its rest height at least, over the time of that fall at least
+    bool keepsInFloorRect = true;   // the bounces stay over the floor
+    bool perspectiveSized = true;   // shrinks less into the depth than the view would
+    float pickReach = 0.1f;         // device units from the mouse within which the mask is drawn
+    float shadowScale = 0.05f;
+    bool shadowFadesIn = false;     // the shadow fades in during the fall
+    float flightScaleUnit = 1.0f;   // the flight's size keys are factors of this
+    bool drawsWholeFlight = false;  // the model stays drawn after the flight's end
+    bool keepsValue = false;        // the value is kept after paying
+};
+
 class TankCoin : public BaseTankItem {
 public:
     enum State {
@@ -114,13 +128,44 @@ public:
     void DrawForPicking(const IPoint& mouse) override;
 
 protected:
-    TankCoin(const TankDropLook& look, Tank& tank, float screenX, float screenY, int value, const std::string& id,
+    // Sets the drop up 800 to 1400 units behind the screen point without
+    // throwing it yet: Launch does, once the derived drop is set up.
+    TankCoin(const TankDropLook& look, float screenX, float screenY, int value, const std::string& id,
              const std::string& backgroundName);
+    void Launch(Tank& tank);
+    // The floor point of the taken cell the drop is thrown to.
+    virtual math::Vector3 LandingPoint() const;
+    virtual float LyingLifetime() const { return lifetime; }
+    // Whether the lifetime may send the drop off.
+    virtual bool MayLeave() const { return true; }
+    // The flight's sounds, messages, path and size keys, from the screen point.
+    virtual void PlanFlight(const FPoint& from);
+    // Pays at once, even in flight, and finishes.
+    void FinishNow();
+    // The point at a distance along the sight line through the screen point.
+    static math::Vector3 FarPoint(const FPoint& screen, float beyond);
+    static void SendPosition(const char* name, const math::Vector3& position);
+    void SetState(int newState);
+    void DrawFlight();
+    void DrawModel();
+
+    DropRules rules;
+    math::Vector3 modelOffset{0.0f, -3.75f, 0.0f};
+    float lifetime = kLifetime;
+    float restHeight = 0.0f;
+    IPoint floorCell{-1, -1};
+    math::Vector3 position{0.0f, 0.0f, 0.0f};
+    float scale;
+    std::shared_ptr<StarTrace> trace;
+    std::shared_ptr<Bubble3D> bubble;
+    Render::ShaderProgram* shader = nullptr;   // not owned
+    int state = kNone;
+    float stateTime = 0.0f;
+    int value = 0;
+    SplinePath<math::Vector3> flightPath;
+    SplinePath<float> flightScale;
 
 private:
-    // Every change of state: none from the state itself or from the end;
-    // leaving the bounces stops the trail.
-    void SetState(int newState);
     void EnterState();
     void ThrowToCell(float r);
     void ThrowToBubble(Tank& tank, float r);
@@ -137,21 +182,13 @@ private:
     void Arrive();
     void UpdateModelTransform();
     void DrawShadow();
-    void DrawModel();
-    void DrawFlight();
 
     const TankDropLook& look;
     math::Vector3 gravity{0.0f, -kGravity, 0.0f};
-    math::Vector3 modelOffset{0.0f, -3.75f, 0.0f};
     float bounceDamping = 0.5f;
     float settleDeceleration = -100.0f;
-    float lifetime = kLifetime;
-    float restHeight = 0.0f;
-    IPoint floorCell{-1, -1};
     std::shared_ptr<Render::ModelAnimation> model;
-    math::Vector3 position{0.0f, 0.0f, 0.0f};
     math::Vector3 velocity{0.0f, 0.0f, 0.0f};
-    float scale;
     float spinSpeed = 0.0f;
     float spinTime = 0.0f;
     float spinFrom = 0.0f;
@@ -162,26 +199,18 @@ private:
     float headingRamp = 0.0f;
     float traceRate = 0.0f;
     float direction = 1.0f;
-    std::shared_ptr<StarTrace> trace;
     int bounceCount = 0;
     bool hanging = false;
     float hangHeight = 0.0f;
     float floatHeight = 0.0f;
     Render::Texture* shadowTexture = nullptr;  // not owned
     Render::Texture* maskTexture = nullptr;    // not owned
-    Render::ShaderProgram* shader = nullptr;   // not owned
     Render::CubeTexture* cubeTexture = nullptr;  // not owned
-    int state = kNone;
-    float stateTime = 0.0f;
-    int value = 0;
     float flightTime = kFlightTime;
-    SplinePath<math::Vector3> flightPath;
-    SplinePath<float> flightScale;
     SplinePath<FPoint> flightTurns;
     ParticleEffect* flightTrail = nullptr;  // owned by effects
     bool paid = false;
     EffectsContainer effects;
-    std::shared_ptr<Bubble3D> bubble;
     SplinePath<FPoint> wobblePath;
 };
 

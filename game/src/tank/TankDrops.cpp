@@ -10,9 +10,11 @@
 #include "state/Achievement.h"
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
+#include "state/SmallServices.h"
 #include "tank/TankBackground.h"
 #include "tank/TankCoin.h"
 #include "tank/TankScreenLink.h"
+#include "tank/XpStar.h"
 #include "widgets/MessageVariables.h"
 #include "widgets/SmoothChangableFloat.h"
 
@@ -96,6 +98,68 @@ void Tank::AddTankCoins(const Message& message)
         addShells.getVariables().setInt("Shells", shells);
         AcceptMessage(addShells);
     }
+}
+
+// The first stars of a player are three tutorial stars; later ones are one
+// to four of the amount, or the wanted "count" while each is worth 5 at
+// least. A "count" of 0 or less is not wanted.
+void Tank::AddStar(const Message& message)
+{
+    const VariableSet& variables = message.getVariables();
+    const int amount = message.getIntegerParam();
+    const bool first = !gameInfo.TutorialWasShow("ThisIsStarBegining");
+    if (first) {
+        gameInfo.TutorialSetShow("ThisIsStarBegining");
+        gameInfo.setLocalBool("FirstStars", true);
+    }
+    const FPoint screen = DropScreenPoint(variables);
+    math::Vector3 start;
+    const bool startGiven = variables.findName("3DPosition") && TryGetVector3(variables, "3DPosition", start);
+    int drops = 3;
+    if (!first) {
+        const int most = std::clamp(amount / 5, 1, 5);
+        drops = RandomIntInRange(1, most);
+        int wanted = 0;
+        if (variables.findName("count") && TryGetInt(variables, "count", wanted) && wanted > 0) {
+            if (wanted < drops || amount / wanted >= 5)
+                drops = wanted;
+            else
+                drops = most;
+        } else if (variables.findName("count")) {
+            Core::LogError("Tank: \"AddStar\" with a \"count\" that is no positive int; the count is chosen");
+        }
+    }
+    bool wait = false;
+    if (variables.findName("wait"))
+        TryGetBool(variables, "wait", wait);
+    int index = 0;
+    for (int value : SplitIntoDrops(amount, drops)) {
+        ++index;
+        auto star = std::make_shared<XpStar>(*this, screen.x, screen.y, value, "xpStar", first ? index : 0,
+                                             loadedBackgroundGroup);
+        if (startGiven)
+            star->SetStartPosition(start, *this);
+        if (wait)
+            waitingItems.push_back(star);
+        else
+            AddItem(star);
+    }
+}
+
+void Tank::TurnStar(const std::string& data)
+{
+    const Message collect("ChangeStateDeleting", data);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i]->GetType() == "xpStar")
+            items[i]->AcceptMessage(collect);
+}
+
+void Tank::DrawDisappearingXpStars(bool disappear)
+{
+    const Message pass("DrawDisappearingXpStars", disappear ? "disappear" : "");
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i]->GetType() == "xpStar")
+            items[i]->AcceptMessage(pass);
 }
 
 // Without "Shells" the message is a shell's payment on its way to the

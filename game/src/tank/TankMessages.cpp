@@ -156,6 +156,13 @@ bool Tank::AcceptUpkeepMessage(const Message& message)
             SendToTankScreen("BlinkStore");
     } else if (name == "AddShells") {
         AddShells(message.getVariables());
+    } else if (name == "AddStar") {
+        AddStar(message);
+        return true;
+    } else if (name == "TurnStar") {
+        TurnStar(message.getData());
+    } else if (name == "DrawDisappearingXpStars") {
+        DrawDisappearingXpStars(message.getData() == "disappear");
     } else if (name == "AddTankCoins") {
         AddTankCoins(message);
         return true;
@@ -166,7 +173,7 @@ bool Tank::AcceptUpkeepMessage(const Message& message)
         AddFood(message.getVariables());
         return true;
     } else if (name == "AddRipple") {
-        // The ripples are drawn by the water, which this tank does not have yet.
+        AddRipple();
         return true;
     }
     return false;
@@ -422,6 +429,8 @@ void Tank::DeveloperKey(int code)
         CallLuaFunctionWithString("TankKeyPress", std::string(1, char(code)));
     } else if (code == '8') {
         AcceptMessage(Message("AddTankCoins", 1000));
+    } else if (code == '9') {
+        AcceptMessage(Message("AddStar", 100));
     } else if (code == 'g') {
         // The decoration-frame display; a sped-up loading keeps it off.
         if (!gameInfo.SpeedUpLoading())

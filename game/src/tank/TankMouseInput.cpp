@@ -3,11 +3,11 @@
 #include "aquarium/BaseTankItem.h"
 #include "core/messages/Message.h"
 #include "fish/FishScriptCalls.h"
+#include "gui/Cursor.h"
 #include "gui/InputSystemImpl.h"
 #include "MM/Manager.h"
 #include "state/GameInfo.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -23,10 +23,14 @@ bool TakesToolPress(const std::string& tool, const std::string& type)
 // The knock on the glass sounds softer higher up and pans with x.
 void PlayGlassKnock(const IPoint& point)
 {
-    const float up = std::clamp(float(point.y) / 768.0f, 0.0f, 1.0f);
-    const float across = std::clamp(float(point.x) / 1024.0f, 0.0f, 1.0f);
-    const int handle = MM::manager.PlaySampleEx("TankClick", false, 1.0f - 0.7f * up, false, 1.0f);
-    MM::manager.SetSamplePan(handle, -1.0f + 2.0f * across);
+    const FPoint sound = Tank::GlassKnockVolumeAndPan(point);
+    const int handle = MM::manager.PlaySampleEx("TankClick", false, sound.x, false, 1.0f);
+    MM::manager.SetSamplePan(handle, sound.y);
+}
+
+bool ShowsHoverCursor(const std::string& type)
+{
+    return type == "beauty" || type == "plant" || type == "fish";
 }
 
 }  // namespace
@@ -61,10 +65,15 @@ bool Tank::MouseDown(const IPoint& point)
     return fishHit || otherHit;
 }
 
+// Any release ends a drag through the water.
 void Tank::MouseUp(const IPoint& point)
 {
-    for (std::size_t i = 0; i < items.size(); ++i)
+    for (std::size_t i = 0; i < items.size(); ++i) {
         items[i]->MouseUp(point);
+        if (Core::cursor && ShowsHoverCursor(items[i]->GetType()) && items[i]->ContainsPoint(point))
+            Core::cursor->SetActive();
+    }
+    rippling = false;
 }
 
 void Tank::MouseMove(const IPoint& point)
@@ -83,5 +92,6 @@ void Tank::MouseMove(const IPoint& point)
             }
         }
     }
+    DragRipples(point);
     lastMousePos = point;
 }

@@ -59,6 +59,7 @@ void Tank::LoadTank(bool skipPollutionMessage)
         Core::LogError("Tank: there is no active player whose tank to load");
         return;
     }
+    rippleEffects.KillAll();
     readOnly = false;
     detached = false;
     MakeTutorialTurtle();

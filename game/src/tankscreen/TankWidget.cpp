@@ -318,6 +318,8 @@ void TankWidget::Draw()
     tank->DrawPurchaseTransitions();
     tank->DrawDisappearingTankCoins();
     tank->DrawDisappearingTankShells();
+    // No experience bar on screen yet: the stars hold and pop where they lie.
+    tank->DrawDisappearingXpStars(true);
     DrawPanels();
     if (Render::device)
         Render::device->ClearDepth();

@@ -5,7 +5,9 @@
 // water until a fish has eaten, stays until the angelfish has grown, plays
 // a level and leaves it back to the tank, and quits; the second run opens
 // the aquarium again. A third run drops coins with the developer key and two
-// shells, and sees them lie on the floor and leave.
+// shells, and sees them lie on the floor and leave. A fourth drops stars and
+// coins, collects them by moving the mouse over them and drags through the
+// water.
 #include "common/UserDataFolder.h"
 #include "core/Log.h"
 #include "core/math/Random.h"
@@ -14,6 +16,8 @@
 #include "fish/Fish.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3ScreenRun.h"
+#include "platform/EventPump.h"
+#include "platform/WindowMessages.h"
 #include "gui/GUIManager.h"
 #include "gui/Layer.h"
 #include "gui/ScreenImpl.h"
@@ -26,6 +30,7 @@
 #include "aquarium/ThreeD.h"
 #include "tank/Tank.h"
 #include "tank/TankCoin.h"
+#include "tank/XpStar.h"
 #include "tankscreen/TankWidget.h"
 
 #include <gtest/gtest.h>
@@ -344,6 +349,151 @@ TEST(TankScreen, TheDeveloperKeysCoinsAndDroppedShellsLieOnTheFloorAndAreCollect
                 << "a shell at " << shell.x << ", " << shell.y;
         ASSERT_GE(goneFrame, 0);
         EXPECT_LE(goneFrame - dropFrame, 25 * 30);
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
+    });
+}
+
+int ChannelSum(std::uint32_t p)
+{
+    return int(p >> 16 & 0xFF) + int(p >> 8 & 0xFF) + int(p & 0xFF);
+}
+
+// Pixels within 12 pixels of the point whose channels' sum differs between
+// the pictures by more than 60.
+int ChangedAround(const std::vector<std::uint32_t>& one, const std::vector<std::uint32_t>& other, const IPoint& point)
+{
+    int count = 0;
+    for (int y = point.y - 12; y <= point.y + 12; ++y)
+        for (int x = point.x - 12; x <= point.x + 12; ++x) {
+            if (x < 0 || y < 0 || x >= 1024 || y >= 768)
+                continue;
+            const std::size_t at = std::size_t(y) * 1024 + std::size_t(x);
+            count += std::abs(ChannelSum(one[at]) - ChannelSum(other[at])) > 60 ? 1 : 0;
+        }
+    return count;
+}
+
+// Pixels within 12 pixels of the point that are brighter in `after` than in
+// `before` by more than 40 in the channels' sum.
+int BrightenedAround(const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& after,
+                     const IPoint& point)
+{
+    int count = 0;
+    for (int y = point.y - 12; y <= point.y + 12; ++y)
+        for (int x = point.x - 12; x <= point.x + 12; ++x) {
+            if (x < 0 || y < 0 || x >= 1024 || y >= 768)
+                continue;
+            const std::size_t at = std::size_t(y) * 1024 + std::size_t(x);
+            count += ChannelSum(after[at]) > ChannelSum(before[at]) + 40 ? 1 : 0;
+        }
+    return count;
+}
+
+void PostMouseMove(const IPoint& point)
+{
+    Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, WindowPoint(point)});
+}
+
+TEST(TankScreen, MouseMovesCollectDroppedStarsAndCoinsAndADragRipplesTheWater)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    TestSupport::TempDir copy;
+    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
+
+    RunOnCopy(copy, [&] {
+        DrivenGameApplication app(30 * 60);
+        app.fixedStep = kStep;
+        std::vector<IPoint> drops;
+        std::vector<std::shared_ptr<TankCoin>> dropped;
+        int stars = 0;
+        std::size_t next = 0;
+        int dragFrame = -1;
+        OpenAquarium(app, copy, true);
+        app.steps.push_back({[] { return OnTankScreen(); },
+                             [&] {
+                                 gameInfo.setGlobalBool("devMode", true);
+                                 app.capture = true;
+                                 GUI::Widget* screen = Core::guiManager.getLayer("TankLayer")->getWidget("TankWidget");
+                                 screen->AcceptMessage(Message("KeyPress", "57"));
+                                 screen->AcceptMessage(Message("KeyPress", "56"));
+                             }});
+        app.steps.push_back({[] {
+                                 const std::vector<TankCoin*> lying = ShownCoins();
+                                 return !lying.empty() && std::all_of(lying.begin(), lying.end(), [](TankCoin* drop) {
+                                     return drop->GetState() == TankCoin::kLying;
+                                 });
+                             },
+                             [&] {
+                                 for (const auto& item : ShownTank()->GetItems())
+                                     if (auto drop = std::dynamic_pointer_cast<TankCoin>(item))
+                                         dropped.push_back(drop);
+                                 for (TankCoin* drop : ShownCoins()) {
+                                     const FPoint at =
+                                         TankView().Get2DScreenPosFrom3DSpacePos(drop->GetPosition());
+                                     drops.push_back(IPoint(int(at.x), int(at.y)));
+                                     if (dynamic_cast<XpStar*>(drop))
+                                         ++stars;
+                                 }
+                                 app.capture = true;
+                             }});
+        // One move a frame over each drop in turn: the picking pass of the
+        // tank's update finds the drop under the mouse.
+        app.steps.push_back({[&] {
+                                 if (std::none_of(dropped.begin(), dropped.end(),
+                                                  [](const auto& drop) { return drop->IsUncollected(); }))
+                                     return true;
+                                 PostMouseMove(drops[next % drops.size()] + IPoint((app.frame % 2) * 2, 0));
+                                 if (app.frame % 4 == 0)
+                                     ++next;
+                                 return false;
+                             },
+                             [&] { app.capture = true; }});
+        // Collected experience and money may drop more: only the first drops are followed.
+        app.steps.push_back({[&] {
+                                 return std::all_of(dropped.begin(), dropped.end(),
+                                                    [](const auto& drop) { return drop->IsFinished(); });
+                             },
+                             [&] {
+                                 app.capture = true;
+                                 PostMouseMove(IPoint(200, 300));
+                                 Platform::PostMessage({Platform::WM_LBUTTONDOWN, 1, WindowPoint(IPoint(200, 300))});
+                                 dragFrame = app.frame;
+                             }});
+        app.steps.push_back({[&] {
+                                 const int step = app.frame - dragFrame;
+                                 if (step <= 30) {
+                                     PostMouseMove(IPoint(200 + 20 * step, 300));
+                                     return false;
+                                 }
+                                 return true;
+                             },
+                             [&] {
+                                 app.capture = true;
+                                 Platform::PostMessage({Platform::WM_LBUTTONUP, 0, WindowPoint(IPoint(800, 300))});
+                                 app.Stop();
+                             }});
+        app.Start(false);
+        app.MainLoop();
+        app.Shutdown();
+
+        ASSERT_EQ(app.captured.size(), 5u);
+        const auto& before = app.captured[0];
+        const auto& lying = app.captured[1];
+        const auto& collected = app.captured[3];
+        KeepPicture(lying, "TankScreenStars.png");
+        KeepPicture(collected, "TankScreenStarsCollected.png");
+        KeepPicture(app.captured[4], "TankScreenRipples.png");
+        EXPECT_EQ(stars, 3) << "the first stars of a player: three tutorial stars";
+        ASSERT_GT(drops.size(), 3u);
+        for (const IPoint& drop : drops) {
+            EXPECT_GT(ChangedAround(before, lying, drop), 40) << "a drop lies at " << drop.x << ", " << drop.y;
+            EXPECT_LT(ChangedAround(before, collected, drop), 20) << "a drop is gone from " << drop.x << ", " << drop.y;
+        }
+        int rippled = 0;
+        for (int x = 260; x <= 740; x += 40)
+            rippled += BrightenedAround(app.captured[3], app.captured[4], IPoint(x, 300)) > 10 ? 1 : 0;
+        EXPECT_GE(rippled, 6) << "the rings along the drag";
         EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
     });
 }

@@ -1,0 +1,187 @@
+#include "TankDropFixture.h"
+
+#include "aquarium/BaseTankItem.h"
+#include "fixtures/RecordingDeviceScope.h"
+#include "gui/InputSystemImpl.h"
+#include "scene/particles/EffectLibrary.h"
+#include "tank/TankCoin.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A tank item of a type that answers presses and hit tests as told and
+// notes what reaches it.
+class PressProbe : public BaseTankItem {
+public:
+    PressProbe(const std::string& type, bool hit) : BaseTankItem(type, type, ""), hit(hit) {}
+    void Draw() override {}
+    void Update(float) override {}
+    void AcceptMessage(const Message& message) override { received.push_back(message.getData()); }
+    bool MouseDown(const IPoint&) override
+    {
+        ++presses;
+        return hit;
+    }
+    void MouseUp(const IPoint&) override {}
+    void MouseMove(const IPoint&) override {}
+    void MouseWheel(int) override {}
+    bool ContainsPoint(const IPoint&) override { return hit; }
+    int GetCursorState(const IPoint&) override { return 0; }
+    bool IsFinished() override { return false; }
+
+    bool hit;
+    int presses = 0;
+    std::vector<std::string> received;
+};
+
+class TankMouse : public TankDropTest {
+protected:
+    void SetUp() override
+    {
+        TankDropTest::SetUp();
+        Run("asked = ''\nfunction LeftMouseClick(p) asked = asked .. p.x .. ',' .. p.y .. ';' return knock end\n"
+            "knock = true");
+        Core::inputSystem.OnLeftButtonDown();
+    }
+    void TearDown() override
+    {
+        Core::inputSystem.OnLeftButtonUp();
+        gameInfo.setGlobalString("CursorMode", "");
+        TankDropTest::TearDown();
+    }
+    std::shared_ptr<PressProbe> Add(const std::string& type, bool hit)
+    {
+        auto probe = std::make_shared<PressProbe>(type, hit);
+        tank->AddItem(probe);
+        return probe;
+    }
+};
+
+TEST_F(TankMouse, APressGoesToTheTopmostHitAndOnlyAFishOrNothingLetsTheGlassBeKnocked)
+{
+    auto fish = Add("fish", true);
+    auto cover = Add("beauty", true);
+    EXPECT_TRUE(tank->MouseDown(IPoint(100, 200)));
+    EXPECT_EQ(cover->presses, 1) << "the covering item takes the press";
+    EXPECT_EQ(String("asked"), "") << "an item other than a fish blocks the knock";
+
+    cover->hit = false;
+    EXPECT_TRUE(tank->MouseDown(IPoint(100, 200)));
+    EXPECT_EQ(fish->presses, 0) << "a fish is not pressed, only hit";
+    EXPECT_EQ(String("asked"), "100,200;") << "a fish hit does not block the knock";
+    EXPECT_TRUE(cover->received.empty());
+
+    fish->hit = false;
+    EXPECT_FALSE(tank->MouseDown(IPoint(5, 6))) << "empty water: the background's answer";
+    EXPECT_EQ(String("asked"), "100,200;5,6;");
+    EXPECT_EQ(fish->received, (std::vector<std::string>{"RemoveDecorationPanel"}));
+    EXPECT_EQ(cover->received, (std::vector<std::string>{"RemoveDecorationPanel"}));
+
+    gameInfo.setGlobalString("CursorMode", "LandingNetPanel");
+    EXPECT_TRUE(tank->MouseDown(IPoint(7, 8))) << "the landing net takes every press";
+    EXPECT_EQ(String("asked"), "100,200;5,6;");
+}
+
+TEST_F(TankMouse, APressOnACoinCollectsItWithoutAKnock)
+{
+    auto coin = std::make_shared<TankCoin>(*tank, 512.0f, 384.0f, 5, "tankCoin", "");
+    tank->AddItem(coin);
+    BaseTankItem::SetPickedId(coin->GetPickId());
+    EXPECT_TRUE(tank->MouseDown(IPoint(300, 300)));
+    BaseTankItem::SetPickedId(BaseTankItem::kNoPickedId);
+    EXPECT_EQ(coin->GetState(), TankCoin::kFlying);
+    EXPECT_EQ(String("asked"), "");
+}
+
+TEST_F(TankMouse, TheKnockIsLoudAndLeftAtTheBottomLeftAndSoftAndRightAtTheTopRight)
+{
+    struct Case {
+        IPoint point;
+        float volume, pan;
+    };
+    for (const Case& c : {Case{IPoint(0, 0), 1.0f, -1.0f}, Case{IPoint(1024, 768), 0.3f, 1.0f},
+                          Case{IPoint(512, 384), 0.65f, 0.0f}, Case{IPoint(-50, 2000), 0.3f, -1.0f}}) {
+        const FPoint sound = Tank::GlassKnockVolumeAndPan(c.point);
+        EXPECT_NEAR(sound.x, c.volume, 1e-5f) << c.point.x << "," << c.point.y;
+        EXPECT_NEAR(sound.y, c.pan, 1e-5f) << c.point.x << "," << c.point.y;
+    }
+}
+
+TEST_F(TankMouse, AMoveOfNoPixelsKeepsTheHoveredDecoration)
+{
+    auto plant = Add("plant", true);
+    tank->MouseMove(IPoint(40, 40));
+    EXPECT_EQ(tank->GetHoveredDecoration(), plant);
+    plant->hit = false;
+    tank->MouseMove(IPoint(40, 40));
+    EXPECT_EQ(tank->GetHoveredDecoration(), plant);
+    tank->MouseMove(IPoint(41, 40));
+    EXPECT_EQ(tank->GetHoveredDecoration(), nullptr);
+}
+
+class TankRipples : public TankMouse {
+protected:
+    void SetUp() override
+    {
+        TankMouse::SetUp();
+        const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+        ASSERT_TRUE(Core::EffectLibrary::LoadEffects(std::string(source ? source : ".") + "/data/effects/Water.xml",
+                                                     "Common"));
+        Run("knock = false");
+    }
+};
+
+TEST_F(TankRipples, ADragRingsTheWaterEveryTwentyPixelsOfTravelAndAReleaseEndsIt)
+{
+    tank->MouseMove(IPoint(100, 100));
+    tank->AcceptMessage(Message("AddRipple"));
+    EXPECT_TRUE(tank->IsRippling());
+    EXPECT_EQ(tank->GetRippleEffects().Count(), 1u) << "without the shader the plain ripple is drawn";
+    ASSERT_NE(tank->GetRippleEffects().FindLatest("Ripple"), nullptr);
+
+    tank->MouseMove(IPoint(125, 100));
+    EXPECT_EQ(tank->GetRippleNormalEffects().Count(), 1u) << "25 px at once: one ripple";
+    EXPECT_FLOAT_EQ(tank->GetRippleTravel(), 0.0f) << "the extra pixels are dropped";
+    EXPECT_EQ(String("asked"), "125,100;") << "the fish hear the drag as a click";
+
+    for (int x = 129; x <= 149; x += 4)
+        tank->MouseMove(IPoint(x, 100));
+    EXPECT_EQ(tank->GetRippleNormalEffects().Count(), 2u) << "slow moves: one ripple after 20 px in all";
+    EXPECT_EQ(tank->GetRippleEffects().Count(), 1u);
+
+    tank->MouseUp(IPoint(149, 100));
+    EXPECT_FALSE(tank->IsRippling());
+    tank->MouseMove(IPoint(200, 100));
+    EXPECT_EQ(tank->GetRippleNormalEffects().Count(), 2u);
+    EXPECT_EQ(tank->GetRippleSound(), -1) << "the sound fades out on the first move after the release";
+}
+
+TEST_F(TankRipples, TheSoundPansWithTheCursorAndTheTargetsFitTheScreensHeight)
+{
+    struct Case {
+        float x, pan;
+    };
+    for (const Case& c : {Case{0.0f, -1.0f}, Case{512.0f, 0.0f}, Case{1024.0f, 1.0f}, Case{1500.0f, 1.0f},
+                          Case{-3.0f, -1.0f}})
+        EXPECT_FLOAT_EQ(Tank::RipplePan(c.x), c.pan) << c.x;
+
+    RecordingDeviceScope scope;
+    scope.device.height = 600;
+    tank->PrepareRippleTargets(false);
+    EXPECT_EQ(CellText(tank->GetRippleTargetSize()), "800,600");
+    const std::size_t made = scope.Calls({"CreateRenderTarget"}).size();
+    tank->PrepareRippleTargets(false);
+    EXPECT_EQ(scope.Calls({"CreateRenderTarget"}).size(), made) << "targets of the right size stay";
+    scope.device.height = 768;
+    tank->PrepareRippleTargets(false);
+    EXPECT_EQ(CellText(tank->GetRippleTargetSize()), "1024,768");
+    tank->PrepareRippleTargets(true);
+    EXPECT_EQ(CellText(tank->GetRippleTargetSize()), "0,0");
+}
+
+}  // namespace
