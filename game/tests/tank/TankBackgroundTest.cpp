@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -212,6 +213,37 @@ TEST_F(TankBackgroundTest, OnlyAnAnimationBackgroundOwnsARenderTargetAndNeverInM
     gameInfo.setGlobalBool("match3_only", true);
     EXPECT_EQ(TankBackground("Lagoon", true).GetRenderTarget(), nullptr);
     gameInfo.setGlobalBool("match3_only", false);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TankBackgroundTest, TheShippedBackgroundsReadWithoutErrorsAndOfferAPalisadeAFrontUpgradeAndDefault)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    for (const char* file : {"TankBackgrounds.xml", "ISpyTankBackgrounds.xml"}) {
+        gameInfo.setGlobalString("TankBackgrounds", std::string(source ? source : ".") + "/data/" + file);
+        for (const char* name : {"ForgottenLegend", "CoralReef", "WildWest"}) {
+            if ((std::string(file) == "ISpyTankBackgrounds.xml") != (std::string(name) == "WildWest"))
+                continue;
+            LogCapture log;
+            TankBackground background(name);
+            EXPECT_EQ(log.Text().find("Tank background"), std::string::npos) << file << " " << name;
+            EXPECT_EQ(log.Text().find("preset"), std::string::npos) << file << " " << name;
+            EXPECT_GT(background.GetSpriteCount(), 5u) << name;
+            const auto names = background.GetUpgradeNames();
+            EXPECT_GE(names.size(), 3u);
+            EXPECT_LE(names.size(), 4u);
+            EXPECT_NE(std::find(names.begin(), names.end(), "Default"), names.end()) << name;
+            ASSERT_NE(Find(background, "Palisade"), nullptr) << name;
+            EXPECT_FALSE(Find(background, "Palisade")->GetSprites().empty());
+            const auto& upgrades = background.GetUpgrades();
+            EXPECT_TRUE(std::any_of(upgrades.begin(), upgrades.end(), [](const auto& u) { return u->IsInFront(); }));
+            background.AcceptMessage(UpgradeMessage("UpgradeAppear", name, "Palisade"));
+            EXPECT_TRUE(Hidden(background, "Palisade")) << "the default palisade gives way to the preview";
+        }
+    }
 }
 
 }  // namespace
