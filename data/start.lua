@@ -35,6 +35,8 @@ GUI:LoadLayers("MainMenu.xml")
 LoadResource("FishAtlasPopupResources.xml")
 LoadText("FishAtlasPopupTexts.xml")
 GUI:LoadLayers("FishAtlasPopupLayer.xml")
+-- The background upgrade purchase popup of the backgrounds panel.
+GUI:LoadLayers("BackgroundUpgradeBuyPopupLayer.xml")
 
 -- Called as the load screen starts its closing zoom: the menu goes on top
 -- of it, under the zoom, which the load screen draws over every layer until

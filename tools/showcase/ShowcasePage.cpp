@@ -4,6 +4,7 @@
 #include "BubblesPage.h"
 #include "ConceptArtPage.h"
 #include "DecorationsPage.h"
+#include "TankBackgroundsPage.h"
 #include "ButtonsPage.h"
 #include "FishPage.h"
 #include "FishPathsPage.h"
@@ -64,6 +65,7 @@ const PageType kPageTypes[] = {
     {"Cup", Make<CupPage>},
     {"Fades", Make<FadesPage>},
     {"MainMenu", Make<MainMenuPage>},
+    {"TankBackgrounds", Make<TankBackgroundsPage>},
 };
 
 }  // namespace

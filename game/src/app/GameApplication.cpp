@@ -1,5 +1,6 @@
 #include "app/GameApplication.h"
 
+#include "popups/BackgroundUpgradeBuyPopupWidget.h"
 #include "app/CoreLoadScreen.h"
 #include "app/EndMoviePlayerWidget.h"
 #include "app/GameBindings.h"
@@ -84,6 +85,7 @@ void RegisterAppWidgetTypes()
     Core::RegisterWidgetType("SplashesWidget", &SplashesWidget::Create);
     Core::RegisterWidgetType("LoadScreenWidget", &LoadScreenWidget::Create);
     Core::RegisterWidgetType("ScreensaverTankWidget", &ScreensaverTankWidget::Create);
+    Core::RegisterWidgetType("BackgroundUpgradeBuyPopupWidget", &BackgroundUpgradeBuyPopupWidget::Create);
 }
 
 GameApplication::GameApplication(int showCommand, bool fullScreen, const std::string& registryKey)

@@ -1,4 +1,5 @@
 #include "tank/Tank.h"
+#include "tank/TankBackground.h"
 
 #include "aquarium/BaseTankItem.h"
 #include "core/Log.h"
@@ -70,6 +71,8 @@ void Tank::AcceptMessage(const Message& message)
         RunAnimations(message.getIntegerParam());
     if (AcceptOwnMessage(message))
         return;
+    if (background)
+        background->AcceptMessage(message);
     for (std::size_t i = 0; i < items.size(); ++i)
         items[i]->AcceptMessage(message);
     AcceptLastMessage(message);

@@ -265,7 +265,7 @@ TEST_F(TankPersistence, ALevelTankFileGivesItsBackgroundTheBoughtUpgradesAndTell
     Tank backdrop;
     backdrop.LoadFromTankInfoXml(dir.File("2.xml"), false);
     ASSERT_NE(backdrop.GetBackground(), nullptr);
-    EXPECT_EQ(backdrop.GetBackground()->GetUpgrades(), std::vector<std::string>{"Columns"});
+    EXPECT_EQ(backdrop.GetBackground()->GetUpgradeNames(), std::vector<std::string>{"Columns"});
     EXPECT_FALSE(player->IsBackgroundUpgradeBought("Lagoon", "Columns"));
 
     Tank applied;
@@ -284,9 +284,9 @@ TEST_F(TankPersistence, SettingTheSameBackgroundAgainKeepsItsBoughtUpgrades)
     const std::shared_ptr<TankBackground> shown = backdrop.GetBackground();
     backdrop.SetBackground("Lagoon");
     EXPECT_EQ(backdrop.GetBackground(), shown) << "not read again";
-    EXPECT_EQ(backdrop.GetBackground()->GetUpgrades(), std::vector<std::string>{"Columns"});
+    EXPECT_EQ(backdrop.GetBackground()->GetUpgradeNames(), std::vector<std::string>{"Columns"});
     backdrop.SetBackground("Other");
-    EXPECT_TRUE(backdrop.GetBackground()->GetUpgrades().empty());
+    EXPECT_TRUE(backdrop.GetBackground()->GetUpgradeNames().empty());
 }
 
 TEST_F(TankPersistence, ABackgroundReadsItsSectionsAndAnUnreadableFileLeavesItWithoutSprites)
