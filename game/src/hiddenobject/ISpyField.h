@@ -19,6 +19,8 @@
 #include <vector>
 
 class ISpyDiverBubbles;
+class EditQuestionBox;
+class EditorObjectWindow;
 class ISpyEditor;
 class ISpyGoldRush;
 class ISpyHint;
@@ -32,6 +34,7 @@ class ISpySprite;
 class ISpyStartPopup;
 class Message;
 class MoneyIncreasing;
+class TiXmlDocument;
 class XmlFile;
 struct ISpyMissClick;
 struct ISpyObjectAttributes;
@@ -209,6 +212,10 @@ public:
     std::vector<std::shared_ptr<ISpyMissClick>> missClicks;
     std::vector<std::shared_ptr<MoneyIncreasing>> floatingTexts;
     std::shared_ptr<ISpyEditor> editor;
+    // The editor's property windows, one per object in the order of objects.
+    std::vector<std::shared_ptr<EditorObjectWindow>> editorHandles;
+    std::shared_ptr<EditQuestionBox> questionBox;
+    bool showObjectsBelow = true, showObjectsAbove = true;  // the editor draws the others
     std::vector<PurchaseList> purchaseLists;  // "ISpyLevelPurchaseLists.xml", in file order
     std::vector<std::shared_ptr<ISpyItem>> diverItems;
     float speedBonusTimer = 0.0f;  // seconds in which a find earns the speed bonus
@@ -251,7 +258,7 @@ public:
     static std::map<std::string, std::shared_ptr<ISpyStringStripe>> itemStripes;
     static std::string tutorialFocusName;  // the entry whose tutorial focus runs
     static float reminderTimer;            // seconds to the next reminder
-    // The folder of the level's textures (up to the last '\\' of the last
+    // The folder of the level's textures (up to the last '\\' or '/' of the last
     // texture's path), for the editor's texture choice.
     static std::string levelTextureFolder;
 
@@ -344,6 +351,20 @@ private:
     // misses, which locks the field and costs a fine after five.
     void Miss(const IPoint& point, bool counted);
     void EnableEditorMode(const Message& message);
+    // The editor's block of AcceptMessage, while the editor is on.
+    void AcceptEditorMessage(const Message& message);
+    void RunEditorCommand(const std::string& command, bool press);
+    void DeleteSelectedObject();
+    // The selection keys: Page Down/Up step, Home/End move the selection.
+    void SelectionKey(int key);
+    void SwapObjects(std::size_t first, std::size_t second);
+    // One inert or installed window per object, each showing its object.
+    void MakeEditorWindows();
+    // The editor's level file writing (ISpyFieldEditorSave.cpp): "SaveLevel"
+    // rewrites "Items", "SaveGroups" "Groups"; the old file stays as ".bak".
+    void SaveLevel();
+    void SaveGroups();
+    void WriteGroups(TiXmlDocument& document) const;
     void SelectInEditor(const std::shared_ptr<ISpySprite>& object);
 
     // Counters of one load: objects in named groups (not "shells") as the

@@ -183,7 +183,7 @@ void ISpyField::LoadLevelTextures()
     resourceGroup = group;
     Core::htmlLog.WriteTitledColored(reloaded ? "ReloadGroup:" : "UploadGroup:", "BLACK", group);
     if (!lastPath.empty())
-        levelTextureFolder = lastPath.substr(0, lastPath.rfind('\\') + 1);
+        levelTextureFolder = lastPath.substr(0, lastPath.find_last_of("\\/") + 1);
 }
 
 void ISpyField::ReadComplexities(Element* root)
