@@ -151,6 +151,11 @@ public:
     // Takes the object out of objects and, by its name, out of items and
     // allItems (a named one) or sprites (scenery); listItems is kept.
     void RemoveObject(const std::shared_ptr<ISpySprite>& object);
+    // A new object from the element (the parsed editor copy) in the place
+    // of the template (replace) or just before it, in every list that holds
+    // the template; the editor shows it. Null (logged) when it has no picture.
+    std::shared_ptr<ISpySprite> BuildObject(const std::shared_ptr<ISpySprite>& templateObject,
+                                            rapidxml::xml_node<char>& element, bool replace);
     // The developer's find-next: the first listed item still to be found
     // that is no shell.
     void FindNextListedItem();
@@ -364,6 +369,10 @@ private:
     // rewrites "Items", "SaveGroups" "Groups"; the old file stays as ".bak".
     void SaveLevel();
     void SaveGroups();
+    // "InsertObject" and "ApplyChange": a copy of the selected object's
+    // edited XML built just before it or in its place.
+    void InsertSelectedObject();
+    void ApplySelectedChange();
     void WriteGroups(TiXmlDocument& document) const;
     void SelectInEditor(const std::shared_ptr<ISpySprite>& object);
 

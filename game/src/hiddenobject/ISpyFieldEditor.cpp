@@ -8,12 +8,14 @@
 #include "gui/InputSystemImpl.h"
 #include "hiddenobject/ISpyEditor.h"
 #include "hiddenobject/ISpyEditorWindows.h"
+#include "hiddenobject/ISpyEditorXml.h"
 #include "hiddenobject/ISpyItem.h"
 #include "hiddenobject/ISpySprite.h"
 #include "sprites/DisplayObject2D.h"
 #include "state/GameInfo.h"
 #include "widgets/MessageVariables.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -61,6 +63,8 @@ void ISpyField::AcceptEditorMessage(const Message& message)
         if (selectedObject >= 0 && std::size_t(selectedObject) < editorHandles.size() &&
             std::size_t(selectedObject) < objects.size())
             editorHandles[std::size_t(selectedObject)]->Init(objects[std::size_t(selectedObject)], "");
+    } else if (message.is("ApplyChange") && selected) {
+        ApplySelectedChange();
     }
 }
 
@@ -89,6 +93,9 @@ void ISpyField::RunEditorCommand(const std::string& command, bool press)
     } else if (command == "cell_insert") {
         questionBox->Ask("Do you want create new object?", Core::inputSystem.GetMousePos(),
                          Color::FromRGB(200, 200, 255), "InsertObject");
+    } else if (command == "InsertObject") {
+        if (selected)
+            InsertSelectedObject();
     } else if (command == "cell_textures") {
         AcceptMessage(Message("LoadLevelTextures"));
     } else if (command == "SaveLevel") {
@@ -150,4 +157,38 @@ void ISpyField::MakeEditorWindows()
         editorHandles.push_back(EditorObjectWindow::make());
         editorHandles.back()->Init(object, "");
     }
+}
+
+void ISpyField::InsertSelectedObject()
+{
+    const std::shared_ptr<ISpySprite> selected = objects[std::size_t(selectedObject)];
+    if (!selected->element)
+        return;
+    TmpObjectDocument copy(*selected->GetNormalizedXml());
+    rapidxml::xml_node<char>* element = copy.GetElement();
+    std::shared_ptr<ISpySprite> built = element ? BuildObject(selected, *element, false) : nullptr;
+    if (!built)
+        return;
+    auto window = EditorObjectWindow::make();
+    window->Init(built, "");
+    editorHandles.insert(editorHandles.begin() + std::ptrdiff_t(std::min(std::size_t(selectedObject), editorHandles.size())),
+                         window);
+    ++selectedObject;
+}
+
+void ISpyField::ApplySelectedChange()
+{
+    const std::shared_ptr<ISpySprite> selected = objects[std::size_t(selectedObject)];
+    Core::htmlLog.WriteTitledColored("ISpy Editor command: ", "BLUE",
+                                     "ApplyChange " + selected->id + "(" + selected->type + ")");
+    if (!selected->element)
+        return;
+    TmpObjectDocument copy(*selected->GetNormalizedXml());
+    rapidxml::xml_node<char>* element = copy.GetElement();
+    std::shared_ptr<ISpySprite> built = element ? BuildObject(selected, *element, true) : nullptr;
+    if (!built)
+        return;
+    if (std::size_t(selectedObject) < editorHandles.size())
+        editorHandles[std::size_t(selectedObject)]->Init(built, "");
+    RemoveObject(selected);
 }

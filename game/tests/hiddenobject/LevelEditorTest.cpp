@@ -259,3 +259,49 @@ TEST_F(LevelEditorTest, TheTextureFolderEndsAtTheLastSeparatorOfEitherKind)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelEditorTest, InsertingCopiesTheSelectionJustBeforeItAndKeepsItSelected)
+{
+    LoadForEditing(std::string(kEditedResources) + kEditedItems);
+    field->selectedObject = 1;
+    Command("cell_insert");
+    EXPECT_EQ(field->questionBox->GetQuestion(), "Do you want create new object?");
+    const std::shared_ptr<ISpySprite> lamp = field->objects[1];
+    Command("InsertObject");
+    ASSERT_EQ(field->objects.size(), 4u);
+    EXPECT_EQ(field->selectedObject, 2);
+    EXPECT_EQ(field->objects[2], lamp);
+    EXPECT_EQ(field->objects[1]->id, "lamp");
+    EXPECT_NE(field->objects[1], lamp);
+    EXPECT_THAT(WindowIds(), ElementsAre("bg", "lamp", "lamp", "apple"));
+    EXPECT_EQ(field->editorHandles[1]->object, field->objects[1]);
+    EXPECT_EQ(field->allItems.size(), 3u);
+}
+
+TEST_F(LevelEditorTest, AnAppliedChangeReplacesTheObjectInEveryListThatHeldIt)
+{
+    LoadForEditing(std::string(kEditedResources) + kEditedItems);
+    field->selectedObject = 2;
+    const std::shared_ptr<ISpySprite> apple = field->objects[2];
+    apple->element->SetAttribute("x", 300);
+    std::vector<long> heldBefore;
+    for (const auto* list : {&field->items, &field->allItems, &field->listItems})
+        heldBefore.push_back(std::count(list->begin(), list->end(), apple));
+    field->AcceptMessage(Message("ApplyChange"));
+    const std::shared_ptr<ISpySprite> rebuilt = field->objects[2];
+    ASSERT_NE(rebuilt, apple);
+    EXPECT_FLOAT_EQ(rebuilt->display->position.x, 300.0f);
+    const std::vector<std::shared_ptr<ISpyItem>>* lists[] = {&field->items, &field->allItems, &field->listItems};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(std::count(lists[i]->begin(), lists[i]->end(), rebuilt), heldBefore[i]) << "list " << i;
+        EXPECT_EQ(std::count(lists[i]->begin(), lists[i]->end(), apple), 0) << "list " << i;
+    }
+    EXPECT_EQ(heldBefore[1], 1);
+    EXPECT_EQ(field->objects.size(), 3u);
+    EXPECT_EQ(field->editorHandles[2]->object, rebuilt);
+    EXPECT_EQ(field->editor->GetItem(), rebuilt);
+}
+
+}  // namespace
