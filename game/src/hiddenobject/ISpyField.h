@@ -365,6 +365,8 @@ private:
     void SwapObjects(std::size_t first, std::size_t second);
     // One inert or installed window per object, each showing its object.
     void MakeEditorWindows();
+    // The property window of the selected object; null when none.
+    EditorObjectWindow* SelectedWindow() const;
     // The editor's level file writing (ISpyFieldEditorSave.cpp): "SaveLevel"
     // rewrites "Items", "SaveGroups" "Groups"; the old file stays as ".bak".
     void SaveLevel();

@@ -305,3 +305,40 @@ TEST_F(LevelEditorTest, AnAppliedChangeReplacesTheObjectInEveryListThatHeldIt)
 }
 
 }  // namespace
+
+namespace {
+
+// A property window that counts the mouse it is given.
+class CountingWindow : public EditorObjectWindow {
+public:
+    void MouseMove(const IPoint&) override { ++moves; }
+    void MouseDoubleClick(const IPoint&) override { ++doubleClicks; }
+    int moves = 0, doubleClicks = 0;
+};
+
+TEST_F(LevelEditorTest, OnlyTheSelectedWindowTakesTheMouseWhileTheEditorIsOn)
+{
+    const auto standard = EditorObjectWindow::make;
+    EditorObjectWindow::make = [] { return std::make_shared<CountingWindow>(); };
+    LoadForEditing(std::string(kEditedResources) + kEditedItems);
+    field->selectedObject = 1;
+    field->MouseMove(IPoint(5, 5));
+    field->MouseDoubleClick(IPoint(5, 5));
+    auto& selected = static_cast<CountingWindow&>(*field->editorHandles[1]);
+    auto& other = static_cast<CountingWindow&>(*field->editorHandles[0]);
+    EXPECT_EQ(selected.moves, 1);
+    EXPECT_EQ(selected.doubleClicks, 1);
+    EXPECT_EQ(other.moves + other.doubleClicks, 0);
+
+    ISpyEditorSettings::showGeneralWindow = false;
+    field->MouseDoubleClick(IPoint(5, 5));
+    field->MouseMove(IPoint(5, 5));
+    EXPECT_EQ(selected.doubleClicks, 1);
+    EXPECT_EQ(selected.moves, 1) << "neither the general window nor moving";
+    field->SetEditorOn(false);
+    field->MouseMove(IPoint(5, 5));
+    EXPECT_EQ(selected.moves, 1);
+    EditorObjectWindow::make = standard;
+}
+
+}  // namespace
