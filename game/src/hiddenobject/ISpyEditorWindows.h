@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class ISpySprite;
 class Message;
@@ -52,4 +53,21 @@ private:
     bool shown = false;
     std::string question;
     std::string command;
+};
+
+// The editor's list of choices ("Select level"): the ids it offers and the
+// one shown. This form only keeps them.
+class EditCellList {
+public:
+    virtual ~EditCellList() = default;
+    virtual void Fill(const std::string& selectedText, const std::vector<std::string>& choices)
+    {
+        selected = selectedText;
+        texts = choices;
+    }
+    virtual void Draw() {}
+    virtual void MouseMove(const IPoint&) {}
+
+    std::string selected;
+    std::vector<std::string> texts;
 };

@@ -41,6 +41,7 @@ ISpyField::ISpyField()
     settingsFile = XmlFile::Open(kSettingsFile);
     editor = std::make_shared<ISpyEditor>();
     questionBox = std::make_shared<EditQuestionBox>();
+    levelSelectList = std::make_shared<EditCellList>();
     hintButton = std::make_shared<ISpyHintButton>("TimedHintButton", kHintButtonX, kHintButtonY);
     hintEffect = std::make_shared<ISpyHint>();
     hintEffect->playSample = [](const std::string& id) { playSample(id); };

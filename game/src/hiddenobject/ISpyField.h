@@ -19,6 +19,7 @@
 #include <vector>
 
 class ISpyDiverBubbles;
+class EditCellList;
 class EditQuestionBox;
 class EditorObjectWindow;
 class ISpyEditor;
@@ -160,6 +161,10 @@ public:
     // that is no shell.
     void FindNextListedItem();
 
+    // The level selector offers the "id" of every "level" of the document's
+    // "LevelMap" and shows the loaded level's, else the first; nothing is
+    // shown without levels.
+    void FillLevelSelector(rapidxml::xml_node<char>* firstElement);
     void SetEditorOn(bool on);
     bool IsEditorOn() const;
     // Progress of the level: finds still needed; at least 70 % found (false
@@ -220,6 +225,7 @@ public:
     // The editor's property windows, one per object in the order of objects.
     std::vector<std::shared_ptr<EditorObjectWindow>> editorHandles;
     std::shared_ptr<EditQuestionBox> questionBox;
+    std::shared_ptr<EditCellList> levelSelectList;  // "Select level"
     bool showObjectsBelow = true, showObjectsAbove = true;  // the editor draws the others
     std::vector<PurchaseList> purchaseLists;  // "ISpyLevelPurchaseLists.xml", in file order
     std::vector<std::shared_ptr<ISpyItem>> diverItems;

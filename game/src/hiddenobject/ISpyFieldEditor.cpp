@@ -5,11 +5,14 @@
 #include "core/Log.h"
 #include "core/messages/Message.h"
 #include "core/messages/MessageManagerImpl.h"
+#include "core/xml/XmlReaders.h"
 #include "gui/InputSystemImpl.h"
 #include "hiddenobject/ISpyEditor.h"
 #include "hiddenobject/ISpyEditorWindows.h"
 #include "hiddenobject/ISpyEditorXml.h"
 #include "hiddenobject/ISpyItem.h"
+#include "hiddenobject/ISpyLevelXml.h"
+#include "hiddenobject/LevelDescription.h"
 #include "hiddenobject/ISpySprite.h"
 #include "sprites/DisplayObject2D.h"
 #include "state/GameInfo.h"
@@ -191,4 +194,17 @@ void ISpyField::ApplySelectedChange()
     if (std::size_t(selectedObject) < editorHandles.size())
         editorHandles[std::size_t(selectedObject)]->Init(built, "");
     RemoveObject(selected);
+}
+
+void ISpyField::FillLevelSelector(rapidxml::xml_node<char>* firstElement)
+{
+    std::vector<std::string> ids;
+    rapidxml::xml_node<char>* map = FindTopLevel(firstElement, "LevelMap");
+    if (!map)
+        Core::LogError("ISpyLevels.xml: no \"LevelMap\"; the editor's level selector is empty");
+    for (rapidxml::xml_node<char>* entry = map ? map->first_node("level") : nullptr; entry;
+         entry = entry->next_sibling("level"))
+        ids.push_back(Xml::ReadString(entry, "id"));
+    const std::string selected = level ? level->id : ids.empty() ? std::string() : ids.front();
+    levelSelectList->Fill(selected, ids);
 }

@@ -342,3 +342,30 @@ TEST_F(LevelEditorTest, OnlyTheSelectedWindowTakesTheMouseWhileTheEditorIsOn)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelEditorTest, TheLevelSelectorShowsTheLoadedLevelElseTheFirst)
+{
+    const struct {
+        const char* document;
+        bool loaded;
+        const char* selected;
+        std::vector<std::string> ids;
+    } cases[] = {{"<LevelMap><level id='x'/><level/><level id='a'/></LevelMap>", false, "x", {"x", "", "a"}},
+                 {"<Other/><LevelMap><level id='x'/><level id='a'/></LevelMap>", true, "a", {"x", "a"}},
+                 {"<LevelMap/>", false, "", {}},
+                 {"<Other/>", false, "", {}}};
+    for (const auto& c : cases) {
+        field->level = c.loaded ? &description : nullptr;
+        std::string text = c.document;
+        rapidxml::xml_document<char> document;
+        document.parse<0>(text.data());
+        field->FillLevelSelector(document.first_node());
+        EXPECT_EQ(field->levelSelectList->selected, c.selected) << c.document;
+        EXPECT_EQ(field->levelSelectList->texts, c.ids) << c.document;
+    }
+    field->level = nullptr;
+}
+
+}  // namespace
