@@ -26,3 +26,12 @@ private:
     bool isItem = true;
     bool hasSelection = false;
 };
+
+// The editor's settings, one for the program: they keep their values across
+// levels and fields.
+struct ISpyEditorSettings {
+    static inline bool highlightSelected = false;  // the selection drawn again, additive
+    static inline bool showGeneralWindow = true;   // the selection's window shown; selection keys work
+    static inline bool moveObject = false;         // the selection's window takes the mouse anyway
+    static inline bool showEffectCenter = false;
+};

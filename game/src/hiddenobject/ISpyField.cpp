@@ -2,6 +2,7 @@
 
 #include "common/XmlFile.h"
 #include "hiddenobject/ISpyEditor.h"
+#include "hiddenobject/ISpyEditorWindows.h"
 #include "hiddenobject/ISpyHint.h"
 #include "hiddenobject/ISpyHintButton.h"
 #include "hiddenobject/ISpyStartPopup.h"
@@ -39,6 +40,8 @@ ISpyField::ISpyField()
 {
     settingsFile = XmlFile::Open(kSettingsFile);
     editor = std::make_shared<ISpyEditor>();
+    questionBox = std::make_shared<EditQuestionBox>();
+    levelSelectList = std::make_shared<EditCellList>();
     hintButton = std::make_shared<ISpyHintButton>("TimedHintButton", kHintButtonX, kHintButtonY);
     hintEffect = std::make_shared<ISpyHint>();
     hintEffect->playSample = [](const std::string& id) { playSample(id); };
@@ -68,6 +71,9 @@ void ISpyField::Clear()
     // Items and the sprites tied to them hold each other.
     for (const auto& item : allItems)
         item->ReleaseLinks();
+    for (const auto& window : editorHandles)
+        window->Release();
+    editorHandles.clear();
     objects.clear();
     items.clear();
     listItems.clear();

@@ -19,6 +19,9 @@
 #include <vector>
 
 class ISpyDiverBubbles;
+class EditCellList;
+class EditQuestionBox;
+class EditorObjectWindow;
 class ISpyEditor;
 class ISpyGoldRush;
 class ISpyHint;
@@ -32,6 +35,7 @@ class ISpySprite;
 class ISpyStartPopup;
 class Message;
 class MoneyIncreasing;
+class TiXmlDocument;
 class XmlFile;
 struct ISpyMissClick;
 struct ISpyObjectAttributes;
@@ -148,10 +152,19 @@ public:
     // Takes the object out of objects and, by its name, out of items and
     // allItems (a named one) or sprites (scenery); listItems is kept.
     void RemoveObject(const std::shared_ptr<ISpySprite>& object);
+    // A new object from the element (the parsed editor copy) in the place
+    // of the template (replace) or just before it, in every list that holds
+    // the template; the editor shows it. Null (logged) when it has no picture.
+    std::shared_ptr<ISpySprite> BuildObject(const std::shared_ptr<ISpySprite>& templateObject,
+                                            rapidxml::xml_node<char>& element, bool replace);
     // The developer's find-next: the first listed item still to be found
     // that is no shell.
     void FindNextListedItem();
 
+    // The level selector offers the "id" of every "level" of the document's
+    // "LevelMap" and shows the loaded level's, else the first; nothing is
+    // shown without levels.
+    void FillLevelSelector(rapidxml::xml_node<char>* firstElement);
     void SetEditorOn(bool on);
     bool IsEditorOn() const;
     // Progress of the level: finds still needed; at least 70 % found (false
@@ -209,6 +222,11 @@ public:
     std::vector<std::shared_ptr<ISpyMissClick>> missClicks;
     std::vector<std::shared_ptr<MoneyIncreasing>> floatingTexts;
     std::shared_ptr<ISpyEditor> editor;
+    // The editor's property windows, one per object in the order of objects.
+    std::vector<std::shared_ptr<EditorObjectWindow>> editorHandles;
+    std::shared_ptr<EditQuestionBox> questionBox;
+    std::shared_ptr<EditCellList> levelSelectList;  // "Select level"
+    bool showObjectsBelow = true, showObjectsAbove = true;  // the editor draws the others
     std::vector<PurchaseList> purchaseLists;  // "ISpyLevelPurchaseLists.xml", in file order
     std::vector<std::shared_ptr<ISpyItem>> diverItems;
     float speedBonusTimer = 0.0f;  // seconds in which a find earns the speed bonus
@@ -251,7 +269,7 @@ public:
     static std::map<std::string, std::shared_ptr<ISpyStringStripe>> itemStripes;
     static std::string tutorialFocusName;  // the entry whose tutorial focus runs
     static float reminderTimer;            // seconds to the next reminder
-    // The folder of the level's textures (up to the last '\\' of the last
+    // The folder of the level's textures (up to the last '\\' or '/' of the last
     // texture's path), for the editor's texture choice.
     static std::string levelTextureFolder;
 
@@ -344,6 +362,26 @@ private:
     // misses, which locks the field and costs a fine after five.
     void Miss(const IPoint& point, bool counted);
     void EnableEditorMode(const Message& message);
+    // The editor's block of AcceptMessage, while the editor is on.
+    void AcceptEditorMessage(const Message& message);
+    void RunEditorCommand(const std::string& command, bool press);
+    void DeleteSelectedObject();
+    // The selection keys: Page Down/Up step, Home/End move the selection.
+    void SelectionKey(int key);
+    void SwapObjects(std::size_t first, std::size_t second);
+    // One inert or installed window per object, each showing its object.
+    void MakeEditorWindows();
+    // The property window of the selected object; null when none.
+    EditorObjectWindow* SelectedWindow() const;
+    // The editor's level file writing (ISpyFieldEditorSave.cpp): "SaveLevel"
+    // rewrites "Items", "SaveGroups" "Groups"; the old file stays as ".bak".
+    void SaveLevel();
+    void SaveGroups();
+    // "InsertObject" and "ApplyChange": a copy of the selected object's
+    // edited XML built just before it or in its place.
+    void InsertSelectedObject();
+    void ApplySelectedChange();
+    void WriteGroups(TiXmlDocument& document) const;
     void SelectInEditor(const std::shared_ptr<ISpySprite>& object);
 
     // Counters of one load: objects in named groups (not "shells") as the

@@ -6,6 +6,7 @@
 #include "gui/InputSystemImpl.h"
 #include "hiddenobject/ISpyDefinitions.h"
 #include "hiddenobject/ISpyEditor.h"
+#include "hiddenobject/ISpyEditorWindows.h"
 #include "hiddenobject/ISpyHintButton.h"
 #include "hiddenobject/ISpyItem.h"
 #include "hiddenobject/ISpyMissClick.h"
@@ -155,12 +156,28 @@ void ISpyField::MouseMove(const IPoint& point)
 {
     for (std::size_t i = 0; i < objects.size(); ++i)
         objects[i]->MouseMove(point);
-    if (!editor->on)
+    if (!editor->on) {
         hintButton->MouseMove(point);
+        return;
+    }
+    if (EditorObjectWindow* window = SelectedWindow();
+        window && (ISpyEditorSettings::showGeneralWindow || ISpyEditorSettings::moveObject))
+        window->MouseMove(point);
 }
 
-// The property windows that take a double click and the wheel's object
-// selector come with the level editor.
-void ISpyField::MouseDoubleClick(const IPoint&) {}
+void ISpyField::MouseDoubleClick(const IPoint& point)
+{
+    if (EditorObjectWindow* window = SelectedWindow(); window && editor->on && ISpyEditorSettings::showGeneralWindow)
+        window->MouseDoubleClick(point);
+}
+
+EditorObjectWindow* ISpyField::SelectedWindow() const
+{
+    if (selectedObject < 0 || std::size_t(selectedObject) >= editorHandles.size())
+        return nullptr;
+    return editorHandles[std::size_t(selectedObject)].get();
+}
+
+// The wheel's object selector comes with the level editor.
 
 void ISpyField::MouseWheel(int) {}

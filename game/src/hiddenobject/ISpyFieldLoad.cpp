@@ -25,6 +25,7 @@
 #include "state/GameInfo.h"
 #include "state/SmallServices.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -183,7 +184,7 @@ void ISpyField::LoadLevelTextures()
     resourceGroup = group;
     Core::htmlLog.WriteTitledColored(reloaded ? "ReloadGroup:" : "UploadGroup:", "BLACK", group);
     if (!lastPath.empty())
-        levelTextureFolder = lastPath.substr(0, lastPath.rfind('\\') + 1);
+        levelTextureFolder = lastPath.substr(0, lastPath.find_last_of("\\/") + 1);
 }
 
 void ISpyField::ReadComplexities(Element* root)
@@ -433,6 +434,59 @@ void ISpyField::ReadFishes(Element* root)
         }
         fishFlocks.push_back(std::move(record));
     }
+}
+
+namespace {
+
+// The built object takes the template's place in the list (or goes just
+// before it); a list without the template stays as it is. The builder may
+// have appended it already: that entry goes first.
+template <class List, class Built>
+void ISpyFieldPlaceBuilt(List& list, const ISpySprite* templateObject, const std::shared_ptr<Built>& built,
+                         bool replace)
+{
+    if (!list.empty() && list.back() == built)
+        list.pop_back();
+    auto found = std::find_if(list.begin(), list.end(),
+                              [templateObject](const auto& entry) { return entry.get() == templateObject; });
+    if (found == list.end())
+        return;
+    if (replace)
+        *found = built;
+    else
+        list.insert(found, built);
+}
+
+}  // namespace
+
+std::shared_ptr<ISpySprite> ISpyField::BuildObject(const std::shared_ptr<ISpySprite>& templateObject, Element& element,
+                                                   bool replace)
+{
+    const ISpyObjectAttributes attributes(element);
+    const std::string name = Xml::ReadStringOr(&element, "name", "");
+    ISpyItemLoader loader;
+    std::shared_ptr<ISpySprite> built;
+    if (!name.empty() && name != "-" && !IsTiedType(attributes.type)) {
+        std::shared_ptr<ISpyItem> item = ReadItem(element, attributes, loader, {}, {});
+        if (item) {
+            ISpyFieldPlaceBuilt(items, templateObject.get(), item, replace);
+            ISpyFieldPlaceBuilt(allItems, templateObject.get(), item, replace);
+            ISpyFieldPlaceBuilt(listItems, templateObject.get(), item, replace);
+        }
+        built = item;
+    } else {
+        built = ReadScenery(element, attributes, loader);
+        if (built)
+            ISpyFieldPlaceBuilt(sprites, templateObject.get(), built, replace);
+    }
+    if (!built) {
+        Core::LogError(level ? level->path : std::string("ISpyField") + ": the editor's copy of \"" +
+                       templateObject->id + "\" has no picture; nothing is built");
+        return nullptr;
+    }
+    ISpyFieldPlaceBuilt(objects, templateObject.get(), built, replace);
+    SelectInEditor(built);
+    return built;
 }
 
 void ISpyField::SaveLevelState()

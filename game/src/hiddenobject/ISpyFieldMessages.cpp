@@ -12,6 +12,7 @@
 #include "state/GameInfo.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -29,11 +30,13 @@ bool IsIgnoredMessage(const Message& message)
 void ISpyField::AcceptMessage(const Message& message)
 {
     if (editor->on)
-        gameInfo.setGlobalBool("DevMode", true);
+        AcceptEditorMessage(message);
     if (message.is("ItemSetNextShellPos")) {
         for (std::size_t i = 0; i < items.size(); ++i)
             items[i]->AcceptMessage(message);
     } else if (IsIgnoredMessage(message)) {
+    } else if (message.is("SaveGroups")) {
+        SaveGroups();
     } else if (message.is("LoadLevelTextures")) {
         LoadLevelTextures();
     } else if (message.is("EnableEditorMode")) {
@@ -51,6 +54,8 @@ void ISpyField::AcceptMessage(const Message& message)
     } else if (message.is("GlowTutItem")) {
         if (tutorialPointedItem && tutorialPointedItem->state == ISpyItem::ToFind)
             tutorialPointedItem->glowing = true;
+    } else if (message.is("KeyPress")) {
+        SelectionKey(std::atoi(message.getData().c_str()));
     }
 }
 
@@ -69,6 +74,7 @@ void ISpyField::EnableEditorMode(const Message& message)
         return;
     }
     selectedObject = std::clamp(selectedObject, 0, int(objects.size()) - 1);
+    MakeEditorWindows();
     SelectInEditor(objects[std::size_t(selectedObject)]);
 }
 

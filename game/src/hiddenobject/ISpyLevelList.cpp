@@ -70,6 +70,8 @@ void ISpyWidget::ReadLevelList()
         for (Element* entry = list->first_node("Level"); entry; entry = entry->next_sibling("Level"))
             variants.emplace(Xml::ReadStringOr(entry, "id", ""), ReadVariant(entry));
     }
+    if (field && root)
+        field->FillLevelSelector(root);
     ReadPurchaseLists();
 }
 

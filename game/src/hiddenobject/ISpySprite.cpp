@@ -1,14 +1,37 @@
 #include "hiddenobject/ISpySprite.h"
 
 #include "core/math/Random.h"
+#include "core/messages/Message.h"
 #include "core/xml/XmlReaders.h"
+#include "hiddenobject/ISpyDefinitions.h"
+#include "hiddenobject/ISpyEditorXml.h"
 #include "hiddenobject/ISpyItem.h"
 #include "sprites/DisplayObject2D.h"
 #include "sprites/Sprite2D.h"
+#include "state/GameInfo.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 const char* const kNameChildren[2] = {"text0", "text1"};
+
+// Whether the editor's normalisation drops the attribute.
+bool ISpySpriteDropsAttribute(const std::string& name, const std::string& value)
+{
+    if (name == "enabled" || name == "color" || name == "visible")
+        return true;
+    if (name == "angle")
+        return std::strtof(value.c_str(), nullptr) == 0.0f;
+    if (name == "xZoom" || name == "yZoom")
+        return std::strtof(value.c_str(), nullptr) == 1.0f;
+    if (name == "alpha")
+        return value == "255" || value.empty();
+    return value.empty();
+}
+
 
 }  // namespace
 
@@ -22,6 +45,8 @@ ISpySprite::ISpySprite(std::shared_ptr<DisplayObject2D> display_, const Element*
     }
     if (!element)
         return;
+    if (gameInfo.getGlobalBool("DevMode", false))
+        this->element = CopyToTinyXml(*element);
     for (std::size_t variant = 0; variant < names.size(); ++variant) {
         for (const Element* name = element->first_node(kNameChildren[variant]); name;
              name = name->next_sibling(kNameChildren[variant]))
@@ -119,4 +144,60 @@ void ISpySprite::TieToItem(const ISpyItem& item)
     pivotNode->position = fromHere;
     pivotedDisplay->position = fromHere * -1.0f;
     display->Refresh();
+}
+
+Xml::TiXmlElement* ISpySprite::GetNormalizedXml()
+{
+    if (!element)
+        return nullptr;
+    std::vector<std::string> dropped;
+    for (Xml::TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next()) {
+        const std::string name = attribute->Name();
+        if (name == "x" || name == "y") {
+            int whole = 0;
+            std::sscanf(attribute->Value(), "%d", &whole);
+            attribute->SetIntValue(whole);
+        } else if (ISpySpriteDropsAttribute(name, attribute->ValueStr())) {
+            dropped.push_back(name);
+        }
+    }
+    for (const std::string& name : dropped)
+        element->RemoveAttribute(name.c_str());
+    return element.get();
+}
+
+void ISpySprite::WriteNamesToXml()
+{
+    if (!element)
+        return;
+    for (const char* child : kNameChildren) {
+        while (Xml::TiXmlElement* old = element->FirstChildElement(child))
+            element->RemoveChild(old);
+    }
+    names[1].resize(names[0].size());
+    for (std::size_t variant = 0; variant < names.size(); ++variant) {
+        for (const std::string& name : names[variant]) {
+            Xml::TiXmlElement child(kNameChildren[variant]);
+            child.SetAttribute("value", name.c_str());
+            element->InsertEndChild(child);
+        }
+    }
+    element->SetAttribute("name", GetLocalizedName().c_str());
+}
+
+void ISpySprite::SetEditPoint(const FPoint& point)
+{
+    if (!hasOffset || !display)
+        return;
+    offset = point - display->position;
+    if (element) {
+        Xml::TiXmlElement* attributes = element->FirstChildElement("attributes");
+        if (!attributes)
+            attributes = element->InsertEndChild(Xml::TiXmlElement("attributes"))->ToElement();
+        attributes->SetAttribute("off_x", int(std::lround(offset.x)));
+        attributes->SetAttribute("off_y", int(std::lround(offset.y)));
+    }
+    Message refresh("RefreshEditWindowOffPos");
+    refresh.getVariables().setFPoint("pos", offset);
+    SendToISpyWidget(refresh);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Xml.h"
 #include "core/math/FPoint.h"
 #include "core/math/IPoint.h"
 
@@ -70,6 +71,20 @@ public:
     // staying where it was.
     void TieToItem(const ISpyItem& item);
 
+    // The editor's XML of the object (null outside developer mode).
+    // Tidies element in place and returns it: "x" and "y" as whole numbers;
+    // "enabled", "color" and "visible" dropped; "angle" 0, zooms 1, "alpha"
+    // 255 and any empty value dropped.
+    Xml::TiXmlElement* GetNormalizedXml();
+    // The "text0" and "text1" children become the two name lists (the second
+    // cut or filled with empty names to the first's length); "name" becomes
+    // the list text of the current variant.
+    void WriteNamesToXml();
+    // For a swinging object only: the pivot moves to the screen point, the
+    // element's "off_x"/"off_y" follow it rounded, and the screen's edit
+    // window hears "RefreshEditWindowOffPos".
+    void SetEditPoint(const FPoint& point);
+
     std::string displayName;  // the list text; empty for scenery
     std::string type;         // the "type" of the element's "attributes"
     std::string id;
@@ -88,6 +103,9 @@ public:
     std::shared_ptr<DisplayObject2D> pivotedDisplay;  // the picture under it
     bool isFishAnchor = false;
     std::array<std::vector<std::string>, 2> names;
+    // In developer mode (global "DevMode") a copy of the level file's
+    // element, which the editor edits and saves; null otherwise.
+    std::shared_ptr<Xml::TiXmlElement> element;
 
 protected:
     // What a hit does to the object when it is not only a test.

@@ -27,7 +27,6 @@ namespace {
 constexpr const char* kSettingsFile = "ISpySettings.xml";
 constexpr float kLoseDelay = 2.0f;      // seconds from a lost time-out to the lose popup
 constexpr float kWonTimeOutDelay = 2.3f;  // seconds from a won time-out to the level end
-constexpr int kSkipLevelKey = '*';  // developer key: the level counts won, the next starts at once
 
 std::map<std::string, ISpyWidget::PanelMaker>& PanelMakers()
 {
@@ -168,25 +167,6 @@ void ISpyWidget::LoadLevel(const std::string& levelId)
     std::shared_ptr<ISpyField> receiver = field;
     receiver->LoadLevel(entry->second, levelKind, restartRequested);
     restartRequested = false;
-}
-
-void ISpyWidget::OnDevKey(int key)
-{
-    if (!gameInfo.getGlobalBool("devMode", false))
-        return;
-    if (key == kSkipLevelKey)
-        SkipLevel();
-}
-
-// The designer walk-through has no level end to skip; a level whose
-// time-out was acted on ends through its own path.
-void ISpyWidget::SkipLevel()
-{
-    if (field->IsEditorOn() || ISpyPlayState != ISpyPlayStates::Playing || levelKind == ISpyLevelKind::Designer ||
-        timeOutHandled)
-        return;
-    reloadAfterEnd = true;
-    FinishLevel(true);
 }
 
 void ISpyWidget::PlaySample(const std::string& id)

@@ -141,6 +141,11 @@ public:
     bool reloadAfterEnd = false;  // the level end starts the next level without statistics
     bool levelWon = false;  // the level end counted the level won
     int levelKind = 0;
+    // The designer walk-through: the place in levelOrder of its level, and
+    // whether its next step starts it and the editor is on for its level.
+    int designerIndex = -1;
+    bool designerFirstStep = true;
+    bool designerEditorReady = true;
 
 protected:
     // The level end after a find of the last item or a won time-out, or
@@ -155,8 +160,13 @@ protected:
     // variant's gold-rush level for kind 2, else its second level on odd
     // passes and its first on even ones.
     virtual std::string ChooseLevelName(int kind);
-    // The developer keys.
+    // The developer keys (ISpyWidgetDevKeys.cpp): nothing without the
+    // global "devMode".
     virtual void OnDevKey(int key);
+    // The walk-through's steps: a level of kind 6 loaded without timer or
+    // level end, and the next one of levelOrder (wrapping).
+    void LoadDesignerLevel(const std::string& levelId);
+    void NextDesignerLevel();
     virtual void PlaySample(const std::string& id);
 
 private:
@@ -166,6 +176,16 @@ private:
     // The developer's skip ("*"): a level in play ends as won, without its
     // statistics screen, and the next one starts.
     void SkipLevel();
+    void SwitchEditor();
+    void RestartOrRepeat();
+    void DesignerKey();
+    void StepDebugLevelMode();
+    void TutorialKey(int digit);
+    // "StartDesignerMode": as "RestartScene", with the walk-through's next step.
+    void StartDesignerMode();
+    // The new field and the panels shown again, for "RestartScene" and
+    // "StartDesignerMode".
+    void RenewScene();
     // Requests tutorial helper n unless the player has it suppressed.
     void ShowHelper(int n);
     // True when the message was only to be forwarded to the field.

@@ -153,6 +153,8 @@ bool ISpyWidget::HandleOwnMessage(const Message& message)
         Reload();
     } else if (message.is("RestartScene")) {
         RestartScene();
+    } else if (message.is("StartDesignerMode")) {
+        StartDesignerMode();
     } else if (message.is("EditorInitLevel")) {
         if (!message.getData().empty())
             levelName = message.getData();
@@ -260,6 +262,18 @@ void ISpyWidget::Reload()
 
 void ISpyWidget::RestartScene()
 {
+    RenewScene();
+    StartLevel(true);
+}
+
+void ISpyWidget::StartDesignerMode()
+{
+    RenewScene();
+    NextDesignerLevel();
+}
+
+void ISpyWidget::RenewScene()
+{
     CreateField();
     bottomPanel->Restart();
     const std::vector<std::shared_ptr<Panel>> current = panels;
@@ -269,7 +283,6 @@ void ISpyWidget::RestartScene()
     }
     if (moneyPanel)
         moneyPanel->Reset();
-    StartLevel(true);
 }
 
 // "ExitToTankType": "menu" from the in-game menu, "lose" from the lose

@@ -158,3 +158,25 @@ TEST_F(FindingTest, FindNextFindsTheFirstListedItemButShells)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FindingTest, ThePlusKeyFindsTheNextItemOnlyInDeveloperModeWithTheEditorOff)
+{
+    auto shell = Item(IPoint(100, 100), "shells");
+    auto first = Item(IPoint(300, 100));
+    const auto pressPlus = [this] { screen->AcceptMessage(Message("KeyPress", "43")); };
+    pressPlus();
+    EXPECT_EQ(first->state, ISpyItem::ToFind) << "without developer mode";
+    gameInfo.setGlobalBool("devMode", true);
+    screen->field->SetEditorOn(true);
+    pressPlus();
+    EXPECT_EQ(first->state, ISpyItem::ToFind) << "with the editor on";
+    screen->field->SetEditorOn(false);
+    pressPlus();
+    EXPECT_EQ(shell->state, ISpyItem::ToFind);
+    EXPECT_EQ(first->state, ISpyItem::Collecting);
+    gameInfo.setGlobalBool("devMode", false);
+}
+
+}  // namespace

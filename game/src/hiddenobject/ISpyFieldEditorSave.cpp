@@ -1,0 +1,99 @@
+// The editor's writing of the level file: the scene's objects into "Items"
+// and the group wordings into "Groups"; every other block stays as it was.
+#include "hiddenobject/ISpyField.h"
+
+#include "core/Log.h"
+#include "core/Xml.h"
+#include "core/files/Files.h"
+#include "hiddenobject/ISpySprite.h"
+#include "platform/AtomicFile.h"
+#include "state/RecordXml.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// The old file is kept beside the new one as ".bak"; without that copy the
+// file is not written.
+bool ISpyFieldWriteLevelFile(const Xml::TiXmlDocument& document, const std::string& path)
+{
+    std::ifstream old(path, std::ios::binary);
+    const std::string oldText((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
+    if (!Platform::WriteFileAtomically(path + ".bak", oldText)) {
+        Core::LogError("Cannot write \"" + path + ".bak\"; the level file \"" + path + "\" is not saved");
+        return false;
+    }
+    return RecordXml::SaveDocument(document, path);
+}
+
+}  // namespace
+
+void ISpyField::SaveLevel()
+{
+    Xml::TiXmlDocument document;
+    const std::string path = level ? Core::ResolveDiskPath(level->path) : std::string();
+    if (path.empty() || !RecordXml::LoadDocument(document, path))
+        return;
+    Xml::TiXmlElement* block = document.FirstChildElement("Items");
+    if (!block) {
+        Core::LogError(path + ": no \"Items\" block; the level is not saved");
+        return;
+    }
+    for (const auto& object : objects) {
+        if (!object->element) {
+            Core::LogError(path + ": the object \"" + object->id +
+                           "\" was read outside developer mode and has no XML; the level is not saved");
+            return;
+        }
+    }
+    block->Clear();
+    for (const auto& object : objects) {
+        object->WriteNamesToXml();
+        Xml::TiXmlElement copy(*object->GetNormalizedXml());
+        const std::vector<std::string>& names = object->GetNameList(object->textVariant);
+        if (!names.empty())
+            copy.SetAttribute("name", names.front().c_str());
+        block->InsertEndChild(copy);
+    }
+    // The groups go into the same write, so that ".bak" keeps the file as
+    // it was before the editor saved.
+    WriteGroups(document);
+    ISpyFieldWriteLevelFile(document, path);
+}
+
+void ISpyField::SaveGroups()
+{
+    Xml::TiXmlDocument document;
+    const std::string path = level ? Core::ResolveDiskPath(level->path) : std::string();
+    if (path.empty() || !RecordXml::LoadDocument(document, path))
+        return;
+    WriteGroups(document);
+    ISpyFieldWriteLevelFile(document, path);
+}
+
+// The two wording tables hold the same groups in the same order: they are
+// walked side by side.
+void ISpyField::WriteGroups(Xml::TiXmlDocument& document) const
+{
+    Xml::TiXmlElement* block = document.FirstChildElement("Groups");
+    if (block)
+        block->Clear();
+    else
+        block = document.InsertEndChild(Xml::TiXmlElement("Groups"))->ToElement();
+    auto second = groupNames[1].begin();
+    for (const auto& [name, wordings] : groupNames[0]) {
+        Xml::TiXmlElement group("Group");
+        group.SetAttribute("name", name.c_str());
+        const std::vector<std::string>* wordings2 = second != groupNames[1].end() ? &second->second : nullptr;
+        for (std::size_t i = 0; i < wordings.size(); ++i) {
+            Xml::TiXmlElement numeral("numeral");
+            numeral.SetAttribute("value", wordings[i].c_str());
+            numeral.SetAttribute("value2", wordings2 && i < wordings2->size() ? (*wordings2)[i].c_str() : "");
+            group.InsertEndChild(numeral);
+        }
+        block->InsertEndChild(group);
+        if (second != groupNames[1].end())
+            ++second;
+    }
+}

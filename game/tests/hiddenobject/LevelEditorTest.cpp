@@ -1,0 +1,371 @@
+#include "LevelFixture.h"
+
+#include "core/Xml.h"
+#include "core/messages/Message.h"
+#include "hiddenobject/ISpyEditor.h"
+#include "hiddenobject/ISpyEditorWindows.h"
+#include "hiddenobject/ISpyEditorXml.h"
+#include "state/GameInfo.h"
+#include "support/TempDir.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+namespace {
+
+using ::testing::ElementsAre;
+
+const char* const kEditedResources =
+    "<Resources><Textures2D><texture2D id='pic' path='pic.png'/></Textures2D></Resources>";
+const char* const kEditedGroups = "<Groups><Group name='fruit'><numeral value='one fruit' value2='ein Obst'/>"
+                                  "<numeral value='two fruits'/></Group></Groups>";
+const char* const kEditedItems =
+    "<Items>"
+    "<Sprite id='bg' texture='pic' x='1.5' color='#ff0000' angle='0' alpha='255'/>"
+    "<Sprite id='lamp' name='Lamp' texture='pic' x='12.7' y='3' angle='15' xZoom='2'>"
+    "<text0 value='lamp'/><text0 value='old lamp'/><text1 value='Lampe'/><attributes type='Swing' off_x='3' off_y='-4'/>"
+    "</Sprite>"
+    "<Sprite id='apple' name='Apple' group='fruit' texture='pic' x='100'><text0 value='apple'/></Sprite>"
+    "</Items>";
+const char* const kEditedFishes = "<Fishes><Fish textureId='pic'/></Fishes>";
+
+// A level loaded in developer mode with the editor on, so that its objects
+// keep their XML.
+class LevelEditorTest : public LevelLoadTest {
+protected:
+    LevelEditorTest()
+    {
+        gameInfo.setGlobalBool("DevMode", true);
+        field->SetEditorOn(true);
+    }
+    ~LevelEditorTest() override
+    {
+        gameInfo.setGlobalBool("DevMode", false);
+        ISpyEditorSettings::showGeneralWindow = true;
+    }
+
+    void LoadForEditing(const std::string& text)
+    {
+        Load(text);
+        field->AcceptMessage(Message("EnableEditorMode"));
+    }
+    void Command(const std::string& command) { field->AcceptMessage(Message("Command", command)); }
+    void Key(int code) { field->AcceptMessage(Message("KeyPress", std::to_string(code))); }
+
+    std::string LevelText() const { return TestSupport::ReadWholeFile(install.File(description.path)); }
+    Xml::TiXmlElement* Block(Xml::TiXmlDocument& document, const char* name)
+    {
+        document.Parse(LevelText().c_str());
+        return document.FirstChildElement(name);
+    }
+    static std::string Print(const Xml::TiXmlNode* node)
+    {
+        Xml::TiXmlPrinter printer;
+        if (node)
+            node->Accept(&printer);
+        return printer.Str();
+    }
+    std::vector<std::string> WindowIds() const
+    {
+        std::vector<std::string> ids;
+        for (const auto& window : field->editorHandles)
+            ids.push_back(window->object ? window->object->id : "?");
+        return ids;
+    }
+};
+
+TEST_F(LevelEditorTest, SaveLevelRewritesOnlyItemsAndGroupsAndKeepsTheOldFile)
+{
+    const std::string original = std::string(kEditedResources) + kEditedGroups + kEditedItems + kEditedFishes;
+    LoadForEditing(original);
+    Xml::TiXmlDocument before;
+    before.Parse(original.c_str());
+    field->groupNames[0]["veg"] = {"a vegetable"};
+    field->groupNames[1]["veg"] = {};
+
+    Command("SaveLevel");
+
+    EXPECT_EQ(TestSupport::ReadWholeFile(install.File(description.path) + ".bak"), original);
+    Xml::TiXmlDocument after;
+    Xml::TiXmlElement* items = Block(after, "Items");
+    ASSERT_TRUE(items);
+    EXPECT_EQ(Print(after.FirstChildElement("Resources")), Print(before.FirstChildElement("Resources")));
+    EXPECT_EQ(Print(after.FirstChildElement("Fishes")), Print(before.FirstChildElement("Fishes")));
+    std::vector<std::string> ids, names;
+    for (Xml::TiXmlElement* sprite = items->FirstChildElement("Sprite"); sprite;
+         sprite = sprite->NextSiblingElement("Sprite")) {
+        ids.push_back(sprite->Attribute("id"));
+        names.push_back(sprite->Attribute("name") ? sprite->Attribute("name") : "(none)");
+    }
+    EXPECT_THAT(ids, ElementsAre("bg", "lamp", "apple"));
+    EXPECT_THAT(names, ElementsAre("(none)", "lamp", "apple"));
+    const Xml::TiXmlElement* background = items->FirstChildElement("Sprite");
+    EXPECT_STREQ(background->Attribute("x"), "1");
+    EXPECT_FALSE(background->Attribute("color"));
+    EXPECT_FALSE(background->Attribute("angle"));
+    EXPECT_FALSE(background->Attribute("alpha"));
+
+    const Xml::TiXmlElement* groups = after.FirstChildElement("Groups");
+    ASSERT_TRUE(groups);
+    std::vector<std::string> numerals;
+    for (const Xml::TiXmlElement* group = groups->FirstChildElement("Group"); group;
+         group = group->NextSiblingElement("Group"))
+        for (const Xml::TiXmlElement* numeral = group->FirstChildElement("numeral"); numeral;
+             numeral = numeral->NextSiblingElement("numeral"))
+            numerals.push_back(std::string(group->Attribute("name")) + ":" + numeral->Attribute("value") + "/" +
+                               numeral->Attribute("value2"));
+    EXPECT_THAT(numerals, ElementsAre("fruit:one fruit/ein Obst", "fruit:two fruits/", "veg:a vegetable/"));
+}
+
+TEST_F(LevelEditorTest, SaveGroupsAppendsAMissingBlockAtTheEnd)
+{
+    LoadForEditing(std::string(kEditedResources) + kEditedItems);
+    field->groupNames[0]["fruit"] = {"a fruit"};
+    field->groupNames[1]["fruit"] = {"ein Obst"};
+    field->AcceptMessage(Message("SaveGroups"));
+    Xml::TiXmlDocument after;
+    ASSERT_TRUE(Block(after, "Groups"));
+    EXPECT_EQ(after.LastChild()->ValueStr(), "Groups");
+    EXPECT_TRUE(after.FirstChildElement("Items"));
+}
+
+TEST_F(LevelEditorTest, AFailedWriteLeavesTheLevelFileAsItWas)
+{
+    const std::string original = std::string(kEditedResources) + kEditedItems;
+    LoadForEditing(original);
+    std::filesystem::create_directories(install.File(description.path) + ".bak");  // the backup cannot be written
+    field->objects.pop_back();
+    Command("SaveLevel");
+    field->AcceptMessage(Message("SaveGroups"));
+    EXPECT_EQ(LevelText(), original);
+}
+
+TEST_F(LevelEditorTest, ObjectsReadOutsideDeveloperModeAreNotSaved)
+{
+    gameInfo.setGlobalBool("DevMode", false);
+    field->SetEditorOn(false);  // with the editor on every message sets "DevMode"
+    Load(std::string(kEditedResources) + kEditedItems);
+    const std::string original = LevelText();
+    field->SetEditorOn(true);
+    Command("SaveLevel");
+    EXPECT_EQ(LevelText(), original);
+}
+
+TEST_F(LevelEditorTest, TheEditorXmlIsNormalisedAndNamed)
+{
+    LoadForEditing(std::string(kEditedResources) + kEditedItems);
+    ISpySprite& lamp = *field->objects[1];
+    lamp.names[0].push_back("lamp post");
+    lamp.WriteNamesToXml();
+    std::vector<std::string> text1;
+    for (const Xml::TiXmlElement* child = lamp.element->FirstChildElement("text1"); child;
+         child = child->NextSiblingElement("text1"))
+        text1.push_back(child->Attribute("value"));
+    EXPECT_THAT(text1, ElementsAre("Lampe", "", ""));
+    EXPECT_STREQ(lamp.element->Attribute("name"), "lamp");
+
+    const Xml::TiXmlElement* normal = lamp.GetNormalizedXml();
+    EXPECT_STREQ(normal->Attribute("x"), "12");
+    EXPECT_STREQ(normal->Attribute("y"), "3");
+    EXPECT_STREQ(normal->Attribute("angle"), "15");
+    EXPECT_STREQ(normal->Attribute("xZoom"), "2");
+
+    ISpySprite& background = *field->objects[0];
+    const std::string beforeEdit = Print(background.element.get());
+    background.SetEditPoint(FPoint(40.0f, 50.0f));  // no pivot: nothing changes
+    EXPECT_EQ(Print(background.element.get()), beforeEdit);
+    EXPECT_FALSE(background.hasOffset);
+
+    lamp.SetEditPoint(lamp.display->position + FPoint(5.4f, -2.6f));
+    EXPECT_STREQ(lamp.element->FirstChildElement("attributes")->Attribute("off_x"), "5");
+    EXPECT_STREQ(lamp.element->FirstChildElement("attributes")->Attribute("off_y"), "-3");
+}
+
+TEST_F(LevelEditorTest, TheCopyOfAnObjectParsesAsTheLoaderReadsIt)
+{
+    LoadForEditing(std::string(kEditedResources) + kEditedItems);
+    TmpObjectDocument copy(*field->objects[1]->element);
+    ASSERT_TRUE(copy.GetElement());
+    EXPECT_EQ(std::string(copy.GetElement()->first_attribute("id")->value()), "lamp");
+    EXPECT_TRUE(copy.GetElement()->first_node("attributes"));
+}
+
+TEST_F(LevelEditorTest, SelectionKeysWrapAndMoveTheObjectWithItsWindow)
+{
+    LoadForEditing(std::string(kEditedResources) + kEditedItems);
+    ASSERT_THAT(WindowIds(), ElementsAre("bg", "lamp", "apple"));
+    const int kPageUp = -33, kPageDown = -34, kEnd = -35, kHome = -36;
+
+    field->selectedObject = 2;
+    Key(kPageDown);
+    EXPECT_EQ(field->selectedObject, 0);
+    EXPECT_EQ(field->editor->GetSprite(), field->objects[0]);
+    field->selectedObject = -1;
+    Key(kPageUp);
+    EXPECT_EQ(field->selectedObject, 2);
+
+    Key(kEnd);  // the last: nothing
+    field->selectedObject = 0;
+    Key(kHome);  // the first: nothing
+    EXPECT_THAT(Ids(field->objects), ElementsAre("bg", "lamp", "apple"));
+    Key(kEnd);
+    EXPECT_EQ(field->selectedObject, 1);
+    EXPECT_THAT(Ids(field->objects), ElementsAre("lamp", "bg", "apple"));
+    EXPECT_THAT(WindowIds(), ElementsAre("lamp", "bg", "apple"));
+
+    ISpyEditorSettings::showGeneralWindow = false;  // the keys wait for the general window
+    Key(kPageDown);
+    EXPECT_EQ(field->selectedObject, 1);
+}
+
+TEST_F(LevelEditorTest, DeletingAsksOnlyWithTwoObjectsAndKeepsTheWindowsInStep)
+{
+    LoadForEditing(std::string(kEditedResources) + kEditedItems);
+    field->selectedObject = 2;
+    Command("cell_delete");
+    ASSERT_TRUE(field->questionBox->IsShown());
+    EXPECT_EQ(field->questionBox->GetQuestion(), "Do you want delete object?");
+    Command("DeleteObject");
+    EXPECT_EQ(field->selectedObject, 1);
+    EXPECT_THAT(Ids(field->objects), ElementsAre("bg", "lamp"));
+    EXPECT_THAT(WindowIds(), ElementsAre("bg", "lamp"));
+    Command("DeleteObject");
+    field->questionBox->Cancel();
+    Command("cell_delete");  // one object left: no question
+    EXPECT_FALSE(field->questionBox->IsShown());
+    EXPECT_THAT(WindowIds(), ElementsAre("bg"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelEditorTest, TheTextureFolderEndsAtTheLastSeparatorOfEitherKind)
+{
+    const struct {
+        const char* path;
+        const char* folder;
+    } cases[] = {{"ISpy\\Levels/a\\pic.png", "ISpy\\Levels/a\\"},
+                 {"ISpy\\Levels/a/pic.png", "ISpy\\Levels/a/"},
+                 {"pic.png", ""}};
+    Load(std::string(kEditedResources) + kEditedItems);
+    for (const auto& c : cases) {
+        Install(description.path, std::string("<Resources><Textures2D><texture2D id='folderTest' path='") + c.path +
+                                      "'/></Textures2D></Resources>");
+        field->AcceptMessage(Message("LoadLevelTextures"));
+        EXPECT_EQ(ISpyField::levelTextureFolder, c.folder) << c.path;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelEditorTest, InsertingCopiesTheSelectionJustBeforeItAndKeepsItSelected)
+{
+    LoadForEditing(std::string(kEditedResources) + kEditedItems);
+    field->selectedObject = 1;
+    Command("cell_insert");
+    EXPECT_EQ(field->questionBox->GetQuestion(), "Do you want create new object?");
+    const std::shared_ptr<ISpySprite> lamp = field->objects[1];
+    Command("InsertObject");
+    ASSERT_EQ(field->objects.size(), 4u);
+    EXPECT_EQ(field->selectedObject, 2);
+    EXPECT_EQ(field->objects[2], lamp);
+    EXPECT_EQ(field->objects[1]->id, "lamp");
+    EXPECT_NE(field->objects[1], lamp);
+    EXPECT_THAT(WindowIds(), ElementsAre("bg", "lamp", "lamp", "apple"));
+    EXPECT_EQ(field->editorHandles[1]->object, field->objects[1]);
+    EXPECT_EQ(field->allItems.size(), 3u);
+}
+
+TEST_F(LevelEditorTest, AnAppliedChangeReplacesTheObjectInEveryListThatHeldIt)
+{
+    LoadForEditing(std::string(kEditedResources) + kEditedItems);
+    field->selectedObject = 2;
+    const std::shared_ptr<ISpySprite> apple = field->objects[2];
+    apple->element->SetAttribute("x", 300);
+    std::vector<long> heldBefore;
+    for (const auto* list : {&field->items, &field->allItems, &field->listItems})
+        heldBefore.push_back(std::count(list->begin(), list->end(), apple));
+    field->AcceptMessage(Message("ApplyChange"));
+    const std::shared_ptr<ISpySprite> rebuilt = field->objects[2];
+    ASSERT_NE(rebuilt, apple);
+    EXPECT_FLOAT_EQ(rebuilt->display->position.x, 300.0f);
+    const std::vector<std::shared_ptr<ISpyItem>>* lists[] = {&field->items, &field->allItems, &field->listItems};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(std::count(lists[i]->begin(), lists[i]->end(), rebuilt), heldBefore[i]) << "list " << i;
+        EXPECT_EQ(std::count(lists[i]->begin(), lists[i]->end(), apple), 0) << "list " << i;
+    }
+    EXPECT_EQ(heldBefore[1], 1);
+    EXPECT_EQ(field->objects.size(), 3u);
+    EXPECT_EQ(field->editorHandles[2]->object, rebuilt);
+    EXPECT_EQ(field->editor->GetItem(), rebuilt);
+}
+
+}  // namespace
+
+namespace {
+
+// A property window that counts the mouse it is given.
+class CountingWindow : public EditorObjectWindow {
+public:
+    void MouseMove(const IPoint&) override { ++moves; }
+    void MouseDoubleClick(const IPoint&) override { ++doubleClicks; }
+    int moves = 0, doubleClicks = 0;
+};
+
+TEST_F(LevelEditorTest, OnlyTheSelectedWindowTakesTheMouseWhileTheEditorIsOn)
+{
+    const auto standard = EditorObjectWindow::make;
+    EditorObjectWindow::make = [] { return std::make_shared<CountingWindow>(); };
+    LoadForEditing(std::string(kEditedResources) + kEditedItems);
+    field->selectedObject = 1;
+    field->MouseMove(IPoint(5, 5));
+    field->MouseDoubleClick(IPoint(5, 5));
+    auto& selected = static_cast<CountingWindow&>(*field->editorHandles[1]);
+    auto& other = static_cast<CountingWindow&>(*field->editorHandles[0]);
+    EXPECT_EQ(selected.moves, 1);
+    EXPECT_EQ(selected.doubleClicks, 1);
+    EXPECT_EQ(other.moves + other.doubleClicks, 0);
+
+    ISpyEditorSettings::showGeneralWindow = false;
+    field->MouseDoubleClick(IPoint(5, 5));
+    field->MouseMove(IPoint(5, 5));
+    EXPECT_EQ(selected.doubleClicks, 1);
+    EXPECT_EQ(selected.moves, 1) << "neither the general window nor moving";
+    field->SetEditorOn(false);
+    field->MouseMove(IPoint(5, 5));
+    EXPECT_EQ(selected.moves, 1);
+    EditorObjectWindow::make = standard;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelEditorTest, TheLevelSelectorShowsTheLoadedLevelElseTheFirst)
+{
+    const struct {
+        const char* document;
+        bool loaded;
+        const char* selected;
+        std::vector<std::string> ids;
+    } cases[] = {{"<LevelMap><level id='x'/><level/><level id='a'/></LevelMap>", false, "x", {"x", "", "a"}},
+                 {"<Other/><LevelMap><level id='x'/><level id='a'/></LevelMap>", true, "a", {"x", "a"}},
+                 {"<LevelMap/>", false, "", {}},
+                 {"<Other/>", false, "", {}}};
+    for (const auto& c : cases) {
+        field->level = c.loaded ? &description : nullptr;
+        std::string text = c.document;
+        rapidxml::xml_document<char> document;
+        document.parse<0>(text.data());
+        field->FillLevelSelector(document.first_node());
+        EXPECT_EQ(field->levelSelectList->selected, c.selected) << c.document;
+        EXPECT_EQ(field->levelSelectList->texts, c.ids) << c.document;
+    }
+    field->level = nullptr;
+}
+
+}  // namespace
