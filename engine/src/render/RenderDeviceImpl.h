@@ -154,6 +154,7 @@ public:
     int SaveTextureToFile(Texture* texture, const std::string& path) override;
     void RegisterDynamicTexture(Texture* texture) override;
     void UnregisterDynamicTexture(Texture* texture) override;
+    void ForgetTexture(Texture* texture) override;
     int GetUsedVideoMemoryMB() override;
     void ScaleUVForBoundTexture(FRect& rect, FRect& uv) override;
     void LogDriverInfo() override;

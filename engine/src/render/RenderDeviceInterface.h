@@ -244,6 +244,8 @@ public:
     virtual int SaveTextureToFile(Texture* texture, const std::string& path) = 0;
     virtual void RegisterDynamicTexture(Texture* texture) = 0;
     virtual void UnregisterDynamicTexture(Texture* texture) = 0;
+    // A texture being destroyed: the device keeps no pointer to it.
+    virtual void ForgetTexture(Texture*) {}
     virtual void Reserved115() {}
     virtual void Reserved116() {}
     virtual int GetUsedVideoMemoryMB() = 0;

@@ -625,6 +625,12 @@ void RenderDeviceImpl::UnregisterDynamicTexture(Texture* texture)
     dynamicTextures.erase(texture);
 }
 
+void RenderDeviceImpl::ForgetTexture(Texture* texture)
+{
+    if (texture == stage0Texture)
+        stage0Texture = nullptr;
+}
+
 int RenderDeviceImpl::SaveTextureToFile(Texture* texture, const std::string& path)
 {
     if (!texture)

@@ -50,8 +50,11 @@ Texture::Texture(int width, int height, uint8_t fill)
 
 Texture::~Texture()
 {
+    if (!device)
+        return;
     if (dynamic)
         device->UnregisterDynamicTexture(this);
+    device->ForgetTexture(this);
 }
 
 std::shared_ptr<Texture> Texture::TextureFromPath(const std::string& picturePath, bool alphaMap, int limit)

@@ -181,6 +181,22 @@ TEST_F(Textures, BindingTheSameTextureAgainChangesNoState)
     texture->Release();
 }
 
+// A texture destroyed while bound at stage 0 (a model's picture going with
+// its resource manager) leaves the device no pointer to it: the next bind
+// must not touch it.
+TEST_F(Textures, ATextureDestroyedWhileBoundIsForgottenByTheDevice)
+{
+    auto gone = RenderTest::SolidTexture(2, 2, 0xFF00FF00);
+    gone->Bind(0, 0);
+    ASSERT_EQ(device->GetBoundTexture(), gone.get());
+    gone.reset();
+    EXPECT_EQ(device->GetBoundTexture(), nullptr);
+    auto next = RenderTest::SolidTexture(2, 2, 0xFFFF0000);
+    next->Bind(0, 0);
+    EXPECT_EQ(device->GetBoundTexture(), next.get());
+    next->Release();
+}
+
 TEST_F(Textures, BindingATextureThatWasNeverUploadedLoadsAndUploadsIt)
 {
     auto texture = RenderTest::SolidTexture(2, 2, 0xFF00FF00);
