@@ -1,6 +1,7 @@
 #include "BaseTankItem.h"
 
 #include "ThreeD.h"
+#include "common/ShaderPass.h"
 #include "state/GameInfo.h"
 
 #include "render/RenderDeviceInterface.h"
@@ -22,14 +23,6 @@ Render::ShaderProgram* ShaderWithGpuSkinning(const char* id)
     if (!Render::device || !catalog || !Render::device->SupportsGpuSkinning(0))
         return nullptr;
     return catalog->GetShader(id);
-}
-
-// A constant the compiled program dropped has no register of its own: set
-// by name it would land on register 0, over another constant.
-void SetIfUsed(Render::ShaderProgram& program, const char* name, const float* values, int count)
-{
-    if (program.HasVertexConstant(name))
-        program.SetVertexConstant(name, values, count);
 }
 
 std::uint8_t Brightened(std::uint8_t channel, float factor)
@@ -76,14 +69,14 @@ void BaseTankItem::DrawInTank(const std::string& kind, const math::Vector3& posi
     if (kind != "fish" && Render::device) {
         const math::Matrix4 modelViewProjection = Render::device->GetWorldViewProjectionMatrix();
         const math::Matrix4 world = Render::device->GetWorldMatrix();
-        SetIfUsed(*fogShader, "mModelViewProj", modelViewProjection.m, 16);
-        SetIfUsed(*fogShader, "mModel", world.m, 16);
+        SetVertexConstantIfUsed(*fogShader, "mModelViewProj", modelViewProjection.m, 16);
+        SetVertexConstantIfUsed(*fogShader, "mModel", world.m, 16);
     }
     const std::array<float, 4> border = view.GetFogBorder(false);
-    SetIfUsed(*fogShader, "fogBorder", border.data(), 4);
+    SetVertexConstantIfUsed(*fogShader, "fogBorder", border.data(), 4);
     const math::Vector3& light = view.GetLightPos();
     const float lightPos[4] = {light.x, light.y, light.z, 0.0f};
-    SetIfUsed(*fogShader, "lightPos", lightPos, 4);
+    SetVertexConstantIfUsed(*fogShader, "lightPos", lightPos, 4);
 }
 
 void BaseTankItem::EndFogDraw()

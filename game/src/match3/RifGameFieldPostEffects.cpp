@@ -5,6 +5,7 @@
 // puts the finished picture on the screen.
 #include "match3/RifGameFieldWidget.h"
 
+#include "common/ShaderPass.h"
 #include "core/Log.h"
 #include "render/DrawHelpers.h"
 #include "render/RenderDeviceInterface.h"
@@ -30,47 +31,6 @@ Render::ShaderProgram* FindShader(const char* id)
     Core::LogError(std::string("Match3 post effects: no shader \"") + id + "\" declared; its pass is skipped");
     return nullptr;
 }
-
-// A constant the program does not declare is not set: the device would take
-// its name for register 0 and overwrite what lies there.
-void SetVertexConstant(Render::ShaderProgram& shader, const char* name, const float* values, int count)
-{
-    if (shader.HasVertexConstant(name))
-        shader.SetVertexConstant(name, values, count);
-}
-
-void SetPixelConstant(Render::ShaderProgram& shader, const char* name, const float* values, int count)
-{
-    if (shader.HasPixelConstant(name))
-        shader.SetPixelConstant(name, values, count);
-}
-
-void SetModelViewProj(Render::ShaderProgram& shader)
-{
-    const math::Matrix4 m = Render::device->GetWorldViewProjectionMatrix();
-    SetVertexConstant(shader, "mModelViewProj", m.m, 16);
-}
-
-// Alpha blending and the alpha test are off while a pass copies a picture
-// whole; the test's reference comes back afterwards.
-class OpaqueCopy {
-public:
-    OpaqueCopy() : alphaTest(Render::device->GetAlphaTest())
-    {
-        Render::device->SetAlphaBlending(false);
-        Render::device->SetAlphaTest(0);
-    }
-    ~OpaqueCopy()
-    {
-        Render::device->SetAlphaTest(alphaTest);
-        Render::device->SetAlphaBlending(true);
-    }
-    OpaqueCopy(const OpaqueCopy&) = delete;
-    OpaqueCopy& operator=(const OpaqueCopy&) = delete;
-
-private:
-    int alphaTest;
-};
 
 }  // namespace
 
@@ -179,10 +139,10 @@ void RifGameFieldWidget::ApplyWaves()
                                       static_cast<float>(device.GetBackBufferHeight()), 0.0f, 0.0f};
     for (const Wave& wave : waves) {
         device.BeginRenderToTarget(destination, Color::FromRGBA(0, 0, 0, 0));
-        SetModelViewProj(*wavesShader);
+        SetModelViewProjConstant(*wavesShader);
         const float constant[8] = {wave.x, wave.y, wave.strength, wave.reach, wave.radius, 0.0f, 0.0f, 0.0f};
-        SetPixelConstant(*wavesShader, "wave", constant, 8);
-        SetVertexConstant(*wavesShader, "globalTransform", globalTransform, 4);
+        SetPixelConstantIfUsed(*wavesShader, "wave", constant, 8);
+        SetVertexConstantIfUsed(*wavesShader, "globalTransform", globalTransform, 4);
         wavesShader->Bind();
         {
             const OpaqueCopy opaque;
@@ -216,10 +176,10 @@ void RifGameFieldWidget::ApplyDistortion()
     Render::Target* source = renderTargets[kPicture];
     Render::Target* destination = renderTargets[kOther];
     device.BeginRenderToTarget(destination, Color::FromRGBA(0, 0, 0, 0));
-    SetModelViewProj(*distortionShader);
+    SetModelViewProjConstant(*distortionShader);
     const float offset[4] = {1.0f / static_cast<float>(map->surfaceWidth), 1.0f / static_cast<float>(map->surfaceHeight),
                              0.0f, 0.0f};
-    SetPixelConstant(*distortionShader, "offset", offset, 4);
+    SetPixelConstantIfUsed(*distortionShader, "offset", offset, 4);
     distortionShader->Bind();
     {
         const OpaqueCopy opaque;

@@ -12,6 +12,7 @@
 #include "fish/GregariousGroup.h"
 #include "gui/InputSystemImpl.h"
 #include "render/RenderDeviceInterface.h"
+#include "render/Target.h"
 #include "render/Texture.h"
 #include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
@@ -77,11 +78,7 @@ private:
 
 }  // namespace
 
-Tank::Tank(bool active) : active(active)
-{
-    if (Core::resourceManager.HasShader("Ripple"))
-        rippleShader = Core::resourceManager.GetShader("Ripple");
-}
+Tank::Tank(bool active) : active(active) {}
 
 Tank::~Tank()
 {
@@ -140,11 +137,18 @@ std::shared_ptr<GregariousGroup> Tank::GroupForKind(int kindIndex)
 
 void Tank::Draw()
 {
+    if (rippleShader && !capturing && Render::device) {
+        DrawRippleComposition();
+        return;
+    }
     if (background && Render::device) {
-        // The background is laid out on the 1024 x 768 design screen.
+        // The background is laid out on the 1024 x 768 design screen, which
+        // fills the ripple target while the scene is captured.
+        const bool intoTarget = capturing && rippleTarget;
+        const float width = float(intoTarget ? rippleTarget->width : Render::device->GetWidth());
+        const float height = float(intoTarget ? rippleTarget->height : Render::device->GetHeight());
         Render::device->PushMatrix();
-        Render::device->Scale(float(Render::device->GetWidth()) / 1024.0f, float(Render::device->GetHeight()) / 768.0f,
-                              1.0f);
+        Render::device->Scale(width / 1024.0f, height / 768.0f, 1.0f);
         background->Draw();
         Render::device->PopMatrix();
     }
@@ -177,6 +181,7 @@ void Tank::Update(float dt)
     if (!readOnly)
         RunBehaviours(dt);
     PickItemUnderMouse();
+    CaptureForRipples();
 }
 
 void Tank::UpdateItems(float dt)

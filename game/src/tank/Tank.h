@@ -176,6 +176,9 @@ public:
     // With the ripple shader, draws the scene and the ripple normals into
     // the targets; nothing without it.
     void CaptureForRipples();
+    // The ripple shader, when post effects are on and it is declared (at
+    // every LoadTank; it stays otherwise).
+    void TakeRippleShader();
     // The sound's stereo position at the cursor's x: -1 at the left border,
     // +1 at the right border and beyond.
     static float RipplePan(float x);
@@ -247,6 +250,7 @@ private:
     // a new ripple rings and the fish hear a click. After the drag the sound
     // fades out.
     void DragRipples(const IPoint& point);
+    void DrawRippleComposition();
     void FreeFieldGridPosition(const VariableSet& variables);
     void TakeGridCells(int column, int row, int margin);
     void UpdateItems(float dt);

@@ -75,6 +75,7 @@ void Tank::LoadTank(bool skipPollutionMessage)
     ItemsFromRecord(record);
     if (!skipPollutionMessage)
         SendToTankScreen("ShowPollution");
+    TakeRippleShader();
 }
 
 void Tank::InitFromTankInfo(TankInfo record, bool detachedTank, bool skipInitializeTank)

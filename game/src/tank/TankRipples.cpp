@@ -1,12 +1,17 @@
 #include "tank/Tank.h"
 
+#include "common/ShaderPass.h"
 #include "core/math/FPoint.h"
 #include "fish/FishScriptCalls.h"
 #include "gui/InputSystemImpl.h"
 #include "MM/Manager.h"
+#include "render/DrawHelpers.h"
 #include "render/RenderDeviceInterface.h"
+#include "render/ShaderProgram.h"
 #include "render/Target.h"
+#include "resources/ResourceManager.h"
 #include "scene/particles/ParticleEffect.h"
+#include "state/GameInfo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +21,7 @@ namespace {
 constexpr float kRippleDistance = 20.0f;
 constexpr float kRippleFadeTime = 0.5f;
 const char* const kRippleSound = "Riple";  // the resource id is spelled so
+const char* const kRippleShader = "Ripple";
 
 void StartRippleAt(EffectsContainer& effects, const char* name, const FPoint& point)
 {
@@ -126,4 +132,40 @@ void Tank::CaptureForRipples()
     rippleNormalEffects.Draw();
     Render::device->EndRenderToTarget();
     Render::device->PopMatrix();
+}
+
+void Tank::TakeRippleShader()
+{
+    if (gameInfo.getGlobalBool("ShowPostEffect", false) && Core::resourceManager.HasShader(kRippleShader))
+        rippleShader = Core::resourceManager.GetShader(kRippleShader);
+}
+
+// The scene picture of the last capture, bent by the ripple normals, fills
+// the screen; the scene itself is not drawn again.
+void Tank::DrawRippleComposition()
+{
+    PrepareRippleTargets(false);
+    if (!sceneTarget || !rippleTarget)
+        return;
+    Render::RenderDeviceInterface& device = *Render::device;
+    // The targets keep the picture upright (y up, like the screen), so it is
+    // only scaled onto the screen.
+    device.PushMatrix();
+    device.Scale(float(device.GetWidth()) / float(sceneTarget->width),
+                 float(device.GetHeight()) / float(sceneTarget->height), 1.0f);
+    SetModelViewProjConstant(*rippleShader);
+    const float texel[4] = {1.0f / float(rippleTarget->surfaceWidth), 1.0f / float(rippleTarget->surfaceHeight), 0.0f,
+                            0.0f};
+    SetPixelConstantIfUsed(*rippleShader, "tcOffsets", texel, 4);
+    rippleShader->Bind();
+    {
+        const OpaqueCopy opaque;
+        sceneTarget->Bind(0, 0);
+        rippleTarget->Bind(1, 0);
+        FRect uv(0.0f, 1.0f, 0.0f, 1.0f);
+        sceneTarget->ScaleUV(uv);
+        Render::DrawRectXYWH(0, 0, sceneTarget->width, sceneTarget->height, uv.xStart, uv.xEnd, uv.yStart, uv.yEnd);
+    }
+    rippleShader->Unbind();
+    device.PopMatrix();
 }

@@ -103,15 +103,18 @@ float Attribute(const std::string& record, const std::string& name)
     return at == std::string::npos ? -1.0f : std::strtof(record.c_str() + at + name.size() + 3, nullptr);
 }
 
-void OpenAquarium(DrivenGameApplication& app, const TestSupport::TempDir& copy, bool newPlayer)
+void OpenAquarium(DrivenGameApplication& app, const TestSupport::TempDir& copy, bool newPlayer,
+                  bool postEffects = false)
 {
     app.steps.push_back({[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "MainMenu"; },
-                         [&copy, newPlayer] {
+                         [&copy, newPlayer, postEffects] {
                              UserDataFolder = copy.File("home") + "/";
                              std::filesystem::create_directories(UserDataFolder);
                              if (newPlayer)
                                  InstallUserGameInfo("GameInfo.xml", UserDataFolder, GameInfo::MODE_MATCH3);
                              gameInfo.Load();
+                             // The first start's speed test chooses it by the machine's speed.
+                             gameInfo.setGlobalBool("ShowPostEffect", postEffects);
                              Core::SeedRand(8);
                              Core::LuaDoString("MainMenuHandler(Message(\"Aquarium\", \"press\"))");
                          }});
@@ -373,22 +376,6 @@ int ChangedAround(const std::vector<std::uint32_t>& one, const std::vector<std::
     return count;
 }
 
-// Pixels within 12 pixels of the point that are brighter in `after` than in
-// `before` by more than 40 in the channels' sum.
-int BrightenedAround(const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& after,
-                     const IPoint& point)
-{
-    int count = 0;
-    for (int y = point.y - 12; y <= point.y + 12; ++y)
-        for (int x = point.x - 12; x <= point.x + 12; ++x) {
-            if (x < 0 || y < 0 || x >= 1024 || y >= 768)
-                continue;
-            const std::size_t at = std::size_t(y) * 1024 + std::size_t(x);
-            count += ChannelSum(after[at]) > ChannelSum(before[at]) + 40 ? 1 : 0;
-        }
-    return count;
-}
-
 void PostMouseMove(const IPoint& point)
 {
     Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, WindowPoint(point)});
@@ -409,7 +396,7 @@ TEST(TankScreen, MouseMovesCollectDroppedStarsAndCoinsAndADragRipplesTheWater)
         int stars = 0;
         std::size_t next = 0;
         int dragFrame = -1;
-        OpenAquarium(app, copy, true);
+        OpenAquarium(app, copy, true, true);
         app.steps.push_back({[] { return OnTankScreen(); },
                              [&] {
                                  gameInfo.setGlobalBool("devMode", true);
@@ -490,9 +477,10 @@ TEST(TankScreen, MouseMovesCollectDroppedStarsAndCoinsAndADragRipplesTheWater)
             EXPECT_GT(ChangedAround(before, lying, drop), 40) << "a drop lies at " << drop.x << ", " << drop.y;
             EXPECT_LT(ChangedAround(before, collected, drop), 20) << "a drop is gone from " << drop.x << ", " << drop.y;
         }
+        // With post effects the rings bend the water's picture along the drag.
         int rippled = 0;
         for (int x = 260; x <= 740; x += 40)
-            rippled += BrightenedAround(app.captured[3], app.captured[4], IPoint(x, 300)) > 10 ? 1 : 0;
+            rippled += ChangedAround(app.captured[3], app.captured[4], IPoint(x, 300)) > 10 ? 1 : 0;
         EXPECT_GE(rippled, 6) << "the rings along the drag";
         EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
     });

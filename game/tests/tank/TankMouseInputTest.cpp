@@ -3,11 +3,14 @@
 #include "aquarium/BaseTankItem.h"
 #include "fixtures/RecordingDeviceScope.h"
 #include "gui/InputSystemImpl.h"
+#include "resources/ResourceManager.h"
 #include "scene/particles/EffectLibrary.h"
+#include "state/GameInfo.h"
 #include "tank/TankCoin.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -182,6 +185,81 @@ TEST_F(TankRipples, TheSoundPansWithTheCursorAndTheTargetsFitTheScreensHeight)
     EXPECT_EQ(CellText(tank->GetRippleTargetSize()), "1024,768");
     tank->PrepareRippleTargets(true);
     EXPECT_EQ(CellText(tank->GetRippleTargetSize()), "0,0");
+}
+
+// The recording device, answering that it runs shaders, so that a shader can
+// be declared.
+class ShaderRecordingDevice : public Render::RecordingRenderDevice {
+public:
+    bool SupportsVertexShader(int, int) override { return true; }
+    bool SupportsPixelShader(int, int) override { return true; }
+    bool CompileShader(bool, const std::string&, const std::string&, std::map<std::string, int>&,
+                       std::string&) override
+    {
+        return true;
+    }
+};
+
+// The number of recorded calls whose text starts with the prefix.
+int RecordedCalls(const Render::RecordingRenderDevice& recorder, const std::string& prefix)
+{
+    int count = 0;
+    for (const std::string& call : recorder.calls)
+        count += call.rfind(prefix, 0) == 0;
+    return count;
+}
+
+// A tank item that counts the times it is drawn.
+class DrawCounter : public PressProbe {
+public:
+    DrawCounter() : PressProbe("fish", false) {}
+    void Draw() override { ++draws; }
+    int draws = 0;
+};
+
+TEST_F(TankRipples, WithPostEffectsAndTheShaderTheSceneIsCapturedEachUpdateAndTheScreenShowsOnlyTheComposition)
+{
+    ShaderRecordingDevice recorder;
+    Render::RenderDeviceInterface* const recordingDevice = Render::device;
+    Render::device = &recorder;
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    const std::string shaders = std::string(source ? source : ".") + "/data/shaders/";
+    TestSupport::WriteWholeFile("RippleShader.xml", "<Resources><Shaders group=\"TankRipples\"><shader id=\"Ripple\" vs=\"" +
+                                                        shaders + "PostEffectDistortion.vs\" ps=\"" + shaders +
+                                                        "Ripple.ps\"/></Shaders></Resources>");
+    Core::resourceManager.LoadResourceFile("RippleShader.xml");
+    ASSERT_TRUE(Core::resourceManager.HasShader("Ripple"));
+
+    Run("function InitializeTank() end");
+    gameInfo.setGlobalBool("ShowPostEffect", false);
+    tank->LoadTank(true);
+    tank->AcceptMessage(Message("AddRipple"));
+    EXPECT_EQ(tank->GetRippleEffects().Count(), 1u) << "post effects off: the plain ripple";
+    EXPECT_EQ(tank->GetRippleNormalEffects().Count(), 0u);
+
+    gameInfo.setGlobalBool("ShowPostEffect", true);
+    tank->LoadTank(true);
+    auto counter = std::make_shared<DrawCounter>();
+    tank->AddItem(counter);
+    const std::size_t plain = tank->GetRippleEffects().Count();
+    tank->AcceptMessage(Message("AddRipple"));
+    EXPECT_EQ(tank->GetRippleEffects().Count(), plain);
+    EXPECT_EQ(tank->GetRippleNormalEffects().Count(), 1u) << "with the shader the ring goes to the ripple picture";
+
+    recorder.calls.clear();
+    tank->Update(1.0f / 30.0f);
+    EXPECT_EQ(counter->draws, 1) << "the update draws the scene into its target";
+    EXPECT_EQ(RecordedCalls(recorder, "BeginRenderToTarget"), 2) << "the scene and the ripple picture";
+    EXPECT_EQ(CellText(tank->GetRippleTargetSize()), "1024,768");
+
+    recorder.calls.clear();
+    tank->Draw();
+    EXPECT_EQ(counter->draws, 1) << "the screen shows the captured picture; the scene is not drawn again";
+    EXPECT_EQ(RecordedCalls(recorder, "BeginRenderToTarget"), 0);
+    EXPECT_EQ(RecordedCalls(recorder, "DrawQuad"), 1) << "one picture over the screen (any quad call)";
+    tank.reset();  // hands its targets back to this device
+    Render::device = recordingDevice;
+    gameInfo.setGlobalBool("ShowPostEffect", false);
 }
 
 }  // namespace
