@@ -165,10 +165,20 @@ void Tank::DrawItems()
         item->DrawTopOverlay();
 }
 
+void Tank::DrawOverlay()
+{
+    tutorial.Draw();
+    if (tutorialTurtle && tutorial.IsTurtleBusy()) {
+        TankProjectionScope projection(true);
+        tutorialTurtle->Draw();
+        tutorialTurtle->DrawOverlay();
+        tutorialTurtle->DrawTopOverlay();
+    }
+}
+
 void Tank::Update(float dt)
 {
-    if (tutorial.IsTurtleBusy())
-        tutorial.GetTurtle()->Update(dt);
+    UpdateTutorial(dt);
     XpStar::ClearFlyingFlag();
     if (background)
         background->Update(dt);

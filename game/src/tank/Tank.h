@@ -22,6 +22,10 @@ class TankBackground;
 class Message;
 class VariableSet;
 
+namespace GUI {
+class Widget;
+}
+
 namespace Render {
 class ShaderProgram;
 class Target;
@@ -104,6 +108,25 @@ public:
     void MouseMove(const IPoint& point) override;
     bool ContainsPoint(const IPoint& point) override;
     int GetCursorState(const IPoint& point) override;
+
+    // The tutorial (TankMouseInput.cpp). Load reads its steps; with the
+    // owner widget it makes its skip button there.
+    void LoadTutorial(GUI::Widget* owner);
+    bool IsTutorialActive() const { return tutorial.IsActive(); }
+    // True without a running tutorial; else whether the step lets a press
+    // at the point (or the panels a hover there) through.
+    bool IsClickAllowedByTutorial(const IPoint& point) const;
+    bool IsHoverAllowedByTutorial(const IPoint& point);
+    bool IsInputPassedByTutorial() const;
+    // The running tutorial's step, else empty.
+    std::string GetTutorialStepName() const;
+    void SkipTutorial();
+    // The tutorial and, while it shows it, its guide fish advance by dt
+    // (called by Update).
+    void UpdateTutorial(float dt);
+    // Drawn by the owner after its panels: the tutorial, its guide fish and
+    // the developer overlay.
+    void DrawOverlay();
 
     // Sets the script globals "fishes", "foodPieces", "decorations",
     // "xpStars" and "tankCoins" to this tank's views (TankBindings.cpp).
@@ -195,6 +218,7 @@ public:
     const std::shared_ptr<TankBackground>& GetBackground() const { return background; }
     const std::shared_ptr<Fish>& GetTutorialTurtle() const { return tutorialTurtle; }
     const TankTutorial& GetTutorial() const { return tutorial; }
+    TankTutorial& GetTutorial() { return tutorial; }
     bool IsActive() const { return active; }
     bool IsReadOnly() const { return readOnly; }
     void SetReadOnly(bool value) { readOnly = value; }
@@ -210,6 +234,9 @@ private:
     void AcceptLastMessage(const Message& message);
     bool AcceptScreenStateMessage(const Message& message);
     bool AcceptUpkeepMessage(const Message& message);
+    bool AcceptTutorialMessage(const Message& message);
+    void ForwardToTutorial(const Message& message);
+    void RestartTutorial();
     // tankMode and the player's "CurTankState" for it.
     void EnterScreenState(int mode);
     // ("ShowTutorial", hint) to the tank unless the hint was shown.

@@ -67,6 +67,7 @@ TankWidget::TankWidget(const std::string& name, const Xml::TiXmlElement& element
     MakeStates();
     AgeTanksForTimeAway();
     tank->LoadTank(true);
+    tank->LoadTutorial(this);
     zoomCurve.AddKey(0.0f, 0.4f);
     zoomCurve.AddKey(0.7f, 1.0f);
     zoomCurve.AddKey(1.0f, 1.0f);
@@ -321,6 +322,7 @@ void TankWidget::Draw()
     // No experience bar on screen yet: the stars hold and pop where they lie.
     tank->DrawDisappearingXpStars(true);
     DrawPanels();
+    tank->DrawOverlay();
     if (Render::device)
         Render::device->ClearDepth();
     achievementPopups.Draw();
