@@ -174,6 +174,7 @@ void Tank::DrawOverlay()
         tutorialTurtle->DrawOverlay();
         tutorialTurtle->DrawTopOverlay();
     }
+    DrawDeveloperOverlay();
 }
 
 void Tank::Update(float dt)
@@ -187,6 +188,7 @@ void Tank::Update(float dt)
     if (!readOnly)
         RunBehaviours(dt);
     PickItemUnderMouse();
+    RunDeveloperKeys(dt);
 }
 
 void Tank::UpdateItems(float dt)

@@ -41,6 +41,7 @@ bool Tank::MouseDown(const IPoint& point)
     // A running tutorial decides alone.
     if (tutorial.IsActive())
         return tutorial.AllowsMouseDown(point);
+    PressDeveloperButtons(point);
     const std::string tool = gameInfo.getGlobalString("CursorMode", "");
     if (tool == "LandingNetPanel" || tool == "MoveDecorationPanel") {
         for (auto item = items.rbegin(); item != items.rend(); ++item)
@@ -55,8 +56,8 @@ bool Tank::MouseDown(const IPoint& point)
     for (auto item = topmostLast.rbegin(); item != topmostLast.rend() && !fishHit && !otherHit; ++item) {
         if ((*item)->GetName() == "fish")
             fishHit = (*item)->ContainsPoint(point);
-        else
-            otherHit = (*item)->MouseDown(point);
+        else if ((otherHit = (*item)->MouseDown(point)))
+            ChooseDeveloperDecoration(*item);
     }
     if (fishHit)
         MM::manager.PlaySample("ClickOnFish", false);
@@ -103,6 +104,15 @@ void Tank::MouseMove(const IPoint& point)
     }
     DragRipples(point);
     lastMousePos = point;
+}
+
+// In developer mode a pressed decoration becomes the one the tools edit,
+// unless the selected one has unsaved edits.
+void Tank::ChooseDeveloperDecoration(const std::shared_ptr<BaseTankItem>& item)
+{
+    const std::string& type = item->GetType();
+    if (!selectedDecorationChanged && gameInfo.getGlobalBool("devMode", false) && (type == "plant" || type == "beauty"))
+        SelectDecoration(item);
 }
 
 void Tank::LoadTutorial(GUI::Widget* owner)
