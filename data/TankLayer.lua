@@ -60,6 +60,8 @@ function TankLayerHandler(message)
         gameInfo:SaveTankInfo()
         gameInfo:Save()
         ShowMainMenu()
+    elseif message:is("SkipTutorial", "up") then
+        TankScreenWidget():AcceptMessage(Message("RunSkipTutorial"))
     elseif message:is("PlayMatch3") then
         OpenMatch3Field()
     elseif message:is("PlayISpy") then

@@ -204,6 +204,26 @@ TEST_F(ScreensaverPreview, TheInitIndexIsCheckedAgainstThePlayersTanks)
     EXPECT_TRUE(widget->GetTank().IsDetached());
 }
 
+TEST_F(ScreensaverPreview, TheScreensaverShowsItsPlayersTankOrElseTheCurrentOne)
+{
+    gameInfo.SetScreensaver(true);
+    gameInfo.SetScreensaverPlayer("Ann");
+    gameInfo.SetScreensaverTankId(3);
+    widget->AcceptMessage(Message("StartGame"));
+    EXPECT_EQ(widget->GetBackgroundName(), "Reef");
+    EXPECT_TRUE(widget->GetTank().IsDetached());
+    EXPECT_TRUE(widget->IsZooming());
+
+    LogCapture log;
+    gameInfo.SetScreensaverTankId(9);
+    widget->AcceptMessage(Message("StartGame"));
+    EXPECT_NE(log.Text().find("has no tank 9"), std::string::npos) << log.Text();
+    EXPECT_FALSE(widget->GetTank().IsDetached()) << "the current tank";
+    EXPECT_EQ(widget->GetTank().GetBackgroundName(), "Home");
+    gameInfo.SetScreensaverPlayer("");
+    gameInfo.SetScreensaver(false);
+}
+
 TEST_F(ScreensaverPreview, OnlyTheCurrentTankIsSavedFirstAndADetachedTankChangesNoRecord)
 {
     Open(0);
