@@ -158,6 +158,13 @@ protected:
             player->tanks[i].items.clear();
         }
         player->tanks[0].AddItemInfo(StandInRecord("beauty"));
+        TankInfo::ItemInfo fish = StandInRecord("fish");
+        fish.name = "fish0";
+        fish.fishName = "Visitor";
+        fish.sex = "female";
+        fish.satiety = 0.5f;
+        player->tanks[0].AddItemInfo(fish);
+        player->tanks[0].fishCount = 1;
         player->SetCurrentTankNumber(2);
         const char* source = std::getenv("QUILLAR_SOURCE_DIR");
         const std::string picture = std::string(source ? source : ".") + "/data/textures/LogoShip.png";
@@ -224,16 +231,23 @@ TEST_F(ScreensaverPreview, TheScreensaverShowsItsPlayersTankOrElseTheCurrentOne)
     gameInfo.SetScreensaver(false);
 }
 
-TEST_F(ScreensaverPreview, OnlyTheCurrentTankIsSavedFirstAndADetachedTankChangesNoRecord)
+TEST_F(ScreensaverPreview, OnlyTheCurrentTankIsSavedFirstAndAFishRemovedFromTheShownTankChangesNoRecord)
 {
     Open(0);
     EXPECT_TRUE(sent.empty()) << "another tank: the tank screen is not asked to save";
-    ASSERT_EQ(widget->GetTank().GetItems().size(), 1u);
+    ASSERT_EQ(widget->GetTank().GetFishes().size(), 0u);
+    widget->Update(kFrame);
+    ASSERT_EQ(widget->GetTank().GetFishes().size(), 1u);
     const auto before = player->tanks[1].items.size();
-    widget->GetTank().AcceptMessage(Message("SaveTankInfo", "no_turn"));
+    const int fishBefore = player->tanks[1].fishCount;
+    widget->GetTank().GetFishes()[0]->AcceptMessage(Message("Remove"));
+    widget->Update(kFrame);
+    EXPECT_TRUE(widget->GetTank().GetFishes().empty()) << "the fish left the preview";
     widget->GetTank().SaveTankInfo(false);
-    EXPECT_EQ(player->tanks[0].items.size(), 1u);
+    EXPECT_EQ(player->tanks[0].items.size(), 2u) << "the shown tank's record keeps its fish";
+    EXPECT_EQ(player->tanks[0].fishCount, 1);
     EXPECT_EQ(player->tanks[1].items.size(), before) << "the current tank's record is untouched";
+    EXPECT_EQ(player->tanks[1].fishCount, fishBefore);
 
     widget->AcceptMessage(Message("ScreensaverLayer", "Release"));
     sent.clear();
