@@ -371,7 +371,27 @@ function FishTakeFood() end
 function NewAchievement() end
 function FishCloseInventar(v) end
 function FishCloseBackgrounds(v) end
-function FishOpenTank(v) end
+-- A message to the tank screen, when it is loaded.
+function SendToTankWidget(message)
+    if GUI:isLayerLoaded("TankLayer") then
+        GUI:getLayer("TankLayer"):getWidget("TankWidget"):AcceptMessage(message)
+    end
+end
+
+-- A player's first visit to a tank starts the tutorial.
+function FishOpenTank(v)
+    if v:getBool("FirstTimeInTank") then
+        SendToTankWidget(Message("ShowTutorial", "NewPlayer"))
+    end
+end
+
+-- The guide turtle is already in the tank: the shown step becomes active.
+function FishStartTutorial(message)
+    SendToTankWidget(Message("EndWaitTurtle"))
+end
+function FishFinishTutorial(id) end
+function OnSkipTutorial(id) end
+function TutorialBackupFunc() end
 function FishFromMatch3ToTank(data) end
 function StarFallen(message) end
 function StarExploded(message) end

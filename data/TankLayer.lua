@@ -24,10 +24,15 @@ function OpenTankLayer()
     LoadTankLayer()
     Screen:fadeToLayer("TankLayer", "", 128)
     local widget = TankScreenWidget()
-    if not gameInfo:getLocalBool("DefaultPlayer", false) then
+    local named = not gameInfo:getLocalBool("DefaultPlayer", false)
+    if named then
         widget:AcceptMessage(Message("StartGame"))
     end
     widget:AcceptMessage(Message("SetWidgetState", "Tank"))
+    -- A named player's first visit starts the tutorial.
+    if named and not gameInfo:TutorialWasShow("NewPlayer") then
+        widget:AcceptMessage(Message("ShowTutorial", "NewPlayer"))
+    end
 end
 
 -- Back from a level ("FromGameToTank" of the field, whose variables carry
@@ -55,6 +60,8 @@ function TankLayerHandler(message)
         gameInfo:SaveTankInfo()
         gameInfo:Save()
         ShowMainMenu()
+    elseif message:is("SkipTutorial", "up") then
+        TankScreenWidget():AcceptMessage(Message("RunSkipTutorial"))
     elseif message:is("PlayMatch3") then
         OpenMatch3Field()
     elseif message:is("PlayISpy") then

@@ -1,9 +1,17 @@
--- The start script of the screensaver: no splashes, no menu; the aquarium
--- fades in at once, and the screensaver's layer above it ends the program at
--- the first real input.
+-- The start script of the screensaver: no splashes, no menu; the
+-- screensaver's layer shows the player's tank at once (its "StartGame") and
+-- ends the program at the first real input.
 LoadResource("Resources.xml")
 LoadText("Texts.xml")
 LoadResource("WidgetSampleResources.xml")
+LoadResource("ScreensaverResources.xml")
+-- What the tank shows: its drops, the fish's effects and behaviours.
+LoadResource("TankDropResources.xml")
+LoadEffects("effects/Decorations.xml")
+LoadEffects("effects/Fish.xml")
+LoadEffects("effects/Bubbles.xml")
+LoadEffects("effects/Water.xml")
+LuaDoFile("LoadBehaviours.lua")
 GUI:LoadLayers("StartScreen.xml")
 GUI:LoadLayers("ScreensaverLayer.xml")
 

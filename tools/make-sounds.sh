@@ -207,3 +207,9 @@ play BackgroundBuy synth 0.8 pluck C5 pluck E5 pluck G5 fade q 0.005 0.8 0.5 vol
 play AddStar synth 0.3 sine 1568 sine 2349 tremolo 16 50 fade q 0.01 0.3 0.2 vol 0.4
 play TankXPStarFly synth 0.6 sine 1200-3000 sine 1800-4200 tremolo 24 60 fade q 0.005 0.6 0.3 vol 0.4
 play Riple synth 1.5 brownnoise lowpass 700 tremolo 6 40 fade q 0.05 1.5 0.05 vol 0.5
+
+# The tank's ambience: a short run of bubbles (one-shot), a quiet water hum
+# (looped) and a pump's rumble (a looped building sound, played in periods).
+play TankAmbBubbles synth 0.6 sine 400-1300 tremolo 18 70 fade q 0.02 0.6 0.3 vol 0.35
+play TankAmbWater synth 4 brownnoise lowpass 500 tremolo 0.5 30 fade q 0.2 4 0.2 vol 0.25
+play TankAmbPump synth 3 sine 60 sine 90 tremolo 6 60 fade q 0.1 3 0.1 vol 0.3

@@ -63,6 +63,8 @@ captioned_button() {
 captioned_button PopupContinueButton Continue
 captioned_button PopupRestartButton Restart
 captioned_button PopupExitButton Exit
+# The tank tutorial's skip button.
+captioned_button SkipTutorial "Skip tutorial"
 # The fish atlas view's two size buttons.
 captioned_button FishAtlasAdultButton Adult
 captioned_button FishAtlasFryButton Fry

@@ -1,25 +1,44 @@
 #pragma once
 
+#include "core/curves/TimeSpline.h"
+#include "core/math/IPoint.h"
 #include "gui/Widget.h"
+#include "tank/Tank.h"
+#include "tank/TankAmbience.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Render {
+class Texture;
+}
 
 // The screensaver's widget ("ScreensaverTankWidget" on "ScreensaverLayer"):
-// the first real input after "StartGame" ends the screensaver. A press, a
-// release, a wheel step or a key ("KeyPress") closes it, and so does a jerk
-// of the mouse: a move whose squared distance from the last move, divided by
-// the seconds since that move, exceeds kJerkSpeed. A slow drift keeps it on.
-// Closing happens once per start: in screensaver mode it closes the
-// program's window, which ends the program the normal way; otherwise it posts
-// ("ScreensaverLayer", "Close") for the preview layer to close.
+// shows one of the player's tanks, live, with its ambient sounds and logo
+// pictures over it, opening with a short zoom. In screensaver mode
+// "StartGame" shows the configured player's tank; in the options' preview
+// the layer's ("ScreensaverLayer", "Init") shows the active player's tank of
+// the integer parameter. The tank shown is detached: it never saves into
+// the player's record nor releases the tank screen's groups.
 //
-// The player's tank is not shown yet: the widget draws nothing and layers
-// below it show through.
+// The first real input after a tank is shown ends it: a press, a release, a
+// wheel step, a key ("KeyPress") or a jerk of the mouse (a move whose squared
+// distance from the last move, divided by the seconds since that move,
+// exceeds kJerkSpeed; never during the zoom). A slow drift keeps it on.
+// Closing happens once per shown tank: in screensaver mode it closes the
+// program's window, which ends the main loop the normal way; otherwise it
+// posts ("ScreensaverLayer", "Close") for the preview layer to close.
 class ScreensaverTankWidget : public GUI::Widget {
 public:
     // Squared pixels per second above which a mouse move closes the widget
     // (about 35 pixels within one frame at 60 frames a second).
     static constexpr float kJerkSpeed = 70000.0f;
 
+    // Reads the "Logo" children (texture, x, y) and starts the ambience of
+    // "TankAmbience.txt".
     ScreensaverTankWidget(const std::string& name, const Xml::TiXmlElement& element);
+    ~ScreensaverTankWidget() override;
     // The widget type's creator: named by the element's "name".
     static GUI::Widget* Create(const Xml::TiXmlElement& element);
 
@@ -29,14 +48,43 @@ public:
     bool MouseWheel(int notches) override;
     void MouseMove(const IPoint& p) override;
     void Update(float dt) override;
-    // "StartGame" arms the close; "KeyPress" closes.
+    void Draw() override;
     void AcceptMessage(const Message& message) override;
 
-    // Ends the screensaver (see above), at most once after each "StartGame".
+    // Ends the screensaver (see above), at most once per shown tank.
     void Close();
 
+    Tank& GetTank() { return tank; }
+    bool IsTankShown() const { return tankShown; }
+    bool IsZooming() const { return zooming; }
+    const std::string& GetBackgroundName() const { return backgroundName; }
+    const TankAmbience& GetAmbience() const { return ambience; }
+
+private:
+    struct Logo {
+        Render::Texture* texture;  // not owned
+        IPoint position;
+    };
+
+    void StartScreensaverTank();
+    void OpenPreview(int tankIndex);
+    void UploadGroups(const std::string& background, bool preview);
+    // Only the groups this widget uploaded.
+    void ReleaseGroups();
+    void ShowTank();
+
     float sinceMouseMove = 0.0f;  // seconds since the last mouse move
+    Tank tank{true};
+    std::string backgroundName;
+    bool tankShown = false;
     IPoint lastMousePos;
     bool hasLastMousePos = false;
+    math::TimeSpline zoomCurve;
+    bool zooming = false;
+    float zoomTime = 0.0f;
+    TankAmbience ambience;
     bool canClose = false;
+    std::vector<Logo> logos;
+    bool backgroundGroupUploaded = false;
+    bool screensaverGroupUploaded = false;
 };

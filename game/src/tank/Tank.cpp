@@ -169,10 +169,21 @@ void Tank::DrawItems()
         item->DrawTopOverlay();
 }
 
+void Tank::DrawOverlay()
+{
+    tutorial.Draw();
+    if (tutorialTurtle && tutorial.IsTurtleBusy()) {
+        TankProjectionScope projection(true);
+        tutorialTurtle->Draw();
+        tutorialTurtle->DrawOverlay();
+        tutorialTurtle->DrawTopOverlay();
+    }
+    DrawDeveloperOverlay();
+}
+
 void Tank::Update(float dt)
 {
-    if (tutorial.IsTurtleBusy())
-        tutorial.GetTurtle()->Update(dt);
+    UpdateTutorial(dt);
     XpStar::ClearFlyingFlag();
     if (background)
         background->Update(dt);
@@ -181,6 +192,7 @@ void Tank::Update(float dt)
     if (!readOnly)
         RunBehaviours(dt);
     PickItemUnderMouse();
+    RunDeveloperKeys(dt);
     CaptureForRipples();
 }
 

@@ -6,6 +6,7 @@
 #include "state/PendingPurchase.h"
 #include "state/TankInfo.h"
 #include "tank/TankTutorial.h"
+#include "widgets/PeriodicEvent.h"
 
 #include <array>
 #include <functional>
@@ -21,6 +22,10 @@ class GregariousGroup;
 class TankBackground;
 class Message;
 class VariableSet;
+
+namespace GUI {
+class Widget;
+}
 
 namespace Render {
 class ShaderProgram;
@@ -104,6 +109,45 @@ public:
     void MouseMove(const IPoint& point) override;
     bool ContainsPoint(const IPoint& point) override;
     int GetCursorState(const IPoint& point) override;
+
+    // The tutorial (TankMouseInput.cpp). Load reads its steps; with the
+    // owner widget it makes its skip button there.
+    void LoadTutorial(GUI::Widget* owner);
+    bool IsTutorialActive() const { return tutorial.IsActive(); }
+    // True without a running tutorial; else whether the step lets a press
+    // at the point (or the panels a hover there) through.
+    bool IsClickAllowedByTutorial(const IPoint& point) const;
+    bool IsHoverAllowedByTutorial(const IPoint& point);
+    bool IsInputPassedByTutorial() const;
+    // The running tutorial's step, else empty.
+    std::string GetTutorialStepName() const;
+    void SkipTutorial();
+    // The tutorial and, while it shows it, its guide fish advance by dt
+    // (called by Update).
+    void UpdateTutorial(float dt);
+    // Drawn by the owner after its panels: the tutorial, its guide fish and
+    // the developer overlay.
+    void DrawOverlay();
+
+    // Developer tools (TankDeveloperTools.cpp), with "devMode" and the
+    // decoration frames on: while a decoration is selected, the held keys
+    // edit it 100 times a second of frame time (Home/End with an arrow: its
+    // borders; 6, 7, 8 with arrows: the selected fish point's position,
+    // direction and look-at point; 1 to 5 select a fish point it has).
+    void RunDeveloperKeys(float dt);
+    // A press on "SAVE SELECTED DECORATION" (shown once the decoration was
+    // edited) saves it; the press goes on as usual.
+    void PressDeveloperButtons(const IPoint& point);
+    // Rewrites the selected decoration's element in the decorations file,
+    // keeping the old file as ".bak"; false, logged, when nothing was written.
+    bool SaveSelectedDecoration(const std::string& fileName);
+    // "pollution" and "maxPollution", Z_NEAR or Z_FAR while Q or W is held,
+    // and with the frames on the save label and the decoration's own overlay.
+    void DrawDeveloperOverlay();
+    void SelectDecoration(const std::shared_ptr<BaseTankItem>& item);
+    const std::shared_ptr<BaseTankItem>& GetSelectedDecoration() const { return selectedDecoration; }
+    int GetSelectedFishPoint() const { return selectedFishPoint; }
+    bool IsSelectedDecorationChanged() const { return selectedDecorationChanged; }
 
     // Sets the script globals "fishes", "foodPieces", "decorations",
     // "xpStars" and "tankCoins" to this tank's views (TankBindings.cpp).
@@ -198,6 +242,7 @@ public:
     const std::shared_ptr<TankBackground>& GetBackground() const { return background; }
     const std::shared_ptr<Fish>& GetTutorialTurtle() const { return tutorialTurtle; }
     const TankTutorial& GetTutorial() const { return tutorial; }
+    TankTutorial& GetTutorial() { return tutorial; }
     bool IsActive() const { return active; }
     bool IsReadOnly() const { return readOnly; }
     void SetReadOnly(bool value) { readOnly = value; }
@@ -213,6 +258,13 @@ private:
     void AcceptLastMessage(const Message& message);
     bool AcceptScreenStateMessage(const Message& message);
     bool AcceptUpkeepMessage(const Message& message);
+    bool AcceptTutorialMessage(const Message& message);
+    void ForwardToTutorial(const Message& message);
+    void RestartTutorial();
+    bool DeveloperToolsOn() const;
+    void SendDeveloperEdit();
+    void SendDeveloperEditMessage(const Message& message);
+    void ChooseDeveloperDecoration(const std::shared_ptr<BaseTankItem>& item);
     // tankMode and the player's "CurTankState" for it.
     void EnterScreenState(int mode);
     // ("ShowTutorial", hint) to the tank unless the hint was shown.
@@ -313,6 +365,9 @@ private:
     // 4 normal.
     int tankMode = 3;
     bool selectedDecorationChanged = false;
+    std::shared_ptr<BaseTankItem> selectedDecoration;  // the decoration the developer tools edit
+    int selectedFishPoint = 0;
+    PeriodicEvent devRepeatTimer{0.01f};
     EffectsContainer rippleEffects;        // drawn over the items without the shader
     EffectsContainer rippleNormalEffects;  // drawn into the ripple target only
     Render::ShaderProgram* rippleShader = nullptr;  // not owned

@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/messages/LuaCalls.h"
 #include "core/messages/Message.h"
+#include "core/script/Call.h"
 #include "core/script/LuaRuntime.h"
 #include "decor/Beauty.h"
 #include "fish/Bubble3D.h"
@@ -63,6 +64,24 @@ bool ReadBubble(const VariableSet& variables, Bubble3D::Record& record)
            ReadVector(variables, "v", record.v);
 }
 
+// The step the script hook "GetNameTutorial" names; empty on an error.
+std::string TankTutorialNameFromScript()
+{
+    Core::ScriptLock lock;
+    lua_State* L = Core::GetCurrentLuaState();
+    if (!L)
+        return std::string();
+    if (!Script::CallGlobalForResult(L, "GetNameTutorial")) {
+        Core::LogError("LUA: Error in call GetNameTutorial: " + Script::ErrorDescription(L, -1));
+        lua_pop(L, 1);
+        return std::string();
+    }
+    const char* text = lua_tostring(L, -1);
+    std::string name = text ? text : "";
+    lua_pop(L, 1);
+    return name;
+}
+
 }  // namespace
 
 void Tank::AcceptMessage(const Message& message)
@@ -80,6 +99,7 @@ void Tank::AcceptMessage(const Message& message)
 
 bool Tank::AcceptOwnMessage(const Message& message)
 {
+    ForwardToTutorial(message);
     return AcceptScreenStateMessage(message) || AcceptUpkeepMessage(message);
 }
 
@@ -123,11 +143,33 @@ bool Tank::AcceptScreenStateMessage(const Message& message)
     } else if (message.is("GetNewAchievment")) {
         CallTankScript("NewAchievement");
     } else {
-        // "EndWaitTurtle" belongs to the tutorial's steps, which the
-        // tutorial does not show yet.
-        return message.is("EndWaitTurtle");
+        return AcceptTutorialMessage(message);
     }
     return true;
+}
+
+// The tutorial's messages that end the handling.
+bool Tank::AcceptTutorialMessage(const Message& message)
+{
+    if (message.is("EndWaitTurtle"))
+        tutorial.Activate();
+    else if (message.is("ShowTutorial"))
+        tutorial.Show(message);
+    else if (message.is("FastFinishTutorial"))
+        tutorial.FastFinish();
+    else
+        return false;
+    return true;
+}
+
+// The tutorial's messages that pass on to the items.
+void Tank::ForwardToTutorial(const Message& message)
+{
+    for (const char* name : {"StartDirtyTank2", "StartBuyFish", "FinishTutorial", "RunSkipTutorial", "HideButtonSkip"})
+        if (message.is(name))
+            tutorial.AcceptMessage(message);
+    if (message.is("SetCursorMode") && message.getData() != "SpongePanel" && GetTutorialStepName() == "DirtyTank2")
+        tutorial.Finish();
 }
 
 // Saving, loading and the upkeep of what lies in the tank: true when the
@@ -248,6 +290,8 @@ void Tank::CloseBackgroundsMode()
     gameInfo.setLocalString("CurTankState", kTankStates[4]);
     gameInfo.TutorialSetShow("ExitBackgrounds");
     gameInfo.TutorialSetShow("ExitInventar");
+    if (GetTutorialStepName() == "BackgroundsUpgade")
+        tutorial.Finish();
 }
 
 // Back from a puzzle level: the food is eaten, the tank saved and set up;
@@ -434,6 +478,8 @@ void Tank::DeveloperKey(int code)
         AcceptMessage(Message("AddTankCoins", 1000));
     } else if (code == '9') {
         AcceptMessage(Message("AddStar", 100));
+    } else if (code == 'T') {
+        RestartTutorial();
     } else if (code == 'g') {
         // The decoration-frame display; a sped-up loading keeps it off.
         if (!gameInfo.SpeedUpLoading())
@@ -445,4 +491,17 @@ void Tank::DeveloperKey(int code)
         Core::htmlLog.WriteColored("Fish behaviours reloaded", "red");
         Core::LuaDoFile("LoadBehaviours.lua");
     }
+}
+
+// Starts the tutorial over from the step the scripts name.
+void Tank::RestartTutorial()
+{
+    gameInfo.setLocalBool("TutorialSkiped", false);
+    tutorial.Finish();
+    gameInfo.ClearShownTutorials();
+    tutorial.Load(nullptr);
+    RefreshScriptView();
+    const std::string name = TankTutorialNameFromScript();
+    if (!name.empty())
+        tutorial.ShowByName(name);
 }

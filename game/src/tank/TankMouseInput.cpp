@@ -2,6 +2,7 @@
 
 #include "aquarium/BaseTankItem.h"
 #include "core/messages/Message.h"
+#include "fish/Fish.h"
 #include "fish/FishScriptCalls.h"
 #include "gui/Cursor.h"
 #include "gui/InputSystemImpl.h"
@@ -37,6 +38,10 @@ bool ShowsHoverCursor(const std::string& type)
 
 bool Tank::MouseDown(const IPoint& point)
 {
+    // A running tutorial decides alone.
+    if (tutorial.IsActive())
+        return tutorial.AllowsMouseDown(point);
+    PressDeveloperButtons(point);
     const std::string tool = gameInfo.getGlobalString("CursorMode", "");
     if (tool == "LandingNetPanel" || tool == "MoveDecorationPanel") {
         for (auto item = items.rbegin(); item != items.rend(); ++item)
@@ -51,8 +56,8 @@ bool Tank::MouseDown(const IPoint& point)
     for (auto item = topmostLast.rbegin(); item != topmostLast.rend() && !fishHit && !otherHit; ++item) {
         if ((*item)->GetName() == "fish")
             fishHit = (*item)->ContainsPoint(point);
-        else
-            otherHit = (*item)->MouseDown(point);
+        else if ((otherHit = (*item)->MouseDown(point)))
+            ChooseDeveloperDecoration(*item);
     }
     if (fishHit)
         MM::manager.PlaySample("ClickOnFish", false);
@@ -68,6 +73,7 @@ bool Tank::MouseDown(const IPoint& point)
 // Any release ends a drag through the water.
 void Tank::MouseUp(const IPoint& point)
 {
+    tutorial.OnMouseUp(point);
     for (std::size_t i = 0; i < items.size(); ++i) {
         items[i]->MouseUp(point);
         if (Core::cursor && ShowsHoverCursor(items[i]->GetType()) && items[i]->ContainsPoint(point))
@@ -80,6 +86,10 @@ void Tank::MouseMove(const IPoint& point)
 {
     for (std::size_t i = 0; i < items.size(); ++i)
         items[i]->MouseOver(point);
+    if (tutorial.IsActive()) {
+        tutorial.AllowsMouseMove(point);
+        return;
+    }
     for (std::size_t i = 0; i < items.size(); ++i)
         items[i]->MouseMove(point);
     if (point != lastMousePos) {
@@ -94,4 +104,50 @@ void Tank::MouseMove(const IPoint& point)
     }
     DragRipples(point);
     lastMousePos = point;
+}
+
+// In developer mode a pressed decoration becomes the one the tools edit,
+// unless the selected one has unsaved edits.
+void Tank::ChooseDeveloperDecoration(const std::shared_ptr<BaseTankItem>& item)
+{
+    const std::string& type = item->GetType();
+    if (!selectedDecorationChanged && gameInfo.getGlobalBool("devMode", false) && (type == "plant" || type == "beauty"))
+        SelectDecoration(item);
+}
+
+void Tank::LoadTutorial(GUI::Widget* owner)
+{
+    tutorial.Load(owner);
+}
+
+bool Tank::IsClickAllowedByTutorial(const IPoint& point) const
+{
+    return !tutorial.IsActive() || tutorial.AllowsClick(point);
+}
+
+bool Tank::IsHoverAllowedByTutorial(const IPoint& point)
+{
+    return !tutorial.IsActive() || tutorial.AllowsMouseMove(point);
+}
+
+bool Tank::IsInputPassedByTutorial() const
+{
+    return tutorial.GetCurrentStep().empty() || tutorial.IsInputPassed();
+}
+
+std::string Tank::GetTutorialStepName() const
+{
+    return tutorial.IsActive() ? tutorial.GetCurrentStep() : std::string();
+}
+
+void Tank::SkipTutorial()
+{
+    tutorial.AcceptMessage(Message("RunSkipTutorial"));
+}
+
+void Tank::UpdateTutorial(float dt)
+{
+    tutorial.Update(dt);
+    if (tutorialTurtle && tutorial.IsTurtleBusy())
+        tutorialTurtle->Update(dt);
 }

@@ -67,6 +67,10 @@ TankWidget::TankWidget(const std::string& name, const Xml::TiXmlElement& element
     MakeStates();
     AgeTanksForTimeAway();
     tank->LoadTank(true);
+    tank->LoadTutorial(this);
+    ambience.Load("TankAmbience.txt");
+    ambience.UploadSounds();
+    ambience.Start();
     zoomCurve.AddKey(0.0f, 0.4f);
     zoomCurve.AddKey(0.7f, 1.0f);
     zoomCurve.AddKey(1.0f, 1.0f);
@@ -154,6 +158,7 @@ void TankWidget::Update(float dt)
         entry.panel->UpdateContent(dt);
     if (TopLayerIsTank())
         achievementPopups.Update(dt);
+    ambience.Update(dt);
     tank->Update(dt);
     activeWidgetStates.clear();
     for (const auto& state : widgetStates)
@@ -323,6 +328,7 @@ void TankWidget::Draw()
     DrawPanels();
     if (Render::device)
         Render::device->ClearDepth();
+    tank->DrawOverlay();
     achievementPopups.Draw();
     Tooltip* tooltip = Tooltip::Global();
     if (tooltip && !LayerOnScreen("StoreLayer") && !LayerOnScreen("FishAtlasLayer"))

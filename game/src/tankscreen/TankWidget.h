@@ -3,6 +3,7 @@
 #include "core/math/IPoint.h"
 #include "core/curves/TimeSpline.h"
 #include "gui/Widget.h"
+#include "tank/TankAmbience.h"
 
 #include <map>
 #include <memory>
@@ -138,6 +139,7 @@ private:
     bool zoomActive = false;
     float zoomTime = 0.0f;
     math::TimeSpline zoomCurve;
+    TankAmbience ambience;  // plays until the play button is pressed
     bool mouseOutside = false;
 };
 

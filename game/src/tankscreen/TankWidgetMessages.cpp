@@ -177,6 +177,8 @@ void TankWidget::PlayButtonPressed()
     SendToSelf("SetWidgetState", "WithoutPanels");
     playTimer = 0.0f;
     playPressed = true;
+    ambience.Stop();
+    ambience.ReleaseSounds();
     for (const char* hint : {"NoMoney", "FirstPlay", "ClickOnPlayButton"})
         gameInfo.TutorialSetShow(hint);
 }

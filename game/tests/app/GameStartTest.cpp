@@ -5,7 +5,9 @@
 #include "app/GameMain.h"
 #include "extras/ExtrasSceneObjects.h"
 #include "extras/ExtrasWidget.h"
+#include "app/Application.h"
 #include "fixtures/DrivenGameApplication.h"
+#include "fixtures/Match3ScreenRun.h"
 #include "fixtures/RenderTestSupport.h"
 #include "fixtures/ResourceFixture.h"
 #include "gui/GUIManager.h"
@@ -301,8 +303,17 @@ TEST(GameStart, TheScreensaverOutlivesASlowSmallMouseMoveAndEndsAtAJerk)
     TestSupport::InFreshProcess(copy.Path(), [&] {
         TestSupport::ScopedEnvironment environment;
         environment.Set("XDG_DATA_HOME", copy.File("home"));
-        // Three pixels a frame for a second, then 200 within a frame.
+        // After the opening zoom two read-backs half a second apart; then
+        // three pixels a frame for a second, then 200 within a frame.
         std::vector<DrivenGameApplication::Step> input;
+        int zoomed = 0;
+        DrivenGameApplication* running = nullptr;
+        input.push_back({[&] {
+                             running = static_cast<DrivenGameApplication*>(Core::application);
+                             return ++zoomed > 30;
+                         },
+                         [&] { running->capture = true; }});
+        input.push_back({[&] { return ++zoomed > 45; }, [&] { running->capture = true; }});
         for (int i = 0; i <= 30; ++i)
             input.push_back(MoveTo(IPoint(400 + 3 * i, 300)));
         bool onAfterSlowMove = false;
@@ -313,8 +324,26 @@ TEST(GameStart, TheScreensaverOutlivesASlowSmallMouseMoveAndEndsAtAJerk)
         EXPECT_TRUE(onAfterSlowMove);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_FALSE(run.stoppedByTest) << "the jerk ends the screensaver";
-        const std::string log = TestSupport::ReadWholeFile(copy.File("home/Tolmane/Quillar 3/log.htm"));
+        const std::string folder = copy.File("home/Tolmane/Quillar 3/");
+        const std::string log = TestSupport::ReadWholeFile(folder + "log.htm");
         EXPECT_THAT(log, HasSubstr("Application shutdown!"));
+        EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+        EXPECT_EQ(TestSupport::ReadWholeFile(folder + "GameInfo.xml"), TestSupport::ReadWholeFile("GameInfo.xml"));
+        // The player's tank is shown live: its fish swim between the read-backs.
+        ASSERT_EQ(run.outcome.captured.size(), 2u);
+        KeepPicture(run.outcome.captured[0], "Screensaver.png");
+        int moved = 0;
+        for (std::size_t i = 0; i < run.outcome.captured[0].size(); ++i)
+            moved += (run.outcome.captured[0][i] & 0xFFFFFF) != (run.outcome.captured[1][i] & 0xFFFFFF) ? 1 : 0;
+        EXPECT_GT(moved, 300);
+        // The ship logo's red hull at the bottom right (y grows upwards).
+        int hull = 0;
+        for (int y = 20; y < 50; ++y)
+            for (int x = 900; x < 1008; ++x) {
+                const std::uint32_t p = PixelAt(run.outcome.captured[0], IPoint(x, y));
+                hull += ((p >> 16) & 0xFF) > 150 && ((p >> 8) & 0xFF) < 90 ? 1 : 0;
+            }
+        EXPECT_GT(hull, 200);
     });
 }
 

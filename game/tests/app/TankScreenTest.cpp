@@ -487,3 +487,72 @@ TEST(TankScreen, MouseMovesCollectDroppedStarsAndCoinsAndADragRipplesTheWater)
 }
 
 }  // namespace
+
+namespace {
+
+// Pixels inside the rectangle (y grows upwards) that differ between two
+// read-backs.
+int DifferingIn(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, const IRect& rect)
+{
+    int count = 0;
+    for (int y = rect.y; y < rect.y + rect.height; ++y)
+        for (int x = rect.x; x < rect.x + rect.width; ++x) {
+            const std::size_t i = std::size_t(y) * 1024 + std::size_t(x);
+            count += (a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF) ? 1 : 0;
+        }
+    return count;
+}
+
+TEST(TankScreen, ANamedNewPlayerGetsTheTutorialArrowAndAClickInItsRectangleMovesOn)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    TestSupport::TempDir copy;
+    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
+    RunOnCopy(copy, [&] {
+        DrivenGameApplication app(30 * 30);
+        app.fixedStep = kStep;
+        std::vector<std::string> steps;
+        int shownAt = 0;
+        app.steps.push_back({[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "MainMenu"; },
+                             [&copy] {
+                                 UserDataFolder = copy.File("home") + "/";
+                                 std::filesystem::create_directories(UserDataFolder);
+                                 InstallUserGameInfo("GameInfo.xml", UserDataFolder, GameInfo::MODE_MATCH3);
+                                 gameInfo.Load();
+                                 gameInfo.AddNewPlayer("Ann");
+                                 gameInfo.setActivePlayer("Ann");
+                                 Core::SeedRand(8);
+                                 Core::LuaDoString("MainMenuHandler(Message(\"Aquarium\", \"press\"))");
+                             }});
+        app.steps.push_back({[] { return OnTankScreen(); }, [&] { shownAt = app.frame; }});
+        // Within the first second a press in the step's rectangle is refused.
+        app.steps.push_back({[&] { return app.frame >= shownAt + 10; },
+                             [&] {
+                                 steps.push_back(ShownTank()->GetTutorialStepName());
+                                 steps.push_back(ShownTank()->MouseDown(IPoint(512, 400)) ? "taken" : "refused");
+                                 app.capture = true;
+                             }});
+        app.steps.push_back({[&] { return app.frame >= shownAt + 45; }, [&] { Click(IPoint(512, 400)); }});
+        app.steps.push_back({[&] { return app.frame >= shownAt + 55; },
+                             [&] {
+                                 steps.push_back(ShownTank()->GetTutorialStepName());
+                                 app.capture = true;
+                                 app.Stop();
+                             }});
+        app.Start(false);
+        app.MainLoop();
+        app.Shutdown();
+
+        EXPECT_EQ(steps, (std::vector<std::string>{"NewPlayer", "refused", "FirstPlay"}));
+        ASSERT_EQ(app.captured.size(), 2u);
+        KeepPicture(app.captured[0], "TankTutorial.png");
+        KeepPicture(app.captured[1], "TankTutorialNext.png");
+        // The first step's arrow stands above (512, 400), pointing down into
+        // its rectangle; the next step's points at the play button.
+        EXPECT_GT(DifferingIn(app.captured[0], app.captured[1], IRect(490, 405, 44, 60)), 400);
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
+    });
+}
+
+}  // namespace

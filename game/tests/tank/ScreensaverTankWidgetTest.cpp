@@ -1,10 +1,17 @@
+#include "TankDropFixture.h"
+
 #include "tank/ScreensaverTankWidget.h"
 
 #include "core/messages/MessageManagerImpl.h"
+#include "render/Texture.h"
+#include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
+#include "state/PlayerInfo.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -33,6 +40,14 @@ protected:
         while (Core::messageManager.TakeMessage(message))
             count += message.is("ScreensaverLayer", "Close") ? 1 : 0;
         return count;
+    }
+
+    // The opening zoom takes 1 / 1.3 s.
+    void PassTheZoom()
+    {
+        for (int i = 0; i < 30; ++i)
+            widget->Update(kFrame);
+        ASSERT_FALSE(widget->IsZooming());
     }
 
     // A frame, then a move to p.
@@ -66,12 +81,14 @@ TEST_F(ScreensaverWidget, EachKindOfInputClosesOnceAfterStartGame)
         c.give(*widget);
         EXPECT_EQ(ClosesPosted(), 0) << c.input << " before StartGame";
         widget->AcceptMessage(Message("StartGame"));
+        PassTheZoom();
         c.give(*widget);
         EXPECT_EQ(ClosesPosted(), 1) << c.input;
         c.give(*widget);
         widget->AcceptMessage(Message("KeyPress", "65"));
         EXPECT_EQ(ClosesPosted(), 0) << c.input << ": closed once";
         widget->AcceptMessage(Message("StartGame"));
+        PassTheZoom();
         c.give(*widget);
         EXPECT_EQ(ClosesPosted(), 1) << c.input << ": a new start closes again";
     }
@@ -94,6 +111,165 @@ TEST_F(ScreensaverWidget, OnlyAMouseMoveFasterThanTheJerkSpeedCloses)
     // 50 pixels within a frame: 75000.
     MoveAfterAFrame(IPoint(965, 450));
     EXPECT_EQ(ClosesPosted(), 1);
+}
+
+TEST_F(ScreensaverWidget, NoMoveClosesDuringTheZoomAndAJerkInOneSixtiethOfASecondClosesOnce)
+{
+    widget->AcceptMessage(Message("StartGame"));
+    widget->MouseMove(IPoint(100, 100));
+    for (int i = 1; i <= 10; ++i) {
+        widget->Update(1.0f / 60.0f);
+        widget->MouseMove(IPoint(100 + 200 * (i % 2), 100));
+    }
+    EXPECT_TRUE(widget->IsZooming());
+    EXPECT_EQ(ClosesPosted(), 0) << "jerks during the zoom";
+    PassTheZoom();
+    // A drift of 1 pixel a frame for two seconds.
+    for (int i = 1; i <= 120; ++i) {
+        widget->Update(1.0f / 60.0f);
+        widget->MouseMove(IPoint(100 + i, 100));
+    }
+    EXPECT_EQ(ClosesPosted(), 0) << "a slow drift";
+    for (int i = 1; i <= 3; ++i) {
+        widget->Update(1.0f / 60.0f);
+        widget->MouseMove(IPoint(220 + 40 * i, 100));
+    }
+    EXPECT_EQ(ClosesPosted(), 1) << "40 pixels in a frame, three times";
+}
+
+}  // namespace
+
+namespace {
+
+// The preview over a player of three tanks whose current tank is tank 1 on
+// the background "Home", shown by a tank screen that holds its group.
+class ScreensaverPreview : public TankDropTest {
+protected:
+    void SetUp() override
+    {
+        TankDropTest::SetUp();
+        gameInfo.SetScreensaver(false);
+        Core::messageManager.ClearAll();
+        player->AddTankInfo();
+        player->AddTankInfo();
+        const char* backgrounds[] = {"Sea", "Home", "Reef"};
+        for (std::size_t i = 0; i < 3; ++i) {
+            player->tanks[i].background = backgrounds[i];
+            player->tanks[i].items.clear();
+        }
+        player->tanks[0].AddItemInfo(StandInRecord("beauty"));
+        TankInfo::ItemInfo fish = StandInRecord("fish");
+        fish.name = "fish0";
+        fish.fishName = "Visitor";
+        fish.sex = "female";
+        fish.satiety = 0.5f;
+        player->tanks[0].AddItemInfo(fish);
+        player->tanks[0].fishCount = 1;
+        player->SetCurrentTankNumber(2);
+        const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+        const std::string picture = std::string(source ? source : ".") + "/data/textures/LogoShip.png";
+        Core::resourceManager.AddTexture(picture, "screensaverTestHome", "BackgroundHome", false, false);
+        Core::resourceManager.AddTexture(picture, "screensaverTestReef", "BackgroundReef", false, false);
+        Core::resourceManager.UploadGroup("BackgroundHome");
+        Tank::loadedBackgroundGroup = "Home";
+        Xml::TiXmlElement element("ScreensaverTankWidget");
+        widget = std::make_unique<ScreensaverTankWidget>("ScreensaverTankWidget", element);
+    }
+    void TearDown() override
+    {
+        widget.reset();
+        Core::resourceManager.ReleaseGroup("BackgroundHome");
+        Tank::loadedBackgroundGroup.clear();
+        Core::messageManager.ClearAll();
+        TankDropTest::TearDown();
+    }
+    void Open(int index)
+    {
+        Message init("ScreensaverLayer", "Init", index);
+        widget->AcceptMessage(init);
+    }
+    bool Uploaded(const std::string& id) { return Core::resourceManager.GetTexture(id)->uploaded; }
+
+    std::unique_ptr<ScreensaverTankWidget> widget;
+};
+
+TEST_F(ScreensaverPreview, TheInitIndexIsCheckedAgainstThePlayersTanks)
+{
+    const struct {
+        int index;
+        const char* background;
+        bool logged;
+    } cases[] = {{-3, "Sea", false}, {2, "Reef", false}, {7, "Home", true}};
+    for (const auto& c : cases) {
+        LogCapture log;
+        Open(c.index);
+        EXPECT_TRUE(widget->IsTankShown());
+        EXPECT_EQ(widget->GetBackgroundName(), c.background) << c.index;
+        EXPECT_EQ(log.Text().find("has no tank") != std::string::npos, c.logged) << c.index;
+        widget->AcceptMessage(Message("ScreensaverLayer", "Release"));
+    }
+    EXPECT_TRUE(widget->GetTank().IsDetached());
+}
+
+TEST_F(ScreensaverPreview, TheScreensaverShowsItsPlayersTankOrElseTheCurrentOne)
+{
+    gameInfo.SetScreensaver(true);
+    gameInfo.SetScreensaverPlayer("Ann");
+    gameInfo.SetScreensaverTankId(3);
+    widget->AcceptMessage(Message("StartGame"));
+    EXPECT_EQ(widget->GetBackgroundName(), "Reef");
+    EXPECT_TRUE(widget->GetTank().IsDetached());
+    EXPECT_TRUE(widget->IsZooming());
+
+    LogCapture log;
+    gameInfo.SetScreensaverTankId(9);
+    widget->AcceptMessage(Message("StartGame"));
+    EXPECT_NE(log.Text().find("has no tank 9"), std::string::npos) << log.Text();
+    EXPECT_FALSE(widget->GetTank().IsDetached()) << "the current tank";
+    EXPECT_EQ(widget->GetTank().GetBackgroundName(), "Home");
+    gameInfo.SetScreensaverPlayer("");
+    gameInfo.SetScreensaver(false);
+}
+
+TEST_F(ScreensaverPreview, OnlyTheCurrentTankIsSavedFirstAndAFishRemovedFromTheShownTankChangesNoRecord)
+{
+    Open(0);
+    EXPECT_TRUE(sent.empty()) << "another tank: the tank screen is not asked to save";
+    ASSERT_EQ(widget->GetTank().GetFishes().size(), 0u);
+    widget->Update(kFrame);
+    ASSERT_EQ(widget->GetTank().GetFishes().size(), 1u);
+    const auto before = player->tanks[1].items.size();
+    const int fishBefore = player->tanks[1].fishCount;
+    widget->GetTank().GetFishes()[0]->AcceptMessage(Message("Remove"));
+    widget->Update(kFrame);
+    EXPECT_TRUE(widget->GetTank().GetFishes().empty()) << "the fish left the preview";
+    widget->GetTank().SaveTankInfo(false);
+    EXPECT_EQ(player->tanks[0].items.size(), 2u) << "the shown tank's record keeps its fish";
+    EXPECT_EQ(player->tanks[0].fishCount, 1);
+    EXPECT_EQ(player->tanks[1].items.size(), before) << "the current tank's record is untouched";
+    EXPECT_EQ(player->tanks[1].fishCount, fishBefore);
+
+    widget->AcceptMessage(Message("ScreensaverLayer", "Release"));
+    sent.clear();
+    Open(1);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front().getPublisher(), "SaveTankInfo");
+}
+
+TEST_F(ScreensaverPreview, ClosingThePreviewLeavesTheTankScreensBackgroundUploaded)
+{
+    for (int index : {1, 2}) {
+        Open(index);
+        widget->AcceptMessage(Message("ScreensaverLayer", "Release"));
+        widget->AcceptMessage(Message("ScreensaverLayer", "Release"));
+    }
+    EXPECT_TRUE(Uploaded("screensaverTestHome"));
+    EXPECT_FALSE(Uploaded("screensaverTestReef")) << "the preview's own background goes";
+    Open(2);
+    EXPECT_TRUE(Uploaded("screensaverTestReef"));
+    widget.reset();
+    EXPECT_FALSE(Uploaded("screensaverTestReef")) << "and goes with the widget";
+    EXPECT_TRUE(Uploaded("screensaverTestHome"));
 }
 
 }  // namespace

@@ -94,7 +94,8 @@ TEST_F(TankMessages, ABonusLevelsReturnFeedsAndSavesWithoutBannersOrHints)
     tank->AcceptMessage(Message("InitTankAfterMatch3"));
     EXPECT_EQ(SentNames(), (std::vector<std::string>{"CalculateParameters", "ShowFreeCoinButton"}));
     EXPECT_EQ(gameInfo.getLocalString("CurrentFreeCoinLink", ""), "BannerLink3");
-    EXPECT_EQ(probe->received.back(), "ShowTutorial:NoBeauty");
+    EXPECT_EQ(probe->received.back(), "InitTankWithItems") << "the hint ends at the tutorial";
+    EXPECT_TRUE(gameInfo.TutorialWasShow("NoBeauty"));
 
     gameInfo.setGlobalBool("need_mtg", false);
     gameInfo.setLocalString("CurrentFreeCoinLink", "");
