@@ -103,3 +103,17 @@ TEST_F(BuyPopupTest, AnInitLackingAVariableIsLoggedAndClosesThePopup)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BuyPopupTest, TheExperienceLineIsThePriceTimesPriceToExp)
+{
+    gameInfo.setGlobalFloat("PriceToExp", 0.1f);
+    popup->AcceptMessage(Init());
+    EXPECT_EQ(popup->GetExperienceText(), "40");
+    gameInfo.setGlobalFloat("PriceToExp", 0.25f);
+    popup->AcceptMessage(Init());
+    EXPECT_EQ(popup->GetExperienceText(), "100") << "read at every opening";
+}
+
+}  // namespace
