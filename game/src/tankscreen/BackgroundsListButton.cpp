@@ -75,9 +75,7 @@ BackgroundsListButton::BackgroundsListButton(const std::string& buttonName, cons
     : Button(buttonName, position.x, position.y, true, -1),
       shadowTexture(ListButtonTexture("BackgroundsListButtonPreviewShadow")),
       frameTexture(ListButtonTexture("BackgroundsListButtonPreviewFrame")),
-      previewTexture(ListButtonTexture(gameInfo.GetBackgroundDescription(background).iconTextureIdBase.empty()
-                                           ? std::string()
-                                           : gameInfo.GetBackgroundDescription(background).iconTextureIdBase + "Up")),
+      previewTexture(ListButtonTexture(gameInfo.GetBackgroundDescription(background).iconTextureIdBase)),
       lockUpTexture(ListButtonTexture("BackgroundsLockUp")),
       lockDownTexture(ListButtonTexture("BackgroundsLockDown")),
       backgroundName(background),

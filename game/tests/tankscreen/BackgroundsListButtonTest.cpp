@@ -49,7 +49,7 @@ protected:
         WidgetTest::DeclareTexture("BackgroundsListButtonPreviewFrame", frame);
         WidgetTest::DeclareTexture("BackgroundsLockUp", padlock);
         WidgetTest::DeclareTexture("BackgroundsLockDown", padlock);
-        WidgetTest::DeclareTexture("ListTestIconUp", preview);
+        WidgetTest::DeclareTexture("ListTestIcon", preview);
         player = std::make_shared<PlayerInfo>("Reef");
         player->AddTankInfo();
         GameInfoTestAccess::Activate("Ann", player);
@@ -60,7 +60,7 @@ protected:
     void TearDown() override
     {
         for (const char* id : {"BackgroundsListButtonPreviewShadow", "BackgroundsListButtonPreviewFrame",
-                               "BackgroundsLockUp", "BackgroundsLockDown", "ListTestIconUp"})
+                               "BackgroundsLockUp", "BackgroundsLockDown", "ListTestIcon"})
             Core::resourceManager.ReleaseResource(id);  // uploaded again on the next test's device
         ResetGameState();
         RenderTest::DeviceTest::TearDown();
