@@ -7,6 +7,7 @@
 #include "gui/InputSystemImpl.h"
 #include "MM/Manager.h"
 #include "state/GameInfo.h"
+#include "tank/TankBackground.h"
 
 
 namespace {
@@ -61,13 +62,14 @@ bool Tank::MouseDown(const IPoint& point)
     const bool deleteHeld = gameInfo.getGlobalBool("devMode", false) && Core::inputSystem.IsKeyDown(kDeleteKey);
     if (Core::inputSystem.IsLeftButtonDown() && !otherHit && !deleteHeld && CallLuaPredicate("LeftMouseClick", point))
         PlayGlassKnock(point);
-    // The background's sprites take no presses yet.
-    return fishHit || otherHit;
+    return fishHit || otherHit || (background && background->MouseDown(point));
 }
 
 // Any release ends a drag through the water.
 void Tank::MouseUp(const IPoint& point)
 {
+    if (background)
+        background->MouseUp(point);
     for (std::size_t i = 0; i < items.size(); ++i) {
         items[i]->MouseUp(point);
         if (Core::cursor && ShowsHoverCursor(items[i]->GetType()) && items[i]->ContainsPoint(point))
@@ -82,6 +84,8 @@ void Tank::MouseMove(const IPoint& point)
         items[i]->MouseOver(point);
     for (std::size_t i = 0; i < items.size(); ++i)
         items[i]->MouseMove(point);
+    if (background)
+        background->MouseMove(point);
     if (point != lastMousePos) {
         hoveredDecoration.reset();
         for (auto item = items.rbegin(); item != items.rend(); ++item) {
