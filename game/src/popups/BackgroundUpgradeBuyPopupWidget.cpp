@@ -128,7 +128,10 @@ void BackgroundUpgradeBuyPopupWidget::Open(const Message& message)
     upgradePrice = upgrade.price;
     icon = upgrade.iconTextureId.empty() ? nullptr : Core::resourceManager.GetTexture(upgrade.iconTextureId);
     const int experience = int(float(upgradePrice) * gameInfo.getGlobalFloat("PriceToExp", 0.0f));
-    experienceText = std::make_shared<TextPrinter>("UpgradePriceText", std::to_string(experience), FPoint());
+    // The number stands right of the star, on its middle line.
+    const float starWidth = experienceStar ? float(experienceStar->GetImageRect().width) : 0.0f;
+    experienceText = std::make_shared<TextPrinter>("UpgradePriceText", std::to_string(experience),
+                                                   experiencePosition + FPoint(starWidth + 4.0f, 0.0f));
     const FPoint priceStart = variables.getFPoint("startPricePos");
     price->RestoreState(variables.getInt("frame"), upgradePrice, priceStart, priceEndPosition);
     progress = 0.0f;
@@ -266,15 +269,13 @@ void BackgroundUpgradeBuyPopupWidget::DrawContent()
         nameText->Draw(nameTextPosition.x, nameTextPosition.y);
     if (descriptionText)
         descriptionText->Draw(descriptionTextPosition.x, descriptionTextPosition.y);
-    FPoint textPlace = experiencePosition;
     if (experienceStar) {
-        const IRect star = experienceStar->GetImageRect();
         experienceStar->Bind(0, 0);
-        experienceStar->Draw(IPoint(int(experiencePosition.x), int(experiencePosition.y) - star.height / 2));
-        textPlace.x += float(star.width + 4);
+        experienceStar->Draw(IPoint(int(experiencePosition.x),
+                                    int(experiencePosition.y) - experienceStar->GetImageRect().height / 2));
     }
     if (experienceText)
-        experienceText->DrawAt(textPlace);
+        experienceText->Draw();
 }
 
 bool BackgroundUpgradeBuyPopupWidget::MouseDown(const IPoint& point)

@@ -192,7 +192,9 @@ void BackgroundsPanel::Draw(const IPoint& offset, float factor)
             panel->Draw(IPoint(0, 0), 1.0f);
     }
     if (previewHintFade < 1.0f && previewHintText && !upgradePanels.empty() && Render::device) {
-        const FPoint place = upgradePanels.front()->GetCurrentPosition();
+        UpgradePanel& first = *upgradePanels.front();
+        const FPoint place = FPoint(float(first.GetPosition().x), float(first.GetPosition().y)) +
+                             first.GetRowPosition() + first.GetCurrentPosition();
         Render::device->PushMatrix();
         Render::device->Translate(math::Vector3(place.x, place.y, 0.0f));
         Render::PushAlpha(1.0f - previewHintFade);

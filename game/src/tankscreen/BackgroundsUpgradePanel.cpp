@@ -202,10 +202,7 @@ void BackgroundsPanel::UpgradePanel::DrawContent(const IPoint&, float)
     if (bought && boughtText) {
         boughtText->Draw(pricePosition.x, pricePosition.y);
     } else if (!bought && !popupOpen) {
-        Render::device->PushMatrix();
-        Render::device->Translate(math::Vector3(pricePosition.x, pricePosition.y, 0.0f));
-        priceLabel->Draw();
-        Render::device->PopMatrix();
+        priceLabel->Draw();  // at its own start place, the price position
     }
     Render::device->PopMatrix();
     Render::device->PopMatrix();
