@@ -219,11 +219,14 @@ void BackgroundUpgradeBuyPopupWidget::ReportProgress(float value)
     SendToTankScreen(timer);
 }
 
-// The upgrade panel's price label takes the coin frame over.
+// The layer closes; the upgrade panel's price label takes the coin frame over.
 void BackgroundUpgradeBuyPopupWidget::FinishClosing()
 {
     animation = kClosed;
     Core::messageManager.putMessage(Message("Close", kBuyPopupLayer));
+    // The queued message reaches only the popup's own layer, on top: the
+    // upgrade panel waiting for its popup hears of it directly.
+    SendToTankScreen("Close", kBuyPopupLayer);
     Message handOver("SetPriceWithCoinFrame");
     price->WriteState(handOver);
     handOver.getVariables().setString("backgroundName", backgroundName);
