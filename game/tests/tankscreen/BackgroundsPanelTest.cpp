@@ -215,6 +215,22 @@ TEST_F(BackgroundsPanelTest, ABackgroundNotOwnedOpensTheStoreAtItsIndexAndKeepsT
     EXPECT_FALSE(panel->IsUpgradeSwitching());
 }
 
+TEST_F(BackgroundsPanelTest, AHigherRankUnlocksTheListEntriesItReaches)
+{
+    ThreeBackgrounds();
+    gameInfo.GetBackgroundDescription("Sand").minRank = 3;
+    player->setInt("Rank", 2);
+    const auto panel = LoadedPanel();
+    const auto& sand = panel->GetListButtons()[2];
+    EXPECT_TRUE(sand->IsLocked());
+    panel->Update(0.05f);
+    player->setInt("Rank", 3);
+    panel->AcceptMessage(Message("OnIncreaseRank"));
+    EXPECT_FALSE(sand->IsLocked());
+    EXPECT_EQ(sand->GetState(), Button::kNormal) << "reachable: it can be clicked to buy";
+    EXPECT_EQ(panel->GetListButtons()[0]->GetState(), Button::kInactive) << "the current background stays selected";
+}
+
 TEST_F(BackgroundsPanelTest, TheCloseButtonAndAClosingStoreReturnToTheTank)
 {
     const auto panel = LoadedPanel();
