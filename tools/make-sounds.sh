@@ -201,6 +201,13 @@ play Bubble_Money synth 0.25 sine 300-700 tremolo 30 40 fade q 0.01 0.25 0.15 vo
 play PanelMove synth 0.35 pinknoise bandpass 900 600 fade q 0.08 0.35 0.2 vol 0.5
 play BackgroundBuy synth 0.8 pluck C5 pluck E5 pluck G5 fade q 0.005 0.8 0.5 vol 0.5
 
+# The backgrounds panel: a padlocked entry clicked (a dull latch), an upgrade
+# button pressed and hovered, and an upgrade bought (a rising chime).
+play LockClick synth 0.09 square 260 sine 390 fade q 0.001 0.09 0.07 vol 0.35
+play UpgradeDown synth 0.07 sine 1500 sine 2250 fade q 0.002 0.07 0.05 vol 0.5
+play UpgradeMove synth 0.06 sine 800-1100 fade q 0.005 0.06 0.04 vol 0.35
+play UpgradeBuy synth 0.6 pluck E5 pluck G5 pluck C6 fade q 0.005 0.6 0.4 vol 0.5
+
 # The experience stars and the water: a star appearing (a soft high
 # twinkle), a collected star flying off (a shimmering rise) and the
 # running water of a drag through the tank (a loopable bubbling noise).

@@ -4,6 +4,7 @@
 #include "BubblesPage.h"
 #include "ConceptArtPage.h"
 #include "DecorationsPage.h"
+#include "BackgroundsPanelPage.h"
 #include "TankBackgroundsPage.h"
 #include "ButtonsPage.h"
 #include "FishPage.h"
@@ -66,6 +67,7 @@ const PageType kPageTypes[] = {
     {"Fades", Make<FadesPage>},
     {"MainMenu", Make<MainMenuPage>},
     {"TankBackgrounds", Make<TankBackgroundsPage>},
+    {"BackgroundsPanel", Make<BackgroundsPanelPage>},
 };
 
 }  // namespace

@@ -11,11 +11,14 @@
 #include "render/DrawHelpers.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/Texture.h"
+#include "render/text/TText.h"
+#include "gui/Cursor.h"
 #include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
 #include "tank/TankScreenLink.h"
 #include "widgets/Price.h"
+#include "widgets/TextPrinter.h"
 #include "widgets/UsualButton.h"
 
 #include <algorithm>
@@ -39,6 +42,21 @@ std::shared_ptr<UsualButton> BuyPopupButton(const BuyPopupElement* node, std::st
     const FPoint place = BuyPopupPoint(node);
     return std::make_shared<UsualButton>(name, IPoint(int(place.x), int(place.y)), 3.0f,
                                          Xml::ReadStringOr(node, "textureIdBase", ""), false, -1);
+}
+
+Render::Texture* BuyPopupPicture(const BuyPopupElement* node, FPoint& place)
+{
+    place = BuyPopupPoint(node);
+    const std::string id = Xml::ReadStringOr(node, "textureId", "");
+    return id.empty() ? nullptr : Core::resourceManager.GetTexture(id);
+}
+
+std::shared_ptr<TText> BuyPopupText(const std::string& id)
+{
+    std::shared_ptr<TText> text = Core::resourceManager.GetText(id);
+    if (!text)
+        Core::LogError(std::string(kBuyPopupLayer) + ": no text \"" + id + "\"; not shown");
+    return text;
 }
 
 }  // namespace
@@ -69,10 +87,15 @@ void BackgroundUpgradeBuyPopupWidget::ReadLayout()
     noButton = BuyPopupButton(element ? element->first_node("noButton") : nullptr, noButtonName);
     const BuyPopupElement* error = element ? element->first_node("errorPopup") : nullptr;
     errorPopupName = Xml::ReadStringOr(error, "name", "NotEnoughMoneyPopup");
-    const BuyPopupElement* background = element ? element->first_node("background") : nullptr;
-    const std::string pictureId = Xml::ReadStringOr(background, "textureId", "");
-    picture = pictureId.empty() ? nullptr : Core::resourceManager.GetTexture(pictureId);
-    picturePosition = BuyPopupPoint(background);
+    const auto child = [element](const char* name) { return element ? element->first_node(name) : nullptr; };
+    picture = BuyPopupPicture(child("background"), picturePosition);
+    contentFrame = BuyPopupPicture(child("contentBackground"), contentFramePosition);
+    nameTextPosition = BuyPopupPoint(child("nameText"));
+    nameText = BuyPopupText("BuyBackgroundUpgradePopup_Name");
+    descriptionTextPosition = BuyPopupPoint(child("descriptionText"));
+    descriptionText = BuyPopupText("BuyBackgroundUpgradePopup_Description");
+    experiencePosition = BuyPopupPoint(child("experiencePos"));
+    experienceStar = Core::resourceManager.GetTexture("#StarXP");
     const BuyPopupElement* priceElement = element ? element->first_node("price") : nullptr;
     price = std::make_shared<Price>(priceElement, 0);
     priceEndPosition = BuyPopupPoint(priceElement ? priceElement->first_node("endPrice") : nullptr);
@@ -104,6 +127,11 @@ void BackgroundUpgradeBuyPopupWidget::Open(const Message& message)
     const BackgroundUpgrade& upgrade = gameInfo.GetBackgroundUpgrade(backgroundName, upgradeName);
     upgradePrice = upgrade.price;
     icon = upgrade.iconTextureId.empty() ? nullptr : Core::resourceManager.GetTexture(upgrade.iconTextureId);
+    const int experience = int(float(upgradePrice) * gameInfo.getGlobalFloat("PriceToExp", 0.0f));
+    // The number stands right of the star, on its middle line.
+    const float starWidth = experienceStar ? float(experienceStar->GetImageRect().width) : 0.0f;
+    experienceText = std::make_shared<TextPrinter>("UpgradePriceText", std::to_string(experience),
+                                                   experiencePosition + FPoint(starWidth + 4.0f, 0.0f));
     const FPoint priceStart = variables.getFPoint("startPricePos");
     price->RestoreState(variables.getInt("frame"), upgradePrice, priceStart, priceEndPosition);
     progress = 0.0f;
@@ -158,10 +186,29 @@ void BackgroundUpgradeBuyPopupWidget::Update(float dt)
     price->SetTransition(eased);
     if (animating)
         ReportProgress(eased);
+    FollowButtonsWithCursor();
     if (animation == kOpening && progress >= 1.0f)
         animation = kOpen;
     else if (closing && progress <= 0.0f)
         FinishClosing();
+}
+
+void BackgroundUpgradeBuyPopupWidget::FollowButtonsWithCursor()
+{
+    if (!Core::cursor)
+        return;
+    const int state = std::max(buyButton->GetState(), noButton->GetState());
+    if (state == UsualButton::kDown)
+        Core::cursor->SetPressed();
+    else if (state == UsualButton::kOver)
+        Core::cursor->SetActive();
+    else
+        Core::cursor->SetNormal();
+}
+
+std::string BackgroundUpgradeBuyPopupWidget::GetExperienceText() const
+{
+    return experienceText ? experienceText->text : std::string();
 }
 
 void BackgroundUpgradeBuyPopupWidget::ReportProgress(float value)
@@ -172,11 +219,14 @@ void BackgroundUpgradeBuyPopupWidget::ReportProgress(float value)
     SendToTankScreen(timer);
 }
 
-// The upgrade panel's price label takes the coin frame over.
+// The layer closes; the upgrade panel's price label takes the coin frame over.
 void BackgroundUpgradeBuyPopupWidget::FinishClosing()
 {
     animation = kClosed;
     Core::messageManager.putMessage(Message("Close", kBuyPopupLayer));
+    // The queued message reaches only the popup's own layer, on top: the
+    // upgrade panel waiting for its popup hears of it directly.
+    SendToTankScreen("Close", kBuyPopupLayer);
     Message handOver("SetPriceWithCoinFrame");
     price->WriteState(handOver);
     handOver.getVariables().setString("backgroundName", backgroundName);
@@ -191,10 +241,7 @@ void BackgroundUpgradeBuyPopupWidget::Draw()
     Render::PushAlpha(eased);
     Render::device->PushMatrix();
     Render::device->Translate(math::Vector3(picturePosition.x, picturePosition.y, 0.0f));
-    if (picture) {
-        picture->Bind(0, 0);
-        picture->Draw(IPoint(0, 0));
-    }
+    DrawContent();
     price->Draw();
     buyButton->Draw();
     noButton->Draw();
@@ -209,6 +256,29 @@ void BackgroundUpgradeBuyPopupWidget::Draw()
         icon->Draw(IPoint(-image.width / 2, -image.height / 2));
         Render::device->PopMatrix();
     }
+}
+
+// The dialog's picture, the frame behind the icon, the upgrade's texts and
+// the experience the purchase gives next to its star.
+void BackgroundUpgradeBuyPopupWidget::DrawContent()
+{
+    for (const auto& [texture, place] : {std::make_pair(picture, FPoint()), std::make_pair(contentFrame, contentFramePosition)}) {
+        if (texture) {
+            texture->Bind(0, 0);
+            texture->Draw(IPoint(int(place.x), int(place.y)));
+        }
+    }
+    if (nameText)
+        nameText->Draw(nameTextPosition.x, nameTextPosition.y);
+    if (descriptionText)
+        descriptionText->Draw(descriptionTextPosition.x, descriptionTextPosition.y);
+    if (experienceStar) {
+        experienceStar->Bind(0, 0);
+        experienceStar->Draw(IPoint(int(experiencePosition.x),
+                                    int(experiencePosition.y) - experienceStar->GetImageRect().height / 2));
+    }
+    if (experienceText)
+        experienceText->Draw();
 }
 
 bool BackgroundUpgradeBuyPopupWidget::MouseDown(const IPoint& point)

@@ -7,6 +7,8 @@
 #include <string>
 
 class Price;
+class TextPrinter;
+class TText;
 class UsualButton;
 
 namespace Render {
@@ -36,6 +38,8 @@ public:
     void MouseMove(const IPoint& point) override;
 
     int GetAnimationState() const { return animation; }
+    // The experience the purchase gives, as shown.
+    std::string GetExperienceText() const;
     float GetProgress() const { return progress; }
 
 private:
@@ -45,6 +49,8 @@ private:
     void ReportProgress(float eased);
     void FinishClosing();
     IPoint Local(const IPoint& point) const;
+    void DrawContent();
+    void FollowButtonsWithCursor();
 
     std::string buyButtonName;
     std::string noButtonName;
@@ -53,6 +59,15 @@ private:
     std::shared_ptr<UsualButton> noButton;
     Render::Texture* picture = nullptr;
     FPoint picturePosition;
+    Render::Texture* contentFrame = nullptr;
+    FPoint contentFramePosition;
+    std::shared_ptr<TText> nameText;
+    FPoint nameTextPosition;
+    std::shared_ptr<TText> descriptionText;
+    FPoint descriptionTextPosition;
+    Render::Texture* experienceStar = nullptr;
+    FPoint experiencePosition;
+    std::shared_ptr<TextPrinter> experienceText;  // price x "PriceToExp"
     std::shared_ptr<Price> price;
     FPoint priceEndPosition;
     std::string backgroundName;

@@ -8,6 +8,7 @@
 #include "gui/InputSystemImpl.h"
 #include "MM/Manager.h"
 #include "state/GameInfo.h"
+#include "tank/TankBackground.h"
 
 
 namespace {
@@ -66,14 +67,15 @@ bool Tank::MouseDown(const IPoint& point)
     const bool deleteHeld = gameInfo.getGlobalBool("devMode", false) && Core::inputSystem.IsKeyDown(kDeleteKey);
     if (Core::inputSystem.IsLeftButtonDown() && !otherHit && !deleteHeld && CallLuaPredicate("LeftMouseClick", point))
         PlayGlassKnock(point);
-    // The background's sprites take no presses yet.
-    return fishHit || otherHit;
+    return fishHit || otherHit || (background && background->MouseDown(point));
 }
 
 // Any release ends a drag through the water.
 void Tank::MouseUp(const IPoint& point)
 {
     tutorial.OnMouseUp(point);
+    if (background)
+        background->MouseUp(point);
     for (std::size_t i = 0; i < items.size(); ++i) {
         items[i]->MouseUp(point);
         if (Core::cursor && ShowsHoverCursor(items[i]->GetType()) && items[i]->ContainsPoint(point))
@@ -92,6 +94,8 @@ void Tank::MouseMove(const IPoint& point)
     }
     for (std::size_t i = 0; i < items.size(); ++i)
         items[i]->MouseMove(point);
+    if (background)
+        background->MouseMove(point);
     if (point != lastMousePos) {
         hoveredDecoration.reset();
         for (auto item = items.rbegin(); item != items.rend(); ++item) {

@@ -7,35 +7,73 @@
 #include "core/messages/MessageManagerImpl.h"
 #include "core/math/Vector3.h"
 #include "core/xml/XmlReaders.h"
+#include "gui/InputSystemImpl.h"
+#include "render/DrawHelpers.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/Texture.h"
+#include "render/text/TText.h"
 #include "resources/ResourceManager.h"
+#include "state/Achievement.h"
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
 #include "tank/TankScreenLink.h"
-#include "widgets/Price.h"
+#include "tankscreen/BackgroundsListButton.h"
+#include "widgets/SmoothScrollableList.h"
 #include "widgets/UsualButton.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr char kUpgradePanelFile[] = "CommonDescriptions.xml";
-constexpr char kUpgradePanelElement[] = "tankBackgroundUpgradePanel";
+constexpr char kBackgroundsPanelFile[] = "CommonDescriptions.xml";
+constexpr char kBackgroundsUpgradeElement[] = "tankBackgroundUpgradePanel";
+constexpr char kListButtonPrefix[] = "ListButton";
 constexpr float kUpgradePanelAppearPeriod = 0.05f;  // seconds between two panels coming into view
 constexpr float kUpgradeSpacing = 122.0f;
 constexpr float kCrowdedUpgradeSpacing = 105.0f;  // from four upgrades on
-const FPoint kPurchaseExperiencePlace(512.0f, 386.0f);
+constexpr int kListClipMargin = 60;                // buttons half outside the list still draw
+constexpr float kHintHideSpeed = 3.0f;            // fade per second
+constexpr float kHintShowSpeed = 0.4f;
+constexpr int kBackgroundsRankAchievement = 50;
 
-FPoint ReadUpgradePanelPoint(const rapidxml::xml_node<char>* element, const char* child)
+FPoint BackgroundsPanelPoint(const rapidxml::xml_node<char>* element)
 {
-    const rapidxml::xml_node<char>* node = element ? element->first_node(child) : nullptr;
-    return node ? FPoint(Xml::ReadFloatOr(node, "x", 0.0f), Xml::ReadFloatOr(node, "y", 0.0f)) : FPoint();
+    return element ? FPoint(Xml::ReadFloatOr(element, "x", 0.0f), Xml::ReadFloatOr(element, "y", 0.0f)) : FPoint();
 }
 
-IPoint RoundedUpgradePoint(const FPoint& p)
+// A picture child: "textureId", "x", "y"; a missing child is logged.
+Render::Texture* BackgroundsPanelPicture(const rapidxml::xml_node<char>* element, const char* child, FPoint& place)
 {
-    return IPoint(int(p.x), int(p.y));
+    const rapidxml::xml_node<char>* node = element ? element->first_node(child) : nullptr;
+    if (!node) {
+        Core::LogError(std::string("BackgroundsPanel: no \"") + child + "\" element; not drawn");
+        return nullptr;
+    }
+    place = BackgroundsPanelPoint(node);
+    const std::string id = Xml::ReadStringOr(node, "textureId", "");
+    return id.empty() ? nullptr : Core::resourceManager.GetTexture(id);
+}
+
+bool BackgroundsPanelOpaqueAt(Render::Texture* picture, const FPoint& corner, const IPoint& point)
+{
+    if (!picture)
+        return false;
+    const IRect image = picture->GetImageRect();
+    const IPoint p(point.x - int(corner.x), point.y - int(corner.y));
+    return p.x >= 0 && p.y >= 0 && p.x < image.width && p.y < image.height && picture->IsOpaqueAt(p);
+}
+
+void DrawBackgroundsPanelPicture(Render::Texture* picture, const FPoint& at)
+{
+    if (!picture)
+        return;
+    picture->Bind(0, 0);
+    picture->Draw(IPoint(int(at.x), int(at.y)));
+}
+
+std::shared_ptr<PlayerInfo> BackgroundsPanelPlayer()
+{
+    return gameInfo.GetActivePlayerInfo();
 }
 
 }  // namespace
@@ -52,28 +90,72 @@ void BackgroundsPanel::Load(const rapidxml::xml_node<char>* element)
     Panel::Load(element);
     Panel::AcceptMessage(Message("Set_DISAPPEARED"));
     name = "BackgroundsPanel";
+    bottomPicture = BackgroundsPanelPicture(element, "bottom", bottomPosition);
+    topPicture = BackgroundsPanelPicture(element, "top", topPosition);
+    const rapidxml::xml_node<char>* close = element ? element->first_node("closeButton") : nullptr;
+    if (!close)
+        Core::LogError("BackgroundsPanel: no \"closeButton\" element; the close button stands at (0, 0)");
+    const FPoint closePlace = BackgroundsPanelPoint(close);
+    closeButton = std::make_shared<UsualButton>("closeDesignBackgroundMode", IPoint(int(closePlace.x), int(closePlace.y)),
+                                                3.0f, Xml::ReadStringOr(close, "textureIdBase", ""), false, -1);
+    const rapidxml::xml_node<char>* listElement = element ? element->first_node("list") : nullptr;
+    if (!listElement)
+        Core::LogError("BackgroundsPanel: no \"list\" element; the list is empty");
+    list = std::make_shared<SmoothScrollableList>(0, 0, PanelPlace(), listElement);
+    CreateListButtons();
     RebuildUpgradePanels();
+    previewHintText = Core::resourceManager.GetText("PreviewUpgradeText");
+    if (!previewHintText)
+        Core::LogError("BackgroundsPanel: no text \"PreviewUpgradeText\"; no hint");
+    previewHintFade = 1.0f;
+}
+
+// One button per buyable background, in the game's order; the list scrolls
+// over the player's backgrounds and centres the buttons when they are few.
+void BackgroundsPanel::CreateListButtons()
+{
+    const auto player = BackgroundsPanelPlayer();
+    const int itemCount = player ? int(player->GetBackgrounds().size()) : 0;
+    list->SetItemCount(itemCount);
+    centringOffset = list->GetShift() * (float(std::max(0, list->GetVisibleCount() - itemCount)) / 2.0f);
+    listButtons.clear();
+    selectedIndex = -1;
+    const std::string current = player ? player->GetCurrentTankInfo().background : std::string();
+    const std::vector<std::string>& buyable = gameInfo.GetBuyableBackgrounds();
+    for (std::size_t k = 0; k < buyable.size(); ++k) {
+        const FPoint place = list->GetItemPosition(int(k)) + centringOffset;
+        const IPoint at(int(place.x) + position.x, int(place.y) + position.y);
+        auto button = std::make_shared<BackgroundsListButton>(kListButtonPrefix + buyable[k], at, buyable[k]);
+        if (buyable[k] == current) {
+            button->Disable();
+            selectedIndex = int(k);
+        }
+        listButtons.push_back(std::move(button));
+    }
 }
 
 // One panel per upgrade of the current tank's background, centred on the
 // panel's place; they start hidden and come into view one by one.
 void BackgroundsPanel::RebuildUpgradePanels()
 {
+    upgradeSwitching = false;
     upgradePanels.clear();
     nextPanelToShow = 0;
     appearClock = 0.0f;
-    const auto player = gameInfo.GetActivePlayerInfo();
+    const auto player = BackgroundsPanelPlayer();
     if (!player)
         return;
     const std::string background = player->GetCurrentTankInfo().background;
     const auto& upgrades = gameInfo.GetBackgroundDescription(background).upgrades;
-    const std::shared_ptr<XmlFile> file = XmlFile::Open(kUpgradePanelFile);
+    const std::shared_ptr<XmlFile> file = XmlFile::Open(kBackgroundsPanelFile);
     const rapidxml::xml_node<char>* element =
-        file && file->GetRoot() ? file->GetRoot()->first_node(kUpgradePanelElement) : nullptr;
+        file && file->GetRoot() ? file->GetRoot()->first_node(kBackgroundsUpgradeElement) : nullptr;
     if (!element) {
-        Core::LogError(std::string(kUpgradePanelFile) + ": no \"" + kUpgradePanelElement + "\"; no upgrade panels");
+        Core::LogError(std::string(kBackgroundsPanelFile) + ": no \"" + kBackgroundsUpgradeElement +
+                       "\"; no upgrade panels");
         return;
     }
+    hintTextPosition = BackgroundsPanelPoint(element->first_node("TextPos"));
     const float spacing = upgrades.size() > 3 ? kCrowdedUpgradeSpacing : kUpgradeSpacing;
     const float start = -spacing * float(int(upgrades.size()) - 1) / 2.0f;
     for (std::size_t i = 0; i < upgrades.size(); ++i) {
@@ -87,6 +169,19 @@ void BackgroundsPanel::RebuildUpgradePanels()
     }
 }
 
+void BackgroundsPanel::RefreshListButtons()
+{
+    hintCounted = false;
+    const auto player = BackgroundsPanelPlayer();
+    hintDone = player && player->getInt("BackUpgrHintCounter", 0) > 2;
+    for (const auto& button : listButtons) {
+        button->RefreshLock();
+        button->Update(0.001f, false);
+    }
+    if (selectedIndex >= 0 && selectedIndex < int(listButtons.size()))
+        listButtons[std::size_t(selectedIndex)]->Disable();  // the current background stays shown selected
+}
+
 void BackgroundsPanel::Draw(const IPoint& offset, float factor)
 {
     std::shared_ptr<UpgradePanel> withPopup;
@@ -96,29 +191,182 @@ void BackgroundsPanel::Draw(const IPoint& offset, float factor)
         else
             panel->Draw(IPoint(0, 0), 1.0f);
     }
+    if (previewHintFade < 1.0f && previewHintText && !upgradePanels.empty() && Render::device) {
+        UpgradePanel& first = *upgradePanels.front();
+        const FPoint place = FPoint(float(first.GetPosition().x), float(first.GetPosition().y)) +
+                             first.GetRowPosition() + first.GetCurrentPosition();
+        Render::device->PushMatrix();
+        Render::device->Translate(math::Vector3(place.x, place.y, 0.0f));
+        Render::PushAlpha(1.0f - previewHintFade);
+        previewHintText->Draw(hintTextPosition.x, hintTextPosition.y);
+        Render::PopAlpha();
+        Render::device->PopMatrix();
+    }
     if (withPopup)
         withPopup->Draw(IPoint(0, 0), 1.0f);  // on top of its neighbours while its icon flies
     Panel::Draw(offset, factor);
 }
 
+void BackgroundsPanel::DrawContent(const IPoint&, float)
+{
+    const FPoint place = PanelPlace();
+    DrawBackgroundsPanelPicture(bottomPicture, place + bottomPosition);
+    if (!listButtons.empty() && Render::device) {
+        const IRect clip = list->GetClippingRect().MovedBy(position.x, position.y);
+        const IRect widened(clip.x - kListClipMargin, clip.y, clip.width + 2 * kListClipMargin, clip.height);
+        Render::device->PushClipRect(widened, true, true, true, true);
+        for (const auto& button : listButtons) {
+            const float x = button->GetPosition().x;
+            if (x >= float(widened.x) && x <= float(widened.x + widened.width))
+                button->Draw();
+        }
+        Render::device->PopClipRect();
+    }
+    DrawBackgroundsPanelPicture(topPicture, place + topPosition);
+    list->DrawControls();
+    closeButton->Draw();
+}
+
 void BackgroundsPanel::Update(float dt)
 {
-    appearClock += dt;
-    if (appearClock >= kUpgradePanelAppearPeriod) {
-        appearClock = 0.0f;
-        if (nextPanelToShow < upgradePanels.size())
-            upgradePanels[nextPanelToShow++]->AcceptMessage(Message("Set_STATE_APPEARANCE"));
+    if (!upgradeSwitching) {
+        appearClock += dt;
+        if (appearClock >= kUpgradePanelAppearPeriod) {
+            appearClock = 0.0f;
+            if (nextPanelToShow < upgradePanels.size())
+                upgradePanels[nextPanelToShow++]->AcceptMessage(Message("Set_STATE_APPEARANCE"));
+        }
+    } else if (std::all_of(upgradePanels.begin(), upgradePanels.end(),
+                           [](const auto& panel) { return panel->IsDisappeared(); })) {
+        RebuildUpgradePanels();
     }
-    for (const auto& panel : upgradePanels)
+    const IPoint mouse = Core::inputSystem.GetMousePos();
+    anyUpgradeHovered = false;
+    bool allBought = true;
+    for (const auto& panel : upgradePanels) {
         panel->Update(dt);
+        if (panel->GetState() != kShown)
+            panel->MouseMove(mouse);
+        anyUpgradeHovered = panel->HitTest(mouse) || anyUpgradeHovered;
+        allBought = allBought && panel->IsBought();
+    }
     Panel::Update(dt);
+    list->Update(dt, PanelPlace());
+    const bool mouseInList = InList(mouse);
+    const FPoint scrolled = list->GetShift() * -list->GetPosition();
+    for (const auto& button : listButtons) {
+        button->SetOffset(scrolled);
+        button->Update(dt, mouseInList);
+        if (list->IsScrolling() && mouseInList)
+            button->MouseMove(mouse);
+    }
+    closeButton->SetOffset(PanelPlace());
+    closeButton->Update(dt);
+    UpdateHint(dt, allBought);
+}
+
+bool BackgroundsPanel::ShouldShowHint(bool allBought) const
+{
+    const GameInfo::ScreenHooks& hooks = gameInfo.GetScreenHooks();
+    const bool tankOnTop = hooks.mainLayerName && hooks.mainLayerName() == "TankLayer";
+    return !anyUpgradeHovered && !allBought && tankOnTop &&
+           gameInfo.TutorialWasShow("BackgroundsUpgade");
+}
+
+// The hint fades in while nothing is previewed and out quickly when an
+// upgrade is hovered; every showing that ends counts, and after two counted
+// showings the hint is done.
+void BackgroundsPanel::UpdateHint(float dt, bool allBought)
+{
+    if (hintDone) {
+        previewHintFade = 1.0f;
+        return;
+    }
+    if (!ShouldShowHint(allBought)) {
+        if (previewHintFade >= 1.0f)
+            return;
+        previewHintFade += kHintHideSpeed * dt;
+        if (previewHintFade >= 0.5f && !hintCounted) {
+            hintCounted = true;
+            const auto player = BackgroundsPanelPlayer();
+            const int counter = player ? player->getInt("BackUpgrHintCounter", 0) : 0;
+            if (player && counter < 2)
+                player->setInt("BackUpgrHintCounter", counter + 1);
+            else
+                hintDone = true;
+        }
+        previewHintFade = std::min(previewHintFade, 1.0f);
+    } else if (previewHintFade > 0.0f) {
+        previewHintFade -= kHintShowSpeed * dt;
+        if (previewHintFade < 0.2f)
+            hintCounted = false;
+        previewHintFade = std::max(previewHintFade, 0.0f);
+    }
 }
 
 void BackgroundsPanel::AcceptMessage(const Message& message)
 {
+    list->AcceptMessage(message);
     for (const auto& panel : upgradePanels)
         panel->AcceptMessage(message);
+    if (message.is(closeButton->GetName(), "up")) {
+        SendToTankScreen("SetWidgetState", "Tank");
+    } else if (message.is("Set_STATE_APPEARANCE") && IsDisappeared()) {
+        RebuildUpgradePanels();
+        RefreshListButtons();
+        list->Update(1.0f, PanelPlace());
+    } else if (message.is("UpdateBackgroundsPanel")) {
+        RefreshListButtons();
+    } else if (message.is("StoreClosing", "Ok")) {
+        SendToTankScreen("SetWidgetState", "Tank");
+    } else if (message.is("OnIncreaseRank")) {
+        const auto player = BackgroundsPanelPlayer();
+        if (player && player->getInt("Rank", 0) >= gameInfo.getGlobalInt("LevelForBonusUnlock", 30)) {
+            if (const auto achievement = GetPlayerAchievement(kBackgroundsRankAchievement))
+                achievement->AddProgress(1);
+        }
+        RefreshListButtons();
+    }
+    for (std::size_t i = 0; i < listButtons.size(); ++i) {
+        if (message.is(listButtons[i]->GetName(), "up")) {
+            ChooseBackground(i);
+            break;
+        }
+    }
     Panel::AcceptMessage(message);
+}
+
+// An owned background goes into the tank and the upgrade row follows it;
+// another opens the store on its purchase popup.
+void BackgroundsPanel::ChooseBackground(std::size_t index)
+{
+    const std::string background = listButtons[index]->GetName().substr(sizeof(kListButtonPrefix) - 1);
+    const auto player = BackgroundsPanelPlayer();
+    if (player && player->IsBackgroundBought(background)) {
+        if (selectedIndex >= 0 && selectedIndex < int(listButtons.size()))
+            listButtons[std::size_t(selectedIndex)]->Enable(Core::inputSystem.GetMousePos());
+        selectedIndex = int(index);
+        listButtons[index]->Disable();
+        SendToTankScreen("SetTankBackground", background);
+        upgradeSwitching = true;
+        for (const auto& panel : upgradePanels) {
+            panel->AcceptMessage(Message("Set_STATE_DISAPPEARANCE"));
+            panel->AcceptMessage(Message("RemoveBackgroundUpgrade"));
+        }
+    } else {
+        SendToTankScreen("ActivateCursorMode");
+        Message store("StoreLayer", "Open");
+        store.getVariables().setString("bookmark", "Background");
+        store.getVariables().setString("popup", "StoreBuyBackgroundPopup");
+        store.getVariables().setInt("index", int(index));
+        Core::messageManager.putMessage(store);
+    }
+    MM::manager.PlaySample("PanelMove", false);
+}
+
+bool BackgroundsPanel::InList(const IPoint& point) const
+{
+    return list->IsInClippingRect(point);
 }
 
 bool BackgroundsPanel::MouseDown(const IPoint& point)
@@ -128,13 +376,27 @@ bool BackgroundsPanel::MouseDown(const IPoint& point)
     bool taken = false;
     for (const auto& panel : upgradePanels)
         taken = panel->MouseDown(point) || taken;
-    return taken;
+    taken = list->MouseDown(point) || taken;
+    if (InList(point)) {
+        for (const auto& button : listButtons)
+            if (button->MouseDown(point)) {
+                taken = true;
+                break;
+            }
+    }
+    return taken || closeButton->MouseDown(point);
 }
 
 void BackgroundsPanel::MouseMove(const IPoint& point)
 {
     for (const auto& panel : upgradePanels)
         panel->MouseMove(point);
+    list->MouseMove(point);
+    closeButton->MouseMove(point);
+    const bool inList = InList(point);
+    for (const auto& button : listButtons)
+        if (inList || button->GetState() == Button::kOver)
+            button->MouseMove(point);
 }
 
 void BackgroundsPanel::MouseUp(const IPoint& point)
@@ -143,218 +405,38 @@ void BackgroundsPanel::MouseUp(const IPoint& point)
         return;
     for (const auto& panel : upgradePanels)
         panel->MouseUp(point);
+    if (!list->IsDragging() && InList(point))
+        for (const auto& button : listButtons)
+            button->MouseUp(point);
+    list->MouseUp(point);
+    closeButton->MouseUp(point);
 }
 
 bool BackgroundsPanel::HitTest(const IPoint& point)
 {
     if (GetState() == kDisappearing || GetState() == kGoingBack)
         return false;
-    for (const auto& panel : upgradePanels)
-        if (panel->HitTest(point))
-            return true;
-    return false;
-}
-
-BackgroundsPanel::UpgradePanel::UpgradePanel(const std::string& backgroundName, const std::string& upgradeName,
-                                             const FPoint& rowPosition)
-    : Panel(-1), backgroundName(backgroundName), upgradeName(upgradeName),
-      buttonName("BackgroundPanelUpgradeButton" + backgroundName + upgradeName), rowPosition(rowPosition)
-{
-    name = "TankNamePanel";
-    const bool hiddenObject = gameInfo.GetGameMode() == GameInfo::MODE_ISPY;
-    iconShift = FPoint(0.0f, hiddenObject ? 7.0f : 10.0f);
-    iconSizeMultiplier = hiddenObject ? 1.0f : 0.6363636f;
-    const BackgroundUpgrade& upgrade = gameInfo.GetBackgroundUpgrade(backgroundName, upgradeName);
-    popupEndPosition = upgrade.buyPopupPos;
-    price = upgrade.price;
-    icon = upgrade.iconTextureId.empty() ? nullptr : Core::resourceManager.GetTexture(upgrade.iconTextureId);
-    const auto player = gameInfo.GetActivePlayerInfo();
-    bought = player && player->IsBackgroundUpgradeBought(backgroundName, upgradeName);
-}
-
-BackgroundsPanel::UpgradePanel::~UpgradePanel() = default;
-
-void BackgroundsPanel::UpgradePanel::Load(const rapidxml::xml_node<char>* element)
-{
-    Panel::Load(element);
-    name = "TankNamePanel";
-    const rapidxml::xml_node<char>* priceElement = element->first_node("price");
-    priceLabel = std::make_shared<Price>(priceElement, price);
-    pricePosition = ReadUpgradePanelPoint(priceElement, "startPrice");
-    priceBackgroundPosition = ReadUpgradePanelPoint(element, "priceBackground") +
-                              FPoint(float(position.x), float(position.y));
-    priceBackground = Core::resourceManager.GetTexture(std::string("TankUpgradePanelPriceBackground") +
-                                                       (bought ? "Bought" : "NotBought"));
-    const rapidxml::xml_node<char>* buttonElement = element->first_node("button");
-    button = std::make_shared<UsualButton>(buttonName, RoundedUpgradePoint(ReadUpgradePanelPoint(element, "button")),
-                                           3.0f, Xml::ReadStringOr(buttonElement, "textureIdBase", ""), true, -1);
-    button->SetOffset(FPoint(float(position.x), float(position.y)));
-    if (bought)
-        button->Disable();
-}
-
-IPoint BackgroundsPanel::UpgradePanel::RowPoint(const IPoint& point) const
-{
-    return IPoint(point.x - int(rowPosition.x), point.y - int(rowPosition.y));
-}
-
-void BackgroundsPanel::UpgradePanel::SendUpgradeMessage(const std::string& messageName) const
-{
-    Message message(messageName, backgroundName);
-    message.getVariables().setString("UpgradeName", upgradeName);
-    SendToTankScreen(message);
-}
-
-void BackgroundsPanel::UpgradePanel::AcceptMessage(const Message& message)
-{
-    Panel::AcceptMessage(message);
-    if (message.is(buttonName, "up")) {
-        SendToTankScreen(buttonName, "not_over");
-        OpenPurchase();
-    } else if (message.is("SetPriceWithCoinFrame")) {
-        VariableSet variables = message.getVariables();
-        if (variables.getString("backgroundName") == backgroundName && variables.getString("upgradeName") == upgradeName)
-            priceLabel->StartCoinsAtFrame(variables.getInt("frame"));
-    } else if (message.is(buttonName, "over") && GetState() != kDisappearing && GetState() != kGoingBack) {
-        priceLabel->StartCoins();
-        SendUpgradeMessage("UpgradeAppear");
-    } else if (message.is(buttonName, "not_over") || message.is("RemoveBackgroundUpgrade")) {
-        priceLabel->StopCoins();
-        SendUpgradeMessage("UpgradeDisappear");
-    } else if (message.is("Close", "BackgroundUpgradeBuyPopup")) {
-        popupOpen = false;
-    } else if (message.is("BackgroundUpgradeBuyPopupClosing", "Ok") && popupOpen) {
-        Buy();
-    } else if (message.is("BackgroundUpgradePanelSetTimer") && popupOpen) {
-        VariableSet variables = message.getVariables();
-        flightTimer = variables.getFloat("timer");
-        flightOffset = variables.getFPoint("shift") - FPoint(float(position.x), float(position.y)) - rowPosition;
-    }
-}
-
-// With the price in hand the purchase popup opens, flying the icon from the
-// button; otherwise the not-enough-money popup.
-void BackgroundsPanel::UpgradePanel::OpenPurchase()
-{
-    const auto player = gameInfo.GetActivePlayerInfo();
-    if (!player || player->getInt("Money", 0) < price) {
-        Message popup("PopupGroupLayer", "Init");
-        popup.getVariables().setString("name", "NotEnoughMoneyPopup");
-        popup.getVariables().setString("callingLayerName", "TankLayer");
-        popup.getVariables().setString("callingWidgetName", "TankWidget");
-        Core::messageManager.putMessage(popup);
-        return;
-    }
-    Message open("BackgroundUpgradeBuyPopup", "Init");
-    VariableSet& variables = open.getVariables();
-    variables.setString("backgroundName", backgroundName);
-    variables.setString("upgradeName", upgradeName);
-    variables.setFloat("iconSizeMultiplier", iconSizeMultiplier);
-    variables.setFPoint("startPos", button->GetPosition() + rowPosition);
-    variables.setFPoint("ICON_SHIFT", iconShift);
-    variables.setFPoint("endPos", popupEndPosition);
-    priceLabel->WriteState(open);
-    variables.setFPoint("startPricePos", priceLabel->GetStartPricePos() + rowPosition + flightOffset +
-                                             FPoint(float(position.x), float(position.y)));
-    Core::messageManager.putMessage(open);
-    popupOpen = true;
-}
-
-void BackgroundsPanel::UpgradePanel::Buy()
-{
-    MM::manager.PlaySample("UpgradeBuy", false);
-    const auto player = gameInfo.GetActivePlayerInfo();
-    if (!player)
-        return;
-    player->setInt("Money", player->getInt("Money", 0) - price);
-    player->SetBackgroundUpgradeBought(backgroundName, upgradeName);
-    player->setBool("buyUpgrade", true);
-    button->Disable();
-    priceBackground = Core::resourceManager.GetTexture("TankUpgradePanelPriceBackgroundBought");
-    bought = true;
-    SendUpgradeMessage("UpgradeBought");
-    gameInfo.AddExperienceForPrice(price, kPurchaseExperiencePlace, false);
-}
-
-void BackgroundsPanel::UpgradePanel::Update(float dt)
-{
-    Panel::Update(dt);
-    button->SetOffset(FPoint(float(position.x), float(position.y)));
-    button->Update(dt);
-    if (!popupOpen)
-        priceLabel->Update(dt);
-}
-
-// The button and icon swell while the popup flies them away (flightTimer 0 to 1).
-void BackgroundsPanel::UpgradePanel::DrawContent(const IPoint&, float)
-{
-    const float t = flightTimer;
-    const float gx = t <= 0.0f ? 1.0f : t >= 1.0f ? 4.8f : 1.0f + 3.8f * t;
-    const float gy = t <= 0.0f ? 1.0f : t >= 1.0f ? 1.9f : 1.0f + 0.9f * t;
-    const FPoint panelPlace(float(position.x), float(position.y));
-    Render::device->PushMatrix();
-    Render::device->Translate(math::Vector3(rowPosition.x + flightOffset.x, rowPosition.y + flightOffset.y, 0.0f));
-    button->SetScale(math::Vector3(gx, gy, gy));
-    button->Draw();
-    Render::device->PushMatrix();
-    Render::device->Translate(math::Vector3(panelPlace.x, panelPlace.y, 0.0f));
-    Render::device->Scale(iconSizeMultiplier * gx, iconSizeMultiplier * gy, gy);
-    if (icon && !popupOpen) {
-        const IRect image = icon->GetImageRect();
-        icon->Bind(0, 0);
-        icon->Draw(IPoint(int(iconShift.x) - image.width / 2, int(iconShift.y) - image.height / 2));
-    }
-    Render::device->PopMatrix();
-    Render::device->PushMatrix();
-    Render::device->Translate(math::Vector3(panelPlace.x, panelPlace.y, 0.0f));
-    Render::device->Scale(gx, gy, gy);
-    if (priceBackground) {
-        priceBackground->Bind(0, 0);
-        priceBackground->Draw(RoundedUpgradePoint(priceBackgroundPosition - panelPlace));
-    }
-    if (!bought && !popupOpen) {
-        Render::device->PushMatrix();
-        Render::device->Translate(math::Vector3(pricePosition.x, pricePosition.y, 0.0f));
-        priceLabel->Draw();
-        Render::device->PopMatrix();
-    }
-    Render::device->PopMatrix();
-    Render::device->PopMatrix();
-}
-
-bool BackgroundsPanel::UpgradePanel::MouseDown(const IPoint& point)
-{
-    return GetState() == kShown && button->MouseDown(RowPoint(point));
-}
-
-void BackgroundsPanel::UpgradePanel::MouseMove(const IPoint& point)
-{
-    button->MouseMove(RowPoint(point));
-}
-
-void BackgroundsPanel::UpgradePanel::MouseUp(const IPoint& point)
-{
-    if (GetState() == kShown)
-        button->MouseUp(RowPoint(point));
-}
-
-bool BackgroundsPanel::UpgradePanel::HitTest(const IPoint& point)
-{
-    if (GetState() != kShown || bought)
-        return false;
-    const IPoint local = RowPoint(point);
-    if (button->HitTest(local))
+    const FPoint place = PanelPlace();
+    if (BackgroundsPanelOpaqueAt(bottomPicture, place + bottomPosition, point) ||
+        BackgroundsPanelOpaqueAt(topPicture, place + topPosition, point) || closeButton->HitTest(point))
         return true;
-    if (!priceBackground)
-        return false;
-    const IPoint corner = RoundedUpgradePoint(priceBackgroundPosition);
-    const IRect image = priceBackground->GetImageRect();
-    const IPoint inside(local.x - corner.x, local.y - corner.y);
-    return inside.x >= 0 && inside.y >= 0 && inside.x < image.width && inside.y < image.height &&
-           priceBackground->IsOpaqueAt(inside);
+    return std::any_of(upgradePanels.begin(), upgradePanels.end(),
+                       [&point](const auto& panel) { return panel->HitTest(point); });
 }
 
-int BackgroundsPanel::UpgradePanel::GetCursorState(const IPoint&)
+void BackgroundsPanel::MouseWheel(int steps)
 {
-    return popupOpen ? 0 : std::max(button->GetState(), 0);
+    if (HitTest(Core::inputSystem.GetMousePos()))
+        list->MouseWheel(steps);
+}
+
+int BackgroundsPanel::GetCursorState(const IPoint& point)
+{
+    int kind = std::max(0, list->GetCursorState(point));
+    kind = std::max(kind, closeButton->GetCursorState(point));
+    for (const auto& panel : upgradePanels)
+        kind = std::max(kind, panel->GetCursorState(point));
+    for (const auto& button : listButtons)
+        kind = std::max(kind, button->GetCursorState(point));
+    return kind;
 }

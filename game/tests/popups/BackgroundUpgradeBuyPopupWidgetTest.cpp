@@ -103,3 +103,38 @@ TEST_F(BuyPopupTest, AnInitLackingAVariableIsLoggedAndClosesThePopup)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BuyPopupTest, TheEndOfClosingTellsTheTankScreenAndHandsTheCoinFrameBack)
+{
+    std::vector<std::string> toTank;
+    GameInfo::ScreenHooks hooks;
+    hooks.isLayerLoaded = [](const std::string& layer) { return layer == "TankLayer"; };
+    hooks.sendToWidget = [&toTank](const std::string&, const std::string&, Message& message) {
+        if (!message.is("BackgroundUpgradePanelSetTimer"))
+            toTank.push_back(message.getPublisher() + ":" + message.getData());
+        return true;
+    };
+    gameInfo.SetScreenHooks(hooks);
+    popup->AcceptMessage(Init());
+    popup->AcceptMessage(Message("UpgradeBuyNo", "up"));
+    for (int i = 0; i < 20; ++i)
+        popup->Update(0.05f);
+    gameInfo.SetScreenHooks({});
+    EXPECT_EQ(toTank, (std::vector<std::string>{"BackgroundUpgradeBuyPopupClosing:No", "Close:BackgroundUpgradeBuyPopup",
+                                                "SetPriceWithCoinFrame:"}));
+    EXPECT_EQ(Names(TakeQueuedMessages()), std::vector<std::string>{"Close:BackgroundUpgradeBuyPopup"});
+}
+
+TEST_F(BuyPopupTest, TheExperienceLineIsThePriceTimesPriceToExp)
+{
+    gameInfo.setGlobalFloat("PriceToExp", 0.1f);
+    popup->AcceptMessage(Init());
+    EXPECT_EQ(popup->GetExperienceText(), "40");
+    gameInfo.setGlobalFloat("PriceToExp", 0.25f);
+    popup->AcceptMessage(Init());
+    EXPECT_EQ(popup->GetExperienceText(), "100") << "read at every opening";
+}
+
+}  // namespace

@@ -22,6 +22,7 @@ struct GameInfoTestAccess {
     static std::vector<RankEntry>& Ranks() { return gameInfo.rankTable; }
     static std::vector<TankPrice>& TankPrices() { return gameInfo.tankPrices; }
     static VariableSet& ISpyParameters() { return gameInfo.iSpyParameters; }
+    static std::vector<std::string>& BuyableBackgrounds() { return gameInfo.buyableBackgrounds; }
     static void LoadTables()
     {
         gameInfo.LoadDecorations();

@@ -2,6 +2,8 @@
 
 #include "aquarium/BaseTankItem.h"
 #include "fixtures/RecordingDeviceScope.h"
+#include "fixtures/WidgetPictures.h"
+#include "resources/ResourceManager.h"
 #include "gui/InputSystemImpl.h"
 #include "resources/ResourceManager.h"
 #include "scene/particles/EffectLibrary.h"
@@ -88,6 +90,25 @@ TEST_F(TankMouse, APressGoesToTheTopmostHitAndOnlyAFishOrNothingLetsTheGlassBeKn
     gameInfo.setGlobalString("CursorMode", "LandingNetPanel");
     EXPECT_TRUE(tank->MouseDown(IPoint(7, 8))) << "the landing net takes every press";
     EXPECT_EQ(String("asked"), "100,200;5,6;");
+}
+
+TEST_F(TankMouse, APressNoItemTookGoesToTheBackgroundsSprites)
+{
+    // A background whose one sprite, a 100 x 100 opaque square, stands at (200, 100).
+    const std::string square = WidgetTest::Picture(100, 100, [](int, int) { return 0xFF808080u; });
+    Core::resourceManager.AddTexture(square, "TankMouseSquare", "TankMouseTests", false, true);
+    TestSupport::WriteWholeFile(dir.File("PressBackgrounds.xml"),
+                                "<Backgrounds><Presets/><Pressable><DefaultBackground>"
+                                "<Sprite name=\"Rock\" texture=\"TankMouseSquare\" x=\"200\" y=\"100\"/>"
+                                "</DefaultBackground></Pressable></Backgrounds>");
+    gameInfo.setGlobalString("TankBackgrounds", dir.File("PressBackgrounds.xml"));
+    tank->SetBackground("Pressable");
+    Run("knock = false");
+    EXPECT_TRUE(tank->MouseDown(IPoint(250, 150))) << "on the sprite";
+    EXPECT_FALSE(tank->MouseDown(IPoint(50, 150))) << "beside it";
+    auto cover = Add("beauty", true);
+    EXPECT_TRUE(tank->MouseDown(IPoint(250, 150)));
+    EXPECT_EQ(cover->presses, 1) << "an item in front takes it first";
 }
 
 TEST_F(TankMouse, APressOnACoinCollectsItWithoutAKnock)
