@@ -184,6 +184,8 @@ void Tank::DrawOverlay()
 void Tank::Update(float dt)
 {
     UpdateTutorial(dt);
+    UpdateBoughtBackground(dt);
+    UpdateBoughtTank(dt);
     XpStar::ClearFlyingFlag();
     if (background)
         background->Update(dt);

@@ -306,6 +306,10 @@ private:
     void FreeFieldGridPosition(const VariableSet& variables);
     void TakeGridCells(int column, int row, int margin);
     void UpdateItems(float dt);
+    // The arrivals of a bought background and a bought tank (TankArrivals.cpp).
+    void UpdateBoughtBackground(float dt);
+    void UpdateBoughtTank(float dt);
+    void DrawArrivalIntoTarget(TankBackground& arriving, float p, bool withScene);
     void ClearViews();
     // Drops finished items and refills the views from `items`.
     void SortOutItems();
@@ -380,4 +384,5 @@ private:
     // The bought background and the bought tank while they arrive.
     PurchaseArrival boughtBackground;
     PurchaseArrival newTank;
+    int newTankNumber = -1;  // the bought tank's number, counted from 1
 };

@@ -66,6 +66,7 @@ public:
     void SetTransitionPicture(Render::Texture* picture) { transitionPicture = picture; }
     Render::Target* GetRenderTarget() const { return renderTarget; }
     void StartGlow();
+    bool IsGlowing() const { return glowOn; }
 
     // A level's backdrop: its upgrades are replaced by static ones that draw
     // whoever owns them.

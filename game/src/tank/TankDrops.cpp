@@ -241,7 +241,9 @@ void Tank::StoreBuyButtonPressed(const VariableSet& variables)
                 item->SetFogFromBackground(boughtBackground.background->GetName());
     } else if (pending.tank.background) {
         newTank = std::move(pending.tank);
+        newTankNumber = pending.newTankNumber;
         pending.tank = PurchaseArrival();
+        pending.newTankNumber = -1;
     } else {
         std::string type;
         TryGetString(variables, "type", type);

@@ -133,9 +133,13 @@ void Tank::SetBackground(const std::string& name)
     const BackgroundDescription& description = gameInfo.GetBackgroundDescription(name);
     if (ThreeD* view = gameInfo.GetThreeD())
         view->SetFloorHeight(description.floorHeight);
-    // The same background again keeps its sprites and bought upgrades.
-    if (!background || name != backgroundName)
+    // A bought tank's arriving background becomes the tank's; the same
+    // background again keeps its sprites and bought upgrades.
+    if (newTank.background) {
+        background = std::move(newTank.background);
+    } else if (!background || name != backgroundName) {
         background = std::make_shared<TankBackground>(name);
+    }
     backgroundName = name;
     if (name.empty())
         return;

@@ -3,11 +3,14 @@
 #include "fish/Fish.h"
 #include "state/PlayerInfo.h"
 #include "support/LogCapture.h"
+#include "tank/TankBackground.h"
 #include "tank/TankCoin.h"
+#include "widgets/SmoothChangableFloat.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -137,6 +140,60 @@ TEST_F(TankDrops, ABoughtFishEntersOnlyATankWithRoomAndAKnownKind)
     ASSERT_EQ(tank->GetFishes().size(), 1u);
     EXPECT_EQ(record.fishCount, 1);
     EXPECT_EQ(gameInfo.getScopedString("local:NewFish", ""), "Nemo");
+}
+
+// A bought background or tank arriving over a one-second transition.
+PurchaseArrival Arrival(const std::string& background)
+{
+    PurchaseArrival arrival;
+    arrival.background = std::make_shared<TankBackground>(background);
+    arrival.transition = std::make_shared<SmoothChangableFloat>(0.0f, 1.0f, 0.0f, 0.0f, false);
+    arrival.transition->SetTarget(1.0f);
+    return arrival;
+}
+
+TEST_F(TankDrops, ABoughtBackgroundTakesTheTanksPlaceWhenItsArrivalEndsAndGlows)
+{
+    Run("bought = 0\nfunction FishBuyNewBackground() bought = bought + 1 end");
+    tank->SetBackground("Old");
+    gameInfo.GetPendingPurchase().background = Arrival("Reef");
+    tank->AcceptMessage(Message("StoreBuyButtonPressed"));
+    EXPECT_FALSE(gameInfo.GetPendingPurchase().background.background) << "the tank takes the purchase";
+
+    RunFor(*tank, 0.5f);
+    EXPECT_EQ(tank->GetBackgroundName(), "Old") << "still arriving";
+    RunFor(*tank, 0.6f);
+    EXPECT_EQ(tank->GetBackgroundName(), "Reef");
+    EXPECT_EQ(player->GetCurrentTankInfo().background, "Reef");
+    ASSERT_TRUE(tank->GetBackground());
+    EXPECT_TRUE(tank->GetBackground()->IsGlowing());
+    RunFor(*tank, 0.5f);
+    EXPECT_EQ(Number("bought"), 1.0) << "the script hears of it once";
+}
+
+TEST_F(TankDrops, ABoughtTankBecomesTheCurrentOneWithItsArrivingBackgroundAndAsksForItsTutorial)
+{
+    Run("function InitializeTank() end\nfunction FishOpenTank() end");
+    player->AddTankInfo();
+    PendingPurchase& pending = gameInfo.GetPendingPurchase();
+    pending.tank = Arrival("Fresh");
+    pending.newTankNumber = 2;
+    const TankBackground* arriving = pending.tank.background.get();
+    forwardToTank = false;
+    tank->AcceptMessage(Message("StoreBuyButtonPressed"));
+
+    RunFor(*tank, 1.1f);
+    EXPECT_EQ(player->currentTankIndex, 1) << "the bought tank, counted from 1";
+    EXPECT_EQ(tank->GetBackground().get(), arriving) << "the arriving background stays the tank's";
+    EXPECT_TRUE(tank->GetBackground()->IsGlowing());
+    std::vector<std::string> names = SentNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "ResetPulchritude"), names.end());
+    const Message* tutorial = LastSent("ShowTutorial");
+    ASSERT_NE(tutorial, nullptr);
+    EXPECT_EQ(tutorial->getData(), "MyTanks");
+    sent.clear();
+    RunFor(*tank, 0.5f);
+    EXPECT_EQ(LastSent("ResetPulchritude"), nullptr) << "the arrival ended once";
 }
 
 }  // namespace

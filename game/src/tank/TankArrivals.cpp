@@ -1,0 +1,106 @@
+// A bought background or tank arriving in the tank: its transition advances
+// each update; while it runs, the new scene is drawn into the arriving
+// background's render target, from which the tank screen shows it (the
+// purchase transitions); at its end the purchase takes the tank's place.
+#include "tank/Tank.h"
+
+#include "aquarium/ThreeD.h"
+#include "core/messages/LuaCalls.h"
+#include "core/messages/Message.h"
+#include "render/RenderDeviceInterface.h"
+#include "render/Target.h"
+#include "resources/ResourceManager.h"
+#include "state/GameInfo.h"
+#include "state/PlayerInfo.h"
+#include "tank/TankBackground.h"
+#include "tank/TankScreenLink.h"
+#include "widgets/SmoothChangableFloat.h"
+
+namespace {
+
+// The transition's value after dt; an arrival without a transition is over.
+float AdvanceArrival(PurchaseArrival& arrival, float dt)
+{
+    if (!arrival.transition)
+        return 1.0f;
+    arrival.transition->Update(dt);
+    return arrival.transition->GetValue();
+}
+
+}  // namespace
+
+void Tank::UpdateBoughtBackground(float dt)
+{
+    if (!boughtBackground.background)
+        return;
+    const float p = AdvanceArrival(boughtBackground, dt);
+    if (p < 1.0f) {
+        boughtBackground.background->Update(dt);
+        DrawArrivalIntoTarget(*boughtBackground.background, p, true);
+        return;
+    }
+    const std::string name = boughtBackground.background->GetName();
+    if (!loadedBackgroundGroup.empty())
+        Core::resourceManager.ReleaseGroup("Background" + loadedBackgroundGroup);
+    loadedBackgroundGroup = name;
+    if (auto player = gameInfo.GetActivePlayerInfo())
+        player->GetCurrentTankInfo().background = name;
+    if (ThreeD* view = gameInfo.GetThreeD())
+        view->SetFloorHeight(gameInfo.GetBackgroundDescription(name).floorHeight);
+    background = std::move(boughtBackground.background);
+    backgroundName = name;
+    boughtBackground = PurchaseArrival();
+    background->StartGlow();
+    CallLuaFunction("FishBuyNewBackground");
+}
+
+void Tank::UpdateBoughtTank(float dt)
+{
+    if (!newTank.background)
+        return;
+    const float p = AdvanceArrival(newTank, dt);
+    if (p < 1.0f) {
+        newTank.background->Update(dt);
+        DrawArrivalIntoTarget(*newTank.background, p, false);
+        return;
+    }
+    std::shared_ptr<PlayerInfo> player = gameInfo.GetActivePlayerInfo();
+    if (player && loadedBackgroundGroup != player->defaultBackground) {
+        if (!loadedBackgroundGroup.empty())
+            Core::resourceManager.ReleaseGroup("Background" + loadedBackgroundGroup);
+        loadedBackgroundGroup = player->defaultBackground;
+    }
+    AcceptMessage(Message("BlockDirtUpdate"));
+    if (player && newTankNumber > 0)
+        player->SetCurrentTankNumber(newTankNumber);
+    // Loading takes the arriving background as the tank's (SetBackground),
+    // which ends the arrival.
+    AcceptMessage(Message("LoadTank"));
+    newTank = PurchaseArrival();
+    SendToTankScreen("ResetPulchritude");
+    if (background)
+        background->StartGlow();
+    if (!gameInfo.TutorialWasShow("MyTanks"))
+        SendToTankScreen("ShowTutorial", "MyTanks");
+}
+
+// The arriving scene, into the arriving background's own target: a bought
+// background with the tank's items, its pollution and its screen overlay; a
+// bought tank alone.
+void Tank::DrawArrivalIntoTarget(TankBackground& arriving, float p, bool withScene)
+{
+    Render::Target* target = arriving.GetRenderTarget();
+    if (!target || !Render::device)
+        return;
+    Render::RenderDeviceInterface& device = *Render::device;
+    device.BeginRenderToTarget(target, Color::FromRGBA(0, 0, 0, 0));
+    device.PushMatrix();
+    arriving.Draw();
+    if (withScene) {
+        DrawItems();
+        SendToTankScreen("DrawPollution");
+        arriving.DrawScreenOverlay(p);
+    }
+    device.PopMatrix();
+    device.EndRenderToTarget();
+}
