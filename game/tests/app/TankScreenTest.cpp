@@ -45,6 +45,7 @@
 namespace {
 
 constexpr float kStep = 1.0f / 30.0f;
+const IPoint kPlayButton(960, 60);  // the "play" panel's button in Panels.xml
 
 bool OnTankScreen()
 {
@@ -184,8 +185,7 @@ TEST(TankScreen, TheNewPlayersFishSwimEatTheDroppedFoodGrowAndAreBackInTheNextRu
             // The angelfish's first stage ends at age 15: the tank is shown longer.
             app.steps.push_back({[&] { return app.frame >= frameSeen + 30 * 20; },
                                  [&] {
-                                     GUI::Widget* play = Core::guiManager.getLayer("TankLayer")->getWidget("Play");
-                                     Click(IPoint(play->clientRect.x + 20, play->clientRect.y + 20));
+                                     Click(kPlayButton);
                                  }});
             app.steps.push_back(
                 {[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "RifGameFieldLayer"; },
