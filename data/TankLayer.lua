@@ -56,7 +56,9 @@ function TankLayerHandler(message)
     if message:is("Layer") then
         return
     elseif message:is("PopupGroupLayer", "Init") then
-        PopupGroupLayerFunc(message)  -- the exit popup of the menu state
+        PopupGroupLayerFunc(message)  -- the exit popup of the menu state, the money popup
+    elseif message:is("BackgroundUpgradeBuyPopup", "Init") then
+        BackgroundUpgradeBuyPopupFunc(message)  -- a click on a background upgrade
     elseif message:is("StoreLayer", "Open") then
         -- No store screen yet: the store closes as soon as it is asked for.
         WriteMessageToLog("TankLayer: there is no store screen yet")

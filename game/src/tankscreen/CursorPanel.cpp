@@ -4,6 +4,7 @@
 #include "core/messages/Message.h"
 #include "gui/InputSystemImpl.h"
 #include "state/GameInfo.h"
+#include "tank/TankScreenLink.h"
 #include "widgets/Button.h"
 
 namespace {
@@ -34,7 +35,7 @@ bool CursorPanel::MouseDown(const IPoint& point)
     MM::manager.PlaySample("CancelCursor", false);
     AcceptMessage(Message("ActivateCursorMode"));
     gameInfo.TutorialSetShow("ExitRegim");
-    SendToTankScreen(GetName(), Message("DeleteInsertingDecoration"));
+    SendToTankScreen("DeleteInsertingDecoration");
     return true;
 }
 
@@ -89,5 +90,5 @@ void CursorPanel::SelectPlainCursor(const Message& message)
         gameInfo.TutorialSetShow("ExitRegim");
     Message select("SetCursorMode", "CursorPanel");
     select.getVariables().setInt("drawPriority", drawPriority);
-    SendToTankScreen(GetName(), select);
+    SendToTankScreen(select);
 }

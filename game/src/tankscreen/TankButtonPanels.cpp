@@ -1,12 +1,12 @@
 #include "tankscreen/TankButtonPanels.h"
 
-#include "core/Log.h"
 #include "core/messages/LuaCalls.h"
 #include "core/messages/Message.h"
 #include "core/messages/MessageManagerImpl.h"
 #include "core/xml/XmlReaders.h"
 #include "gui/InputSystemImpl.h"
 #include "state/GameInfo.h"
+#include "tank/TankScreenLink.h"
 #include "widgets/TankInterfaceButton.h"
 #include "widgets/Tooltip.h"
 #include "widgets/UsualButton.h"
@@ -24,13 +24,6 @@ std::string ReadButtonString(const rapidxml::xml_node<char>* node, const char* a
 }
 
 }  // namespace
-
-void SendToTankScreen(const std::string& sender, Message message)
-{
-    if (!gameInfo.SendToWidget("TankLayer", "TankWidget", message))
-        Core::LogError(sender + ": no widget \"TankWidget\" on \"TankLayer\" takes \"" + message.getPublisher() +
-                       "\"; dropped");
-}
 
 void CountButtonClick(const std::string& buttonName)
 {
@@ -89,8 +82,8 @@ void MainMenuPanel::Update(float dt)
 
 void MainMenuPanel::OnClick()
 {
-    SendToTankScreen(GetName(), Message("ActivateCursorMode"));
-    SendToTankScreen(GetName(), Message("SetWidgetState", "MainMenu"));
+    SendToTankScreen("ActivateCursorMode");
+    SendToTankScreen("SetWidgetState", "MainMenu");
 }
 
 DesignButtonPanel::DesignButtonPanel(int id) : TankInterfaceButtonPanel("DesignButtonPanel", id) {}
@@ -114,8 +107,8 @@ void DesignButtonPanel::AcceptMessage(const Message& message)
 void DesignButtonPanel::OnClick()
 {
     CountButtonClick(GetButton()->GetName());
-    SendToTankScreen(GetName(), Message("ActivateCursorMode"));
-    SendToTankScreen(GetName(), Message("SetWidgetState", "Design"));
+    SendToTankScreen("ActivateCursorMode");
+    SendToTankScreen("SetWidgetState", "Design");
 }
 
 BackgroundsButtonPanel::BackgroundsButtonPanel(int id) : TankInterfaceButtonPanel("BackgroundsButtonPanel", id) {}
@@ -129,8 +122,8 @@ void BackgroundsButtonPanel::Update(float dt)
 void BackgroundsButtonPanel::OnClick()
 {
     CountButtonClick(GetButton()->GetName());
-    SendToTankScreen(GetName(), Message("ActivateCursorMode"));
-    SendToTankScreen(GetName(), Message("SetWidgetState", "Backgrounds"));
+    SendToTankScreen("ActivateCursorMode");
+    SendToTankScreen("SetWidgetState", "Backgrounds");
 }
 
 StorePanel::StorePanel(int id) : SingleButtonPanel("StorePanel", id)
@@ -174,7 +167,7 @@ void StorePanel::AcceptMessage(const Message& message)
 
 void StorePanel::OnClick()
 {
-    SendToTankScreen(GetName(), Message("ActivateCursorMode"));
+    SendToTankScreen("ActivateCursorMode");
     Message open("StoreLayer", "Open");
     open.getVariables().setString("bookmark", "Previous");
     Core::messageManager.putMessage(open);
@@ -210,7 +203,7 @@ void TrophiesPanel2::OnClick()
     open.getVariables().setString("callingLayerName", "TankLayer");
     open.getVariables().setString("callingWidgetName", "TankWidget");
     CallLuaFunctionWithMessage("TrophiesPopupLayerFunc", open);
-    SendToTankScreen(GetName(), Message("SetWidgetState", "WithoutPanels"));
+    SendToTankScreen("SetWidgetState", "WithoutPanels");
 }
 
 BonusesButtonPanel::BonusesButtonPanel(int id)
@@ -242,5 +235,5 @@ void StandInPanel::Load(const rapidxml::xml_node<char>* element)
 void StandInPanel::OnClick()
 {
     if (GetName() == "PlayPanel")
-        SendToTankScreen(GetName(), Message("PlayButtonPressed"));
+        SendToTankScreen("PlayButtonPressed");
 }

@@ -8,12 +8,8 @@
 class Message;
 
 // The one-button panels of the tank screen's HUD. Each reports to the
-// screen ("TankWidget" on "TankLayer"); a screen that is not loaded is
-// logged and the report dropped.
-
-// Sends the message to "TankWidget" on "TankLayer"; logs the sender and the
-// message when the screen is not there.
-void SendToTankScreen(const std::string& sender, Message message);
+// screen ("TankWidget" on "TankLayer", SendToTankScreen: a screen that is not
+// loaded is logged and the report dropped).
 
 // Counts a click in the usage statistics ("ButtonClick_" + the button's
 // name) while they are collected.
