@@ -211,8 +211,9 @@ play Riple synth 1.5 brownnoise lowpass 700 tremolo 6 40 fade q 0.05 1.5 0.05 vo
 # The tank screen's HUD: a tool put down with the right button (a short
 # falling tick), a decoration taken up (a soft low pop), the tutorial fish
 # arriving for a new player (a rising bubbly swell) and a bought background
-# upgrade (a two-note chime).
+# upgrade (a two-note chime), and the store button's blink (a light shimmer).
 play CancelCursor synth 0.12 sine 1400-700 fade q 0.003 0.12 0.08 vol 0.5
 play beauty_take synth 0.15 sine 260-520 fade q 0.005 0.15 0.1 vol 0.55
 play TutorialFishAppear synth 0.9 sine 300-900 tremolo 18 50 fade q 0.1 0.9 0.4 vol 0.4
 play UpgradeBuy synth 0.6 pluck E5 pluck B5 fade q 0.005 0.6 0.4 vol 0.5
+play StoreButtonEffect synth 0.5 sine 2000 sine 2600 tremolo 14 60 fade q 0.02 0.5 0.3 vol 0.35

@@ -309,9 +309,11 @@ TEST(TankScreen, TheDeveloperKeysCoinsAndDroppedShellsLieOnTheFloorAndAreCollect
                                  app.capture = true;
                                  GUI::Widget* screen = Core::guiManager.getLayer("TankLayer")->getWidget("TankWidget");
                                  screen->AcceptMessage(Message("KeyPress", "56"));
+                                 // A drop request is the tank's own: the screen hands
+                                 // "AddShells" (a payment) to the money counter alone.
                                  Message shells("AddShells");
                                  shells.getVariables().setInt("Shells", 2);
-                                 screen->AcceptMessage(shells);
+                                 ShownTank()->AcceptMessage(shells);
                                  dropFrame = app.frame;
                              }});
         app.steps.push_back({[] {
