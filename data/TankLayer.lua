@@ -1,10 +1,7 @@
 -- The tank screen. The main menu's "Aquarium" opens it (OpenTankLayer); a
 -- played level returns to it (ReturnToTank). Its widget "TankWidget" gets
--- every message the layer receives that this handler does not take.
---
--- Until the screen has its HUD panels, the buttons "Play" and "Menu" stand
--- in for them: without a panel of the "Tank" state the widget never starts
--- a level itself, so "Play" asks for the level at once.
+-- every message the layer receives that this handler does not take: the
+-- clicks of its HUD panels' buttons among them, which the panels answer.
 
 local function TankScreenWidget()
     return GUI:getLayer("TankLayer"):getWidget("TankWidget")
@@ -13,6 +10,9 @@ end
 local function LoadTankLayer()
     if not GUI:isLayerLoaded("TankLayer") then
         LoadResource("TankDropResources.xml")
+        -- The panels of the screen's menu state (Panels.xml).
+        LoadResource("MainMenuResources.xml")
+        LoadText("MainMenuTexts.xml")
         GUI:LoadLayers("TankLayer.xml")
     end
 end
@@ -50,16 +50,25 @@ end
 -- The tank tutorial's return to the store lesson: no tutorial yet.
 function CheckForRunBackupTutorial() end
 
+-- The exit popup's "Ok" (the tank screen calls it): the game is saved and ends.
+function OnExitFromGame()
+    gameInfo:SaveTankInfo()
+    gameInfo:Save()
+    CloseApplication()
+end
+
 function TankLayerHandler(message)
     if message:is("Layer") then
         return
-    elseif message:is("Play", "press") then
-        messageManager:putMessage(Message("PlayMatch3"))
-    elseif message:is("Menu", "press") then
-        TankScreenWidget():AcceptMessage(Message("SetWidgetState", "MainMenu"))
-        gameInfo:SaveTankInfo()
-        gameInfo:Save()
-        ShowMainMenu()
+    elseif message:is("PopupGroupLayer", "Init") then
+        PopupGroupLayerFunc(message)  -- the exit popup of the menu state, the money popup
+    elseif message:is("BackgroundUpgradeBuyPopup", "Init") then
+        BackgroundUpgradeBuyPopupFunc(message)  -- a click on a background upgrade
+    elseif message:is("StoreLayer", "Open") then
+        -- No store screen yet: the store closes as soon as it is asked for.
+        WriteMessageToLog("TankLayer: there is no store screen yet")
+        TankScreenWidget():AcceptMessage(message)
+        TankScreenWidget():AcceptMessage(Message("StoreClose"))
     elseif message:is("SkipTutorial", "up") then
         TankScreenWidget():AcceptMessage(Message("RunSkipTutorial"))
     elseif message:is("PlayMatch3") then

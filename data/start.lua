@@ -22,6 +22,9 @@ LoadEffects("effects/Bubbles.xml")
 LoadEffects("effects/Water.xml")
 LoadResource("Match3PanelsResources.xml")
 LoadText("Match3PanelsTexts.xml")
+-- The tank screen's HUD buttons and their tooltips.
+LoadResource("TankPanelsResources.xml")
+LoadText("TankPanelsTexts.xml")
 LuaDoFile("LoadBehaviours.lua")
 -- The match-3 level editor's pictures, for developers only.
 if gameInfo:getGlobalBool("match3_editor", false) then

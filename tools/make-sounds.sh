@@ -220,3 +220,11 @@ play Riple synth 1.5 brownnoise lowpass 700 tremolo 6 40 fade q 0.05 1.5 0.05 vo
 play TankAmbBubbles synth 0.6 sine 400-1300 tremolo 18 70 fade q 0.02 0.6 0.3 vol 0.35
 play TankAmbWater synth 4 brownnoise lowpass 500 tremolo 0.5 30 fade q 0.2 4 0.2 vol 0.25
 play TankAmbPump synth 3 sine 60 sine 90 tremolo 6 60 fade q 0.1 3 0.1 vol 0.3
+# The tank screen's HUD: a tool put down with the right button (a short
+# falling tick), a decoration taken up (a soft low pop), the tutorial fish
+# arriving for a new player (a rising bubbly swell) and the store button's
+# blink (a light shimmer).
+play CancelCursor synth 0.12 sine 1400-700 fade q 0.003 0.12 0.08 vol 0.5
+play beauty_take synth 0.15 sine 260-520 fade q 0.005 0.15 0.1 vol 0.55
+play TutorialFishAppear synth 0.9 sine 300-900 tremolo 18 50 fade q 0.1 0.9 0.4 vol 0.4
+play StoreButtonEffect synth 0.5 sine 2000 sine 2600 tremolo 14 60 fade q 0.02 0.5 0.3 vol 0.35

@@ -129,6 +129,38 @@ menu_button ReefRescue "Reef Rescue"
 rsvg-convert -o "$out/MenuBubbleUpGlass.png" "$menu/MenuBubbleGlass.svg"  # one glass for every bubble button
 rsvg-convert -o "$out/MenuButtonsFrame.png" "$menu/MenuButtonsFrame.svg"
 
+# The tank screen's HUD: round buttons in their looks (up, over, down,
+# inactive), the big buttons' plates, pictures, shadows and the store's light,
+# and the bonus levels' bubble button.
+hud="$sources/hud"
+hud_button() {
+  local name=$1 caption=$2 size=$3 looks=$4
+  local look fill
+  for look in $looks; do
+    fill=${look#*:}
+    sed -e "s|@FILL@|$fill|" -e "s|@INK@|#ffffff|" -e "s|@SIZE@|$size|" -e "s|@CAPTION@|$caption|" \
+      "$hud/TankHudButton.svg.in" | rsvg-convert -o "$out/TankHud${name}${look%%:*}.png"
+  done
+}
+hud_looks="Up:#2f8fd0 Over:#5ab4ee Down:#1c6294"
+hud_button Cursor "↖" 34 "$hud_looks Inactive:#7c8a94"
+hud_button Trophies "★" 34 "$hud_looks Inactive:#7c8a94"
+hud_button Play "▶" 30 "$hud_looks"
+hud_big() {
+  local name=$1 word=$2 shape=$3
+  sed -e "s|@FILL@|#1d6aa3|" "$hud/TankHudPlate.svg.in" | rsvg-convert -o "$out/TankHud${name}Background.png"
+  sed -e "s|@FILL@|#fff3c0|" -e "s|@OPACITY@|1|" -e "s|@WORD@|$word|" -e "s|@SHAPE@|$shape|" \
+    "$hud/TankHudIcon.svg.in" | rsvg-convert -o "$out/TankHud${name}Main.png"
+  sed -e "s|@FILL@|#000000|" -e "s|@OPACITY@|0.45|" -e "s|@WORD@|$word|" -e "s|@SHAPE@|$shape|" \
+    "$hud/TankHudIcon.svg.in" | rsvg-convert -o "$out/TankHud${name}Shadow.png"
+}
+hud_big Design "Design" '<path d="M20 54 L 20 30 L 40 16 L 60 30 L 60 54 Z"/>'
+hud_big Backgrounds "Scenery" '<path d="M10 56 L 28 26 L 40 42 L 52 20 L 70 56 Z"/>'
+hud_big Store "Store" '<path d="M18 30 L 62 30 L 56 56 L 24 56 Z"/><path d="M28 30 C 28 14 52 14 52 30" fill="none" stroke="#fff3c0" stroke-width="4"/>'
+sed -e "s|@FILL@|#ffffff|" -e "s|@OPACITY@|0.8|" -e "s|@WORD@||" -e "s|@SHAPE@|<circle cx=\"40\" cy=\"40\" r=\"30\"/>|" \
+  "$hud/TankHudIcon.svg.in" | rsvg-convert -o "$out/TankHudStoreLight.png"
+menu_bubble BonusLevels "Bonus Levels"
+
 # The main menu's promo logo: its letters (one picture per letter of the
 # sample words), the water under and the glow behind them, the water strip's
 # pictures, the ship, the bubbles, the shadow, the collector's-edition line and

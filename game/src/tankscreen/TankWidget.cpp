@@ -65,6 +65,7 @@ TankWidget::TankWidget(const std::string& name, const Xml::TiXmlElement& element
     gameInfo.setGlobalString("CursorMode", "CursorPanel");
     Tooltip::MakeGlobal();
     MakeStates();
+    CreatePanels();
     AgeTanksForTimeAway();
     tank->LoadTank(true);
     tank->LoadTutorial(this);
@@ -117,7 +118,12 @@ TankWidget::~TankWidget()
 void TankWidget::AddPanel(const std::shared_ptr<Panel>& panel)
 {
     if (panel)
-        panels.push_back(PanelEntry{panel, panel->GetId()});
+        AppendPanel(panel, panel->GetId());
+}
+
+void TankWidget::AppendPanel(const std::shared_ptr<Panel>& panel, int drawPriority)
+{
+    panels.push_back(PanelEntry{panel, drawPriority});
 }
 
 int TankWidget::GetDrawPriority(const Panel& panel) const

@@ -5,6 +5,8 @@
 #include "gui/Widget.h"
 #include "tank/TankAmbience.h"
 
+#include <rapidxml/rapidxml.hpp>
+
 #include <map>
 #include <memory>
 #include <set>
@@ -62,9 +64,13 @@ public:
     void AcceptMessage(const Message& message) override;
     Message QueryState(const Message& message) override;
 
-    // Appends a HUD panel (the panels file's loader); its id is its first
-    // draw priority.
+    // Appends a HUD panel; its id is its first draw priority.
     void AddPanel(const std::shared_ptr<Panel>& panel);
+    // The panel kept under a handle of the panels file's table ("moneyPanel",
+    // "eyePanel", ...); null when the file made none.
+    std::shared_ptr<Panel> GetPanelHandle(const std::string& handle) const;
+    const std::vector<PanelEntry>& GetPanels() const { return panels; }
+    bool IsStoreOpened() const { return storeOpened; }
 
     Tank& GetTank() { return *tank; }
     const std::map<std::string, WidgetStateInfo>& GetWidgetStates() const { return widgetStates; }
@@ -78,6 +84,16 @@ public:
 private:
     // Construction (TankWidget.cpp).
     void MakeStates();
+
+    // The panels file (TankWidgetPanels.cpp), named by the global
+    // "PanelsFilename": one panel per known "panel" element, with ids in the
+    // order made; unknown names and states are logged and skipped.
+    void CreatePanels();
+    bool CreatePanel(const std::string& fileName, rapidxml::xml_node<>* element, int id);
+    void AddPanelState(const std::string& fileName, const std::string& panelName, Panel& panel,
+                       const std::string& state);
+    void ReloadPanels();
+    void AppendPanel(const std::shared_ptr<Panel>& panel, int drawPriority);
     void AgeTanksForTimeAway();
 
     // The update's steps.
@@ -98,7 +114,9 @@ private:
     void DrawPanels();
 
     // Messages (TankWidgetMessages.cpp).
+    void RouteMessage(const Message& message);
     bool AcceptChainMessage(const Message& message);
+    void FadeFinished();
     void AcceptTail(const Message& message);
     void SetCursorMode(const Message& message);
     void PlayButtonPressed();
@@ -131,6 +149,8 @@ private:
     std::string stateToRestore;
     std::string cursorModeToRestore;
     std::vector<PanelEntry> panels;
+    std::map<std::string, std::shared_ptr<Panel>> panelHandles;
+    bool storeOpened = false;
     std::map<std::string, WidgetStateInfo> widgetStates;
     float playTimer = 0.0f;
     bool playPressed = false;

@@ -4,16 +4,19 @@
 #include "core/messages/LuaCalls.h"
 #include "core/messages/Message.h"
 #include "core/messages/MessageManagerImpl.h"
+#include "MM/Manager.h"
 #include "state/Achievement.h"
 #include "state/GameInfo.h"
 #include "tank/Tank.h"
 #include "widgets/MessageVariables.h"
+#include "tankscreen/CursorPanel.h"
 #include "widgets/Panel.h"
 #include "gui/InputSystemImpl.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <stdexcept>
 
 namespace {
 
@@ -22,6 +25,19 @@ const char* const kTankOnlyMessages[] = {
     "DrawDisappearingTankCoins", "DrawDisappearingXpStars", "AddRipple",       "AddStar",
     "AddTankCoins",              "AddBubble",               "AddFood",         "FinishFishDialog",
     "GetNewAchievment",          "CheckTankCoinsForStoreBlink", "EndWaitTurtle", "ReleaseResource"};
+
+// The money counter's messages: they go to it alone.
+const char* const kMoneyPanelMessages[] = {"StartTutorialBlick", "EndTutorialBlick", "AddMoneyText",
+                                           "TankCoinArrived",    "AddMoney",         "TankShellArrived",
+                                           "AddShells"};
+
+template <std::size_t N>
+bool TankWidgetNameIn(const std::string& name, const char* const (&names)[N])
+{
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+constexpr int kReloadPanelsKey = -122;  // F11 pressed
 
 void AddAchievementProgress(int number)
 {
@@ -49,7 +65,19 @@ void TankWidget::SendToPanels(const Message& message)
         entry.panel->AcceptMessage(message);
 }
 
+// A message that fails on a malformed variable is logged and dropped
+// without ending the handling of the others.
 void TankWidget::AcceptMessage(const Message& message)
+{
+    try {
+        RouteMessage(message);
+    } catch (const std::exception& error) {
+        Core::LogError("TankWidget: the message \"" + message.getPublisher() + "\" (\"" + message.getData() +
+                       "\") is dropped: " + error.what());
+    }
+}
+
+void TankWidget::RouteMessage(const Message& message)
 {
     if (message.is("FishWoke")) {
         AddAchievementProgress(19);
@@ -60,7 +88,7 @@ void TankWidget::AcceptMessage(const Message& message)
         gameInfo.IncreaseStat("FishClicks", 1);
     }
     const std::string& name = message.getPublisher();
-    if (std::find(std::begin(kTankOnlyMessages), std::end(kTankOnlyMessages), name) != std::end(kTankOnlyMessages)) {
+    if (TankWidgetNameIn(name, kTankOnlyMessages)) {
         tank->AcceptMessage(message);
         return;
     }
@@ -85,6 +113,18 @@ bool TankWidget::AcceptChainMessage(const Message& message)
         SendToSelf("ShowPollution");
         SwitchToWithoutPanelsAtOnce();
         SendHint("NewPlayer");
+        MM::manager.PlaySample("TutorialFishAppear", false);
+    } else if (TankWidgetNameIn(message.getPublisher(), kMoneyPanelMessages)) {
+        if (std::shared_ptr<Panel> money = GetPanelHandle("moneyPanel"))
+            money->AcceptMessage(message);
+        return true;
+    } else if (message.is("CalculateParameters")) {
+        if (std::shared_ptr<Panel> money = GetPanelHandle("moneyPanel"))
+            money->AcceptMessage(Message("InitPlayer"));
+    } else if (message.is("GiveDecorationToDesignPanel")) {
+        if (IsStateActive("Design"))
+            tank->AcceptMessage(message);
+        return true;
     } else if (message.is("BackUpPanel")) {
         hintTimer = -2.0f;
     } else if (message.is("StopTutorialTimer")) {
@@ -137,7 +177,15 @@ void TankWidget::AcceptTail(const Message& message)
         gameInfo.SendToWidget("RifGameFieldLayer", "RifGameFieldWidget", next);
     } else if (message.is("TankMouseMove")) {
         MouseMove(Core::inputSystem.GetMousePos());
+    } else if (message.is("KeyPress")) {
+        if (gameInfo.getGlobalBool("devMode", false) && std::atoi(message.getData().c_str()) == kReloadPanelsKey)
+            ReloadPanels();
+    } else if (message.is("StoreLayer", "Open")) {
+        storeOpened = true;
+    } else if (message.is("StoreClose")) {
+        storeOpened = false;
     } else if (message.is("DecorationDraggingStarted")) {
+        MM::manager.PlaySample("beauty_take", false);
         hintTimer = 0.0f;
     } else if (message.is("DecorationDraggingFinished")) {
         gameInfo.setLocalInt("numOfMoveItem", gameInfo.getLocalInt("numOfMoveItem", 0) + 1);
@@ -146,7 +194,23 @@ void TankWidget::AcceptTail(const Message& message)
         std::string result;
         if (TryGetString(message.getVariables(), "result", result) && result == "Ok")
             CallLuaFunction("OnExitFromGame");
+    } else if (message.is("FadeFinished")) {
+        FadeFinished();
     }
+}
+
+void TankWidget::FadeFinished()
+{
+    if (gameInfo.getLocalBool("DefaultPlayer", false)) {
+        Message ask("PopupGroupLayer", "Init");
+        ask.getVariables().setString("name", "NewPlayerNamePopup");
+        ask.getVariables().setString("callingLayerName", "TankLayer");
+        ask.getVariables().setString("callingWidgetName", "TankWidget");
+        Core::messageManager.putMessage(ask);
+    } else {
+        SendToSelf("Init", "Quillar3DPanel");
+    }
+    ApplyMoreGamesRule();
 }
 
 void TankWidget::SetCursorMode(const Message& message)
@@ -169,6 +233,11 @@ void TankWidget::SetCursorMode(const Message& message)
             entry.drawPriority = 0;
         else if (entry.drawPriority == 0)
             entry.drawPriority = priority;
+        else
+            continue;
+        // The plain cursor tool reports its place with its next selection.
+        if (auto* cursor = dynamic_cast<CursorPanel*>(entry.panel.get()))
+            cursor->SetDrawPriority(entry.drawPriority);
     }
 }
 
@@ -318,7 +387,7 @@ Message TankWidget::QueryState(const Message& message)
     if (message.is("GetWidgetState"))
         return Message("GetWidgetState", currentWidgetState);
     if (message.is("StoreOpened"))
-        return Message("StoreOpened", 0);
+        return Message("StoreOpened", storeOpened ? 1 : 0);
     if (message.is("MoneyPanelState"))
         return Message("MoneyPanelState", MoneyPanelState());
     if (message.is("IsSpongeCursor"))

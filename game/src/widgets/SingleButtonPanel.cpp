@@ -5,7 +5,7 @@
 #include "core/xml/XmlReaders.h"
 #include "widgets/BubbleButton.h"
 
-SingleButtonPanel::SingleButtonPanel(const std::string& panelName_) : Panel(0), panelName(panelName_)
+SingleButtonPanel::SingleButtonPanel(const std::string& panelName_, int id) : Panel(id), panelName(panelName_)
 {
     name = panelName;
 }
@@ -76,8 +76,8 @@ int SingleButtonPanel::GetCursorState(const IPoint& point)
     return button ? button->GetCursorState(point) : 0;
 }
 
-BubbleButtonPanel::BubbleButtonPanel(const std::string& panelName_, float speed_, bool readsTextShift_)
-    : SingleButtonPanel(panelName_), speed(speed_), readsTextShift(readsTextShift_)
+BubbleButtonPanel::BubbleButtonPanel(const std::string& panelName_, float speed_, bool readsTextShift_, int id)
+    : SingleButtonPanel(panelName_, id), speed(speed_), readsTextShift(readsTextShift_)
 {
 }
 

@@ -17,8 +17,9 @@ class Button;
 // and react to its click (button name, "up").
 class SingleButtonPanel : public Panel {
 public:
-    // panelName: the fixed name the panel keeps whatever its element says.
-    explicit SingleButtonPanel(const std::string& panelName);
+    // panelName: the fixed name the panel keeps whatever its element says;
+    // id: the Panel's id (its owner's place for it).
+    explicit SingleButtonPanel(const std::string& panelName, int id = 0);
     ~SingleButtonPanel() override;
 
     void Load(const rapidxml::xml_node<char>* element) override;
@@ -61,7 +62,7 @@ public:
     // speed: the button's cross-fade speed; readsTextShift: the text shift
     // comes from the button's "textShiftX", "textShiftY" (0 when absent)
     // instead of (0, 3).
-    BubbleButtonPanel(const std::string& panelName, float speed, bool readsTextShift);
+    BubbleButtonPanel(const std::string& panelName, float speed, bool readsTextShift, int id = 0);
     ~BubbleButtonPanel() override;
 
     void AcceptMessage(const Message& message) override;

@@ -45,6 +45,7 @@
 namespace {
 
 constexpr float kStep = 1.0f / 30.0f;
+const IPoint kPlayButton(880, 60);  // the "play" panel's button in Panels.xml
 
 bool OnTankScreen()
 {
@@ -187,8 +188,7 @@ TEST(TankScreen, TheNewPlayersFishSwimEatTheDroppedFoodGrowAndAreBackInTheNextRu
             // The angelfish's first stage ends at age 15: the tank is shown longer.
             app.steps.push_back({[&] { return app.frame >= frameSeen + 30 * 20; },
                                  [&] {
-                                     GUI::Widget* play = Core::guiManager.getLayer("TankLayer")->getWidget("Play");
-                                     Click(IPoint(play->clientRect.x + 20, play->clientRect.y + 20));
+                                     Click(kPlayButton);
                                  }});
             app.steps.push_back(
                 {[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "RifGameFieldLayer"; },
@@ -312,9 +312,11 @@ TEST(TankScreen, TheDeveloperKeysCoinsAndDroppedShellsLieOnTheFloorAndAreCollect
                                  app.capture = true;
                                  GUI::Widget* screen = Core::guiManager.getLayer("TankLayer")->getWidget("TankWidget");
                                  screen->AcceptMessage(Message("KeyPress", "56"));
+                                 // A drop request is the tank's own: the screen hands
+                                 // "AddShells" (a payment) to the money counter alone.
                                  Message shells("AddShells");
                                  shells.getVariables().setInt("Shells", 2);
-                                 screen->AcceptMessage(shells);
+                                 ShownTank()->AcceptMessage(shells);
                                  dropFrame = app.frame;
                              }});
         app.steps.push_back({[] {
@@ -482,6 +484,138 @@ TEST(TankScreen, MouseMovesCollectDroppedStarsAndCoinsAndADragRipplesTheWater)
         for (int x = 260; x <= 740; x += 40)
             rippled += ChangedAround(app.captured[3], app.captured[4], IPoint(x, 300)) > 10 ? 1 : 0;
         EXPECT_GE(rippled, 6) << "the rings along the drag";
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
+    });
+}
+
+// The HUD's buttons in Panels.xml (screen points, y up).
+const IPoint kMenuHudButton(70, 730);
+const IPoint kStartMenuButton(180, 560);
+const IPoint kDesignHudButton(830, 680);
+const IPoint kBackgroundsHudButton(730, 680);
+const IPoint kEyeHudButton(984, 40);
+const IPoint kMiddleUpgrade(460, 640);  // "Columns", the second upgrade of the row
+const IPoint kColumnsInTheTank(700, 140);  // the castle of the "Columns" upgrade
+
+// Pixels of the HUD buttons' blue within 12 pixels of the play button.
+int PlayButtonBlue(const std::vector<std::uint32_t>& picture)
+{
+    return PixelsAround(picture, FPoint(kPlayButton), [](int r, int g, int b) {
+        return std::abs(r - 0x2f) < 14 && std::abs(g - 0x8f) < 14 && std::abs(b - 0xd0) < 14;
+    });
+}
+
+TankWidget* ShownTankWidget()
+{
+    Layer* layer = Core::guiManager.isLayerLoaded("TankLayer") ? Core::guiManager.getLayer("TankLayer") : nullptr;
+    return layer ? dynamic_cast<TankWidget*>(layer->getWidget("TankWidget")) : nullptr;
+}
+
+bool StateShown(const char* state)
+{
+    TankWidget* widget = ShownTankWidget();
+    return widget && TankWidget::currentWidgetState == state && widget->GetWidgetStates().size() == 5 &&
+           TankWidget::activeWidgetStates == std::set<std::string>{state};
+}
+
+TEST(TankScreen, TheHudComesWithStartItsButtonsOpenDesignAndBackgroundsAndTheEyeHidesIt)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    TestSupport::TempDir copy;
+    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
+
+    RunOnCopy(copy, [&] {
+        DrivenGameApplication app(30 * 60);
+        app.fixedStep = kStep;
+        int mark = 0;
+        bool designEntered = false, hiddenAfterMove = false;
+        int moneyBefore = -1, moneyAfter = -1;
+        // Each step waits a second in its state before it acts.
+        auto settledIn = [&](const char* state) {
+            return [&app, &mark, state] {
+                if (!StateShown(state)) {
+                    mark = app.frame;
+                    return false;
+                }
+                return app.frame >= mark + 30;
+            };
+        };
+        OpenAquarium(app, copy, true);
+        app.steps.push_back({settledIn("Tank"), [&] { app.capture = true; Click(kMenuHudButton); }});
+        app.steps.push_back({settledIn("MainMenu"), [&] { app.capture = true; Click(kStartMenuButton); }});
+        app.steps.push_back({settledIn("Tank"), [&] { app.capture = true; Click(kDesignHudButton); }});
+        app.steps.push_back({settledIn("Design"), [&] {
+                                 designEntered = true;
+                                 // The design inventory's own way back is not built yet.
+                                 ShownTankWidget()->AcceptMessage(Message("SetWidgetState", "Tank"));
+                             }});
+        app.steps.push_back({settledIn("Tank"), [&] { Click(kEyeHudButton); }});
+        app.steps.push_back({settledIn("WithoutPanels"), [&] {
+                                 app.capture = true;
+                                 PostMouseMove(IPoint(500, 420));
+                                 PostMouseMove(IPoint(540, 400));
+                                 mark = app.frame;
+                             }});
+        app.steps.push_back({[&] { return app.frame >= mark + 20; },
+                             [&] {
+                                 hiddenAfterMove = TankWidget::currentWidgetState == "WithoutPanels";
+                                 Click(IPoint(540, 400));
+                             }});
+        app.steps.push_back({settledIn("Tank"), [&] {
+                                 app.capture = true;
+                                 gameInfo.setLocalInt("Money", 5000);
+                                 Click(kBackgroundsHudButton);
+                             }});
+        app.steps.push_back({settledIn("Backgrounds"), [&] {
+                                 app.capture = true;
+                                 PostMouseMove(kMiddleUpgrade);
+                                 mark = app.frame;
+                             }});
+        app.steps.push_back({[&] { return app.frame >= mark + 20; },
+                             [&] {
+                                 app.capture = true;
+                                 moneyBefore = gameInfo.getLocalInt("Money", 0);
+                                 Click(kMiddleUpgrade);
+                             }});
+        app.steps.push_back({[] { return Core::screen.IsLayerOnScreen("BackgroundUpgradeBuyPopup"); },
+                             [] {
+                                 Core::LuaDoString("BackgroundUpgradeBuyPopupFunc(Message(\"BackgroundUpgradeBuyButton\", \"up\"))");
+                             }});
+        app.steps.push_back({[] { return !Core::screen.IsLayerOnScreen("BackgroundUpgradeBuyPopup"); },
+                             [&] {
+                                 moneyAfter = gameInfo.getLocalInt("Money", 0);
+                                 // The exit popup's answer: the game saves and ends.
+                                 Message quit("Close", "ExitPopup");
+                                 quit.getVariables().setString("result", "Ok");
+                                 ShownTankWidget()->AcceptMessage(quit);
+                             }});
+        app.Start(false);
+        app.MainLoop();
+        app.Shutdown();
+
+        ASSERT_EQ(app.captured.size(), 7u);
+        const auto& tank = app.captured[0];
+        const auto& menu = app.captured[1];
+        const auto& started = app.captured[2];
+        const auto& eyeHidden = app.captured[3];
+        const auto& restored = app.captured[4];
+        KeepPicture(started, "TankScreenHud.png");
+        KeepPicture(menu, "TankScreenMenuState.png");
+        KeepPicture(app.captured[5], "TankScreenBackgroundsState.png");
+        KeepPicture(app.captured[6], "TankScreenUpgradePreview.png");
+        EXPECT_GT(PlayButtonBlue(tank), 100) << "the HUD over the tank";
+        EXPECT_LT(PlayButtonBlue(menu), 10) << "the menu state shows no HUD";
+        EXPECT_GT(PlayButtonBlue(started), 100) << "Start brings the HUD back";
+        EXPECT_TRUE(designEntered);
+        EXPECT_LT(PlayButtonBlue(eyeHidden), 10) << "the eye hides the HUD";
+        EXPECT_TRUE(hiddenAfterMove) << "a move keeps it hidden";
+        EXPECT_GT(PlayButtonBlue(restored), 100) << "a click brings it back";
+        EXPECT_GT(ChangedAround(app.captured[5], app.captured[6], kColumnsInTheTank), 40)
+            << "the hovered upgrade shows in the tank";
+        EXPECT_GT(moneyBefore, moneyAfter) << "buying the upgrade costs money";
+        const std::string saved = TestSupport::ReadWholeFile(copy.File("home") + "/GameInfo.xml");
+        EXPECT_NE(saved.find("Columns"), std::string::npos) << "the player file keeps the bought upgrade";
         EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
     });
 }

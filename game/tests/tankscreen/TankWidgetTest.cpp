@@ -1,7 +1,7 @@
 // The tank screen's widget: its widget states and their delays, idle
 // hiding, the level start after the play button, the messages it hands to
 // its tank and the presses that reach the water.
-#include "../fish/FishObjectFixture.h"
+#include "TankWidgetFixture.h"
 
 #include "core/messages/Message.h"
 #include "core/messages/MessageManagerImpl.h"
@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 30.0f;
-
 // A HUD panel of one state that takes as long to disappear as the test says.
 class StatePanel : public Panel {
 public:
@@ -38,54 +36,7 @@ public:
     std::vector<std::string> received;
 };
 
-class TankWidgetTest : public FishObjectTest {
-protected:
-    void SetUp() override
-    {
-        FishObjectTest::SetUp();
-        ActivePlayer();
-        Run("function UpdateBehaviour(dt) end\n"
-            "function InitializeTank() end\n"
-            "function SetBehaviourTest(name) return true end\n"
-            "function CheckForRunBackupTutorial() end\n"
-            "clicks = 0\n"
-            "function LeftMouseClick(p) clicks = clicks + 1; clickX = p.x; clickY = p.y; return false end");
-        GameInfo::ScreenHooks hooks;
-        hooks.mainLayerName = [] { return std::string("TankLayer"); };
-        gameInfo.SetScreenHooks(hooks);
-        Core::messageManager.ClearAll();
-        Xml::TiXmlElement element("TankWidget");
-        widget = std::make_unique<TankWidget>("TankWidget", element);
-    }
-    void TearDown() override
-    {
-        widget.reset();
-        Core::messageManager.ClearAll();
-        gameInfo.SetScreenHooks({});
-        FishObjectTest::TearDown();
-    }
-
-    void Run(float seconds)
-    {
-        for (float t = 0.0f; t < seconds - 1e-4f; t += kFrame)
-            widget->Update(kFrame);
-    }
-
-    void Send(const std::string& name, const std::string& data = "") { widget->AcceptMessage(Message(name, data)); }
-
-    // The names of the messages waiting in the queue; takes them all.
-    static std::vector<std::string> Queued()
-    {
-        std::vector<std::string> names;
-        Message message;
-        while (Core::messageManager.TakeMessage(message))
-            names.push_back(message.getPublisher());
-        return names;
-    }
-
-    std::unique_ptr<TankWidget> widget;
-    using LuaTest::Run;
-};
+using TankWidgetTest = TankWidgetFixture;
 
 TEST_F(TankWidgetTest, OnlyTheMainMenuIsActiveAfterConstructionAndTheTankIsTheCurrentOne)
 {

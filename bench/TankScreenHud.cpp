@@ -1,0 +1,135 @@
+// The tank screen's HUD from the sample panels file (Panels.xml) on the real
+// render device in an offscreen 1024 x 768 window, without the present; the
+// screen's tank is empty (no player, no fish), so that the screen's own work
+// is what is measured.
+// "TailMessage": one message that nothing names, through the screen's chain
+// and tail: the tank and every panel get it (target: under 5 us).
+// "HudFrame": the panels of the "Tank" state updated and drawn, as the
+// screen does every frame (target: 0.5 ms CPU per frame). Reported per
+// frame: "main_cpu_ms", "draws" (GL draw calls) and "panels" (those drawn).
+
+#include "BenchMain.h"
+#include "OffscreenDevice.h"
+#include "app/GameBindings.h"
+#include "core/messages/Message.h"
+#include "core/script/LuaRuntime.h"
+#include "core/Xml.h"
+#include "render/gl/GlDevice.h"
+#include "resources/ResourceManager.h"
+#include "state/GameInfo.h"
+#include "support/DataFolder.h"
+#include "tankscreen/TankWidget.h"
+#include "widgets/Panel.h"
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <ctime>
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr float kHudFrame = 1.0f / 60.0f;
+
+double HudThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The tank screen with its panels shown in the "Tank" state.
+class BenchTankScreen {
+public:
+    explicit BenchTankScreen(benchmark::State& state) : device(state), inFolder(BenchDataFolder())
+    {
+        if (!device.IsOpen())
+            return;
+        Core::CreateLuaRuntime();
+        RegisterGameBindings(Core::GetMainLuaState());
+        Core::LuaDoFile("LoadBehaviours.lua");
+        for (const char* file : {"Resources.xml", "Match3PanelsResources.xml", "MainMenuResources.xml",
+                                 "TankPanelsResources.xml"})
+            Core::resourceManager.LoadResourceFile(file);
+        Core::resourceManager.UploadGroup("MainMenu");
+        gameInfo.setGlobalString("PanelsFilename", "Panels.xml");
+        Xml::TiXmlElement element("TankWidget");
+        widget.emplace("TankWidget", element);
+        widget->AcceptMessage(Message("SetWidgetState", "Tank"));
+        for (int frame = 0; frame < 120; ++frame)
+            widget->Update(kHudFrame);
+    }
+    ~BenchTankScreen()
+    {
+        if (!device.IsOpen())
+            return;
+        widget.reset();
+        Core::DestroyLuaRuntime();
+    }
+
+    bool IsOpen() const { return device.IsOpen(); }
+
+    // The panels' frame as the screen runs it; answers the panels drawn.
+    int HudFrame()
+    {
+        int drawn = 0;
+        for (const TankWidget::PanelEntry& entry : widget->GetPanels()) {
+            Panel& panel = *entry.panel;
+            panel.UpdateContent(kHudFrame);
+            if (!panel.stateNames.count("Tank"))
+                continue;
+            panel.Update(kHudFrame);
+            panel.Draw(IPoint(0, 0), 1.0f);
+            ++drawn;
+        }
+        return drawn;
+    }
+
+    OffscreenDevice device;
+    InFolder inFolder;
+    std::optional<TankWidget> widget;
+};
+
+void TailMessage(benchmark::State& state)
+{
+    BenchTankScreen screen(state);
+    if (!screen.IsOpen())
+        return;
+    const Message message("BenchNobodysMessage", "data");
+    for (auto _ : state)
+        screen.widget->AcceptMessage(message);
+    state.counters["panels"] = benchmark::Counter(double(screen.widget->GetPanels().size()));
+}
+
+void HudFrame(benchmark::State& state)
+{
+    BenchTankScreen screen(state);
+    if (!screen.IsOpen())
+        return;
+    Render::RenderDeviceImpl& device = screen.device.device;
+    const std::uint64_t drawsBefore = device.GetGlDevice()->GetDrawCallCount();
+    double cpu = 0.0;
+    int drawn = 0;
+    for (auto _ : state) {
+        const double start = HudThreadCpuSeconds();
+        screen.device.BeginFrame();
+        drawn = screen.HudFrame();
+        device.EndScreenSpace();
+        device.EndScene();
+        cpu += HudThreadCpuSeconds() - start;
+    }
+    glFinish();
+    const double frames = double(state.iterations());
+    state.counters["main_cpu_ms"] = benchmark::Counter(cpu * 1000.0 / frames);
+    state.counters["draws"] =
+        benchmark::Counter(double(device.GetGlDevice()->GetDrawCallCount() - drawsBefore) / frames);
+    state.counters["panels"] = benchmark::Counter(double(drawn));
+}
+
+}  // namespace
+
+BENCHMARK(TailMessage)->Unit(benchmark::kMicrosecond)->MinTime(CaseMinTime(2.0));
+BENCHMARK(HudFrame)->Unit(benchmark::kMillisecond)->MinTime(CaseMinTime(3.0));
+
+QUILLAR_BENCHMARK_MAIN();

@@ -1,0 +1,238 @@
+// The tank screen's message and input routing with the HUD panels of a
+// panels file: the tool's draw place, the state requests of the buttons, the
+// eye, the idle pause, the double click, the plain cursor tool and the store
+// button, and a message that a panel cannot read.
+#include "TankWidgetFixture.h"
+#include "fixtures/QueuedMessages.h"
+
+#include "core/data/VariableSet.h"
+#include "gui/InputSystemImpl.h"
+#include "support/LogCapture.h"
+#include "tankscreen/CursorPanel.h"
+#include "widgets/Panel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Ids: 0 money, 1 store, 2 cursor, 3 food, 4 play, 5 design button,
+// 6 backgrounds button, 7 eye, 8 the design inventory.
+const char* const kRoutingPanelsFile = R"(<Panels>
+  <panel name="money" stateName="Tank"/>
+  <panel name="store" stateName="Tank"><button name="StoreButton" x="0" y="0"/></panel>
+  <panel name="cursor" stateName="Tank"><button name="cursor" x="0" y="0" textureIdBase="C"/></panel>
+  <panel name="food" stateName="Tank"/>
+  <panel name="play" stateName="Tank"><button name="PlayButton" x="0" y="0"/></panel>
+  <panel name="designButton" stateName="Tank"><button name="designMode" x="0" y="0"/></panel>
+  <panel name="BackgroundsButton" stateName="Tank"><button name="BackgroundsPanelButton" x="0" y="0"/></panel>
+  <panel name="Eye" stateName="Tank" parent_widget="TankWidget" parent_layer="TankLayer">
+    <button name="EyeButton" x="0" y="0" textureIdBase="E"/></panel>
+  <panel name="Design" stateName="Design"/>
+</Panels>)";
+
+// Records the names of the messages the screen passes to its panels; one
+// that asks for "Exp" reads it as the typed getter does, which fails on a
+// message without it.
+class RecordingPanel : public Panel {
+public:
+    RecordingPanel() : Panel(99) {}
+    void AcceptMessage(const Message& message) override
+    {
+        Panel::AcceptMessage(message);
+        received.push_back(message.getPublisher());
+        if (message.is("AddExperienceText"))
+            const_cast<Message&>(message).getVariables().getInt("Exp");
+    }
+    std::vector<std::string> received;
+};
+
+class TankWidgetRoutingTest : public TankWidgetFixture {
+protected:
+    void SetUp() override
+    {
+        TankWidgetFixture::SetUp();
+        Run("function FishEnterInventar() end\nfunction FishEnterBackgrounds() end");
+        TestSupport::WriteWholeFile(dir.File("RoutingPanels.xml"), kRoutingPanelsFile);
+        gameInfo.setGlobalString("PanelsFilename", "RoutingPanels.xml");
+        MakeWidget();
+        widget->AddPanel(recorder);
+        Send("SetWidgetState", "Tank");
+        Run(0.6f);
+    }
+    void TearDown() override
+    {
+        widget.reset();
+        gameInfo.setGlobalString("PanelsFilename", "");
+        Core::inputSystem.OnLeftButtonUp();
+        Core::inputSystem.OnRightButtonUp();
+        TankWidgetFixture::TearDown();
+    }
+    int Priority(int id) const
+    {
+        for (const TankWidget::PanelEntry& entry : widget->GetPanels())
+            if (entry.panel->GetId() == id)
+                return entry.drawPriority;
+        return -1;
+    }
+    CursorPanel& Cursor() const { return dynamic_cast<CursorPanel&>(*widget->GetPanels()[2].panel); }
+    // The index in the recorder's list of the first message of that name; -1 when none.
+    int Received(const std::string& name) const
+    {
+        const auto found = std::find(recorder->received.begin(), recorder->received.end(), name);
+        return found == recorder->received.end() ? -1 : int(found - recorder->received.begin());
+    }
+
+    std::shared_ptr<RecordingPanel> recorder = std::make_shared<RecordingPanel>();
+};
+
+TEST_F(TankWidgetRoutingTest, AToolAndThePlainCursorTradeDrawPlacesWithThePanelAtZeroInOnePass)
+{
+    ASSERT_TRUE(widget->IsStateActive("Tank"));
+    Message food("SetCursorMode", "FoodPanel");
+    food.getVariables().setInt("drawPriority", 3);
+    widget->AcceptMessage(food);
+    EXPECT_EQ(Priority(3), 0);
+    EXPECT_EQ(Priority(0), 3);
+    EXPECT_FALSE(Cursor().IsCurrentTool()) << "another tool makes the plain cursor's button live";
+
+    Send("cursor", "up");  // the plain cursor's button is released
+    EXPECT_TRUE(Cursor().IsCurrentTool());
+    EXPECT_EQ(widget->GetCursorMode(), "CursorPanel");
+    EXPECT_EQ(gameInfo.getGlobalString("CursorMode", ""), "CursorPanel");
+    EXPECT_TRUE(gameInfo.TutorialWasShow("ExitRegim"));
+    EXPECT_EQ(Priority(2), 0) << "the cursor panel sent its place, 2";
+    EXPECT_EQ(Priority(3), 2);
+    EXPECT_EQ(Priority(0), 3);
+
+    Message again("SetCursorMode", "FoodPanel");
+    again.getVariables().setInt("drawPriority", 5);
+    widget->AcceptMessage(again);
+    EXPECT_EQ(Priority(5), 0);
+    EXPECT_EQ(Priority(2), 5);
+    Send("ActivateCursorMode");
+    EXPECT_EQ(Priority(2), 0) << "the cursor panel knows its place after the exchange";
+    EXPECT_EQ(Priority(5), 5);
+}
+
+TEST_F(TankWidgetRoutingTest, TheDesignButtonPutsTheToolDownAndTheDesignStateAppearsFourTenthsLater)
+{
+    recorder->received.clear();
+    Send("designMode", "up");
+    ASSERT_NE(Received("ActivateCursorMode"), -1);
+    EXPECT_LT(Received("ActivateCursorMode"), Received("designMode")) << "the tool is put down while the click is handled";
+    EXPECT_EQ(TankWidget::currentWidgetState, "Design");
+    Run(0.35f);
+    EXPECT_FALSE(widget->IsStateActive("Design"));
+    Run(0.1f);
+    EXPECT_TRUE(widget->IsStateActive("Design"));
+
+    Send("SetWidgetState", "Tank");
+    Run(0.5f);
+    Send("BackgroundsPanelButton", "up");
+    EXPECT_EQ(TankWidget::currentWidgetState, "Backgrounds");
+}
+
+TEST_F(TankWidgetRoutingTest, TheEyeHidesThePanelsAMoveKeepsThemHiddenAndAClickBringsThemBack)
+{
+    Send("SetWidgetState", "Eye");
+    EXPECT_EQ(TankWidget::currentWidgetState, "WithoutPanels");
+    Run(1.0f);
+    EXPECT_FALSE(widget->IsStateActive("Tank"));
+    EXPECT_TRUE(widget->IsStateActive("WithoutPanels"));
+
+    widget->MouseMove(IPoint(300, 300));
+    widget->MouseMove(IPoint(310, 300));
+    Run(0.2f);
+    EXPECT_FALSE(widget->IsStateActive("Tank")) << "moving does not undo the eye";
+
+    widget->MouseDown(IPoint(310, 300));
+    EXPECT_EQ(TankWidget::currentWidgetState, "Tank");
+    Run(0.1f);
+    EXPECT_TRUE(widget->IsStateActive("Tank"));
+    EXPECT_FALSE(widget->IsStateActive("WithoutPanels"));
+}
+
+TEST_F(TankWidgetRoutingTest, APauseLongerThanTheIdleLimitKeepsThePanelsForThePause)
+{
+    const struct {
+        int pause;
+        float kept;
+    } cases[] = {{30, 30.0f}, {5, 20.0f}, {0, 20.0f}};
+    for (const auto& c : cases) {
+        Message hold("NotHidePanels");
+        hold.getVariables().setInt("pause", c.pause);
+        widget->AcceptMessage(hold);
+        Run(c.kept - 0.5f);
+        EXPECT_TRUE(widget->IsStateActive("Tank")) << "pause " << c.pause;
+        Run(1.0f);
+        EXPECT_EQ(TankWidget::currentWidgetState, "WithoutPanels") << "pause " << c.pause;
+        Send("InputDetected");
+        Run(0.6f);
+        ASSERT_TRUE(widget->IsStateActive("Tank"));
+    }
+}
+
+TEST_F(TankWidgetRoutingTest, ADoubleClickPressesOnceAndLeavesTheReleaseToTheRealButtonUp)
+{
+    widget->MouseDoubleClick(IPoint(400, 300));
+    EXPECT_TRUE(Core::inputSystem.IsLeftButtonDown()) << "the second click's press";
+    Run(0.5f);
+    EXPECT_TRUE(Core::inputSystem.IsLeftButtonDown()) << "no release while the button is held";
+    Core::inputSystem.OnLeftButtonUp();
+    Run(kFrame);
+    EXPECT_FALSE(Core::inputSystem.IsLeftButtonDown());
+    Core::inputSystem.OnLeftButtonDown();
+    Run(kFrame);
+    EXPECT_TRUE(Core::inputSystem.IsLeftButtonDown()) << "the pending release was used up";
+}
+
+TEST_F(TankWidgetRoutingTest, ARightPressWithAToolCancelsItAndTheDecorationBeingPlaced)
+{
+    Message food("SetCursorMode", "FoodPanel");
+    food.getVariables().setInt("drawPriority", 3);
+    widget->AcceptMessage(food);
+    recorder->received.clear();
+    Core::inputSystem.OnRightButtonDown();
+    EXPECT_TRUE(widget->MouseDown(IPoint(700, 400)));
+    EXPECT_EQ(widget->GetCursorMode(), "CursorPanel");
+    EXPECT_TRUE(Cursor().IsCurrentTool());
+    EXPECT_NE(Received("DeleteInsertingDecoration"), -1);
+    EXPECT_TRUE(gameInfo.TutorialWasShow("ExitRegim"));
+
+    recorder->received.clear();
+    EXPECT_FALSE(Cursor().MouseDown(IPoint(700, 400))) << "the plain cursor ignores presses while current";
+    EXPECT_EQ(Received("DeleteInsertingDecoration"), -1);
+}
+
+TEST_F(TankWidgetRoutingTest, TheStoreButtonPutsTheToolDownThenQueuesTheStoreOpening)
+{
+    TakeQueuedMessages();
+    recorder->received.clear();
+    Send("StoreButton", "up");
+    EXPECT_NE(Received("ActivateCursorMode"), -1);
+    const std::vector<Message> queued = TakeQueuedMessages();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_TRUE(queued[0].is("StoreLayer", "Open"));
+    EXPECT_EQ(const_cast<Message&>(queued[0]).getVariables().getString("bookmark"), "Previous");
+    EXPECT_FALSE(widget->IsStoreOpened()) << "only when the queue delivers it";
+
+    widget->AcceptMessage(queued[0]);
+    EXPECT_EQ(widget->QueryState(Message("StoreOpened")).getIntegerParam(), 1);
+    Send("StoreClose");
+    EXPECT_EQ(widget->QueryState(Message("StoreOpened")).getIntegerParam(), 0);
+}
+
+TEST_F(TankWidgetRoutingTest, AMessageAPanelCannotReadIsLoggedAndTheNextOneIsHandled)
+{
+    LogCapture log;
+    Send("AddExperienceText");
+    EXPECT_NE(log.Text().find("TankWidget: the message \"AddExperienceText\""), std::string::npos) << log.Text();
+    Send("designMode", "up");
+    EXPECT_EQ(TankWidget::currentWidgetState, "Design");
+}
+
+}  // namespace
