@@ -137,6 +137,8 @@ private:
 
     // Mouse routing (TankWidgetInput.cpp).
     void UpdateCursor(const IPoint& p);
+    bool TutorialKeepsInput() const;
+    IPoint PanelPoint(const IPoint& p) const;
 
     bool hiddenByEye = false;
     bool hiddenByIdle = false;

@@ -10,8 +10,34 @@
 
 #include <algorithm>
 
+namespace {
+
+const IPoint kDisallowedPoint(-1, -1);
+
+}  // namespace
+
+// While the tank's tutorial runs, the tank hears the input first; a step
+// that does not pass input on keeps it. A point the tutorial does not allow
+// reaches the panels as (-1, -1), so that they drop their hover.
+bool TankWidget::TutorialKeepsInput() const
+{
+    return tank->IsTutorialActive() && !tank->IsInputPassedByTutorial();
+}
+
+IPoint TankWidget::PanelPoint(const IPoint& p) const
+{
+    return tank->IsClickAllowedByTutorial(p) ? p : kDisallowedPoint;
+}
+
 bool TankWidget::MouseDown(const IPoint& p)
 {
+    const bool tutorialRuns = tank->IsTutorialActive();
+    if (tutorialRuns) {
+        tank->MouseDown(p);
+        if (!tank->IsInputPassedByTutorial())
+            return true;
+    }
+    const IPoint panelPoint = PanelPoint(p);
     SendToSelf("InputDetected");
     bool handled = false;
     if (IsStateActive("Tank")) {
@@ -27,7 +53,7 @@ bool TankWidget::MouseDown(const IPoint& p)
                 continue;
             const bool isTool = panel.GetName() == cursorMode;
             const bool offered = cursorMode == "CursorPanel" || (isTool && !taken) || (!isTool && taken) || rightHeld;
-            if (offered && panel.MouseDown(p))
+            if (offered && panel.MouseDown(panelPoint))
                 handled = true;
         }
         if (!taken && (cursorMode == "CursorPanel" || cursorMode == "LandingNetPanel" ||
@@ -38,13 +64,13 @@ bool TankWidget::MouseDown(const IPoint& p)
         const auto design = std::find_if(panels.begin(), panels.end(), [](const PanelEntry& entry) {
             return entry.panel->stateNames.count("Design") != 0;
         });
-        if (design == panels.end() || !design->panel->HitTest(p))
+        if (!tutorialRuns && (design == panels.end() || !design->panel->HitTest(p)))
             tank->MouseDown(p);
     }
     const bool tankActive = IsStateActive("Tank");
     for (const PanelEntry& entry : panels) {
         const bool holdsTank = entry.panel->stateNames.count("Tank") != 0;
-        if (InActiveState(*entry.panel) && (!holdsTank || !tankActive) && entry.panel->MouseDown(p))
+        if (InActiveState(*entry.panel) && (!holdsTank || !tankActive) && entry.panel->MouseDown(panelPoint))
             handled = true;
     }
     return handled;
@@ -52,13 +78,20 @@ bool TankWidget::MouseDown(const IPoint& p)
 
 void TankWidget::MouseUp(const IPoint& p)
 {
-    SendToSelf("InputDetected");
+    const bool tutorialRuns = tank->IsTutorialActive();
+    if (tutorialRuns) {
+        tank->MouseUp(p);
+        if (!tank->IsInputPassedByTutorial())
+            return;
+    }
+    const IPoint panelPoint = PanelPoint(p);
     achievementPopups.MouseUp(p);
-    if (IsStateActive("Tank") || IsStateActive("Design"))
+    SendToSelf("InputDetected");
+    if (!tutorialRuns && (IsStateActive("Tank") || IsStateActive("Design")))
         tank->MouseUp(p);
     for (const PanelEntry& entry : panels)
         if (InActiveState(*entry.panel))
-            entry.panel->MouseUp(p);
+            entry.panel->MouseUp(panelPoint);
     UpdateCursor(p);
 }
 
@@ -72,13 +105,22 @@ void TankWidget::MouseMove(const IPoint& p)
     } else {
         mouseOutside = false;
     }
+    const bool tutorialRuns = tank->IsTutorialActive();
+    if (tutorialRuns) {
+        tank->MouseMove(p);
+        if (!tank->IsInputPassedByTutorial())
+            return;
+    }
     if (p != lastMousePos)
         SendToSelf("InputDetected", "move");
-    if (IsStateActive("Tank") || IsStateActive("Design") || IsStateActive("Backgrounds") ||
-        gameInfo.getGlobalString("CursorMode", "") == "MoveDecorationPanel")
+    if (!tutorialRuns && (IsStateActive("Tank") || IsStateActive("Design") || IsStateActive("Backgrounds") ||
+                          gameInfo.getGlobalString("CursorMode", "") == "MoveDecorationPanel"))
         tank->MouseMove(p);
+    const bool allowed = tank->IsClickAllowedByTutorial(p);
     for (const PanelEntry& entry : panels)
-        if (InActiveState(*entry.panel))
+        if (!allowed)
+            entry.panel->MouseMove(kDisallowedPoint);
+        else if (InActiveState(*entry.panel))
             entry.panel->MouseMove(p);
     lastMousePos = p;
     UpdateCursor(p);
@@ -86,6 +128,8 @@ void TankWidget::MouseMove(const IPoint& p)
 
 bool TankWidget::MouseDoubleClick(const IPoint&)
 {
+    if (TutorialKeepsInput())
+        return false;
     SendToSelf("InputDetected");
     Core::inputSystem.OnLeftButtonDown();
     doubleClickPending = true;
@@ -114,9 +158,10 @@ bool TankWidget::MouseWheel(int steps)
 void TankWidget::UpdateCursor(const IPoint& p)
 {
     int kind = 0;
+    const IPoint panelPoint = tank->IsHoverAllowedByTutorial(p) ? p : kDisallowedPoint;
     for (const PanelEntry& entry : panels)
         if (InActiveState(*entry.panel))
-            kind = std::max(kind, entry.panel->GetCursorState(p));
+            kind = std::max(kind, entry.panel->GetCursorState(panelPoint));
     if (IsStateActive("Tank") || IsStateActive("Design"))
         kind = std::max(kind, tank->GetCursorState(p));
     if (!Core::cursor || kind == 0)

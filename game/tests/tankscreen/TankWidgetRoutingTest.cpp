@@ -8,12 +8,14 @@
 #include "core/data/VariableSet.h"
 #include "gui/InputSystemImpl.h"
 #include "support/LogCapture.h"
+#include "tank/Tank.h"
 #include "tankscreen/CursorPanel.h"
 #include "widgets/Panel.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -233,6 +235,48 @@ TEST_F(TankWidgetRoutingTest, AMessageAPanelCannotReadIsLoggedAndTheNextOneIsHan
     EXPECT_NE(log.Text().find("TankWidget: the message \"AddExperienceText\""), std::string::npos) << log.Text();
     Send("designMode", "up");
     EXPECT_EQ(TankWidget::currentWidgetState, "Design");
+}
+
+// A panel of the "Tank" state that notes the points of the presses it gets.
+class PressPointPanel : public Panel {
+public:
+    PressPointPanel() : Panel(98) { stateNames.insert("Tank"); }
+    bool MouseDown(const IPoint& p) override
+    {
+        presses.push_back(std::to_string(p.x) + "," + std::to_string(p.y));
+        return false;
+    }
+    std::vector<std::string> presses;
+};
+
+TEST_F(TankWidgetRoutingTest, WhileTheTutorialRunsItHearsPressesFirstAndPanelsGetOnlyThePointsItAllows)
+{
+    TestSupport::WriteWholeFile("TankTutorial.xml", R"(<Steps>
+  <Tutorial id="Hold" nextId="Gate" sendClick="false"><MouseRect x="100" y="100" width="200" height="100"/></Tutorial>
+  <Tutorial id="Gate" sendClick="true"><MouseRect x="100" y="100" width="200" height="100"/></Tutorial>
+</Steps>)");
+    Run("function FishStartTutorial(m) end\nfunction FishFinishTutorial(id) end");
+    auto points = std::make_shared<PressPointPanel>();
+    widget->AddPanel(points);
+    Tank& tank = widget->GetTank();
+    tank.LoadTutorial(widget.get());
+    auto show = [&tank](const char* step) {
+        tank.AcceptMessage(Message("ShowTutorial", step));
+        tank.AcceptMessage(Message("EndWaitTurtle"));
+    };
+
+    show("Hold");
+    ASSERT_TRUE(tank.IsTutorialActive());
+    EXPECT_TRUE(widget->MouseDown(IPoint(150, 150))) << "a step that keeps input swallows the press";
+    EXPECT_TRUE(points->presses.empty());
+
+    widget->MouseUp(IPoint(150, 150));  // a click in the rectangle moves the tutorial on
+    ASSERT_EQ(tank.GetTutorialStepName(), "Gate");
+    tank.AcceptMessage(Message("EndWaitTurtle"));  // the guide fish is there: the step is active
+    widget->MouseDown(IPoint(500, 500));
+    widget->MouseDown(IPoint(150, 150));
+    EXPECT_EQ(points->presses, (std::vector<std::string>{"-1,-1", "150,150"}))
+        << "outside the step's rectangle the panels get no point";
 }
 
 }  // namespace
