@@ -636,7 +636,7 @@ double ChangedShare(const std::vector<std::uint32_t>& a, const std::vector<std::
 }  // namespace
 
 // In developer mode (the README's developer settings file): F2 shows the
-// level editor with its buttons and leaves it; F9 restarts the
+// level editor with its buttons, where C shows the fish anchors, and leaves it; F9 restarts the
 // level as a silhouette level, whose strip replaces the list of names once
 // its start popup is closed; F8
 // starts the designer walk-through there and "*" moves it on to another
@@ -671,7 +671,13 @@ TEST(GameStart, TheDeveloperKeysRestartAsASilhouetteLevelAndWalkThroughTheScenes
             app->steps.push_back({after(180), [app] { app->capture = true; }});
             app->steps.push_back({[app] { return !app->capture; }, mark([press] { press(0x71); })});  // F2
             app->steps.push_back({after(90), [app] { app->capture = true; }});
-            app->steps.push_back({[app] { return !app->capture; }, mark([press] { press(0x71); })});
+            auto type = [](char letter) { Platform::PostMessage({Platform::WM_CHAR, std::uintptr_t(letter), 0}); };
+            app->steps.push_back({[app] { return !app->capture; }, mark([type] { type('c'); })});  // the centres
+            app->steps.push_back({after(30), [app] { app->capture = true; }});
+            app->steps.push_back({[app] { return !app->capture; }, mark([type, press] {
+                                      type('c');
+                                      press(0x71);
+                                  })});
             app->steps.push_back({after(90), mark([press] { press(0x78); })});  // F9
             // A click closes the silhouette level's start popup.
             app->steps.push_back({after(120), mark([] { Click(IPoint(512, 400)); })});
@@ -686,17 +692,21 @@ TEST(GameStart, TheDeveloperKeysRestartAsASilhouetteLevelAndWalkThroughTheScenes
             return std::unique_ptr<GameApplication>(std::move(made));
         };
         EXPECT_EQ(RunGame({"quillar3", "-ISpyMode"}, make), 0);
-        ASSERT_EQ(outcome.captured.size(), 4u);
+        ASSERT_EQ(outcome.captured.size(), 5u);
         EXPECT_EQ(kindAfterF9, 4);
         const std::string log = TestSupport::ReadWholeFile(copy.File("home/Tolmane/Velmorrand/log.htm"));
         EXPECT_THAT(log, HasSubstr("kind 4"));
         const auto& normal = outcome.captured[0];
         const auto& editor = outcome.captured[1];
-        const auto& silhouettes = outcome.captured[2];
-        const auto& walkThrough = outcome.captured[3];
+        const auto& centres = outcome.captured[2];
+        const auto& silhouettes = outcome.captured[3];
+        const auto& walkThrough = outcome.captured[4];
         // F2: the editor's buttons along the top of the screen.
         EXPECT_LE(Distance(PixelAt(editor, IPoint(215, 744)), 0x3C6E9C), 12) << std::hex << PixelAt(editor, IPoint(215, 744));
         EXPECT_GT(Distance(PixelAt(normal, IPoint(215, 744)), 0x3C6E9C), 12);
+        // C: the fish anchors, invisible in play, show their mark at (0, 0).
+        EXPECT_LE(Distance(PixelAt(centres, IPoint(12, 16)), 0xFFFFFF), 30) << std::hex << PixelAt(centres, IPoint(12, 16));
+        EXPECT_GT(Distance(PixelAt(editor, IPoint(12, 16)), 0xFFFFFF), 30);
         // The bottom panel's list: names, then silhouettes; the scene behind
         // is the same level's.
         EXPECT_GT(ChangedShare(normal, silhouettes, 220, 880, 20, 90), 0.05);
