@@ -44,7 +44,7 @@ bool EditCell::MouseDown(const IPoint&)
 void EditCell::Draw()
 {
     if (!textureLookedUp && !textureId.empty())
-        texture = Core::resourceManager.GetTexture(textureId[0] == '#' ? textureId.substr(1) : textureId);
+        texture = Core::resourceManager.GetTexture(textureId);
     textureLookedUp = true;
     if (!texture)
         return;
