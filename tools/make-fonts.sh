@@ -47,3 +47,5 @@ mkdir -p "$out"
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 14 txt "$out/a_RoundSans14_digits_trans" 1 9FB8C0
 # the digits of the hidden-object clock
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 30 txt "$out/Crystal30" 1 B8F4FF
+# the hidden-object editor's property cells
+"$work/FontTool" "$dejavu/DejaVuSans.ttf" 12 txt "$out/EditorFont2"

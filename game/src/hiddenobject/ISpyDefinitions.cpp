@@ -8,13 +8,23 @@
 
 int ISpyPlayState = ISpyPlayStates::Loading;
 
+GUI::Widget* FindLayerWidget(const char* layerName, const char* widgetName)
+{
+    Layer* layer = Core::guiManager.isLayerLoaded(layerName) ? Core::guiManager.getLayer(layerName) : nullptr;
+    return layer ? layer->getWidget(widgetName) : nullptr;
+}
+
+bool SendToLayerWidget(const char* layerName, const char* widgetName, const Message& message)
+{
+    GUI::Widget* widget = FindLayerWidget(layerName, widgetName);
+    if (widget)
+        widget->AcceptMessage(message);
+    return widget != nullptr;
+}
+
 bool SendToISpyWidget(const Message& message)
 {
-    Layer* layer = Core::guiManager.isLayerLoaded(kISpyLayerName) ? Core::guiManager.getLayer(kISpyLayerName) : nullptr;
-    GUI::Widget* screen = layer ? layer->getWidget(kISpyWidgetName) : nullptr;
-    if (screen)
-        screen->AcceptMessage(message);
-    return screen != nullptr;
+    return SendToLayerWidget(kISpyLayerName, kISpyWidgetName, message);
 }
 
 void AddISpyAchievementProgress(int number)

@@ -12,10 +12,17 @@ constexpr int kISpyScreenWidth = 1024, kISpyScreenHeight = 768;
 constexpr const char* kShellsGroupName = "shells";
 
 class Message;
+namespace GUI {
+class Widget;
+}
 
 // Hands the message at once to the screen's widget (its message operation);
 // nothing while the layer or the widget is not loaded. True when delivered.
 bool SendToISpyWidget(const Message& message);
+// The same for the widget of that name on that layer.
+bool SendToLayerWidget(const char* layerName, const char* widgetName, const Message& message);
+// That widget of that layer; null while either is not loaded.
+GUI::Widget* FindLayerWidget(const char* layerName, const char* widgetName);
 // One step of the active player's achievement of that number; nothing when
 // the player has none.
 void AddISpyAchievementProgress(int number);

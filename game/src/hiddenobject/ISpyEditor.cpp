@@ -1,6 +1,22 @@
 #include "hiddenobject/ISpyEditor.h"
 
+#include "core/math/Color.h"
+#include "core/math/IRect.h"
+#include "core/math/MathFunctions.h"
+#include "core/messages/Message.h"
+#include "gui/InputSystemImpl.h"
+#include "hiddenobject/ISpyDefinitions.h"
+#include "hiddenobject/ISpyItem.h"
 #include "hiddenobject/ISpySprite.h"
+#include "render/DrawHelpers.h"
+#include "render/RenderDeviceInterface.h"
+#include "sprites/DisplayObject2D.h"
+
+namespace {
+
+const Color kISpyEditorFrameColour = Color::FromRGBA(0, 128, 255, 225);
+
+}  // namespace
 
 void ISpyEditor::SelectItem(std::shared_ptr<ISpyItem> selected)
 {
@@ -28,4 +44,63 @@ void ISpyEditor::ClearSprite()
 {
     sprite.reset();
     hasSelection = false;
+}
+
+std::shared_ptr<ISpySprite> ISpyEditor::GetShown() const
+{
+    if (!hasSelection)
+        return nullptr;
+    if (isItem)
+        return item;
+    return sprite;
+}
+
+void ISpyEditor::Draw() const
+{
+    const std::shared_ptr<ISpySprite> shown = GetShown();
+    if (!on || !shown || !shown->display)
+        return;
+    const FRect bounds = shown->display->GetBounds();
+    const FPoint corner = shown->display->GetWorldOrigin() + FPoint(bounds.xStart, bounds.yStart);
+    const IRect frame(int(corner.x), int(corner.y), math::Round(bounds.xEnd - bounds.xStart),
+                      math::Round(bounds.yEnd - bounds.yStart));
+    const FPoint position = shown->display->position;
+    Render::device->SetTexturing(false);
+    Render::PushColor(kISpyEditorFrameColour);
+    Render::DrawRectFrame(frame);
+    Render::PopColor();
+    Render::PushColor(Color::FromRGBA(0, 128, 255, 128));
+    Render::DrawRectFrame(IRect(frame.x - 1, frame.y - 1, frame.width + 2, frame.height + 2));
+    for (const FPoint& arm : {FPoint(3, 3), FPoint(-3, 3), FPoint(-3, -3), FPoint(3, -3)})
+        Render::DrawLine(position, position + arm);
+    Render::PopColor();
+    Render::device->SetTexturing(true);
+}
+
+void ISpyEditor::MouseMove(const IPoint& point)
+{
+    const std::shared_ptr<ISpySprite> shown = GetShown();
+    if (!on || !shown || !shown->display || !Core::inputSystem.IsRightButtonDown() ||
+        !(dragging || shown->MouseDown(point))) {
+        dragging = false;
+        return;
+    }
+    if (!dragging) {
+        dragging = true;
+        dragPoint = point;
+        return;
+    }
+    const FPoint step(point - dragPoint);
+    dragPoint = point;
+    shown->display->position = shown->display->position + step;
+    for (const auto* tied : {shown->GetShadows(), shown->GetOverlays()}) {
+        if (!tied)
+            continue;
+        for (const auto& sprite : *tied)
+            if (sprite->display)
+                sprite->display->position = sprite->display->position + step;
+    }
+    Message moved("RefreshEditWindowPos");
+    moved.getVariables().setFPoint("pos", shown->display->position);
+    SendToISpyWidget(moved);
 }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "core/math/IPoint.h"
+
 #include <memory>
 
 class ISpyItem;
 class ISpySprite;
 
 // The hidden-object level editor's state: whether it is on and the object it
-// shows, as an item or as a plain sprite. The field owns one.
+// shows, as an item or as a plain sprite. The field owns one. The right
+// mouse button drags the shown object, with its shadows and overlays.
 class ISpyEditor {
 public:
     void SelectItem(std::shared_ptr<ISpyItem> selected);
@@ -17,6 +20,16 @@ public:
     std::shared_ptr<ISpyItem> GetItem() const { return item; }
     bool IsItemSelected() const { return isItem; }
     bool HasSelection() const { return hasSelection; }
+    // The shown object: the item or the sprite; null without a selection.
+    std::shared_ptr<ISpySprite> GetShown() const;
+
+    // While the editor is on: a frame round the shown object's picture and a
+    // small cross on its position; else nothing.
+    void Draw() const;
+    // With the right button held over the shown object, the object follows
+    // the mouse and the screen's edit window hears "RefreshEditWindowPos";
+    // otherwise a drag ends.
+    void MouseMove(const IPoint& point);
 
     bool on = false;
 
@@ -25,6 +38,8 @@ private:
     std::shared_ptr<ISpySprite> sprite;
     bool isItem = true;
     bool hasSelection = false;
+    bool dragging = false;
+    IPoint dragPoint;  // the mouse at the last step of the drag
 };
 
 // The editor's settings, one for the program: they keep their values across

@@ -26,6 +26,9 @@ public:
     virtual void Draw() {}
     virtual void MouseMove(const IPoint&) {}
     virtual void MouseDoubleClick(const IPoint&) {}
+    // True when the window takes the press.
+    virtual bool MouseDown(const IPoint&) { return false; }
+    virtual void Update(float) {}
     // Torn down before the field lets go of it.
     virtual void Release() { object.reset(); }
 
@@ -43,6 +46,8 @@ public:
     virtual void Ask(const std::string& question, const IPoint& place, const Color& colour,
                      const std::string& answerCommand);
     virtual void Draw() {}
+    // True when the box takes the press.
+    virtual bool MouseDown(const IPoint&) { return false; }
     // The "Yes" button: the box closes and sends its command.
     void Yes();
     void Cancel() { shown = false; }
@@ -53,6 +58,32 @@ private:
     bool shown = false;
     std::string question;
     std::string command;
+};
+
+// The editor's picker of scene objects: bound to the field's objects and its
+// selected index. The wheel steps the selection within the objects; this
+// form shows nothing and takes no press. The level editor installs its own
+// through make.
+class ObjectListView {
+public:
+    virtual ~ObjectListView() = default;
+    void Bind(int* selectedIndex, const std::vector<std::shared_ptr<ISpySprite>>* sceneObjects)
+    {
+        selected = selectedIndex;
+        objects = sceneObjects;
+    }
+    // True when the press picked an object (the selected index may change).
+    virtual bool Click(const IPoint&) { return false; }
+    // The selection moves by -delta, kept within the objects.
+    virtual void Wheel(int delta);
+    virtual void Update(float) {}
+    virtual void Draw() {}
+
+    static std::function<std::shared_ptr<ObjectListView>()> make;
+
+protected:
+    int* selected = nullptr;
+    const std::vector<std::shared_ptr<ISpySprite>>* objects = nullptr;
 };
 
 // The editor's list of choices ("Select level"): the ids it offers and the
@@ -67,6 +98,8 @@ public:
     }
     virtual void Draw() {}
     virtual void MouseMove(const IPoint&) {}
+    // True when the list takes the press.
+    virtual bool MouseDown(const IPoint&) { return false; }
 
     std::string selected;
     std::vector<std::string> texts;

@@ -42,6 +42,8 @@ ISpyField::ISpyField()
     editor = std::make_shared<ISpyEditor>();
     questionBox = std::make_shared<EditQuestionBox>();
     levelSelectList = std::make_shared<EditCellList>();
+    objectSelector = ObjectListView::make();
+    objectSelector->Bind(&selectedObject, &objects);
     hintButton = std::make_shared<ISpyHintButton>("TimedHintButton", kHintButtonX, kHintButtonY);
     hintEffect = std::make_shared<ISpyHint>();
     hintEffect->playSample = [](const std::string& id) { playSample(id); };
@@ -61,7 +63,12 @@ ISpyField::~ISpyField()
 void ISpyField::Reset()
 {
     Clear();
-    // The editor's cells and property types come with the level editor.
+    if (gameInfo.getGlobalBool("DevMode", false)) {
+        LoadEditorDefinitions();
+    } else {
+        otherCells.clear();
+        topCells.clear();
+    }
 }
 
 void ISpyField::Clear()
@@ -131,6 +138,11 @@ void ISpyField::Update(float dt)
         statSeconds -= 1.0f;
     }
     sceneClock += dt;
+    if (editor->on) {
+        if (EditorObjectWindow* window = SelectedWindow(); window && ISpyEditorSettings::showGeneralWindow)
+            window->Update(dt);
+        objectSelector->Update(dt);
+    }
     UpdateListEntries(dt);
     UpdateLevelKind(dt);
     // Index loops: an object's update may send messages that change the lists.

@@ -19,6 +19,7 @@
 #include <vector>
 
 class ISpyDiverBubbles;
+class EditCell;
 class EditCellList;
 class EditQuestionBox;
 class EditorObjectWindow;
@@ -35,7 +36,10 @@ class ISpySprite;
 class ISpyStartPopup;
 class Message;
 class MoneyIncreasing;
+class ObjectListView;
 class TiXmlDocument;
+class TiXmlElement;
+struct EditPropertyDesc;
 class XmlFile;
 struct ISpyMissClick;
 struct ISpyObjectAttributes;
@@ -161,6 +165,18 @@ public:
     // that is no shell.
     void FindNextListedItem();
 
+    // Over the screen's panels: the editor's frame on its selection; while
+    // the editor is on, also the top cells, the level selector and, with an
+    // object selected, its cells, the object list and its property window
+    // (those two while the general window is shown), and the question.
+    void DrawEditorOverlays();
+    // The editor's cells ("cell"s of "Editor" in "ISpySettings.xml", those
+    // with "top" true among the top cells) and the properties of each object
+    // type ("item"s of each "Type" of the first "Types"); completes the
+    // property cells' template. A missing file or block is logged and leaves
+    // the lists empty.
+    void LoadEditorDefinitions();
+
     // The level selector offers the "id" of every "level" of the document's
     // "LevelMap" and shows the loaded level's, else the first; nothing is
     // shown without levels.
@@ -226,6 +242,9 @@ public:
     std::vector<std::shared_ptr<EditorObjectWindow>> editorHandles;
     std::shared_ptr<EditQuestionBox> questionBox;
     std::shared_ptr<EditCellList> levelSelectList;  // "Select level"
+    std::vector<std::shared_ptr<EditCell>> topCells;    // shown while the editor is on
+    std::vector<std::shared_ptr<EditCell>> otherCells;  // shown while an object is selected
+    std::shared_ptr<ObjectListView> objectSelector;     // bound to objects and selectedObject
     bool showObjectsBelow = true, showObjectsAbove = true;  // the editor draws the others
     std::vector<PurchaseList> purchaseLists;  // "ISpyLevelPurchaseLists.xml", in file order
     std::vector<std::shared_ptr<ISpyItem>> diverItems;
@@ -272,6 +291,10 @@ public:
     // The folder of the level's textures (up to the last '\\' or '/' of the last
     // texture's path), for the editor's texture choice.
     static std::string levelTextureFolder;
+    // The editor's properties by object type, and the template of its
+    // property cells (LoadEditorDefinitions).
+    static std::map<std::string, std::vector<EditPropertyDesc>> editorPropertyTypes;
+    static std::shared_ptr<TiXmlElement> editorCellTemplate;
 
 private:
     using Element = rapidxml::xml_node<char>;
@@ -290,6 +313,10 @@ private:
     std::shared_ptr<ISpyItem> ReadItem(Element& element, const ISpyObjectAttributes& attributes, ISpyItemLoader& loader,
                                        const TiedSprites& shadows, const TiedSprites& overlays);
     void TieSprites(ISpyItem& item, const TiedSprites& shadows, const TiedSprites& overlays);
+    // The scene's shadows and overlays by the "itemId" of their element.
+    void CollectTiedSprites(TiedSprites& shadows, TiedSprites& overlays) const;
+    // A rebuilt shadow or overlay joins its item (logged when there is none).
+    void TieBuiltSprite(const std::shared_ptr<ISpySprite>& sprite, const ISpyObjectAttributes& attributes);
     std::shared_ptr<ISpySprite> ReadScenery(Element& element, const ISpyObjectAttributes& attributes,
                                             ISpyItemLoader& loader);
     std::shared_ptr<ISpySprite> TakeTiedSprite(const Element& element, const ISpyObjectAttributes& attributes,
@@ -338,6 +365,13 @@ private:
     void UpdateFishFlocks(float dt);
     // The flocks' fish of one depth layer, each with its own picture.
     void DrawFishLayer(int layer);
+    // Before an object is drawn: the first three fish anchors bring in the
+    // fish layers 3, 2 and 1.
+    void DrawFishBefore(const ISpySprite& object, int& fishLayer);
+    // The scene in the editor: the objects below the selection, the
+    // selection pulsing (and highlighted), the objects above it, each as the
+    // editor's switches say, and the selection's edit point.
+    void DrawEditedScene(int& fishLayer);
     void AgeMissClicks(float dt);
     // Hints (ISpyFieldHints.cpp). The candidates a silhouette level hints
     // at end before its ninth item without group.
@@ -351,6 +385,10 @@ private:
     // The countdown to the timed hint, which waits while a hint flies.
     void UpdateTimedHint(float dt);
     bool EditorMouseDown(const IPoint& point);
+    // The editor's controls and the selection's: the level selector and top
+    // cells, then the question, the selection's cells, its window and the
+    // object list; true when one took the press.
+    bool EditorControlsMouseDown(const IPoint& point);
     bool PickInEditor(const IPoint& point);
     bool PlayMouseDown(const IPoint& point);
     // The item a play click finds: the last of listItems hit at the point
@@ -365,6 +403,9 @@ private:
     // The editor's block of AcceptMessage, while the editor is on.
     void AcceptEditorMessage(const Message& message);
     void RunEditorCommand(const std::string& command, bool press);
+    // A key the top cells and then the other cells may answer: the first
+    // "Command" of each list runs at once.
+    void OfferKeyToCells(const Message& keyPress);
     void DeleteSelectedObject();
     // The selection keys: Page Down/Up step, Home/End move the selection.
     void SelectionKey(int key);
@@ -383,6 +424,13 @@ private:
     void ApplySelectedChange();
     void WriteGroups(TiXmlDocument& document) const;
     void SelectInEditor(const std::shared_ptr<ISpySprite>& object);
+    // "OnSelectInCombobox" of the group list: the selected object's window
+    // takes the chosen "value" as its general property "group".
+    void SelectGroupInWindow(const Message& message);
+    // The group list ("Combobox1") offers no group and every group; the
+    // group editor ("EditGroup") gets every wording of every group.
+    void FillGroupCombobox() const;
+    void FillGroupEditor() const;
 
     // Counters of one load: objects in named groups (not "shells") as the
     // choice goes on and when the scene was read, and the groups shown.

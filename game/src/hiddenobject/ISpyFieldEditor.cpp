@@ -8,6 +8,7 @@
 #include "core/xml/XmlReaders.h"
 #include "gui/InputSystemImpl.h"
 #include "hiddenobject/ISpyEditor.h"
+#include "hiddenobject/ISpyEditorCells.h"
 #include "hiddenobject/ISpyEditorWindows.h"
 #include "hiddenobject/ISpyEditorXml.h"
 #include "hiddenobject/ISpyItem.h"
@@ -44,7 +45,8 @@ void ISpyField::AcceptEditorMessage(const Message& message)
             Core::messageManager.putMessage(Message("PushLayerEditGroup"));
         else if (key == kKeyF7)
             Core::messageManager.putMessage(Message("PushLayerLocalization"));
-        // The editor's cells come with the level editor.
+        else
+            OfferKeyToCells(message);
     }
     gameInfo.setGlobalBool("DevMode", true);
     const bool selected = selectedObject >= 0 && std::size_t(selectedObject) < objects.size();
@@ -68,6 +70,20 @@ void ISpyField::AcceptEditorMessage(const Message& message)
             editorHandles[std::size_t(selectedObject)]->Init(objects[std::size_t(selectedObject)], "");
     } else if (message.is("ApplyChange") && selected) {
         ApplySelectedChange();
+    }
+}
+
+void ISpyField::OfferKeyToCells(const Message& keyPress)
+{
+    // Copies: a command may change the cell lists.
+    for (const auto& cells : {topCells, otherCells}) {
+        for (const auto& cell : cells) {
+            const Message answer = cell->HandleMessage(keyPress);
+            if (answer.is("Command")) {
+                AcceptMessage(answer);
+                break;
+            }
+        }
     }
 }
 

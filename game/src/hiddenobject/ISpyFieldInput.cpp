@@ -6,6 +6,7 @@
 #include "gui/InputSystemImpl.h"
 #include "hiddenobject/ISpyDefinitions.h"
 #include "hiddenobject/ISpyEditor.h"
+#include "hiddenobject/ISpyEditorCells.h"
 #include "hiddenobject/ISpyEditorWindows.h"
 #include "hiddenobject/ISpyHintButton.h"
 #include "hiddenobject/ISpyItem.h"
@@ -43,9 +44,37 @@ bool ISpyField::MouseDown(const IPoint& point)
 
 bool ISpyField::EditorMouseDown(const IPoint& point)
 {
-    // The editor's cells, lists and windows come with the level editor; a
-    // press picks an object.
+    if (EditorControlsMouseDown(point))
+        return true;
     return PickInEditor(point);
+}
+
+bool ISpyField::EditorControlsMouseDown(const IPoint& point)
+{
+    if (levelSelectList->MouseDown(point))
+        return true;
+    for (const auto& cell : topCells)
+        if (cell->MouseDown(point))
+            return true;
+    if (selectedObject < 0 || std::size_t(selectedObject) >= objects.size())
+        return false;
+    if (questionBox->MouseDown(point))
+        return true;
+    for (const auto& cell : otherCells)
+        if (cell->MouseDown(point))
+            return true;
+    if (EditorObjectWindow* window = SelectedWindow();
+        window && !Core::inputSystem.IsControlDown() &&
+        (ISpyEditorSettings::showGeneralWindow || ISpyEditorSettings::moveObject) && window->MouseDown(point))
+        return true;
+    if (!ISpyEditorSettings::showGeneralWindow)
+        return false;
+    const int before = selectedObject;
+    if (!objectSelector->Click(point))
+        return false;
+    if (selectedObject != before && selectedObject >= 0 && std::size_t(selectedObject) < objects.size())
+        SelectInEditor(objects[std::size_t(selectedObject)]);
+    return true;
 }
 
 bool ISpyField::PickInEditor(const IPoint& point)
@@ -156,6 +185,7 @@ void ISpyField::MouseMove(const IPoint& point)
 {
     for (std::size_t i = 0; i < objects.size(); ++i)
         objects[i]->MouseMove(point);
+    editor->MouseMove(point);
     if (!editor->on) {
         hintButton->MouseMove(point);
         return;
@@ -163,6 +193,7 @@ void ISpyField::MouseMove(const IPoint& point)
     if (EditorObjectWindow* window = SelectedWindow();
         window && (ISpyEditorSettings::showGeneralWindow || ISpyEditorSettings::moveObject))
         window->MouseMove(point);
+    levelSelectList->MouseMove(point);
 }
 
 void ISpyField::MouseDoubleClick(const IPoint& point)
@@ -178,6 +209,11 @@ EditorObjectWindow* ISpyField::SelectedWindow() const
     return editorHandles[std::size_t(selectedObject)].get();
 }
 
-// The wheel's object selector comes with the level editor.
-
-void ISpyField::MouseWheel(int) {}
+void ISpyField::MouseWheel(int delta)
+{
+    if (!editor->on || !ISpyEditorSettings::showGeneralWindow || selectedObject == -1)
+        return;
+    objectSelector->Wheel(delta);
+    if (selectedObject >= 0 && std::size_t(selectedObject) < objects.size())
+        SelectInEditor(objects[std::size_t(selectedObject)]);
+}

@@ -125,7 +125,7 @@ void ISpyField::LoadLevel(const LevelDescription& description, int kind, bool re
     selectedObject = -1;
     editor->ClearItem();
     editor->ClearSprite();
-    Clear();
+    Reset();
     level = &description;
 
     settings = gameInfo.CopyISpyParameters();
@@ -464,29 +464,78 @@ std::shared_ptr<ISpySprite> ISpyField::BuildObject(const std::shared_ptr<ISpySpr
 {
     const ISpyObjectAttributes attributes(element);
     const std::string name = Xml::ReadStringOr(&element, "name", "");
+    const bool templateIsItem = dynamic_cast<const ISpyItem*>(templateObject.get()) != nullptr;
     ISpyItemLoader loader;
     std::shared_ptr<ISpySprite> built;
     if (!name.empty() && name != "-" && !IsTiedType(attributes.type)) {
-        std::shared_ptr<ISpyItem> item = ReadItem(element, attributes, loader, {}, {});
-        if (item) {
+        TiedSprites shadows, overlays;
+        CollectTiedSprites(shadows, overlays);
+        std::shared_ptr<ISpyItem> item = ReadItem(element, attributes, loader, shadows, overlays);
+        if (item && templateIsItem) {
             ISpyFieldPlaceBuilt(items, templateObject.get(), item, replace);
             ISpyFieldPlaceBuilt(allItems, templateObject.get(), item, replace);
             ISpyFieldPlaceBuilt(listItems, templateObject.get(), item, replace);
+        } else if (item) {
+            // Scenery turned into an item: it is named by the element alone.
+            item->names = {std::vector<std::string>{name}, std::vector<std::string>()};
+            item->displayName = name;
+            if (item->GetNormalizedXml())
+                item->element->SetAttribute("name", name.c_str());
+            sprites.erase(std::remove(sprites.begin(), sprites.end(), templateObject), sprites.end());
         }
         built = item;
     } else {
         built = ReadScenery(element, attributes, loader);
-        if (built)
+        if (built && !templateIsItem) {
             ISpyFieldPlaceBuilt(sprites, templateObject.get(), built, replace);
+        } else if (built) {
+            // An item turned into scenery keeps its place in items, which
+            // the level's list was made from, but can no longer be found.
+            built->names = {};
+            built->displayName.clear();
+            if (built->GetNormalizedXml())
+                built->element->RemoveAttribute("name");
+            allItems.erase(std::remove(allItems.begin(), allItems.end(), templateObject), allItems.end());
+        }
+        if (built && IsTiedType(attributes.type))
+            TieBuiltSprite(built, attributes);
     }
     if (!built) {
-        Core::LogError(level ? level->path : std::string("ISpyField") + ": the editor's copy of \"" +
+        Core::LogError((level ? level->path : std::string("ISpyField")) + ": the editor's copy of \"" +
                        templateObject->id + "\" has no picture; nothing is built");
         return nullptr;
     }
     ISpyFieldPlaceBuilt(objects, templateObject.get(), built, replace);
     SelectInEditor(built);
     return built;
+}
+
+void ISpyField::CollectTiedSprites(TiedSprites& shadows, TiedSprites& overlays) const
+{
+    for (const auto& object : objects) {
+        if (!IsTiedType(object->type) || !object->element)
+            continue;
+        const TiXmlElement* attributes = object->element->FirstChildElement("attributes");
+        const char* itemId = attributes ? attributes->Attribute("itemId") : nullptr;
+        if (itemId && *itemId)
+            (object->type == "Shadow" ? shadows : overlays)[itemId].push_back(object);
+    }
+}
+
+void ISpyField::TieBuiltSprite(const std::shared_ptr<ISpySprite>& sprite, const ISpyObjectAttributes& attributes)
+{
+    // Every item of the scene: the play's choice may have left the item out
+    // of the list of items to find.
+    auto item = std::find_if(allItems.begin(), allItems.end(),
+                             [&attributes](const auto& candidate) { return candidate->id == attributes.itemId; });
+    if (item == allItems.end()) {
+        Core::LogError((level ? level->path : std::string("ISpyField")) + ": the " + attributes.type + " \"" +
+                       sprite->id + "\" names no item of the level; it stays untied");
+        return;
+    }
+    const TiedSprites tied{{attributes.itemId, {sprite}}};
+    TieSprites(**item, attributes.type == "Shadow" ? tied : TiedSprites(),
+               attributes.type == "Overlay" ? tied : TiedSprites());
 }
 
 void ISpyField::SaveLevelState()

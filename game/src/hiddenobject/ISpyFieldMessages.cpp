@@ -3,13 +3,16 @@
 #include "hiddenobject/ISpyField.h"
 
 #include "core/messages/Message.h"
+#include "core/messages/MessageManagerImpl.h"
 #include "hiddenobject/ISpyDefinitions.h"
 #include "hiddenobject/ISpyEditor.h"
+#include "hiddenobject/ISpyEditorWindows.h"
 #include "hiddenobject/ISpyItem.h"
 #include "hiddenobject/ISpySprite.h"
 #include "resources/ResourceManager.h"
 #include "scene/particles/ParticleEffect.h"
 #include "state/GameInfo.h"
+#include "widgets/MessageVariables.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -34,6 +37,14 @@ void ISpyField::AcceptMessage(const Message& message)
     if (message.is("ItemSetNextShellPos")) {
         for (std::size_t i = 0; i < items.size(); ++i)
             items[i]->AcceptMessage(message);
+    } else if (message.is("OnSelectInCombobox")) {
+        SelectGroupInWindow(message);
+    } else if (message.is("OnClickSelectRect")) {
+        if (message.getData() == "group")
+            FillGroupCombobox();
+        Core::messageManager.putMessage(Message("PushCombobox"));
+    } else if (message.is("InitGroupEditor")) {
+        FillGroupEditor();
     } else if (IsIgnoredMessage(message)) {
     } else if (message.is("SaveGroups")) {
         SaveGroups();
@@ -76,6 +87,43 @@ void ISpyField::EnableEditorMode(const Message& message)
     selectedObject = std::clamp(selectedObject, 0, int(objects.size()) - 1);
     MakeEditorWindows();
     SelectInEditor(objects[std::size_t(selectedObject)]);
+}
+
+void ISpyField::SelectGroupInWindow(const Message& message)
+{
+    EditorObjectWindow* window = SelectedWindow();
+    if (message.getData() != "group" || !window)
+        return;
+    std::string chosen;
+    TryGetString(message.getVariables(), "value", chosen);
+    Message setGroup("SetEValue", "only_general");
+    setGroup.getVariables().setString("name", "group");
+    setGroup.getVariables().setString("value", chosen);
+    window->AcceptMessage(setGroup);
+}
+
+void ISpyField::FillGroupCombobox() const
+{
+    Message init("Init");
+    init.getVariables().setString("command", "group");
+    init.getVariables().setWidget("parent", FindLayerWidget(kISpyLayerName, kISpyWidgetName));
+    SendToLayerWidget("Combobox1", "Combobox1", init);
+    SendToLayerWidget("Combobox1", "Combobox1", Message("AddItem", ""));
+    for (const auto& group : groupNames[0])
+        SendToLayerWidget("Combobox1", "Combobox1", Message("AddItem", group.first));
+}
+
+void ISpyField::FillGroupEditor() const
+{
+    SendToLayerWidget("EditGroup", "EditGroup", Message("Clear"));
+    for (const auto& group : groupNames[0]) {
+        for (const std::string& name : group.second) {
+            Message add("AddItem");
+            add.getVariables().setString("group_name", group.first);
+            add.getVariables().setString("item_name", name);
+            SendToLayerWidget("EditGroup", "EditGroup", add);
+        }
+    }
 }
 
 void ISpyField::SelectInEditor(const std::shared_ptr<ISpySprite>& object)

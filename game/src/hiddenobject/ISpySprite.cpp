@@ -6,6 +6,8 @@
 #include "hiddenobject/ISpyDefinitions.h"
 #include "hiddenobject/ISpyEditorXml.h"
 #include "hiddenobject/ISpyItem.h"
+#include "render/Texture.h"
+#include "resources/ResourceManager.h"
 #include "sprites/DisplayObject2D.h"
 #include "sprites/Sprite2D.h"
 #include "state/GameInfo.h"
@@ -61,6 +63,19 @@ void ISpySprite::Draw(bool)
 {
     if (visible && display)
         display->Draw();
+}
+
+void ISpySprite::DrawEditPoint()
+{
+    if (!hasOffset || !display)
+        return;
+    if (!editPointTexture)
+        editPointTexture = Core::resourceManager.GetTexture("ISpyEditPoint");
+    if (!editPointTexture)
+        return;
+    const IRect picture = editPointTexture->GetImageRect();
+    const FPoint pivot = display->position + offset;
+    editPointTexture->Draw(IPoint(math::Round(pivot.x) - picture.width / 2, math::Round(pivot.y) - picture.height / 2));
 }
 
 void ISpySprite::Update(float dt)

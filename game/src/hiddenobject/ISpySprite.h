@@ -15,6 +15,9 @@ class DisplayObject2D;
 class ISpyItem;
 class Message;
 class Sprite2D;
+namespace Render {
+class Texture;
+}
 
 // An object of a hidden-object scene: its picture on the 2D display list and
 // what the mode keeps beside it (its names in the two text variants, its
@@ -84,6 +87,9 @@ public:
     // element's "off_x"/"off_y" follow it rounded, and the screen's edit
     // window hears "RefreshEditWindowOffPos".
     void SetEditPoint(const FPoint& point);
+    // The editor's mark ("ISpyEditPoint") centred on the pivot of a swinging
+    // object; nothing for the others.
+    void DrawEditPoint();
 
     std::string displayName;  // the list text; empty for scenery
     std::string type;         // the "type" of the element's "attributes"
@@ -98,6 +104,9 @@ public:
     bool visible = true;       // drawn and updated
     FPoint offset;             // pivot from the display's position ("off_x", "off_y")
     bool hasOffset = false;    // it swings about offset ("Swing", "Waves")
+    // The editor's mark of the pivot; looked up when first drawn, since only
+    // the editor shows it.
+    Render::Texture* editPointTexture = nullptr;
     bool hasPivot = false;
     std::shared_ptr<Sprite2D> pivotNode;       // "SpriteDummy", turned with the item
     std::shared_ptr<DisplayObject2D> pivotedDisplay;  // the picture under it

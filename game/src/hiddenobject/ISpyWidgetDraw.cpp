@@ -120,6 +120,7 @@ void ISpyWidget::Draw()
     DrawItemList();
     DrawTimer();
     DrawHintButton();
+    drawn->DrawEditorOverlays();
     drawn->DrawStartPopup();
     if (statistics)
         statistics->Draw();

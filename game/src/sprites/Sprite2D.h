@@ -60,6 +60,8 @@ public:
     void SetAffector(std::shared_ptr<DisplayObject2D> source, bool alpha, bool rotation, bool scale);
     // Binds the picture at texture stage 0; nothing without one or when hidden.
     void BindImage();
+    // Moves the pivot by (dx, dy): the picture moves the other way.
+    void ShiftPivot(float dx, float dy) { pivot = pivot + FPoint(dx, dy); }
 
     int width = 0, height = 0;
     std::array<FPoint, kAnchorCount> anchors;

@@ -643,3 +643,106 @@ TEST(GameStart, TheMainMenusExtrasButtonOpensTheExtrasScreenWithoutFishWhenLoadi
         });
     }
 }
+
+namespace {
+
+// The share of the points of the band (x0..x1, y0..y1, every fourth pixel)
+// whose colours differ clearly between the two pictures.
+double ChangedShare(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, int x0, int x1, int y0,
+                    int y1)
+{
+    int changed = 0, all = 0;
+    for (int y = y0; y < y1; y += 4) {
+        for (int x = x0; x < x1; x += 4) {
+            ++all;
+            if (Distance(PixelAt(a, IPoint(x, y)), PixelAt(b, IPoint(x, y))) > 60)
+                ++changed;
+        }
+    }
+    return double(changed) / all;
+}
+
+}  // namespace
+
+// In developer mode (the README's developer settings file): F2 shows the
+// level editor with its buttons, where C shows the fish anchors, and leaves it; F9 restarts the
+// level as a silhouette level, whose strip replaces the list of names once
+// its start popup is closed; F8
+// starts the designer walk-through there and "*" moves it on to another
+// scene.
+TEST(GameStart, TheDeveloperKeysRestartAsASilhouetteLevelAndWalkThroughTheScenes)
+{
+    TestSupport::TempDir copy;
+    MakeInstallCopy(copy, true);
+    std::string settings = TestSupport::ReadWholeFile(copy.File("dev/Settings_pers.xml"));
+    settings.replace(settings.find("numOfSplashes=\"2\""), 17, "numOfSplashes=\"0\"");
+    TestSupport::WriteWholeFile(copy.File("bin/Settings_pers.xml"), settings);
+    TestSupport::InFreshProcess(copy.Path(), [&] {
+        TestSupport::ScopedEnvironment environment;
+        environment.Set("XDG_DATA_HOME", copy.File("home"));
+        Outcome outcome;
+        int at = 0;
+        int kindAfterF9 = -1;
+        auto make = [&](int show, bool fullScreen, const std::string& key) {
+            auto made = std::make_unique<DrivenApplication>(show, fullScreen, key, outcome);
+            DrivenApplication* app = made.get();
+            app->fixedStep = 1.0f / 60;
+            auto after = [app, &at](int frames) { return [app, &at, frames] { return app->frame > at + frames; }; };
+            auto mark = [app, &at](std::function<void()> act) {
+                return [app, &at, act] {
+                    act();
+                    at = app->frame;
+                };
+            };
+            auto press = [](std::uintptr_t virtualKey) { Platform::PostMessage({Platform::WM_KEYDOWN, virtualKey, 0}); };
+            app->steps.push_back({[] { return Settled("MainMenu"); }, [] { Click(kPlayButton); }});
+            app->steps.push_back({[] { return Settled("ISpyLayer"); }, mark([] {})});
+            app->steps.push_back({after(180), [app] { app->capture = true; }});
+            app->steps.push_back({[app] { return !app->capture; }, mark([press] { press(0x71); })});  // F2
+            app->steps.push_back({after(90), [app] { app->capture = true; }});
+            auto type = [](char letter) { Platform::PostMessage({Platform::WM_CHAR, std::uintptr_t(letter), 0}); };
+            app->steps.push_back({[app] { return !app->capture; }, mark([type] { type('c'); })});  // the centres
+            app->steps.push_back({after(30), [app] { app->capture = true; }});
+            app->steps.push_back({[app] { return !app->capture; }, mark([type, press] {
+                                      type('c');
+                                      press(0x71);
+                                  })});
+            app->steps.push_back({after(90), mark([press] { press(0x78); })});  // F9
+            // A click closes the silhouette level's start popup.
+            app->steps.push_back({after(120), mark([] { Click(IPoint(512, 400)); })});
+            app->steps.push_back({after(120), [app, &kindAfterF9] {
+                                      kindAfterF9 = gameInfo.getLocalInt("DebugLevelMode", -1);
+                                      app->capture = true;
+                                  }});
+            app->steps.push_back({[app] { return !app->capture; }, mark([press] { press(0x77); })});  // F8
+            app->steps.push_back({after(60), mark([] { Platform::PostMessage({Platform::WM_CHAR, '*', 0}); })});
+            app->steps.push_back({after(180), [app] { app->capture = true; }});
+            app->steps.push_back({[app] { return !app->capture; }, [app] { app->Stop(); }});
+            return std::unique_ptr<GameApplication>(std::move(made));
+        };
+        EXPECT_EQ(RunGame({"quillar3", "-ISpyMode"}, make), 0);
+        ASSERT_EQ(outcome.captured.size(), 5u);
+        EXPECT_EQ(kindAfterF9, 4);
+        const std::string log = TestSupport::ReadWholeFile(copy.File("home/Tolmane/Velmorrand/log.htm"));
+        EXPECT_THAT(log, HasSubstr("kind 4"));
+        const auto& normal = outcome.captured[0];
+        const auto& editor = outcome.captured[1];
+        const auto& centres = outcome.captured[2];
+        const auto& silhouettes = outcome.captured[3];
+        const auto& walkThrough = outcome.captured[4];
+        // F2: the editor's buttons along the top of the screen.
+        EXPECT_LE(Distance(PixelAt(editor, IPoint(215, 744)), 0x3C6E9C), 12) << std::hex << PixelAt(editor, IPoint(215, 744));
+        EXPECT_GT(Distance(PixelAt(normal, IPoint(215, 744)), 0x3C6E9C), 12);
+        // C: the fish anchors, invisible in play, show their mark at (0, 0).
+        EXPECT_LE(Distance(PixelAt(centres, IPoint(12, 16)), 0xFFFFFF), 30) << std::hex << PixelAt(centres, IPoint(12, 16));
+        EXPECT_GT(Distance(PixelAt(editor, IPoint(12, 16)), 0xFFFFFF), 30);
+        // The bottom panel's list: names, then silhouettes; the scene behind
+        // is the same level's.
+        EXPECT_GT(ChangedShare(normal, silhouettes, 220, 880, 20, 90), 0.05);
+        EXPECT_LT(ChangedShare(normal, silhouettes, 0, 1024, 300, 600), 0.5);
+        // The walk-through begins with the level played and "*" loads the
+        // next of the level list: the same sea floor, other things on it.
+        EXPECT_THAT(log, HasSubstr(">ISpyLevelscene2<"));
+        EXPECT_GT(ChangedShare(silhouettes, walkThrough, 0, 1024, 200, 700), 0.05);
+    });
+}

@@ -3,9 +3,12 @@
 #include "core/Xml.h"
 #include "core/messages/Message.h"
 #include "hiddenobject/ISpyEditor.h"
+#include "hiddenobject/ISpyEditorCells.h"
 #include "hiddenobject/ISpyEditorWindows.h"
 #include "hiddenobject/ISpyEditorXml.h"
+#include "fixtures/QueuedMessages.h"
 #include "state/GameInfo.h"
+#include "widgets/MessageVariables.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -366,6 +369,173 @@ TEST_F(LevelEditorTest, TheLevelSelectorShowsTheLoadedLevelElseTheFirst)
         EXPECT_EQ(field->levelSelectList->texts, c.ids) << c.document;
     }
     field->level = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+const char* const kEditorSettings =
+    "<ISpySettings><Editor>"
+    "<cell top='true' x='200' y='738' width='30' height='30' command='show_blick' bool='true'/>"
+    "<cell top='true' command='strelki_up' bool='true' state='true'/>"
+    "<cell command='cell_insert' key='-45'/>"
+    "<cell command='cell_delete' key='-46'/>"
+    "</Editor>"
+    "<Types><Type name='General'><item name='x' type='int'/><item name='group' type='selectable' selectable='group'/></Type>"
+    "<Type name='Swing'><item name='off_x' type='int' value='0'/></Type></Types>"
+    "<Types><Type name='Ignored'><item name='z'/></Type></Types>"
+    "</ISpySettings>";
+
+TEST_F(LevelEditorTest, TheEditorsCellsAndTypesAreReadFromTheSettings)
+{
+    Install("ISpySettings.xml", kEditorSettings);
+    gameInfo.setGlobalBool("strelki_up", false);  // a cell starts as its command's game value
+    field->Reset();
+    ASSERT_EQ(field->topCells.size(), 2u);
+    ASSERT_EQ(field->otherCells.size(), 2u);
+    EXPECT_EQ(field->topCells[0]->command, "show_blick");
+    EXPECT_EQ(field->topCells[0]->rect.x, 200);
+    EXPECT_EQ(field->topCells[0]->key, 800);
+    EXPECT_FALSE(field->topCells[0]->state);
+    EXPECT_FALSE(field->topCells[1]->state);
+    EXPECT_EQ(field->otherCells[1]->key, -46);
+    EXPECT_THAT(ISpyField::editorPropertyTypes, ::testing::SizeIs(2));
+    const auto& general = ISpyField::editorPropertyTypes["General"];
+    ASSERT_EQ(general.size(), 2u);
+    EXPECT_EQ(general[1].selectable, "group");
+    EXPECT_EQ(ISpyField::editorPropertyTypes["Swing"][0].value, "0");
+    const Xml::TiXmlElement& cellTemplate = *ISpyField::editorCellTemplate;
+    EXPECT_STREQ(cellTemplate.Attribute("limit"), "30");
+    ASSERT_NE(cellTemplate.FirstChildElement("positon"), nullptr);
+    EXPECT_STREQ(cellTemplate.FirstChildElement("positon")->Attribute("y"), "0");
+    EXPECT_STREQ(cellTemplate.FirstChildElement("font")->Attribute("name"), "EditorFont2");
+
+    gameInfo.setGlobalBool("DevMode", false);
+    field->Reset();
+    EXPECT_TRUE(field->topCells.empty());
+    EXPECT_TRUE(field->otherCells.empty());
+    gameInfo.setGlobalBool("DevMode", true);
+    Install("ISpySettings.xml", "not xml");
+    field->Reset();
+    EXPECT_TRUE(field->topCells.empty());
+    EXPECT_TRUE(ISpyField::editorPropertyTypes.empty());
+}
+
+TEST_F(LevelEditorTest, ACellsKeyRunsItsCommandAndSwitchesTogglesEachPress)
+{
+    Install("ISpySettings.xml", kEditorSettings);
+    field->Reset();
+    LoadForEditing(std::string(kEditedResources) + kEditedItems);
+    field->selectedObject = 2;
+    Key(-46);
+    ASSERT_TRUE(field->questionBox->IsShown());
+    EXPECT_EQ(field->questionBox->GetQuestion(), "Do you want delete object?");
+    field->questionBox->Cancel();
+    Key(-45);
+    EXPECT_EQ(field->questionBox->GetQuestion(), "Do you want create new object?");
+
+    ISpyEditorSettings::highlightSelected = false;
+    Message press("SendCommand");
+    field->AcceptMessage(field->topCells[0]->HandleMessage(press));
+    EXPECT_TRUE(ISpyEditorSettings::highlightSelected);
+    field->AcceptMessage(field->topCells[0]->HandleMessage(press));
+    EXPECT_FALSE(ISpyEditorSettings::highlightSelected);
+    EXPECT_EQ(field->topCells[0]->HandleMessage(Message("KeyPress", "-46")).getPublisher(), "");
+    field->SetEditorOn(false);
+    field->questionBox->Cancel();
+    Key(-46);  // the cells listen only while the editor is on
+    EXPECT_FALSE(field->questionBox->IsShown());
+}
+
+TEST_F(LevelEditorTest, TheWheelStepsTheSelectionWithinTheObjectsAndShowsIt)
+{
+    LoadForEditing(std::string(kEditedResources) + kEditedItems);
+    field->selectedObject = 1;
+    field->MouseWheel(-1);
+    EXPECT_EQ(field->selectedObject, 2);
+    EXPECT_EQ(field->editor->GetShown(), field->objects[2]);
+    field->MouseWheel(-5);
+    EXPECT_EQ(field->selectedObject, 2);
+    field->MouseWheel(4);
+    EXPECT_EQ(field->selectedObject, 0);
+    EXPECT_EQ(field->editor->GetShown(), field->objects[0]);
+    ISpyEditorSettings::showGeneralWindow = false;
+    field->MouseWheel(-1);
+    EXPECT_EQ(field->selectedObject, 0);
+}
+
+class MessageWindow : public EditorObjectWindow {
+public:
+    void AcceptMessage(const Message& message) override { heard.push_back(message); }
+    std::vector<Message> heard;
+};
+
+TEST_F(LevelEditorTest, AGroupChosenInTheListGoesToTheSelectedWindowAndTheListIsPushed)
+{
+    const auto standard = EditorObjectWindow::make;
+    EditorObjectWindow::make = [] { return std::make_shared<MessageWindow>(); };
+    LoadForEditing(std::string(kEditedResources) + kEditedItems);
+    field->selectedObject = 2;
+    auto& window = static_cast<MessageWindow&>(*field->editorHandles[2]);
+    field->SetEditorOn(false);  // the chain alone
+    Message chosen("OnSelectInCombobox", "group");
+    chosen.getVariables().setString("value", "fruit");
+    field->AcceptMessage(chosen);
+    field->AcceptMessage(Message("OnSelectInCombobox", "texture"));
+    ASSERT_EQ(window.heard.size(), 1u);
+    EXPECT_TRUE(window.heard[0].is("SetEValue", "only_general"));
+    std::string name, value;
+    EXPECT_TRUE(TryGetString(window.heard[0].getVariables(), "name", name));
+    EXPECT_TRUE(TryGetString(window.heard[0].getVariables(), "value", value));
+    EXPECT_EQ(name + "=" + value, "group=fruit");
+
+    TakeQueuedMessages();
+    field->AcceptMessage(Message("OnClickSelectRect", "group"));
+    field->AcceptMessage(Message("OnClickSelectRect", "type"));
+    const std::vector<Message> queued = TakeQueuedMessages();
+    ASSERT_EQ(queued.size(), 2u);
+    EXPECT_TRUE(queued[0].is("PushCombobox") && queued[1].is("PushCombobox"));
+    EditorObjectWindow::make = standard;
+}
+
+TEST_F(LevelEditorTest, AChangeOfKindMovesTheObjectBetweenSceneryAndItemsAndTiesShadows)
+{
+    const std::string shade = "<Items><Sprite id='shade' texture='pic' x='5'><attributes type='Shadow' itemId='apple'/></Sprite>";
+    LoadForEditing(std::string(kEditedResources) + shade + (kEditedItems + 7));
+    ASSERT_THAT(Ids(field->objects), ElementsAre("shade", "bg", "lamp", "apple"));
+    const auto apple = Item("apple");
+    ASSERT_TRUE(apple);
+
+    field->selectedObject = 1;  // scenery named: an item
+    const std::shared_ptr<ISpySprite> bg = field->objects[1];
+    bg->element->SetAttribute("name", "Bench");
+    field->AcceptMessage(Message("ApplyChange"));
+    const std::shared_ptr<ISpySprite> bench = field->objects[1];
+    ASSERT_NE(std::dynamic_pointer_cast<ISpyItem>(bench), nullptr);
+    EXPECT_EQ(bench->displayName, "Bench");
+    EXPECT_STREQ(bench->element->Attribute("name"), "Bench");
+    EXPECT_STREQ(bench->element->Attribute("x"), "1");
+    EXPECT_EQ(std::count(field->sprites.begin(), field->sprites.end(), bg), 0);
+    EXPECT_EQ(std::count(field->allItems.begin(), field->allItems.end(), bench), 1);
+
+    field->selectedObject = 2;  // an item unnamed: scenery
+    const std::shared_ptr<ISpySprite> lamp = field->objects[2];
+    lamp->element->RemoveAttribute("name");
+    field->AcceptMessage(Message("ApplyChange"));
+    const std::shared_ptr<ISpySprite> plain = field->objects[2];
+    EXPECT_EQ(std::dynamic_pointer_cast<ISpyItem>(plain), nullptr);
+    EXPECT_EQ(plain->element->Attribute("name"), nullptr);
+    EXPECT_TRUE(plain->displayName.empty());
+    EXPECT_EQ(std::count(field->sprites.begin(), field->sprites.end(), plain), 1);
+    EXPECT_EQ(std::count(field->allItems.begin(), field->allItems.end(), lamp), 0);
+
+    field->selectedObject = 0;  // a shadow rebuilt joins its item again
+    field->AcceptMessage(Message("ApplyChange"));
+    const std::shared_ptr<ISpySprite> shadow = field->objects[0];
+    ASSERT_NE(apple->GetShadows(), nullptr);
+    EXPECT_EQ(std::count(apple->GetShadows()->begin(), apple->GetShadows()->end(), shadow), 1);
+    EXPECT_THAT(WindowIds(), ElementsAre("shade", "bg", "lamp", "apple"));
 }
 
 }  // namespace

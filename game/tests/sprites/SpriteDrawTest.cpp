@@ -40,6 +40,22 @@ TEST_F(SpriteDrawTest, EffectsWithoutAnAlphaEffectDrawTheSpriteOpaque)
     EXPECT_TRUE(ColourNear(Pixel(250, 125), 0x000000, 0));
 }
 
+TEST_F(SpriteDrawTest, ShiftingThePivotMovesThePictureTheOtherWay)
+{
+    auto sprite = Load("<Sprite name='moved' texture='" + SpriteTest::SolidPicture(20, 20, 0xFF00FF00) +
+                       "' x='100' y='100'/>");
+    sprite->ShiftPivot(30.0f, -40.0f);
+    sprite->ShiftPivot(-10.0f, 0.0f);
+    EXPECT_FLOAT_EQ(sprite->pivot.x, 20.0f);
+    EXPECT_FLOAT_EQ(sprite->pivot.y, -40.0f);
+    BeginFrame();
+    sprite->Draw();
+    EndFrame();
+    // The picture's corner is now at (80, 140).
+    EXPECT_TRUE(ColourNear(Pixel(90, 150), 0x00FF00, 0));
+    EXPECT_TRUE(ColourNear(Pixel(110, 110), 0x000000, 0));
+}
+
 TEST_F(SpriteDrawTest, ChildrenDrawInsideTheirParentsTransform)
 {
     const std::string green = SpriteTest::SolidPicture(20, 20, 0xFF00FF00);

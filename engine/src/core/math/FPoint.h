@@ -44,6 +44,9 @@ struct FPoint {
     float GetAngle() const { return math::Atan2(y, x); }
     // The other point's angle minus this one's, in [0, 2pi).
     float AngleTo(const FPoint& other) const;
+    // Whether x or y is not this point's coordinate; a coordinate that is not
+    // a number always differs.
+    bool Differs(float otherX, float otherY) const { return !(otherX == x) || !(otherY == y); }
 };
 
 inline FPoint operator*(float s, const FPoint& p) { return p * s; }

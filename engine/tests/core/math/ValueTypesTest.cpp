@@ -9,6 +9,7 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,17 @@ TEST(FPoint, HermiteWorksPerCoordinate)
     FPoint h = math::HermiteFPoint(FPoint(0, 10), FPoint(4, 20), FPoint(1, 1), FPoint(1, 1), 1.0f);
     EXPECT_FLOAT_EQ(h.x, 4.0f);
     EXPECT_FLOAT_EQ(h.y, 20.0f);
+}
+
+TEST(FPoint, DiffersOnEitherCoordinateAndOnNotANumber)
+{
+    const float notANumber = std::numeric_limits<float>::quiet_NaN();
+    const FPoint p(2.0f, -3.0f);
+    EXPECT_FALSE(p.Differs(2.0f, -3.0f));
+    EXPECT_TRUE(p.Differs(2.5f, -3.0f));
+    EXPECT_TRUE(p.Differs(2.0f, 3.0f));
+    EXPECT_TRUE(p.Differs(notANumber, -3.0f));
+    EXPECT_TRUE(FPoint(notANumber, 0.0f).Differs(notANumber, 0.0f));
 }
 
 TEST(IRect, ContainsIncludesAllEdgesAndHalfOpenExcludesFarOnes)
