@@ -13,7 +13,7 @@
 #include "state/PlayerInfo.h"
 #include "tank/DecorationRecordItem.h"
 #include "tank/TankBackground.h"
-#include "tank/TankScreenLink.h"
+#include "state/TankScreenLink.h"
 
 #include <ctime>
 
