@@ -354,6 +354,11 @@ function NewDecorationBought(decoration)
     return 0
 end
 
+-- The player picks up, resizes, mirrors or sells the decoration of that
+-- unique id: no fish behaviour waits at decorations yet.
+function UserActingWithDecoration(uniqueId)
+end
+
 -- The tutorial the developer key T restarts: none.
 function GetNameTutorial()
     return ""
