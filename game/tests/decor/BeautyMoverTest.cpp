@@ -289,3 +289,28 @@ TEST_F(MoverTest, ThePanelsPlusEnlargesTheDecoration)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MoverTest, FromTheInventoryIntoTheTankItHangsOnTheCursor)
+{
+    auto shell = Make();
+    shell->AcceptMessage(Message("ChangeMode", "2D"));
+    EXPECT_TRUE(shell->IsFlat());
+    Message enter("ChangeMode", "3D");
+    enter.getVariables().setFloat("currentSizeMultiplier", 0.5f);
+    enter.getVariables().setFPoint("fixingPoint", FPoint(30.0f, 10.0f));
+    shell->AcceptMessage(enter);
+    EXPECT_FALSE(shell->IsFlat());
+    EXPECT_EQ(shell->GetMode(), BeautyMover::kDragging);
+    EXPECT_EQ(draggedDecorationId, shell->GetUniqueId());
+    // It grows from the inventory's size to its tank size in a quarter of a second.
+    shell->Update(0.01f);
+    const float start = shell->GetScale();
+    EXPECT_LT(start, 0.9f);
+    for (int step = 0; step < 10; ++step)
+        shell->Update(0.05f);
+    EXPECT_FLOAT_EQ(shell->GetScale(), 1.0f);
+}
+
+}  // namespace
