@@ -27,7 +27,7 @@ namespace {
 constexpr float kBeautyMoverDegreesPerRadian = 180.0f / 3.1415927f;
 constexpr int kBeautyMoverMostTippedPurchases = 3;
 
-bool CancelTextExists()
+bool BeautyMoverCancelTextExists()
 {
     return Core::resourceManager.HasText("CancelToBuy");
 }
@@ -92,7 +92,7 @@ void BeautyMover::MakePanel()
 void BeautyMover::StartPurchaseTip()
 {
     const int shown = gameInfo.getLocalInt("cancelTipShown", 0) + 1;
-    if (!CancelTextExists() || shown > kBeautyMoverMostTippedPurchases)
+    if (!BeautyMoverCancelTextExists() || shown > kBeautyMoverMostTippedPurchases)
         return;
     cancelTipAlpha = 0.0f;
     cancelTipVisible = true;
@@ -245,7 +245,8 @@ Beauty::FishPointDescription BeautyMover::GetFishPointDescription(int index) con
     FishPointDescription point = points[std::size_t(index)];
     const float tilt = TankView().GetTilt();
     const auto turn = [tilt](const math::Vector3& v) {
-        return math::Vector3(v.x, v.y * std::cos(tilt) - v.z * std::sin(tilt), v.y * std::sin(tilt) + v.z * std::cos(tilt));
+        const float c = std::cos(tilt), s = std::sin(tilt);
+        return math::Vector3(v.x, v.y * c - v.z * s, v.y * s + v.z * c);
     };
     point.point.position = turn(point.point.position);
     point.lookTo = turn(point.lookTo);

@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kDecorationCoinAchievement = 24;
 
-bool TutorialShown(const std::string& name)
+bool BeautyMoverTutorialShown(const std::string& name)
 {
     return gameInfo.TutorialWasShow(name);
 }
@@ -134,7 +134,8 @@ void BeautyMover::StartSelling()
 {
     cancelTipVisible = false;
     MM::manager.PlaySample("beauty_sell", false);
-    if (!TutorialShown("Beauty") && (TutorialShown("ThisIsStar") || !TutorialShown("ThisIsStarBegining")))
+    if (!BeautyMoverTutorialShown("Beauty") &&
+        (BeautyMoverTutorialShown("ThisIsStar") || !BeautyMoverTutorialShown("ThisIsStarBegining")))
         SendToTankScreen("ShowTutorial", "Beauty");
 }
 
@@ -189,7 +190,7 @@ bool BeautyMover::AcceptPanelMessage(const Message& message)
         panel->AcceptMessage(Message("Set_STATE_DISAPPEARANCE"));
         if (currentDecorationPanel == panel.get()) {
             currentDecorationPanel = nullptr;
-            if (!TutorialShown("Beauty") && TutorialShown("ThisIsStar"))
+            if (!BeautyMoverTutorialShown("Beauty") && BeautyMoverTutorialShown("ThisIsStar"))
                 SendToTankScreen("ShowTutorial", "Beauty");
         }
         return true;
@@ -272,7 +273,7 @@ void BeautyMover::Sell()
     coins.getVariables().setVector3("3DPosition", position + math::Vector3(0.0f, 50.0f, 0.0f));
     SendToTankScreen(coins);
     SendSaleBubbles();
-    if (!TutorialShown("ExitRegim"))
+    if (!BeautyMoverTutorialShown("ExitRegim"))
         SendToTankScreen("StopTutorialTimer");
 }
 

@@ -520,7 +520,8 @@ IPoint DecorationMiddle(BeautyMover& decoration)
 {
     const float tilt = TankView().GetTilt();
     const float up = decoration.GetHeight() * decoration.GetScale() / 2.0f;
-    const math::Vector3 middle = decoration.GetPosition() + math::Vector3(0.0f, up * std::cos(tilt), up * std::sin(tilt));
+    const math::Vector3 middle =
+        decoration.GetPosition() + math::Vector3(0.0f, up * std::cos(tilt), up * std::sin(tilt));
     return TankView().Get2DScreenPosFrom3DSpacePos(middle).ToIPoint();
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-IPoint Shifted(const IPoint& p, int dx, int dy)
+IPoint MoverShifted(const IPoint& p, int dx, int dy)
 {
     return IPoint(p.x + dx, p.y + dy);
 }
@@ -20,10 +20,10 @@ TEST_F(MoverTest, ADragBeginsOnlyBeyondTheMoveOffset)
     ASSERT_TRUE(shell->ContainsPoint(press));
     ASSERT_TRUE(shell->MouseDown(press));
     EXPECT_EQ(shell->GetMode(), BeautyMover::kPressed);
-    shell->MouseMove(Shifted(press, 18, 24));  // exactly 30 pixels
+    shell->MouseMove(MoverShifted(press, 18, 24));  // exactly 30 pixels
     EXPECT_EQ(shell->GetMode(), BeautyMover::kPressed);
     EXPECT_EQ(draggedDecorationId, -1);
-    shell->MouseMove(Shifted(press, 18, 25));
+    shell->MouseMove(MoverShifted(press, 18, 25));
     EXPECT_EQ(shell->GetMode(), BeautyMover::kDragging);
     EXPECT_EQ(draggedDecorationId, shell->GetUniqueId());
     // A release without a move past the offset puts it back to rest.
