@@ -463,6 +463,8 @@ TEST(TankScreen, MouseMovesCollectDroppedStarsAndCoinsAndADragRipplesTheWater)
                              },
                              [&] {
                                  app.capture = true;
+                                 // The press drops food on random paths: the same ones whatever ran before.
+                                 Core::SeedRand(1);
                                  PostMouseMove(IPoint(200, 300));
                                  Platform::PostMessage({Platform::WM_LBUTTONDOWN, 1, WindowPoint(IPoint(200, 300))});
                                  dragFrame = app.frame;
