@@ -10,19 +10,26 @@
 // experience stars dropped (held on the floor, as without the experience
 // bar), a drag through the water ringing it every frame, the ripple capture
 // and the stars' flight pass (target: under 4 ms).
+// "TankFrameOf15DecorationsOneDragged": the same tank with 15 sample
+// decorations on the floor, one of them dragged along the floor every frame
+// (target: under 4 ms).
 
 #include "app/GameBindings.h"
 #include "aquarium/BaseTankItem.h"
 #include "aquarium/ThreeD.h"
 #include "core/math/Random.h"
 #include "core/messages/Message.h"
+#include "core/xml/XmlReaders.h"
 #include "core/script/LuaRuntime.h"
+#include "common/XmlFile.h"
+#include "decor/BeautyMover.h"
 #include "fish/Fish.h"
 #include "fish/FishFood.h"
 #include "render/RenderDeviceInterface.h"
 #include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
 #include "state/TankInfo.h"
+#include "state/TankScreenState.h"
 #include "tank/Tank.h"
 #include "tank/XpStar.h"
 
@@ -43,6 +50,7 @@ constexpr int kTankSchoolSize = 10;
 constexpr int kTankSingles = 40;
 constexpr int kTankFood = 30;
 constexpr int kTankStars = 30;
+constexpr int kTankDecorations = 15;
 const int kTankSingleKinds[] = {1, 2, 4, 5, 6, 7, 9, 10, 11, 13};
 
 class BenchTank {
@@ -107,7 +115,46 @@ public:
         tank->DrawDisappearingXpStars(true);
     }
 
+    // 15 decorations of the sample file along the floor; the first is
+    // picked up as in the design state, to be dragged by every frame.
+    bool PlaceDecorations()
+    {
+        decorationsFile = XmlFile::Open("Decorations.xml");
+        const rapidxml::xml_node<char>* root = decorationsFile ? decorationsFile->GetRoot() : nullptr;
+        if (!root || !root->first_node())
+            return false;
+        gameInfo.setGlobalFloat("DecorationSizeCoefficient", 1.0f);
+        const rapidxml::xml_node<char>* element = root->first_node();
+        for (int i = 0; i < kTankDecorations; ++i) {
+            const math::Vector3 at(80.0f + 60.0f * float(i), 0.0f, -400.0f - 80.0f * float(i % 5));
+            auto decoration = std::make_shared<BeautyMover>(element, Xml::ReadStringOr(element, "t", "beauty"),
+                                                            element->name(), at, -1.0f, false, "ForgottenLegend");
+            tank->AddItem(decoration);
+            if (!dragged)
+                dragged = decoration;
+            element = element->next_sibling() ? element->next_sibling() : root->first_node();
+        }
+        tank->Update(kTankFrame);
+        TankScreenState::activeWidgetStates = {"Design"};
+        const float up = dragged->GetHeight() * dragged->GetScale() / 2.0f;
+        const FPoint middle =
+            TankView().Get2DScreenPosFrom3DSpacePos(dragged->GetPosition() + math::Vector3(0.0f, up, 0.0f));
+        dragged->MouseDown(middle.ToIPoint());
+        TankScreenState::activeWidgetStates.clear();
+        return dragged->GetMode() == BeautyMover::kDragging;
+    }
+
+    // A frame with the decoration following the mouse 7 pixels further.
+    void DraggedFrame()
+    {
+        dragX = dragX >= 800 ? 200 : dragX + 7;
+        tank->MouseMove(IPoint(dragX, 150));
+        tank->Update(kTankFrame);
+        tank->Draw();
+    }
+
     int DropCount() const { return int(tank->GetXpStars().size()); }
+    int DecorationCount() const { return int(tank->GetDecorations().size()); }
 
     void FishUpdates()
     {
@@ -161,6 +208,8 @@ private:
     OffscreenDevice device;
     int dragX = 100;
     std::optional<Tank> tank;
+    std::shared_ptr<XmlFile> decorationsFile;
+    std::shared_ptr<BeautyMover> dragged;
 };
 
 // Opens the bench tank and plays it for the frames given, so that the fish
@@ -200,6 +249,23 @@ void TankFrameOf30DropsAndRipples(benchmark::State& state)
     tank.reset();
 }
 
+void TankFrameOf15DecorationsOneDragged(benchmark::State& state)
+{
+    std::optional<BenchTank> tank;
+    if (!OpenPlayedTank(tank, state, 60))
+        return;
+    if (!tank->PlaceDecorations()) {
+        state.SkipWithError("the sample decorations could not be placed and picked up");
+        return;
+    }
+    for (int frame = 0; frame < 60; ++frame)
+        tank->DraggedFrame();
+    for (auto _ : state)
+        tank->DraggedFrame();
+    state.counters["decorations"] = tank->DecorationCount();
+    tank.reset();
+}
+
 void FishUpdatesOf50FishInTheTank(benchmark::State& state)
 {
     std::optional<BenchTank> tank;
@@ -229,6 +295,7 @@ void PickReadBackAfterTheTanksPickPass(benchmark::State& state)
 
 BENCHMARK(TankFrameOf50FishAndFallingFood)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TankFrameOf30DropsAndRipples)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TankFrameOf15DecorationsOneDragged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FishUpdatesOf50FishInTheTank)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PickReadBackAfterTheTanksPickPass)->Unit(benchmark::kMicrosecond);
 

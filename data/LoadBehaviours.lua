@@ -354,6 +354,16 @@ function NewDecorationBought(decoration)
     return 0
 end
 
+-- A press on a decoration (its "type" and "uniqueId"): the fish take no
+-- notice of it yet.
+function BeautyMouseDown(variables)
+end
+
+-- The player picks up, resizes, mirrors or sells the decoration of that
+-- unique id: no fish behaviour waits at decorations yet.
+function UserActingWithDecoration(uniqueId)
+end
+
 -- The tutorial the developer key T restarts: none.
 function GetNameTutorial()
     return ""

@@ -11,6 +11,10 @@ function PopupGroupLayerFunc(message)
         if message:is("Close", "CheckRelaxPopup") and Screen:isLayerOnScreen("RifGameFieldLayer") then
             SendToMatch3Field("RunMatch3LosePanel")
         end
+        -- The tank's decoration sale question (TankLayer.lua).
+        if message:is("Close") and AnswerTankSellQuestion then
+            AnswerTankSellQuestion(message)
+        end
     end
 end
 

@@ -47,6 +47,34 @@ function ReturnToTank(message, won)
     end
 end
 
+-- A decoration's sale question ("InitQuestion" with the question's name and
+-- the decoration's "uid_beauty"): no screen answers it yet, so this one
+-- asks it through the popup layer and, on "Ok", tells the decorations to
+-- sell the one asked about. One question at a time.
+local sellQuestionBeauty = nil
+
+local function AskSellQuestion(message)
+    sellQuestionBeauty = message:getVariables():getInt("uid_beauty")
+    local request = Message("PopupGroupLayer", "Init")
+    request:getVariables():setString("name", message:getData())
+    request:getVariables():setString("callingLayerName", "TankLayer")
+    request:getVariables():setString("callingWidgetName", "TankWidget")
+    PopupGroupLayerFunc(request)
+end
+
+-- Called by the popup layer with every answer it takes away.
+function AnswerTankSellQuestion(answer)
+    if not sellQuestionBeauty or string.find(answer:getData(), "QuestionSellBeauty_", 1, true) ~= 1 then
+        return
+    end
+    if answer:getVariables():getString("result") == "Ok" then
+        local sell = Message("RemoveDecoration")
+        sell:getVariables():setInt("uid_beauty", sellQuestionBeauty)
+        TankScreenWidget():AcceptMessage(sell)
+    end
+    sellQuestionBeauty = nil
+end
+
 -- The tank tutorial's return to the store lesson: no tutorial yet.
 function CheckForRunBackupTutorial() end
 
@@ -75,6 +103,8 @@ function TankLayerHandler(message)
         OpenMatch3Field()
     elseif message:is("PlayISpy") then
         OpenISpyLayer()
+    elseif message:is("InitQuestion") then
+        AskSellQuestion(message)
     else
         TankScreenWidget():AcceptMessage(message)
     end

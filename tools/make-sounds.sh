@@ -186,6 +186,13 @@ play AchieveIn synth 0.45 pluck G5 pluck B5 pluck D6 fade q 0.005 0.45 0.3 vol 0
 play ClickOnPlant synth 0.16 pinknoise band 2500 1200 fade q 0.01 0.16 0.12 vol 0.5
 play ClickOnBeauty synth 0.12 pluck A3 pluck E4 fade q 0.002 0.12 0.08 vol 0.6
 
+# A decoration picked up or put down, a purchase cancelled, paid for and a
+# decoration sold.
+play beauty_take synth 0.1 sine 500-800 fade q 0.005 0.1 0.06 vol 0.5
+play beauty_cancel synth 0.25 sine 600-300 fade q 0.005 0.25 0.15 vol 0.5
+play beauty_buy synth 0.35 pluck C5 pluck G5 fade q 0.005 0.35 0.25 vol 0.55
+play beauty_sell synth 0.4 pluck G5 pluck C6 pluck E6 fade q 0.005 0.4 0.3 vol 0.5
+
 # A happy fish blowing hearts: two soft rising blips.
 play FishHearts synth 0.32 sine 700-1100 sine 1050-1650 tremolo 12 60 fade q 0.01 0.32 0.18 vol 0.45
 
@@ -221,10 +228,8 @@ play TankAmbBubbles synth 0.6 sine 400-1300 tremolo 18 70 fade q 0.02 0.6 0.3 vo
 play TankAmbWater synth 4 brownnoise lowpass 500 tremolo 0.5 30 fade q 0.2 4 0.2 vol 0.25
 play TankAmbPump synth 3 sine 60 sine 90 tremolo 6 60 fade q 0.1 3 0.1 vol 0.3
 # The tank screen's HUD: a tool put down with the right button (a short
-# falling tick), a decoration taken up (a soft low pop), the tutorial fish
-# arriving for a new player (a rising bubbly swell) and the store button's
-# blink (a light shimmer).
+# falling tick), the tutorial fish arriving for a new player (a rising
+# bubbly swell) and the store button's blink (a light shimmer).
 play CancelCursor synth 0.12 sine 1400-700 fade q 0.003 0.12 0.08 vol 0.5
-play beauty_take synth 0.15 sine 260-520 fade q 0.005 0.15 0.1 vol 0.55
 play TutorialFishAppear synth 0.9 sine 300-900 tremolo 18 50 fade q 0.1 0.9 0.4 vol 0.4
 play StoreButtonEffect synth 0.5 sine 2000 sine 2600 tremolo 14 60 fade q 0.02 0.5 0.3 vol 0.35

@@ -50,6 +50,20 @@ for svg in "$sources"/*.svg; do
   rsvg-convert -o "$out/$name.png" "$svg"
 done
 
+# The decoration panel's buttons (bigger, smaller, mirror, sell) in three looks.
+decoration_panel_button() {
+  local name=$1 sign=$2 look fill
+  for look in Up Over Down; do
+    case $look in Up) fill="#1d6aa3" ;; Over) fill="#3b8fd0" ;; Down) fill="#0f4a78" ;; esac
+    sed -e "s|@LOOK@|$look|" -e "s|@FILL@|$fill|" -e "s|@SIGN@|$sign|" "$sources/DecorationPanelButton.svg.in" |
+      rsvg-convert -o "$out/DecorationPanel$name$look.png"
+  done
+}
+decoration_panel_button Plus '<path d="M13 7 V19 M7 13 H19"/>'
+decoration_panel_button Minus '<path d="M7 13 H19"/>'
+decoration_panel_button Rotate '<path d="M6 13 H20 M9 9 L5 13 L9 17 M17 9 L21 13 L17 17"/>'
+decoration_panel_button Sell '<path d="M17 8 C13 6 8 8 9 11 C10 14 17 12 17 16 C17 19 11 20 8 18 M13 5 V21"/>'
+
 # Buttons with their caption on the face (a popup draws its texts under its
 # buttons): the plain popup button in its three looks, named the base
 # followed by the look.

@@ -1,5 +1,6 @@
 #include "aquarium/AquariumBindings.h"
 
+#include "aquarium/BaseTankItem.h"
 #include "aquarium/ThreeD.h"
 #include "aquarium/Velocity.h"
 #include "core/script/LuaBinding.h"
@@ -8,6 +9,10 @@ using math::Vector3;
 
 void RegisterAquariumBindings(Script::Module& module)
 {
+    // Before the item classes that derive from it.
+    module.Class<BaseTankItem>("BaseTankItem")
+        .Method("GetName", [](BaseTankItem& item) { return item.GetName(); })
+        .Method("GetPosition", [](BaseTankItem& item) { return item.GetPosition(); });
     module.Class<ThreeD>("ThreeD")
         .Method("GetAllowedFishPos", [](const ThreeD& view, const Vector3& p) { return view.GetAllowedFishPos(p); })
         .Method("Get3DScreenPosFrom2DScreenPos",

@@ -16,7 +16,7 @@
 #include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
-#include "tank/TankScreenLink.h"
+#include "state/TankScreenLink.h"
 #include "widgets/Price.h"
 #include "widgets/TextPrinter.h"
 #include "widgets/UsualButton.h"

@@ -3,10 +3,10 @@
 #include "aquarium/BaseTankItem.h"
 #include "state/TankInfo.h"
 
-// A decoration ("plant" or "beauty") of a saved tank, kept as its record
-// until decorations can live in the tank: it stands at the record's
-// position, draws nothing, takes no input and writes its record back
-// unchanged when the tank saves, so a save never drops the player's
+// A decoration ("plant" or "beauty") of a saved tank whose name the
+// decorations file does not describe, kept as its record: it stands at the
+// record's position, draws nothing, takes no input and writes its record
+// back unchanged when the tank saves, so a save never drops the player's
 // decorations.
 class DecorationRecordItem : public BaseTankItem {
 public:

@@ -9,7 +9,7 @@
 #include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
-#include "tank/TankScreenLink.h"
+#include "state/TankScreenLink.h"
 
 #include <algorithm>
 

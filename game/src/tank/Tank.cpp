@@ -19,7 +19,7 @@
 #include "state/GameTables.h"
 #include "state/PlayerInfo.h"
 #include "tank/TankBackground.h"
-#include "tank/TankScreenLink.h"
+#include "state/TankScreenLink.h"
 #include "tank/TankItemDrawOrder.h"
 #include "tank/XpStar.h"
 #include "widgets/MessageVariables.h"

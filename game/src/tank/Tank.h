@@ -335,7 +335,10 @@ private:
     // The bought upgrades the level file lists for the background under
     // the root's element of the background's name.
     void LoadLevelUpgrades(const Xml::TiXmlElement* root, bool applyToPlayer);
-    void ItemsFromRecord(const TankInfo& record);
+    // withPanels: the decorations get their panels (not in the screensaver
+    // or a backdrop).
+    void ItemsFromRecord(const TankInfo& record, bool withPanels);
+    std::shared_ptr<BaseTankItem> DecorationFromRecord(const TankInfo::ItemInfo& record, bool withPanel);
     std::shared_ptr<Fish> FishFromRecord(const TankInfo::ItemInfo& record);
 
     // Sets the view globals to nil when this tank published them last.

@@ -13,7 +13,7 @@
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
 #include "tank/TankBackground.h"
-#include "tank/TankScreenLink.h"
+#include "state/TankScreenLink.h"
 #include "widgets/SmoothChangableFloat.h"
 
 namespace {

@@ -32,9 +32,6 @@ Fish* FishByDialogIndex(const Tank::Fishes& fishes, int n)
 
 void RegisterTankBindings(Script::Module& module)
 {
-    module.Class<BaseTankItem>("BaseTankItem")
-        .Method("GetName", [](BaseTankItem& item) { return item.GetName(); })
-        .Method("GetPosition", [](BaseTankItem& item) { return item.GetPosition(); });
     BindReferenceList<Tank::Fishes>(module, "Fishes").Method("getByDialogIndex", &FishByDialogIndex);
     BindReferenceList<Tank::FoodPieces>(module, "FoodPieces");
     BindReferenceList<Tank::Decorations>(module, "Decorations");

@@ -6,5 +6,5 @@ class Module;
 
 // The script classes of the tank's views: "Fishes" (with
 // "getByDialogIndex"), "FoodPieces", "Decorations", "XpStars" and
-// "TankCoins", and the class "BaseTankItem" of their elements.
+// "TankCoins" (their elements' class "BaseTankItem" is the aquarium's).
 void RegisterTankBindings(Script::Module& module);

@@ -19,7 +19,7 @@
 #include "scene/particles/ParticleEffect.h"
 #include "state/GameInfo.h"
 #include "tank/Tank.h"
-#include "tank/TankScreenLink.h"
+#include "state/TankScreenLink.h"
 #include "widgets/GameUtilities.h"
 #include "widgets/Panel.h"
 

@@ -13,7 +13,7 @@
 #include "state/SmallServices.h"
 #include "tank/TankBackground.h"
 #include "tank/TankCoin.h"
-#include "tank/TankScreenLink.h"
+#include "state/TankScreenLink.h"
 #include "tank/XpStar.h"
 #include "widgets/MessageVariables.h"
 #include "widgets/SmoothChangableFloat.h"

@@ -15,7 +15,7 @@
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
 #include "tank/TankCoin.h"
-#include "tank/TankScreenLink.h"
+#include "state/TankScreenLink.h"
 #include "widgets/MessageVariables.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 
 #include "aquarium/BaseTankItem.h"
 #include "core/messages/Message.h"
+#include "decor/DecorationPanel.h"
 #include "fish/Fish.h"
 #include "fish/FishScriptCalls.h"
 #include "gui/Cursor.h"
@@ -44,6 +45,9 @@ bool Tank::MouseDown(const IPoint& point)
         return tutorial.AllowsMouseDown(point);
     PressDeveloperButtons(point);
     const std::string tool = gameInfo.getGlobalString("CursorMode", "");
+    // The open decoration panel takes presses before the items, but not the landing net's.
+    if (tool != "LandingNetPanel" && currentDecorationPanel && currentDecorationPanel->MouseDown(point))
+        return true;
     if (tool == "LandingNetPanel" || tool == "MoveDecorationPanel") {
         for (auto item = items.rbegin(); item != items.rend(); ++item)
             if (TakesToolPress(tool, (*item)->GetName()) && (*item)->MouseDown(point))
@@ -92,6 +96,8 @@ void Tank::MouseMove(const IPoint& point)
         tutorial.AllowsMouseMove(point);
         return;
     }
+    if (currentDecorationPanel)
+        currentDecorationPanel->MouseMove(point);
     for (std::size_t i = 0; i < items.size(); ++i)
         items[i]->MouseMove(point);
     if (background)

@@ -5,6 +5,7 @@
 #include "core/messages/LuaCalls.h"
 #include "core/messages/Message.h"
 #include "core/xml/XmlReaders.h"
+#include "decor/BeautyMover.h"
 #include "fish/Fish.h"
 #include "fish/GregariousGroup.h"
 #include "resources/ResourceManager.h"
@@ -13,7 +14,7 @@
 #include "state/PlayerInfo.h"
 #include "tank/DecorationRecordItem.h"
 #include "tank/TankBackground.h"
-#include "tank/TankScreenLink.h"
+#include "state/TankScreenLink.h"
 
 #include <ctime>
 
@@ -72,7 +73,7 @@ void Tank::LoadTank(bool skipPollutionMessage)
     const TankInfo record = player->GetCurrentTankInfo();
     SetBackground(record.background);
     MakeGregariousGroups();
-    ItemsFromRecord(record);
+    ItemsFromRecord(record, !gameInfo.IsScreensaver());
     if (!skipPollutionMessage)
         SendToTankScreen("ShowPollution");
     TakeRippleShader();
@@ -89,7 +90,7 @@ void Tank::InitFromTankInfo(TankInfo record, bool detachedTank, bool skipInitial
     }
     SetBackground(record.background);
     MakeGregariousGroups();
-    ItemsFromRecord(record);
+    ItemsFromRecord(record, false);
 }
 
 void Tank::LoadFromTankInfoXml(const std::string& path, bool applyToPlayer)
@@ -207,16 +208,31 @@ void Tank::MakeGregariousGroups()
             gregariousGroups[kind] = std::make_shared<GregariousGroup>(kind);
 }
 
-void Tank::ItemsFromRecord(const TankInfo& record)
+void Tank::ItemsFromRecord(const TankInfo& record, bool withPanels)
 {
     for (const auto& entry : record.items) {
         if (IsDecorationType(entry->type))
-            items.push_back(std::make_shared<DecorationRecordItem>(*entry, backgroundName));
+            items.push_back(DecorationFromRecord(*entry, withPanels));
         else if (entry->IsFish()) {
             if (std::shared_ptr<Fish> fish = FishFromRecord(*entry))
                 items.push_back(fish);
         }
     }
+}
+
+// A decoration the decorations file does not describe keeps its record, so
+// that saving the tank never drops it.
+std::shared_ptr<BaseTankItem> Tank::DecorationFromRecord(const TankInfo::ItemInfo& record, bool withPanel)
+{
+    const rapidxml::xml_node<char>* root = gameInfo.GetDecorationsRoot();
+    const rapidxml::xml_node<char>* element = root ? root->first_node(record.name.c_str()) : nullptr;
+    if (!element) {
+        Core::LogError("Tank: the decorations file has no decoration \"" + record.name +
+                       "\"; its record is kept as it is");
+        return std::make_shared<DecorationRecordItem>(record, backgroundName);
+    }
+    return std::make_shared<BeautyMover>(element, record.type, record.name, record.position, record.sizeMultiplier,
+                                         record.mirrored, backgroundName, false, withPanel);
 }
 
 std::shared_ptr<Fish> Tank::FishFromRecord(const TankInfo::ItemInfo& record)

@@ -12,7 +12,7 @@
 #include "render/RenderDeviceInterface.h"
 #include "render/Texture.h"
 #include "state/GameInfo.h"
-#include "tank/TankScreenLink.h"
+#include "state/TankScreenLink.h"
 #include "widgets/HandButton.h"
 #include "widgets/MessageVariables.h"
 

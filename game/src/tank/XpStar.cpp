@@ -10,7 +10,7 @@
 #include "render/text/TText.h"
 #include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
-#include "tank/TankScreenLink.h"
+#include "state/TankScreenLink.h"
 
 #include <algorithm>
 #include <cmath>

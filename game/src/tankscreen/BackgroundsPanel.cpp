@@ -16,7 +16,7 @@
 #include "state/Achievement.h"
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
-#include "tank/TankScreenLink.h"
+#include "state/TankScreenLink.h"
 #include "tankscreen/BackgroundsListButton.h"
 #include "widgets/SmoothScrollableList.h"
 #include "widgets/UsualButton.h"

@@ -4,7 +4,7 @@
 #include "core/messages/Message.h"
 #include "gui/InputSystemImpl.h"
 #include "state/GameInfo.h"
-#include "tank/TankScreenLink.h"
+#include "state/TankScreenLink.h"
 #include "widgets/Button.h"
 
 namespace {

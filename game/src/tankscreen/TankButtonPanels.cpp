@@ -6,7 +6,7 @@
 #include "core/xml/XmlReaders.h"
 #include "gui/InputSystemImpl.h"
 #include "state/GameInfo.h"
-#include "tank/TankScreenLink.h"
+#include "state/TankScreenLink.h"
 #include "widgets/TankInterfaceButton.h"
 #include "widgets/Tooltip.h"
 #include "widgets/UsualButton.h"

@@ -10,6 +10,7 @@
 #include "state/AchievementPopups.h"
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
+#include "state/TankScreenState.h"
 #include "tank/CurrentTankReference.h"
 #include "tank/Tank.h"
 #include "widgets/Panel.h"
@@ -18,8 +19,8 @@
 #include <algorithm>
 #include <ctime>
 
-std::string TankWidget::currentWidgetState;
-std::set<std::string> TankWidget::activeWidgetStates;
+std::string& TankWidget::currentWidgetState = TankScreenState::currentWidgetState;
+std::set<std::string>& TankWidget::activeWidgetStates = TankScreenState::activeWidgetStates;
 
 namespace {
 

@@ -43,8 +43,9 @@ public:
 
     // The state last requested ("MainMenu" after construction), and the
     // states active in the last frame: one tank screen exists at a time.
-    static std::string currentWidgetState;
-    static std::set<std::string> activeWidgetStates;
+    // They live in TankScreenState, where the decorations read them.
+    static std::string& currentWidgetState;
+    static std::set<std::string>& activeWidgetStates;
 
     static constexpr float kIdleLimit = 20.0f;
     static constexpr float kPlayDelay = 0.2f;

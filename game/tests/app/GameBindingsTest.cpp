@@ -6,7 +6,7 @@
 #include "aquarium/Velocity.h"
 #include "fish/FishPath.h"
 #include "core/script/LuaBinding.h"
-#include "decor/Beauty.h"
+#include "decor/BeautyMover.h"
 #include "fish/Eyes.h"
 #include "fish/Face.h"
 #include "fish/Fins.h"
@@ -59,9 +59,16 @@ protected:
         fish = Fish::Create(info);
         Script::Module(L).Global("aFish", fish.get());
     }
+    // An empty decoration (its missing element is logged), handed out as a
+    // tank item: "aDecoration".
+    void MakeDecoration()
+    {
+        decoration = std::make_shared<BeautyMover>(nullptr, "beauty", "Shell", math::Vector3(), -1.0f, false, "");
+        Script::Module(L).Global("aDecoration", static_cast<BaseTankItem*>(decoration.get()));
+    }
     void TearDown() override
     {
-        Run("aFishPath, aVelocity, aFish = nil, nil, nil");
+        Run("aFishPath, aVelocity, aFish, aDecoration = nil, nil, nil, nil");
         fish.reset();
         GameScriptTest::TearDown();
     }
@@ -76,6 +83,7 @@ protected:
     std::shared_ptr<FishPanelsManager> panels;
     std::shared_ptr<Fish> fish;
     Beauty::FishPointDescription fishPoint;
+    std::shared_ptr<BeautyMover> decoration;
 };
 
 // The game's script interface by name. A class is checked on an object of
@@ -259,6 +267,10 @@ const ScriptClass kClasses[] = {
     {"FishPointDescription",
      "FishPointDescription(aFishPoint)",
      {"GetPos", "GetDirection", "GetLookTo", "GetEventName"}},
+    {"BeautyMover",
+     "aDecoration",
+     {"GetFishPointDescription", "GetFishPointDescriptionsSize", "GetUniqueId", "WaitForFish", "StopWaitingForFish",
+      "IsAllocationBad", "InStateNormal", "WaitingForFish", "GetId"}},
 };
 
 const char* const kGlobals[] = {"gameInfo", "_3D", "mainInput", "MODE_MATCH3", "MODE_ISPY"};
@@ -271,10 +283,6 @@ const std::vector<const char*> kLaterFunctions = {};
 
 const ScriptClass kLaterClasses[] = {
     {"FoodPiece", nullptr, {}},
-    {"BeautyMover",
-     nullptr,
-     {"GetFishPointDescription", "GetFishPointDescriptionsSize", "GetUniqueId", "WaitForFish", "StopWaitingForFish",
-      "IsAllocationBad", "InStateNormal", "WaitingForFish", "GetId"}},
     {"XpStar", nullptr, {}},
 };
 
@@ -284,6 +292,7 @@ TEST_F(GameScript, EveryNameOfTheInterfaceIsBoundOrLeftToItsSubsystem)
 {
     ActivePlayer();
     MakeFish();
+    MakeDecoration();
     EXPECT_EQ(std::size(kFunctions) + std::size(kLaterFunctions), 22u);
     EXPECT_EQ(std::size(kClasses) + std::size(kLaterClasses), 24u);
     EXPECT_EQ(std::size(kGlobals) + std::size(kLaterGlobals), 5u);

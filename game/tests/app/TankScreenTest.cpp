@@ -13,6 +13,8 @@
 #include "core/math/Random.h"
 #include "core/messages/MessageManagerImpl.h"
 #include "core/script/LuaRuntime.h"
+#include "decor/BeautyMover.h"
+#include "decor/DecorationPanel.h"
 #include "fish/Fish.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3ScreenRun.h"
@@ -85,17 +87,22 @@ int Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32
     return count;
 }
 
-// The "itemInfo" elements of the saved player's first tank, as text.
-std::vector<std::string> SavedFishRecords(const TestSupport::TempDir& copy)
+// The "itemInfo" elements of the saved player's tanks of the type, as text.
+std::vector<std::string> SavedRecords(const TestSupport::TempDir& copy, const std::string& type)
 {
     const std::string saved = TestSupport::ReadWholeFile(copy.File("home") + "/GameInfo.xml");
     std::vector<std::string> records;
     for (std::size_t at = saved.find("<itemInfo"); at != std::string::npos; at = saved.find("<itemInfo", at + 1)) {
         const std::string record = saved.substr(at, saved.find('>', at) - at);
-        if (record.find("type=\"fish\"") != std::string::npos)
+        if (record.find("type=\"" + type + "\"") != std::string::npos)
             records.push_back(record);
     }
     return records;
+}
+
+std::vector<std::string> SavedFishRecords(const TestSupport::TempDir& copy)
+{
+    return SavedRecords(copy, "fish");
 }
 
 float Attribute(const std::string& record, const std::string& name)
@@ -445,6 +452,8 @@ TEST(TankScreen, MouseMovesCollectDroppedStarsAndCoinsAndADragRipplesTheWater)
                              },
                              [&] {
                                  app.capture = true;
+                                 // The press drops food on random paths: the same ones whatever ran before.
+                                 Core::SeedRand(1);
                                  PostMouseMove(IPoint(200, 300));
                                  Platform::PostMessage({Platform::WM_LBUTTONDOWN, 1, WindowPoint(IPoint(200, 300))});
                                  dragFrame = app.frame;
@@ -519,6 +528,68 @@ bool StateShown(const char* state)
 }
 
 TEST(TankScreen, TheHudComesWithStartItsButtonsOpenDesignAndBackgroundsAndTheEyeHidesIt)
+
+// The shown tank's decoration of that name; null when it has none.
+BeautyMover* ShownDecoration(const std::string& name)
+{
+    if (std::shared_ptr<Tank> tank = ShownTank())
+        for (const auto& item : tank->GetItems())
+            if (auto* decoration = dynamic_cast<BeautyMover*>(item.get()); decoration && decoration->GetId() == name)
+                return decoration;
+    return nullptr;
+}
+
+// The screen point of the middle of a decoration's upright picture.
+IPoint DecorationMiddle(BeautyMover& decoration)
+{
+    const float tilt = TankView().GetTilt();
+    const float up = decoration.GetHeight() * decoration.GetScale() / 2.0f;
+    const math::Vector3 middle =
+        decoration.GetPosition() + math::Vector3(0.0f, up * std::cos(tilt), up * std::sin(tilt));
+    return TankView().Get2DScreenPosFrom3DSpacePos(middle).ToIPoint();
+}
+
+// A drag fed one move a frame: the press, ten moves along (dx, dy), the release.
+struct FedDrag {
+    IPoint from;
+    IPoint by;
+    int frame = -1;
+
+    // False while the drag runs.
+    bool Step(int now)
+    {
+        const int k = now - frame;
+        if (k == 0) {
+            PostMouseMove(from);
+            Platform::PostMessage({Platform::WM_LBUTTONDOWN, 1, WindowPoint(from)});
+        } else if (k <= 10) {
+            PostMouseMove(IPoint(from.x + by.x * k / 10, from.y + by.y * k / 10));
+        } else if (k == 11) {
+            Platform::PostMessage({Platform::WM_LBUTTONUP, 0, WindowPoint(from + by)});
+        }
+        return k > 12;
+    }
+};
+
+// A press and, a frame later, the release (a button changes its state once a frame).
+struct FedClick {
+    IPoint at;
+    int frame = -1;
+
+    bool Step(int now)
+    {
+        const int k = now - frame;
+        if (k == 0) {
+            PostMouseMove(at);
+            Platform::PostMessage({Platform::WM_LBUTTONDOWN, 1, WindowPoint(at)});
+        } else if (k == 2) {
+            Platform::PostMessage({Platform::WM_LBUTTONUP, 0, WindowPoint(at)});
+        }
+        return k > 3;
+    }
+};
+
+TEST(TankScreen, ADecorationIsDraggedResizedAndAnotherSoldThroughTheirPanels)
 {
     const char* source = std::getenv("QUILLAR_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
@@ -672,6 +743,66 @@ TEST(TankScreen, ANamedNewPlayerGetsTheTutorialArrowAndAClickInItsRectangleMoves
                              [&] {
                                  steps.push_back(ShownTank()->GetTutorialStepName());
                                  app.capture = true;
+
+        IPoint rabbitAt, chestAt;
+        float rabbitX = 0.0f, movedX = 0.0f;
+        bool panelShown = false, grown = false, sold = false, coins = false, gone = false;
+        std::vector<std::vector<std::uint32_t>> captured;
+        {
+        DrivenGameApplication app(30 * 60);
+        app.fixedStep = kStep;
+        FedDrag drag;
+        FedClick click;
+        OpenAquarium(app, copy, true);
+        app.steps.push_back({[] { return OnTankScreen() && ShownDecoration("Misc_Rabbit"); },
+                             [&] {
+                                 BeautyMover* rabbit = ShownDecoration("Misc_Rabbit");
+                                 rabbitAt = DecorationMiddle(*rabbit);
+                                 rabbitX = rabbit->GetPosition().x;
+                                 chestAt = DecorationMiddle(*ShownDecoration("Pirate_Chest"));
+                                 app.capture = true;
+                                 drag = FedDrag{rabbitAt, IPoint(100, 0), app.frame + 2};
+                             }});
+        app.steps.push_back({[&] { return drag.Step(app.frame); },
+                             [&] {
+                                 BeautyMover* rabbit = ShownDecoration("Misc_Rabbit");
+                                 panelShown = rabbit->GetPanel() && currentDecorationPanel == rabbit->GetPanel().get();
+                                 app.capture = true;
+                                 // The plus button, left on the panel's board.
+                                 const FPoint anchor = rabbit->GetPanelAnchor();
+                                 click = FedClick{IPoint(int(anchor.x) - 45, int(anchor.y)), app.frame + 2};
+                             }});
+        app.steps.push_back({[&] { return click.Step(app.frame); }, [] {}});
+        app.steps.push_back({[&] { return ShownDecoration("Misc_Rabbit")->GetSizeMultiplier() >= 1.049f; },
+                             [&] {
+                                 grown = true;
+                                 drag = FedDrag{chestAt, IPoint(40, 0), app.frame + 2};
+                             }});
+        app.steps.push_back({[&] { return drag.Step(app.frame); },
+                             [&] {
+                                 // The sell button, right on the panel's board.
+                                 const FPoint anchor = ShownDecoration("Pirate_Chest")->GetPanelAnchor();
+                                 click = FedClick{IPoint(int(anchor.x) + 45, int(anchor.y)), app.frame + 2};
+                             }});
+        app.steps.push_back({[&] { return click.Step(app.frame); }, [] {}});
+        // The sale question, answered "Ok" as a player's click would.
+        app.steps.push_back({[] { return Core::screen.GetMainLayerName() == "PopupGroupLayer"; },
+                             [] {
+                                 Core::messageManager.putMessage(Message("QuestionSellBeauty_realyOk", "up"));
+                                 Core::messageManager.putMessage(Message("QuestionSellBeauty_netOk", "up"));
+                             }});
+        app.steps.push_back({[] {
+                                 BeautyMover* chest = ShownDecoration("Pirate_Chest");
+                                 return !chest || chest->GetMode() == BeautyMover::kSelling;
+                             },
+                             [&] {
+                                 sold = true;
+                                 for (const auto& item : ShownTank()->GetItems())
+                                     coins = coins || item->GetType() == "tankCoin";
+                             }});
+        app.steps.push_back({[] { return ShownDecoration("Pirate_Chest") == nullptr; },
+                             [&] {
+                                 gone = true;
                                  app.Stop();
                              }});
         app.Start(false);
@@ -685,6 +816,38 @@ TEST(TankScreen, ANamedNewPlayerGetsTheTutorialArrowAndAClickInItsRectangleMoves
         // The first step's arrow stands above (512, 400), pointing down into
         // its rectangle; the next step's points at the play button.
         EXPECT_GT(DifferingIn(app.captured[0], app.captured[1], IRect(490, 405, 44, 60)), 400);
+
+        movedX = ShownDecoration("Misc_Rabbit") ? ShownDecoration("Misc_Rabbit")->GetPosition().x : 0.0f;
+        // As the program ends: the tank is saved, and the game state with the application.
+        gameInfo.SaveTankInfo();
+        app.Shutdown();
+        captured = app.captured;
+        }
+
+        ASSERT_EQ(captured.size(), 2u);
+        KeepPicture(captured[0], "TankScreenDecorations.png");
+        KeepPicture(captured[1], "TankScreenDecorationMoved.png");
+        // The chest stands on the light sand; the rabbit is drawn where it
+        // stood and then where it was dragged to.
+        const std::uint32_t chest = captured[0][std::size_t(chestAt.y) * 1024 + std::size_t(chestAt.x)];
+        EXPECT_LT(ChannelSum(chest), 450) << chestAt.x << ", " << chestAt.y;
+        EXPECT_GT(ChangedAround(captured[0], captured[1], rabbitAt), 100);
+        EXPECT_GT(ChangedAround(captured[0], captured[1], rabbitAt + IPoint(100, 0)), 100);
+        EXPECT_TRUE(panelShown);
+        EXPECT_GT(movedX, rabbitX + 50.0f) << "the rabbit followed the drag";
+        EXPECT_TRUE(grown);
+        EXPECT_TRUE(sold);
+        EXPECT_TRUE(coins) << "the sale drops coins";
+        EXPECT_TRUE(gone) << "the sold chest fades out and leaves the tank";
+        // The design inventory's records are saved beside the tank's.
+        std::string rabbit;
+        for (const std::string& record : SavedRecords(copy, "beauty")) {
+            EXPECT_EQ(record.find("name=\"Pirate_Chest\""), std::string::npos) << "the sold chest is not saved";
+            if (record.find("name=\"Misc_Rabbit\"") != std::string::npos)
+                rabbit = record;
+        }
+        EXPECT_NEAR(Attribute(rabbit, "x"), movedX, 0.01f);
+        EXPECT_NEAR(Attribute(rabbit, "sizeMultiplier"), 1.05f, 1e-4f);
         EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
     });
 }

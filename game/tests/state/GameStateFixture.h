@@ -18,6 +18,8 @@
 struct GameInfoTestAccess {
     static std::vector<FishDescription>& Fishes() { return gameInfo.fishDescriptions; }
     static std::vector<DecorationDescription>& Decorations() { return gameInfo.decorationDescriptions; }
+    static std::shared_ptr<XmlFile>& CommonDescriptions() { return gameInfo.commonDescriptions; }
+    static rapidxml::xml_node<>*& DecorationsRoot() { return gameInfo.decorationsRoot; }
     static std::map<std::string, std::shared_ptr<PlayerInfo>>& Players() { return gameInfo.players; }
     static std::vector<RankEntry>& Ranks() { return gameInfo.rankTable; }
     static std::vector<TankPrice>& TankPrices() { return gameInfo.tankPrices; }

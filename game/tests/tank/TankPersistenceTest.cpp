@@ -5,6 +5,8 @@
 #include "fish/Bubble3D.h"
 #include "state/PlayerInfo.h"
 #include "support/LogCapture.h"
+#include "decor/BeautyMover.h"
+#include "fixtures/XmlTestDocument.h"
 #include "tank/DecorationRecordItem.h"
 #include "tank/TankBackground.h"
 #include "tank/Tank.h"
@@ -115,6 +117,39 @@ TEST_F(TankPersistence, FishAndDecorationRecordsComeBackThroughThePlayerFile)
             EXPECT_FLOAT_EQ(after.position.y, before.position.y) << i;
     }
     EXPECT_EQ(saved[2].name, "Castle");
+}
+
+TEST_F(TankPersistence, DecorationRecordsBecomeMovableDecorationsAndUndescribedOnesStayRecords)
+{
+    XmlTestDocument decorations("<Decorations><Castle t=\"beauty\" price=\"200\"/></Decorations>");
+    GameInfoTestAccess::DecorationsRoot() = decorations.Root();
+    DecorationDescription castle;
+    castle.name = "Castle";
+    castle.price = 200;
+    GameInfoTestAccess::Decorations().push_back(castle);
+    gameInfo.setGlobalFloat("PriceToPulch", 0.1f);
+    Record().AddItemInfo(Decoration("beauty", "Castle", 0.0f));
+    Record().AddItemInfo(Decoration("plant", "Weed", 0.0f));
+    LogCapture log;
+    Tank tank(true);
+    tank.LoadTank(true);
+    ASSERT_EQ(tank.GetItems().size(), 2u);
+    auto* placed = dynamic_cast<BeautyMover*>(tank.GetItems()[0].get());
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->GetMode(), BeautyMover::kNormal);
+    EXPECT_FLOAT_EQ(placed->GetPosition().x, 120.0f);
+    EXPECT_FLOAT_EQ(placed->GetSizeMultiplier(), 1.5f);
+    EXPECT_TRUE(placed->IsMirrored());
+    EXPECT_NE(dynamic_cast<DecorationRecordItem*>(tank.GetItems()[1].get()), nullptr);
+    EXPECT_NE(log.Text().find("no decoration \"Weed\""), std::string::npos);
+    tank.SaveTankInfo(false);
+    ASSERT_EQ(Record().items.size(), 2u);
+    EXPECT_EQ(Record().items[0]->name, "Castle");
+    EXPECT_FLOAT_EQ(Record().items[0]->sizeMultiplier, 1.5f);
+    EXPECT_TRUE(Record().items[0]->mirrored);
+    EXPECT_EQ(Record().items[0]->pulchritude, 20) << "the price's beauty";
+    EXPECT_EQ(Record().items[1]->pulchritude, 7) << "kept as read";
+    GameInfoTestAccess::DecorationsRoot() = nullptr;
 }
 
 TEST_F(TankPersistence, RecordsOfUnknownKindsAndTypesAreSkippedWithALogLine)

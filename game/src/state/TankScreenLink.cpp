@@ -1,4 +1,4 @@
-#include "tank/TankScreenLink.h"
+#include "state/TankScreenLink.h"
 
 #include "core/Log.h"
 #include "core/messages/Message.h"
