@@ -8,8 +8,10 @@
 // "PickReadBack" the wait of reading the pick pixel back after the tank's
 // pick drawing. "TankFrameOf30DropsAndRipples": the same tank with 30
 // experience stars dropped (held on the floor, as without the experience
-// bar), a drag through the water ringing it every frame, the ripple capture
-// and the stars' flight pass (target: under 4 ms).
+// bar), a drag through the water ringing it every frame, post effects on:
+// the update's ripple capture (a second scene draw into a target) and the
+// composition through the "Ripple" shader, and the stars' flight pass
+// (target: under 4 ms).
 // "TankFrameOf15DecorationsOneDragged": the same tank with 15 sample
 // decorations on the floor, one of them dragged along the floor every frame
 // (target: under 4 ms).
@@ -96,10 +98,14 @@ public:
         tank->Draw();
     }
 
+    // The stars, and the drag's start with post effects on (the tank takes
+    // the ripple shader as a loaded tank does).
     void DropStars()
     {
         for (int i = 0; i < kTankStars; ++i)
             tank->AddItem(std::make_shared<XpStar>(*tank, float(40 + (i * 97) % 940), 500.0f, 5, "xpStar", 0, ""));
+        gameInfo.setGlobalBool("ShowPostEffect", true);
+        tank->TakeRippleShader();
         tank->AcceptMessage(Message("AddRipple"));
     }
 
@@ -109,8 +115,7 @@ public:
     {
         dragX = dragX >= 900 ? 100 : dragX + 25;
         tank->MouseMove(IPoint(dragX, 300));
-        tank->Update(kTankFrame);
-        tank->CaptureForRipples();
+        tank->Update(kTankFrame);  // ends with the ripple capture
         tank->Draw();
         tank->DrawDisappearingXpStars(true);
     }
@@ -247,6 +252,7 @@ void TankFrameOf30DropsAndRipples(benchmark::State& state)
         tank->RippledFrame();
     state.counters["drops"] = tank->DropCount();
     tank.reset();
+    gameInfo.setGlobalBool("ShowPostEffect", false);
 }
 
 void TankFrameOf15DecorationsOneDragged(benchmark::State& state)
