@@ -547,7 +547,13 @@ TEST(HiddenObjectScreen, AHintFliesAndAWonLevelsStatisticsPayItsTotal)
                                      }});
             driven->steps.push_back({[driven] { return driven->frame > driven->markFrame + 30; },
                                      [driven] { driven->capture = true; }});
+            // The first press skips the show, the second one closes the screen.
             driven->steps.push_back({[driven] { return !driven->capture; },
+                                     [driven] {
+                                         Click(kListArea);
+                                         driven->markFrame = driven->frame;
+                                     }});
+            driven->steps.push_back({[driven] { return driven->frame > driven->markFrame + 2; },
                                      [driven] {
                                          Click(kListArea);
                                          driven->markFrame = driven->frame;
