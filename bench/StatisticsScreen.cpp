@@ -66,6 +66,7 @@ void StatisticsFrame(benchmark::State& state)
     InFolder inFolder(BenchDataFolder());
     Core::resourceManager.LoadResourceFile("Resources.xml");
     Core::resourceManager.LoadResourceFile("Match3Resources.xml");
+    Core::resourceManager.LoadResourceFile("StatisticsResources.xml");
     Core::resourceManager.UploadGroup("Match3");
     Core::resourceManager.LoadExcelTexts("Match3Texts.xml", false);
     gameInfo.LoadArtefacts();

@@ -11,6 +11,8 @@ LoadText("PopupsTexts.xml")
 LoadResource("ExtrasResources.xml")
 LoadResource("FishAtlasResources.xml")
 LoadResource("Match3Resources.xml")
+-- The level-complete statistics panel's pictures.
+LoadResource("StatisticsResources.xml")
 LoadText("Match3Texts.xml")
 LoadEffects("effects/Match3Effects.xml")
 LoadEffects("effects/Match3Breaking.xml")

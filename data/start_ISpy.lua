@@ -17,6 +17,10 @@ GUI:LoadLayers("MainMenu.xml")
 -- shows the match-3 play effects' "TimeIsUp" at a time-out.
 LoadResource("ISpyResources.xml")
 LoadText("ISpyPanelsTexts.xml")
+-- The statistics screen after a won level: the match-3 screen's panel
+-- pictures, title texts, total caption and click-to-continue line.
+LoadResource("StatisticsResources.xml")
+LoadText("Match3Texts.xml")
 LoadEffects("effects/Match3Play.xml")
 -- The bubbles of the scenes' emitters and of finds, and the effects of
 -- finds, of the list of items to find and of wrong clicks.

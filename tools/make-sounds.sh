@@ -207,3 +207,8 @@ play BackgroundBuy synth 0.8 pluck C5 pluck E5 pluck G5 fade q 0.005 0.8 0.5 vol
 play AddStar synth 0.3 sine 1568 sine 2349 tremolo 16 50 fade q 0.01 0.3 0.2 vol 0.4
 play TankXPStarFly synth 0.6 sine 1200-3000 sine 1800-4200 tremolo 24 60 fade q 0.005 0.6 0.3 vol 0.4
 play Riple synth 1.5 brownnoise lowpass 700 tremolo 6 40 fade q 0.05 1.5 0.05 vol 0.5
+
+# The hidden-object statistics screen: a row's caption appearing (a soft
+# rising swish of bubbles) and the total popping up (a bright four-note chime).
+play ispy_line_appear synth 0.2 sine 500-1300 tremolo 20 40 fade q 0.005 0.2 0.12 vol 0.4
+play ispy_total_money synth 0.8 pluck C5 pluck E5 pluck G5 pluck C6 fade q 0.005 0.8 0.5 vol 0.5

@@ -545,15 +545,16 @@ TEST(HiddenObjectScreen, AHintFliesAndAWonLevelsStatisticsPayItsTotal)
                                              ScreenWidget()->statisticsRecord.getVariables().getInt("gameTotal");
                                          driven->markFrame = driven->frame;
                                      }});
+            // The first press skips the title and the rows; the money and
+            // shells still pop up; the second press closes the screen.
             driven->steps.push_back({[driven] { return driven->frame > driven->markFrame + 30; },
-                                     [driven] { driven->capture = true; }});
-            // The first press skips the show, the second one closes the screen.
-            driven->steps.push_back({[driven] { return !driven->capture; },
                                      [driven] {
                                          Click(kListArea);
                                          driven->markFrame = driven->frame;
                                      }});
-            driven->steps.push_back({[driven] { return driven->frame > driven->markFrame + 2; },
+            driven->steps.push_back({[driven] { return driven->frame > driven->markFrame + 150; },
+                                     [driven] { driven->capture = true; }});
+            driven->steps.push_back({[driven] { return !driven->capture; },
                                      [driven] {
                                          Click(kListArea);
                                          driven->markFrame = driven->frame;
