@@ -28,6 +28,14 @@ LoadEffects("effects/ISpyBubbles.xml")
 LoadEffects("effects/ISpyFind.xml")
 -- The diver level's numbered bubbles.
 LoadEffects("effects/ISpyDiver.xml")
+-- The aquarium a won level returns to (TankLayer.lua loads its layer):
+-- the fish's behaviours, the effects of its fish, bubbles, water and
+-- decorations.
+LoadEffects("effects/Decorations.xml")
+LoadEffects("effects/Fish.xml")
+LoadEffects("effects/Bubbles.xml")
+LoadEffects("effects/Water.xml")
+LuaDoFile("LoadBehaviours.lua")
 GUI:LoadLayers("ISpyLayer.xml")
 -- Its game menu (the stand-in of the match-3 screen's), lose popup and help.
 GUI:LoadLayers("GameMenuPopupLayer.xml")
