@@ -82,6 +82,7 @@ bool OpenStatisticsStage(benchmark::State& state)
         Core::resourceManager.UploadGroup("Match3");
         Core::resourceManager.UploadGroup("ISpy");
         Core::resourceManager.LoadExcelTexts("Match3Texts.xml", false);
+        Core::resourceManager.LoadExcelTexts("StatisticsTexts.xml", false);
         Core::resourceManager.LoadExcelTexts("ISpyPanelsTexts.xml", false);
         gameInfo.LoadArtefacts();
     }

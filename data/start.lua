@@ -14,6 +14,7 @@ LoadResource("Match3Resources.xml")
 -- The level-complete statistics panel's pictures.
 LoadResource("StatisticsResources.xml")
 LoadText("Match3Texts.xml")
+LoadText("StatisticsTexts.xml")
 LoadEffects("effects/Match3Effects.xml")
 LoadEffects("effects/Match3Breaking.xml")
 LoadEffects("effects/Decorations.xml")

@@ -20,7 +20,7 @@ LoadText("ISpyPanelsTexts.xml")
 -- The statistics screen after a won level: the match-3 screen's panel
 -- pictures, title texts, total caption and click-to-continue line.
 LoadResource("StatisticsResources.xml")
-LoadText("Match3Texts.xml")
+LoadText("StatisticsTexts.xml")
 LoadEffects("effects/Match3Play.xml")
 -- The bubbles of the scenes' emitters and of finds, and the effects of
 -- finds, of the list of items to find and of wrong clicks.
@@ -29,11 +29,10 @@ LoadEffects("effects/ISpyFind.xml")
 -- The diver level's numbered bubbles.
 LoadEffects("effects/ISpyDiver.xml")
 -- The aquarium a won level returns to (TankLayer.lua loads its layer):
--- the fish's behaviours, the effects of its fish, bubbles, water and
--- decorations.
+-- the fish's behaviours, the effects of its fish, water and decorations
+-- (its bubbles are the scenes' ones).
 LoadEffects("effects/Decorations.xml")
 LoadEffects("effects/Fish.xml")
-LoadEffects("effects/Bubbles.xml")
 LoadEffects("effects/Water.xml")
 LuaDoFile("LoadBehaviours.lua")
 GUI:LoadLayers("ISpyLayer.xml")
