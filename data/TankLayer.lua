@@ -49,7 +49,12 @@ function TankLayerHandler(message)
     if message:is("Layer") then
         return
     elseif message:is("Play", "press") then
-        messageManager:putMessage(Message("PlayMatch3"))
+        -- The level of the mode the game runs in.
+        if gameInfo:GetGameMode() == MODE_ISPY then
+            messageManager:putMessage(Message("PlayISpy"))
+        else
+            messageManager:putMessage(Message("PlayMatch3"))
+        end
     elseif message:is("Menu", "press") then
         TankScreenWidget():AcceptMessage(Message("SetWidgetState", "MainMenu"))
         gameInfo:SaveTankInfo()
