@@ -8,6 +8,9 @@
 // thread that updates and draws), "draws" (GL draw calls) and "allocations"
 // (heap allocations of the update and the drawing) and "rows" (the rows
 // present, 6).
+// The hidden-object screen's case does the same with its four rows, the
+// money total and the shells beside it, built again once its click text has
+// shown for a second.
 
 #include "AllocationCounter.h"
 #include "BenchMain.h"
@@ -18,6 +21,7 @@
 #include "render/gl/GlDevice.h"
 #include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
+#include "statistics/ISpyStatistics.h"
 #include "statistics/Statistics.h"
 #include "support/DataFolder.h"
 
@@ -25,7 +29,9 @@
 #include <epoxy/gl.h>
 
 #include <ctime>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -58,26 +64,50 @@ Message WonLevelRecord()
     return record;
 }
 
-void StatisticsFrame(benchmark::State& state)
+// The render device and the pictures and texts of both screens, made at the
+// first case and kept for the program: a second load of the same resource
+// descriptions after a release would find the first one's sheets gone.
+std::optional<OffscreenDevice> stage;
+
+bool OpenStatisticsStage(benchmark::State& state)
 {
-    OffscreenDevice offscreen(state);
-    if (!offscreen.IsOpen())
+    if (stage)
+        return stage->IsOpen();
+    stage.emplace(state);
+    if (stage->IsOpen()) {
+        InFolder inFolder(BenchDataFolder());
+        for (const char* file : {"Resources.xml", "PopupsResources.xml", "Match3Resources.xml",
+                                 "StatisticsResources.xml", "ISpyResources.xml"})
+            Core::resourceManager.LoadResourceFile(file);
+        Core::resourceManager.UploadGroup("Match3");
+        Core::resourceManager.UploadGroup("ISpy");
+        Core::resourceManager.LoadExcelTexts("Match3Texts.xml", false);
+        Core::resourceManager.LoadExcelTexts("StatisticsTexts.xml", false);
+        Core::resourceManager.LoadExcelTexts("ISpyPanelsTexts.xml", false);
+        gameInfo.LoadArtefacts();
+    }
+    return stage->IsOpen();
+}
+
+void CloseStatisticsStage()
+{
+    if (!stage)
         return;
-    InFolder inFolder(BenchDataFolder());
-    Core::resourceManager.LoadResourceFile("Resources.xml");
-    Core::resourceManager.LoadResourceFile("Match3Resources.xml");
-    Core::resourceManager.UploadGroup("Match3");
-    Core::resourceManager.LoadExcelTexts("Match3Texts.xml", false);
-    gameInfo.LoadArtefacts();
-    Core::SeedRand(39);
-    XmlFile description("Match3Description.xml");
-    const Message record = WonLevelRecord();
-    auto statistics = std::make_unique<Statistics>(description.GetRoot(), nullptr, record);
+    Core::resourceManager.ReleaseAllTextures();
+    stage.reset();
+}
+
+// Updates and draws the screen made by make once a frame, building it again
+// whenever shown(screen, dt) says it has been on show long enough.
+template <class Screen, class Make, class Shown>
+void MeasureStatisticsFrames(benchmark::State& state, Make make, Shown shown)
+{
+    OffscreenDevice& offscreen = *stage;
+    std::unique_ptr<Screen> statistics = make();
     Render::RenderDeviceImpl& device = offscreen.device;
     const std::uint64_t drawsBefore = device.GetGlDevice()->GetDrawCallCount();
     double cpu = 0.0;
     long allocations = 0;
-    float liveTime = 0.0f;
     for (auto _ : state) {
         const long allocationsStart = BenchAllocations::count.load();
         const double start = ThreadCpuSeconds();
@@ -88,9 +118,8 @@ void StatisticsFrame(benchmark::State& state)
         device.EndScene();
         cpu += ThreadCpuSeconds() - start;
         allocations += BenchAllocations::count.load() - allocationsStart;
-        liveTime = statistics->ButtonsLive() ? liveTime + kStatisticsFrame : 0.0f;
-        if (liveTime > kLiveSeconds)
-            statistics = std::make_unique<Statistics>(description.GetRoot(), nullptr, record);
+        if (shown(*statistics, kStatisticsFrame))
+            statistics = make();
     }
     glFinish();
     const double frames = double(state.iterations());
@@ -99,12 +128,65 @@ void StatisticsFrame(benchmark::State& state)
     state.counters["draws"] = benchmark::Counter(double(draws) / frames);
     state.counters["allocations"] = benchmark::Counter(double(allocations) / frames);
     state.counters["rows"] = benchmark::Counter(double(statistics->GetRowStripes().size()));
-    statistics.reset();
-    Core::resourceManager.ReleaseAllTextures();
+}
+
+void StatisticsFrame(benchmark::State& state)
+{
+    if (!OpenStatisticsStage(state))
+        return;
+    InFolder inFolder(BenchDataFolder());
+    Core::SeedRand(39);
+    XmlFile description("Match3Description.xml");
+    const Message record = WonLevelRecord();
+    float liveTime = 0.0f;
+    MeasureStatisticsFrames<Statistics>(
+        state, [&] { return std::make_unique<Statistics>(description.GetRoot(), nullptr, record); },
+        [&liveTime](const Statistics& statistics, float dt) {
+            liveTime = statistics.ButtonsLive() ? liveTime + dt : 0.0f;
+            return liveTime > kLiveSeconds;
+        });
+}
+
+// A won hidden-object level with shells found and the no-hint bonus earned.
+Message WonISpyLevelRecord()
+{
+    Message record("StatisticsInformation");
+    VariableSet& values = record.getVariables();
+    values.setInt("totalItemsMoney", 1240);
+    values.setInt("shellsFound", 3);
+    values.setInt("timeBonus", 350);
+    values.setInt("levelBonus", 100);
+    values.setInt("noHintBonus", 100);
+    return record;
+}
+
+void ISpyStatisticsFrame(benchmark::State& state)
+{
+    if (!OpenStatisticsStage(state))
+        return;
+    InFolder inFolder(BenchDataFolder());
+    Core::SeedRand(39);
+    XmlFile settings("ISpySettings.xml");
+    const Message record = WonISpyLevelRecord();
+    MeasureStatisticsFrames<ISpyStatistics>(
+        state, [&] { return std::make_unique<ISpyStatistics>(settings.GetRoot(), record); },
+        [](const ISpyStatistics& statistics, float) { return statistics.GetClickTime() > kLiveSeconds; });
 }
 
 }  // namespace
 
 BENCHMARK(StatisticsFrame)->Unit(benchmark::kMillisecond)->MinTime(CaseMinTime(5.0));
+BENCHMARK(ISpyStatisticsFrame)->Unit(benchmark::kMillisecond)->MinTime(CaseMinTime(5.0));
 
-QUILLAR_BENCHMARK_MAIN();
+// As QUILLAR_BENCHMARK_MAIN (BenchMain.h), closing the stage at the end.
+int main(int argc, char** argv)
+{
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+    ::benchmark::Initialize(&argc, argv);
+    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    CloseStatisticsStage();
+    return 0;
+}

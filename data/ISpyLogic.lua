@@ -73,8 +73,8 @@ end
 
 -- Leaving the screen for the aquarium with what the level paid
 -- ("AddTankCoins" with the coins as integer parameter and "AddShells", or
--- an empty message). Until the hidden-object mode has its tank, the pay is
--- noted in the log and the player goes back to the main menu.
+-- an empty message): the tank screen gets the message and drops the coins
+-- and shells into the tank; its Play leads back to the next level.
 function ISpyGoToTank(message)
     local coins = 0
     local shells = 0
@@ -86,5 +86,5 @@ function ISpyGoToTank(message)
         end
     end
     WriteMessageToLog("ISpyGoToTank: " .. coins .. " coins, " .. shells .. " shells")
-    ShowMainMenu()
+    ReturnToTank(message, false)
 end

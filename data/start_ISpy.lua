@@ -17,6 +17,10 @@ GUI:LoadLayers("MainMenu.xml")
 -- shows the match-3 play effects' "TimeIsUp" at a time-out.
 LoadResource("ISpyResources.xml")
 LoadText("ISpyPanelsTexts.xml")
+-- The statistics screen after a won level: the match-3 screen's panel
+-- pictures, title texts, total caption and click-to-continue line.
+LoadResource("StatisticsResources.xml")
+LoadText("StatisticsTexts.xml")
 LoadEffects("effects/Match3Play.xml")
 -- The bubbles of the scenes' emitters and of finds, and the effects of
 -- finds, of the list of items to find and of wrong clicks.
@@ -24,6 +28,13 @@ LoadEffects("effects/ISpyBubbles.xml")
 LoadEffects("effects/ISpyFind.xml")
 -- The diver level's numbered bubbles.
 LoadEffects("effects/ISpyDiver.xml")
+-- The aquarium a won level returns to (TankLayer.lua loads its layer):
+-- the fish's behaviours, the effects of its fish, water and decorations
+-- (its bubbles are the scenes' ones).
+LoadEffects("effects/Decorations.xml")
+LoadEffects("effects/Fish.xml")
+LoadEffects("effects/Water.xml")
+LuaDoFile("LoadBehaviours.lua")
 GUI:LoadLayers("ISpyLayer.xml")
 -- Its game menu (the stand-in of the match-3 screen's), lose popup and help.
 GUI:LoadLayers("GameMenuPopupLayer.xml")

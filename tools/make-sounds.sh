@@ -233,3 +233,7 @@ play TankAmbPump synth 3 sine 60 sine 90 tremolo 6 60 fade q 0.1 3 0.1 vol 0.3
 play CancelCursor synth 0.12 sine 1400-700 fade q 0.003 0.12 0.08 vol 0.5
 play TutorialFishAppear synth 0.9 sine 300-900 tremolo 18 50 fade q 0.1 0.9 0.4 vol 0.4
 play StoreButtonEffect synth 0.5 sine 2000 sine 2600 tremolo 14 60 fade q 0.02 0.5 0.3 vol 0.35
+# The hidden-object statistics screen: a row's caption appearing (a soft
+# rising swish of bubbles) and the total popping up (a bright four-note chime).
+play ispy_line_appear synth 0.2 sine 500-1300 tremolo 20 40 fade q 0.005 0.2 0.12 vol 0.4
+play ispy_total_money synth 0.8 pluck C5 pluck E5 pluck G5 pluck C6 fade q 0.005 0.8 0.5 vol 0.5

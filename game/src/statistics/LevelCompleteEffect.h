@@ -61,6 +61,9 @@ private:
     FPoint titlePosition;
 };
 
+// The hidden-object statistics screen's title is the same animation.
+using ISpyLevelCompleteEffect = LevelCompleteEffect;
+
 // A caption character for one more source letter: one not yet used, else
 // one used once, at random; -1 when every character is used twice (or the
 // caption is empty).

@@ -4,9 +4,6 @@
 #include "core/messages/Message.h"
 #include "core/xml/XmlReaders.h"
 #include "match3fx/Match3TimerPanel.h"
-#include "render/Texture.h"
-#include "render/text/TText.h"
-#include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
 #include "statistics/CoinFlight.h"
 #include "statistics/CoinMoneyEffect.h"
@@ -15,6 +12,7 @@
 #include "statistics/StatisticsCellsLine.h"
 #include "statistics/StatisticsJewelsLine.h"
 #include "statistics/StatisticsLetter.h"
+#include "statistics/StatisticsPanel.h"
 #include "statistics/StatisticsStripe.h"
 #include "statistics/StatisticsTiming.h"
 #include "statistics/StatisticsTotalMoney.h"
@@ -27,9 +25,7 @@
 namespace {
 
 constexpr int kEnterKey = 13;
-constexpr int kWrapAddressing = 0;
 constexpr float kDrainUnits = 1.7f;
-const char* const kTotalCaptionId = "Match3StatisticsTotalMoney";
 
 std::unique_ptr<UsualButton> MakeButton(const char* name, int keyCode, rapidxml::xml_node<char>* root,
                                         const char* element)
@@ -75,18 +71,9 @@ Statistics::Statistics(rapidxml::xml_node<char>* root, std::shared_ptr<Match3Tim
       buttonReplay(MakeButton("StatReplay", -1, root, "buttonReplay")),
       timerPanel(std::move(timerPanel_))
 {
-    backgroundTexture = Core::resourceManager.GetTexture("Match3StatisticsBackground");
-    const char* frameNames[8] = {"LU", "LD", "RU", "RD", "Down", "Up", "Left", "Right"};
-    for (int i = 0; i < 8; ++i)
-        frameTextures[i] = Core::resourceManager.GetTexture(std::string("Match3StatisticsBigFrame") + frameNames[i]);
-    // The four edges are tiled between the corners.
-    for (int i = 4; i < 8; ++i)
-        if (frameTextures[i])
-            frameTextures[i]->SetAddressMode(kWrapAddressing);
+    panel = std::make_unique<StatisticsPanel>();
     if (timerPanel)
         timerPanel->ShowGoldCoin();
-    stripeSmallTexture = Core::resourceManager.GetTexture("Match3StatisticsStripeSmall");
-    stripeBigTexture = Core::resourceManager.GetTexture("Match3StatisticsStripeBigInsideBig");
     rapidxml::xml_node<char>* layout = Child(root, "Statistics");
     if (root && !layout)
         Core::LogError("Match3Description.xml: no \"Statistics\" element; the statistics panel uses its defaults");
@@ -215,38 +202,11 @@ void Statistics::BuildTotal(rapidxml::xml_node<char>* layout)
     rapidxml::xml_node<char>* total = Child(layout, "TotalMoney");
     totalStartProgress = Xml::ReadFloatOr(total, "startProgress", 0.0f) + offset;
     totalEndProgress = Xml::ReadFloatOr(total, "endProgress", 0.0f) + offset;
-    const float length = totalEndProgress - totalStartProgress;
-    const std::string caption = Core::resourceManager.GetText(kTotalCaptionId)->GetPlainText();
-    const float width = StyleTextWidth(kTotalCaptionId, caption);
-    const float middle = BackgroundWidth() / 2.0f;
-    std::string before;
-    for (const std::string& character : SplitCharacters(caption)) {
-        const float w0 = StyleTextWidth(kTotalCaptionId, before);
-        const float w1 = StyleTextWidth(kTotalCaptionId, before + character);
-        before += character;
-        // Centred caption; the outer letters start first, the middle ones
-        // last, each taking 0.5 units.
-        const float c = (w0 + w1) / 2.0f - width / 2.0f;
-        const float delay = width > 0.0f ? (width / 2.0f - std::fabs(c)) * (length - 0.5f) / (width / 2.0f) : 0.0f;
-        const float start = length > 0.0f ? std::clamp(delay / length, 0.0f, 1.0f) : 0.0f;
-        const float end = length > 0.0f ? std::clamp((delay + 0.5f) / length, 0.0f, 1.0f) : 1.0f;
-        totalLetters.push_back(Letter::Make(kTotalCaptionId, character,
-                                            FPoint(middle + c - (w1 - w0) / 2.0f, 112.0f), start, end, 1.2f));
-    }
-    closeScale.addKey(0.0f, 1.0f);
-    closeScale.addKey(0.3f, 1.01f);
-    closeScale.addKey(1.0f, 0.8f);
-    closeScale.CalculateGradient(false);
+    totalLetters = StatisticsTotalCaption(totalEndProgress - totalStartProgress, panel->BackgroundWidth() / 2.0f);
+    closeScale = StatisticsCloseScale();
     totalMoneyEffect =
         std::make_shared<NToatalMoneyEffect>(Child(layout, "NTotalMoney"), totalMoney, position, totalEndProgress);
     totalShownProgress = totalMoneyEffect->GetPopupEnd();
-}
-
-float Statistics::BackgroundWidth() const
-{
-    return backgroundTexture && backgroundTexture->GetImageRect().width > 0
-               ? float(backgroundTexture->GetImageRect().width)
-               : 550.0f;
 }
 
 std::vector<const Statistics::Stripe*> Statistics::GetRowStripes() const

@@ -4,7 +4,6 @@
 #include "core/math/FPoint.h"
 #include "core/math/IPoint.h"
 
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -12,11 +11,9 @@ class CoinFlight;
 class CoinMoneyEffect;
 class LevelCompleteEffect;
 class Match3TimerPanel;
+class StatisticsPanel;
 class Message;
 class UsualButton;
-namespace Render {
-class Texture;
-}
 namespace rapidxml {
 template <class Ch>
 class xml_node;
@@ -88,10 +85,6 @@ private:
     void TakeCoins();
     void SkipShow();
     float PanelScale() const;
-    float BackgroundWidth() const;
-    void DrawBody(float left, float right) const;
-    void DrawRowBands(float left, float right) const;
-    void DrawFrame(float left, float right) const;
     void DrawRows();
 
     std::unique_ptr<UsualButton> buttonOk, buttonReplay;
@@ -102,9 +95,7 @@ private:
     float clockSpeed = 1.0f;
     bool closing = false;
     float progress = 0.0f;
-    Render::Texture* backgroundTexture = nullptr;
-    Render::Texture* stripeSmallTexture = nullptr;
-    Render::Texture* stripeBigTexture = nullptr;
+    std::unique_ptr<StatisticsPanel> panel;
     FPoint position{237.0f, 530.0f};
     float height = 252.0f;
     std::shared_ptr<NToatalMoneyEffect> totalMoneyEffect;
@@ -116,7 +107,6 @@ private:
     float frameStartProgress = 0.0f, frameEndProgress = 0.0f;
     std::shared_ptr<CoinMoneyEffect> bonusCounter;
     std::shared_ptr<LevelCompleteEffect> titleEffect;
-    std::array<Render::Texture*, 8> frameTextures{};
     std::shared_ptr<Match3TimerPanel> timerPanel;
     bool silverCoinTaken = false, goldCoinTaken = false;
     float totalStartProgress = 0.0f, totalEndProgress = 0.0f;

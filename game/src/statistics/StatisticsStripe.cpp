@@ -52,9 +52,19 @@ bool StatisticsRowShowsMoney(const std::string& variableName, int value)
     return true;
 }
 
+bool ISpyStatisticsRowShowsMoney(const std::string& variableName, int value)
+{
+    if (variableName == "totalArtefactMoney" || variableName == "totalCellsMoney" ||
+        variableName == "totalDiamondsMoney" || variableName == "totalGoldMoney")
+        return false;
+    if (variableName == "noHintBonus")
+        return value != 0;
+    return variableName != "timeBonus" || value != -1;
+}
+
 Statistics::Stripe::Stripe(rapidxml::xml_node<char>* element, const Message& statisticsInformation,
-                           const FPoint& rowPosition_, float* offset, const std::string& soundName_)
-    : soundName(soundName_), rowPosition(rowPosition_)
+                           const FPoint& rowPosition_, float* offset, const std::string& soundName_, Screen screen_)
+    : screen(screen_), soundName(soundName_), rowPosition(rowPosition_)
 {
     if (!element)
         return;
@@ -70,7 +80,8 @@ void Statistics::Stripe::BuildStripe(rapidxml::xml_node<char>* element, float of
     if (!Xml::HasAttribute(element, "textureId"))
         return;
     texture = Core::resourceManager.GetTexture(Xml::ReadString(element, "textureId"));
-    if (const rapidxml::xml_node<char>* position = element->first_node("texturePos"))
+    const rapidxml::xml_node<char>* position = element->first_node("texturePos");
+    if (position && screen == Screen::Match3)
         texturePos = FPoint(Xml::ReadFloatOr(position, "x", 0.0f), Xml::ReadFloatOr(position, "y", 0.0f));
     stripeStart = Xml::ReadFloatOr(element, "startProgress", 0.0f) + offset;
     stripeEnd = Xml::ReadFloatOr(element, "endProgress", 0.0f) + offset;
@@ -106,7 +117,9 @@ void Statistics::Stripe::BuildMoney(rapidxml::xml_node<char>* element, const Mes
         return;
     const std::string variableName = Xml::ReadStringOr(element, "moneyVariableName", "");
     int value = RowValue(statisticsInformation, variableName);
-    if (!StatisticsRowShowsMoney(variableName, value))
+    const bool shown = screen == Screen::Match3 ? StatisticsRowShowsMoney(variableName, value)
+                                                : ISpyStatisticsRowShowsMoney(variableName, value);
+    if (!shown)
         return;
     const float arrival = Xml::ReadFloatOr(element, "endProgress", 0.0f);
     moneyStart = Xml::ReadFloatOr(element, "moneyStartProgress", 0.0f) + *offset + arrival;
@@ -129,30 +142,47 @@ int Statistics::Stripe::GetColumnAlpha(int column) const
 
 void Statistics::Stripe::Update(float progress)
 {
-    if (!columnAlpha.empty()) {
-        // The stripe is whole after the first fifth of its window and grows
-        // from the centre column outward.
-        const float c = StatisticsTiming::WindowShare(progress, stripeStart, stripeStart + (stripeEnd - stripeStart) / 5.0f);
-        constexpr int half = kColumns / 2 + 1;
-        constexpr float step = 2.0f / float(half);
-        for (int i = 0; i < kColumns; ++i) {
-            const float d = float(std::abs(half - i - 1)) / float(half + 1);
-            const float a = std::clamp((c - d) / step, 0.0f, 1.0f);
-            columnAlpha[i] = std::clamp(int(std::lround(a * 255.0f)), 0, 255);
-            if (grid) {
-                const std::uint32_t colour = (std::uint32_t(columnAlpha[i]) << 24) | 0x00ffffffu;
-                grid->SetVertexColor(i, 0, colour);
-                grid->SetVertexColor(i, 1, colour);
-            }
+    UpdateGrid(progress);
+    if (screen == Screen::Match3)
+        PlayCaptionSample(progress);
+    lettersT = StatisticsTiming::WindowShare(progress, lettersStart, lettersEnd);
+    moneyT = StatisticsTiming::WindowShare(progress, moneyStart, moneyEnd);
+    if (screen == Screen::HiddenObject && lettersT > 0.1f && !soundPlayed) {
+        soundPlayed = true;
+        StatisticsTiming::PlaySample("ispy_line_appear");
+    }
+}
+
+void Statistics::Stripe::UpdateGrid(float progress)
+{
+    if (columnAlpha.empty())
+        return;
+    // The stripe grows from the centre column outward: on the match-3 screen
+    // it is whole after the first fifth of its window, on the hidden-object
+    // screen at its end.
+    const float length = screen == Screen::Match3 ? (stripeEnd - stripeStart) / 5.0f : stripeEnd - stripeStart;
+    const float c = StatisticsTiming::WindowShare(progress, stripeStart, stripeStart + length);
+    constexpr int half = kColumns / 2 + 1;
+    constexpr float step = 2.0f / float(half);
+    for (int i = 0; i < kColumns; ++i) {
+        const float d = float(std::abs(half - i - 1)) / float(half + 1);
+        const float a = std::clamp((c - d) / step, 0.0f, 1.0f);
+        columnAlpha[i] = std::clamp(int(std::lround(a * 255.0f)), 0, 255);
+        if (grid) {
+            const std::uint32_t colour = (std::uint32_t(columnAlpha[i]) << 24) | 0x00ffffffu;
+            grid->SetVertexColor(i, 0, colour);
+            grid->SetVertexColor(i, 1, colour);
         }
     }
+}
+
+void Statistics::Stripe::PlayCaptionSample(float progress)
+{
     if (progress > lettersStart && !soundPlayed) {
         soundPlayed = true;
         if (!soundName.empty())
             StatisticsTiming::PlaySample(soundName);
     }
-    lettersT = StatisticsTiming::WindowShare(progress, lettersStart, lettersEnd);
-    moneyT = StatisticsTiming::WindowShare(progress, moneyStart, moneyEnd);
 }
 
 void Statistics::Stripe::Draw()

@@ -21,8 +21,13 @@ class Texture;
 // offset, which the stripe moves past its money figure.
 class Statistics::Stripe {
 public:
+    // The hidden-object screen's rows read no picture offset, count the
+    // money of their own rules, show the picture over their whole window
+    // and play "ispy_line_appear" as their caption starts.
+    enum class Screen { Match3, HiddenObject };
+
     Stripe(rapidxml::xml_node<char>* element, const Message& statisticsInformation, const FPoint& rowPosition,
-           float* offset, const std::string& soundName);
+           float* offset, const std::string& soundName, Screen screen = Screen::Match3);
     ~Stripe();
     Stripe(const Stripe&) = delete;
     Stripe& operator=(const Stripe&) = delete;
@@ -48,6 +53,10 @@ private:
     void BuildCaption(rapidxml::xml_node<char>* element, const Message& statisticsInformation, float* offset);
     void BuildMoney(rapidxml::xml_node<char>* element, const Message& statisticsInformation, float* offset);
 
+    void UpdateGrid(float progress);
+    void PlayCaptionSample(float progress);
+
+    Screen screen = Screen::Match3;
     FPoint texturePos;
     std::string soundName;
     float lettersT = 0.0f;
@@ -67,3 +76,6 @@ private:
 // Whether a row shows its money figure: the variable named by the element's
 // "moneyVariableName" (absent or of another kind: 0) against the row rules.
 bool StatisticsRowShowsMoney(const std::string& variableName, int value);
+// The same for a row of the hidden-object screen: never the match-3 money
+// kinds, not an unearned no-hint bonus, not a time bonus of -1.
+bool ISpyStatisticsRowShowsMoney(const std::string& variableName, int value);

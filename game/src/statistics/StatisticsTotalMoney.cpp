@@ -13,8 +13,6 @@
 
 namespace {
 
-const char* const kStyle = "Match3StatisticsNTotalMoney";
-
 template <class T>
 void SetKeys(KeyFrameSpline<T>& curve, std::initializer_list<std::pair<float, T>> keys)
 {
@@ -40,28 +38,38 @@ void SetLandingKeys(Statistics::Letter& letter, bool comma, float delay)
 
 Statistics::NToatalMoneyEffect::NToatalMoneyEffect(rapidxml::xml_node<char>* element, int totalMoney,
                                                    const FPoint& panelPosition, float base)
+    : NToatalMoneyEffect(element, totalMoney, panelPosition, base, Figure())
 {
+}
+
+Statistics::NToatalMoneyEffect::NToatalMoneyEffect(rapidxml::xml_node<char>* element, int value,
+                                                   const FPoint& panelPosition, float base, const Figure& figure)
+    : hiddenObject(figure.hiddenObject)
+{
+    const std::string& styleId = figure.styleId;
     start = Xml::ReadFloatOr(element, "startProgress", 0.0f) + base;
     end = Xml::ReadFloatOr(element, "endProgress", 0.0f) + base;
     popupEnd = Xml::ReadFloatOr(element, "endPopupSizeChangingProgress", 0.0f) + base;
     popupStart = Xml::ReadFloatOr(element, "startPopupSizeChangingProgress", 0.0f) + base;
     SetKeys(popupSize, {{0.0f, 1.0f}, {0.3f, 0.95f}, {0.8f, 1.01f}, {1.0f, 1.0f}});
-    coinTexture = Core::resourceManager.GetTexture("Match3StatisticsCoin");
+    coinTexture = Core::resourceManager.GetTexture(figure.textureId);
     const float coin = coinTexture ? float(coinTexture->GetImageRect().width) : 0.0f;
-    const FPoint centre =
-        FPoint(Xml::ReadFloatOr(element, "x", 0.0f), Xml::ReadFloatOr(element, "y", 0.0f)) + panelPosition;
-    const std::string text = " " + FormatNumberWithCommas(totalMoney);
+    const std::string text = " " + FormatNumberWithCommas(value);
     const std::vector<std::string> characters = SplitCharacters(text);
     const int n = int(characters.size());
-    const float middle = StyleTextWidth(kStyle, text) / 2.0f + coin / 2.0f;
+    const float middle = StyleTextWidth(styleId, text) / 2.0f + coin / 2.0f;
+    const FPoint centre = FPoint(Xml::ReadFloatOr(element, "x", 0.0f) + figure.offsetX -
+                                     float(figure.side) * (middle + 4.0f),
+                                 Xml::ReadFloatOr(element, "y", 0.0f)) +
+                          panelPosition;
     std::string before;
     for (int v = 0; v < n; ++v) {
-        const float left = StyleTextWidth(kStyle, before) + (v >= 1 ? coin : 0.0f);
-        const float right = StyleTextWidth(kStyle, before + characters[v]) + coin;
+        const float left = StyleTextWidth(styleId, before) + (v >= 1 ? coin : 0.0f);
+        const float right = StyleTextWidth(styleId, before + characters[v]) + coin;
         const FPoint place(std::round(centre.x + (left + right) / 2.0f - middle), std::round(centre.y));
         const float delay = std::clamp(float(std::abs(v - n / 2)) / float(n), 0.01f, 0.99f);
-        const FPoint leftEdge = place - FPoint(StyleTextWidth(kStyle, characters[v]) / 2.0f, 0.0f);
-        auto letter = Letter::Make(kStyle, characters[v], leftEdge, 0.0f, 1.0f, 1.0f);
+        const FPoint leftEdge = place - FPoint(StyleTextWidth(styleId, characters[v]) / 2.0f, 0.0f);
+        auto letter = Letter::Make(styleId, characters[v], leftEdge, 0.0f, 1.0f, 1.0f);
         SetLandingKeys(*letter, characters[v] == ",", delay);
         if (v == 0)
             letter->texture = coinTexture;
@@ -75,9 +83,16 @@ float Statistics::NToatalMoneyEffect::PanelScale(float progress) const
     return popupSize.getGlobalFrame(StatisticsTiming::WindowShare(progress, popupStart, popupEnd));
 }
 
-void Statistics::NToatalMoneyEffect::Draw(float progress)
+void Statistics::NToatalMoneyEffect::Update(float, float progress)
 {
-    const float b = end == start ? (progress < start ? 0.0f : 1.0f) : (progress - start) / (end - start);
+    if (hiddenObject && !played && StatisticsTiming::WindowShare(progress, start, end) > 0.6f) {
+        played = true;
+        StatisticsTiming::PlaySample("ispy_total_money");
+    }
+}
+
+void Statistics::NToatalMoneyEffect::PlayLandingSamples(float b)
+{
     if (b > 0.0f && !startPlayed) {
         startPlayed = true;
         StatisticsTiming::PlaySample("StatLine");
@@ -86,6 +101,13 @@ void Statistics::NToatalMoneyEffect::Draw(float progress)
         finalPlayed = true;
         StatisticsTiming::PlaySample("StatItog");
     }
+}
+
+void Statistics::NToatalMoneyEffect::Draw(float progress)
+{
+    const float b = end == start ? (progress < start ? 0.0f : 1.0f) : (progress - start) / (end - start);
+    if (!hiddenObject)
+        PlayLandingSamples(b);
     if (b <= 0.0f)
         return;
     for (const auto& letter : letters)

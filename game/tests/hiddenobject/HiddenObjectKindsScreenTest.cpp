@@ -9,6 +9,7 @@
 #include "gui/GUIManager.h"
 #include "gui/Layer.h"
 #include "gui/ScreenImpl.h"
+#include "gui/Widget.h"
 #include "hiddenobject/ISpyField.h"
 #include "hiddenobject/ISpyGoldRush.h"
 #include "hiddenobject/ISpyLoseWidget.h"
@@ -188,16 +189,20 @@ TEST(HiddenObjectKindsScreen, TheSecondPassPlaysTheGoldRushBehindItsStartPopupAn
                 Button* exit = MenuExit();
                 return exit && ButtonPoint(*exit, point);
             });
-            // Back in the main menu, whose buttons take a moment to come in,
-            // once more, left to time out: the lose popup, then its exit.
-            driven->steps.push_back({[] { return KindsSettled("MainMenu"); },
+            // In the aquarium, whose buttons take a moment to come in; its
+            // Play once more, left to time out: the lose popup, then its exit.
+            driven->steps.push_back({[] { return KindsSettled("TankLayer"); },
                                      [driven] { driven->outcome.menuLeft = true; }});
             driven->steps.push_back({[driven, start = std::make_shared<int>(-1)] {
                                          if (*start < 0)
                                              *start = driven->frame;
                                          return driven->frame > *start + 60;
                                      },
-                                     [] { Click(kKindsPlayButton); }});
+                                     [] {
+                                         const IRect play =
+                                             Core::guiManager.getLayer("TankLayer")->getWidget("Play")->clientRect;
+                                         Click(IPoint(play.x + play.width / 2, play.y + play.height / 2));
+                                     }});
             DismissStartPopup(*driven, false);
             driven->steps.push_back({KindsLevelShown, [] { KindsScreen()->timer->Start(1, 2); }});
             // With no whole second left the tutorial explains the time-out and
@@ -218,7 +223,7 @@ TEST(HiddenObjectKindsScreen, TheSecondPassPlaysTheGoldRushBehindItsStartPopupAn
                 Button* exit = OpenPopupButton("ISpyLoseLayer", "ISpyLoseWidget", "LoseLifePopupExitToTank");
                 return exit && ButtonPoint(*exit, point);
             });
-            driven->steps.push_back({[] { return KindsSettled("MainMenu"); }, [driven] { driven->Stop(); }});
+            driven->steps.push_back({[] { return KindsSettled("TankLayer"); }, [driven] { driven->Stop(); }});
             return std::unique_ptr<GameApplication>(std::move(app));
         };
         EXPECT_EQ(RunGame({"quillar3", "-ISpyMode"}, make), 0);

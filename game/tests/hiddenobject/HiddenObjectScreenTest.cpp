@@ -13,6 +13,7 @@
 #include "hiddenobject/ISpyHint.h"
 #include "hiddenobject/ISpyItem.h"
 #include "hiddenobject/ISpyWidget.h"
+#include "ISpyItemPoint.h"
 #include "scene/particles/ParticleEffect.h"
 #include "sprites/DisplayObject2D.h"
 #include "support/FreshProcess.h"
@@ -279,31 +280,6 @@ TEST(HiddenObjectScreen, PlayShowsTheFirstSceneAndAFoundItemRises)
 
 namespace {
 
-// A point on the item's picture by its own hit test: the middle of the
-// points that hit, on a 4-pixel grid around its origin (a ring's hole or a
-// swinging item's pivot do not hit).
-IPoint PointOnItem(ISpyItem& item)
-{
-    const FPoint origin = item.display->GetWorldOrigin();
-    long sumX = 0, sumY = 0, hits = 0;
-    for (int y = -96; y <= 96; y += 4)
-        for (int x = -96; x <= 96; x += 4) {
-            const IPoint p(int(origin.x) + x, int(origin.y) + y);
-            if (item.HitTest(p, true)) {
-                sumX += p.x;
-                sumY += p.y;
-                ++hits;
-            }
-        }
-    IPoint middle = hits ? IPoint(int(sumX / hits), int(sumY / hits)) : IPoint(int(origin.x), int(origin.y));
-    if (item.HitTest(middle, true))
-        return middle;
-    for (int y = -96; y <= 96; y += 4)
-        for (int x = -96; x <= 96; x += 4)
-            if (item.HitTest(IPoint(int(origin.x) + x, int(origin.y) + y), true))
-                return IPoint(int(origin.x) + x, int(origin.y) + y);
-    return middle;
-}
 
 struct FindAllOutcome {
     std::vector<std::vector<std::uint32_t>> captured;
@@ -545,7 +521,14 @@ TEST(HiddenObjectScreen, AHintFliesAndAWonLevelsStatisticsPayItsTotal)
                                              ScreenWidget()->statisticsRecord.getVariables().getInt("gameTotal");
                                          driven->markFrame = driven->frame;
                                      }});
+            // The first press skips the title and the rows; the money and
+            // shells still pop up; the second press closes the screen.
             driven->steps.push_back({[driven] { return driven->frame > driven->markFrame + 30; },
+                                     [driven] {
+                                         Click(kListArea);
+                                         driven->markFrame = driven->frame;
+                                     }});
+            driven->steps.push_back({[driven] { return driven->frame > driven->markFrame + 150; },
                                      [driven] { driven->capture = true; }});
             driven->steps.push_back({[driven] { return !driven->capture; },
                                      [driven] {

@@ -137,8 +137,11 @@ TEST_F(LevelEndTest, ForcedEndsAndTimedOutDiverLevelsPayTheTotalTheStatisticsSho
     screen->AcceptMessage(Message("ISpyField", "AddMoney", 30));
     screen->ForceLevelEnd();
     ASSERT_NE(screen->statistics, nullptr);
-    EXPECT_TRUE(screen->statistics->MouseDown(IPoint(10, 10)));
-    EXPECT_FALSE(screen->statistics->MouseDown(IPoint(10, 10)));
+    // The first press skips the show, the next one closes the screen.
+    EXPECT_FALSE(screen->MouseDown(IPoint(10, 10)));
+    screen->Update(0.01f);
+    EXPECT_TRUE(screen->MouseDown(IPoint(10, 10)));
+    EXPECT_FALSE(screen->MouseDown(IPoint(10, 10)));
     screen->AcceptMessage(Message("Statistics", "Close"));
     EXPECT_EQ(String("paid"), "AddTankCoins " + std::to_string(screen->statistics->GetTotalMoney()));
 

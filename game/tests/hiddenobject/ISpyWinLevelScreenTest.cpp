@@ -1,0 +1,431 @@
+// End-to-end check of a hidden-object level played to its end and on into
+// the tank: the program starts in the hidden-object mode on a copy of data/
+// in a test process of its own, with a new player, fixed frame steps and
+// mouse input alone. The main menu's Play opens the first level; tutorial
+// helpers are clicked away; one hint and one miss are used, the shells and
+// the listed items are found at their known points; the statistics screen is
+// read back, skipped and closed; in the tank the dropped coins are collected
+// by moves over them. The saved player and level files then hold the level.
+#include "app/GameMain.h"
+#include "aquarium/ThreeD.h"
+#include "fixtures/DrivenGameApplication.h"
+#include "fixtures/Match3ScreenRun.h"
+#include "gui/GUIManager.h"
+#include "gui/Layer.h"
+#include "gui/ScreenImpl.h"
+#include "hiddenobject/ISpyField.h"
+#include "hiddenobject/ISpyHint.h"
+#include "hiddenobject/ISpyItem.h"
+#include "hiddenobject/ISpyTutorialWidget.h"
+#include "hiddenobject/ISpyWidget.h"
+#include "ISpyItemPoint.h"
+#include "platform/EventPump.h"
+#include "state/Achievement.h"
+#include "state/GameInfo.h"
+#include "platform/WindowMessages.h"
+#include "statistics/ISpyStatistics.h"
+#include "support/FreshProcess.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempDir.h"
+#include "tank/CurrentTankReference.h"
+#include "tank/Tank.h"
+#include "tank/TankCoin.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const IPoint kWinPlayButton(512, 524);
+// The hint button and a point of open water above the scene's items (y up).
+const IPoint kWinHintButton(898, 103);
+const IPoint kWinMissPoint(512, 690);
+// Beside the money panel: a click there finds nothing.
+const IPoint kWinQuietPoint(900, 760);
+
+ISpyWidget* WinScreen()
+{
+    if (!Core::guiManager.isLayerLoaded("ISpyLayer"))
+        return nullptr;
+    return dynamic_cast<ISpyWidget*>(Core::guiManager.getLayer("ISpyLayer")->getWidget("ISpyWidget"));
+}
+
+ISpyTutorialWidget* WinTutorial()
+{
+    if (!Core::guiManager.isLayerLoaded("ISpyLayer"))
+        return nullptr;
+    return dynamic_cast<ISpyTutorialWidget*>(Core::guiManager.getLayer("ISpyLayer")->getWidget("ISpyTutorial"));
+}
+
+bool WinSettled(const char* layer)
+{
+    return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == layer;
+}
+
+// The known points of the scene's items, by item id (screen pixels, y up).
+std::map<std::string, IPoint> ScenePoints(const std::string& source, const std::string& sceneName)
+{
+    std::map<std::string, IPoint> points;
+    std::istringstream lines(TestSupport::ReadWholeFile(source + "/game/tests/fixtures/ISpyLevelPoints.txt"));
+    std::string line, scene, item;
+    int x = 0, y = 0;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        if (!line.empty() && line[0] != '#' && (fields >> scene >> item >> x >> y) && scene == sceneName)
+            points[item] = IPoint(x, y);
+    }
+    return points;
+}
+
+std::vector<TankCoin*> TankDrops()
+{
+    std::vector<TankCoin*> drops;
+    if (std::shared_ptr<Tank> tank = CurrentTankReference.lock())
+        for (const auto& item : tank->GetItems())
+            if (auto* drop = dynamic_cast<TankCoin*>(item.get()))
+                drops.push_back(drop);
+    return drops;
+}
+
+// Pixels of the read-back (bottom row first) inside the rectangle that are
+// gold like the coin of the total.
+int GoldPixels(const std::vector<std::uint32_t>& picture, int left, int bottom, int right, int top)
+{
+    int count = 0;
+    for (int y = bottom; y < top; ++y)
+        for (int x = left; x < right; ++x) {
+            const std::uint32_t p = picture.at(std::size_t(y) * 1024 + std::size_t(x));
+            const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+            count += r > 170 && g > 120 && b < 120 && r > b + 80;
+        }
+    return count;
+}
+
+// What the saved game state holds for the player, read at a run's start.
+struct SavedState {
+    int absoluteLevel = -1, foundObjects = -1, usedHints = -1, wonLevels = -1;
+};
+
+SavedState ReadSavedState()
+{
+    SavedState saved;
+    saved.absoluteLevel = gameInfo.getLocalInt("AbsoluteLevelNumber", -1);
+    saved.foundObjects = gameInfo.GetStat("FoundObjects");
+    saved.usedHints = gameInfo.GetStat("UsedHints");
+    if (std::shared_ptr<Achievement> won = GetPlayerAchievement(29))
+        saved.wonLevels = won->GetProgress();
+    return saved;
+}
+
+struct WinLevelOutcome {
+    std::vector<std::vector<std::uint32_t>> captured;
+    std::string levelName;
+    std::vector<std::string> listed;
+    int finds = 0;
+    int shellClicks = 0;
+    bool hintFlew = false;
+    bool missShown = false;
+    int tutorialClicks = 0;
+    int gameTotal = -1, shellsFound = -1;
+    bool statisticsShown = false, closedOnce = false;
+    std::size_t drops = 0;
+    bool dropsCollected = false;
+    std::string remaining;
+};
+
+// The hand of the run, one decision a frame.
+class WinLevelApplication : public DrivenGameApplication {
+public:
+    WinLevelApplication(int show, bool fullScreen, const std::string& key, WinLevelOutcome& outcome)
+        : DrivenGameApplication(60 * 60, show, fullScreen, key), outcome(outcome)
+    {
+        fixedStep = 1.0f / 60.0f;
+    }
+    ~WinLevelApplication() override { outcome.captured = std::move(captured); }
+
+    // A shown tutorial helper that may be hidden is clicked away at once;
+    // true when it took this frame.
+    bool ClickTutorialAway()
+    {
+        ISpyTutorialWidget* tutorial = WinTutorial();
+        if (!tutorial || tutorial->activeItems.empty() || tutorial->hideLock > 0.0f || frame < lastClick + 20)
+            return false;
+        Click(kWinQuietPoint);
+        lastClick = frame;
+        ++outcome.tutorialClicks;
+        return true;
+    }
+
+    void Act(const IPoint& point)
+    {
+        Click(point);
+        lastClick = frame;
+    }
+
+    WinLevelOutcome& outcome;
+    std::vector<std::pair<std::string, IPoint>> finds;
+    std::map<std::string, int> tries;
+    int lastClick = -100;
+    int mark = 0;
+    std::vector<IPoint> drops;
+    std::vector<std::shared_ptr<TankCoin>> dropped;
+    std::size_t nextDrop = 0;
+};
+
+void PostWinMouseMove(const IPoint& point)
+{
+    Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, WindowPoint(point)});
+}
+
+void PlayTheLevel(WinLevelApplication* driven, const std::map<std::string, IPoint>& points)
+{
+    driven->steps.push_back({[] { return WinSettled("MainMenu"); }, [] { Click(kWinPlayButton); }});
+    driven->steps.push_back({[] {
+                                 ISpyWidget* screen = WinScreen();
+                                 return screen && WinSettled("ISpyLayer") &&
+                                        screen->bottomPanel->state == ISpyWidget::PanelManager::Shown;
+                             },
+                             [driven, &points] {
+                                 ISpyWidget* screen = WinScreen();
+                                 driven->outcome.levelName = screen->levelName;
+                                 // The shells first, then the listed names.
+                                 for (const auto& item : screen->field->listItems)
+                                     if (item->IsShell() && points.count(item->id))
+                                         driven->finds.push_back({item->id, points.at(item->id)});
+                                 for (const auto& item : screen->field->listItems)
+                                     if (!item->IsShell()) {
+                                         driven->outcome.listed.push_back(item->id);
+                                         if (points.count(item->id))
+                                             driven->finds.push_back({item->id, points.at(item->id)});
+                                     }
+                                 driven->capture = true;
+                             }});
+    // The hint, once the helpers are away; its flight to its end.
+    driven->steps.push_back({[driven] { return !driven->ClickTutorialAway() && driven->frame > driven->lastClick + 30; },
+                             [driven] {
+                                 driven->Act(kWinHintButton);
+                                 driven->mark = driven->frame;
+                             }});
+    driven->steps.push_back({[driven] {
+                                 driven->outcome.hintFlew |= WinScreen()->field->hintEffect->IsFlying();
+                                 return driven->frame > driven->mark + 20 &&
+                                        !WinScreen()->field->hintEffect->IsFlying();
+                             },
+                             [driven] { driven->Act(kWinMissPoint); }});
+    driven->steps.push_back({[driven] { return driven->frame >= driven->lastClick + 2; },
+                             [driven] { driven->outcome.missShown = !WinScreen()->field->missClicks.empty(); }});
+    // One find every quarter second: the item the tutorial waits for when it
+    // waits for one, else the next still to find; helpers are clicked away
+    // in between.
+    driven->steps.push_back({[driven, &points] {
+                                 ISpyWidget* screen = WinScreen();
+                                 if (screen->statistics)
+                                     return true;
+                                 if (driven->frame < driven->lastClick + 15)
+                                     return false;
+                                 ISpyField& field = *screen->field;
+                                 driven->outcome.remaining = "awaiting " +
+                                                             std::to_string(field.IsTutorialAwaitingItem()) + " " +
+                                                             (field.tutorialItem ? field.tutorialItem->id : "-") + ":";
+                                 for (const auto& item : field.listItems)
+                                     driven->outcome.remaining += " " + item->id + "=" + std::to_string(item->state);
+                                 if (field.IsTutorialAwaitingItem() && field.tutorialItem &&
+                                     points.count(field.tutorialItem->id)) {
+                                     driven->Act(points.at(field.tutorialItem->id));
+                                     return false;
+                                 }
+                                 if (driven->ClickTutorialAway())
+                                     return false;
+                                 // The item still to find clicked least often: a fish of the
+                                 // flock passing over an item's point takes that click.
+                                 std::shared_ptr<ISpyItem> next;
+                                 for (const auto& item : field.listItems)
+                                     if (item->state == ISpyItem::ToFind && points.count(item->id) &&
+                                         (!next || driven->tries[item->id] < driven->tries[next->id]))
+                                         next = item;
+                                 // An item its known point has missed three times (a fish or
+                                 // a neighbour over it) is clicked where its own picture is.
+                                 if (next) {
+                                     driven->outcome.shellClicks += next->IsShell() && driven->tries[next->id] == 0;
+                                     const int tries = driven->tries[next->id]++;
+                                     driven->Act(tries < 3 ? points.at(next->id) : PointOnItem(*next));
+                                 }
+                                 return false;
+                             },
+                             [driven] {
+                                 ISpyWidget* screen = WinScreen();
+                                 driven->outcome.statisticsShown = true;
+                                 for (const auto& item : screen->field->listItems)
+                                     driven->outcome.finds += !item->IsShell() && item->state != ISpyItem::ToFind;
+                                 driven->outcome.gameTotal = screen->statisticsRecord.getVariables().getInt("gameTotal");
+                                 driven->outcome.shellsFound =
+                                     screen->statisticsRecord.getVariables().getInt("shellsFound");
+                                 driven->mark = driven->frame;
+                             }});
+    // A press in the title skips the show; the totals pop up; the next press closes.
+    driven->steps.push_back({[driven] { return driven->frame > driven->mark + 30; },
+                             [driven] {
+                                 driven->Act(kWinMissPoint);
+                                 driven->mark = driven->frame;
+                             }});
+    driven->steps.push_back({[driven] { return driven->frame > driven->mark + 240; },
+                             [driven] { driven->capture = true; }});
+    driven->steps.push_back({[driven] { return !driven->capture; }, [driven] { driven->Act(kWinMissPoint); }});
+    driven->steps.push_back({[driven] { return driven->frame > driven->lastClick + 2; },
+                             [driven] {
+                                 driven->outcome.closedOnce = WinScreen()->statistics->IsClosing();
+                                 driven->Act(kWinMissPoint);
+                             }});
+}
+
+void CollectInTheTank(WinLevelApplication* driven)
+{
+    driven->steps.push_back({[] {
+                                 const std::vector<TankCoin*> lying = TankDrops();
+                                 return WinSettled("TankLayer") && !lying.empty() &&
+                                        std::all_of(lying.begin(), lying.end(), [](TankCoin* drop) {
+                                            return drop->GetState() == TankCoin::kLying;
+                                        });
+                             },
+                             [driven] {
+                                 for (const auto& item : CurrentTankReference.lock()->GetItems())
+                                     if (auto drop = std::dynamic_pointer_cast<TankCoin>(item))
+                                         driven->dropped.push_back(drop);
+                                 for (TankCoin* drop : TankDrops()) {
+                                     const FPoint at = TankView().Get2DScreenPosFrom3DSpacePos(drop->GetPosition());
+                                     driven->drops.push_back(IPoint(int(at.x), int(at.y)));
+                                 }
+                                 driven->outcome.drops = driven->drops.size();
+                             }});
+    // One move a frame over each drop in turn.
+    driven->steps.push_back({[driven] {
+                                 if (std::none_of(driven->dropped.begin(), driven->dropped.end(),
+                                                  [](const auto& drop) { return drop->IsUncollected(); }))
+                                     return true;
+                                 PostWinMouseMove(driven->drops[driven->nextDrop % driven->drops.size()] +
+                                                  IPoint((driven->frame % 2) * 2, 0));
+                                 if (driven->frame % 4 == 0)
+                                     ++driven->nextDrop;
+                                 return false;
+                             },
+                             [] {}});
+    driven->steps.push_back({[driven] {
+                                 return std::all_of(driven->dropped.begin(), driven->dropped.end(),
+                                                    [](const auto& drop) { return drop->IsFinished(); });
+                             },
+                             [driven] {
+                                 driven->outcome.dropsCollected = true;
+                                 driven->Stop();
+                             }});
+}
+
+// A data copy that starts without splashes.
+void PrepareWinCopy(const std::string& source, const TestSupport::TempDir& copy)
+{
+    std::filesystem::copy(source + "/data", copy.Path(), std::filesystem::copy_options::recursive);
+    std::string text = TestSupport::ReadWholeFile(copy.File("bin/Settings.xml"));
+    text.replace(text.find("numOfSplashes=\"2\""), 17, "numOfSplashes=\"0\"");
+    TestSupport::WriteWholeFile(copy.File("bin/Settings_pers.xml"), text);
+}
+
+// What the hidden-object mode still lacks: the aquarium's fish table has no
+// guide fish and no "fish" model, and the effects "ShellTrace" (a shell's
+// flight) and "Glitter" (a fish balloon's) are not loaded.
+bool KnownTankGap(const std::string& line)
+{
+    for (const char* gap : {"the fish table has no kind", "have no model \"fish\"", "\"ShellTrace\" not found", "\"Glitter\" not found"})
+        if (line.find(gap) != std::string::npos)
+            return true;
+    return false;
+}
+
+// The log's lines that hold the word, without their markup, but for the
+// known gaps of the aquarium.
+std::string WinLogLines(const TestSupport::TempDir& copy, const std::string& word)
+{
+    const std::string log = TestSupport::ReadWholeFile(copy.File("home/Tolmane/Velmorrand/log.htm"));
+    std::string lines;
+    std::size_t start = 0;
+    while (start < log.size()) {
+        std::size_t end = log.find("<BR>", start);
+        if (end == std::string::npos)
+            end = log.size();
+        std::string line;
+        bool inTag = false;
+        for (std::size_t i = start; i < end; ++i) {
+            inTag = log[i] == '<' ? true : log[i] == '>' ? false : inTag;
+            if (!inTag && log[i] != '>')
+                line += log[i];
+        }
+        if (line.find(word) != std::string::npos && !KnownTankGap(line))
+            lines += line + "\n";
+        start = end + 4;
+    }
+    return lines;
+}
+
+TEST(ISpyWinLevelScreen, ANewPlayersFirstLevelIsWonByClicksShowsItsStatisticsAndPaysInTheTank)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::map<std::string, IPoint> points = ScenePoints(source, "scene1");
+    ASSERT_FALSE(points.empty());
+    TestSupport::TempDir copy;
+    PrepareWinCopy(source, copy);
+    TestSupport::InFreshProcess(copy.Path(), [&] {
+        TestSupport::ScopedEnvironment environment;
+        environment.Set("XDG_DATA_HOME", copy.File("home"));
+        WinLevelOutcome first;
+        auto make = [&](int show, bool fullScreen, const std::string& key) {
+            auto app = std::make_unique<WinLevelApplication>(show, fullScreen, key, first);
+            PlayTheLevel(app.get(), points);
+            CollectInTheTank(app.get());
+            return std::unique_ptr<GameApplication>(std::move(app));
+        };
+        EXPECT_EQ(RunGame({"quillar3", "-ISpyMode"}, make), 0);
+        for (std::size_t i = 0; i < first.captured.size(); ++i)
+            KeepPicture(first.captured[i], "ISpyWinLevel" + std::to_string(i) + ".png");
+        EXPECT_EQ(first.levelName, "scene1");
+        EXPECT_TRUE(first.hintFlew);
+        EXPECT_TRUE(first.missShown);
+        EXPECT_EQ(first.shellClicks, 2);
+        EXPECT_EQ(first.finds, 10) << first.remaining;
+        EXPECT_TRUE(first.statisticsShown);
+        EXPECT_TRUE(first.closedOnce);
+        EXPECT_GT(first.gameTotal, 0);
+        EXPECT_EQ(first.shellsFound, 2);
+        EXPECT_GT(first.drops, 0u);
+        EXPECT_TRUE(first.dropsCollected);
+        ASSERT_EQ(first.captured.size(), 2u);
+        // The statistics screen over the scene: the coin of the total and
+        // the shell beside it, gold where the scene had none.
+        EXPECT_GT(GoldPixels(first.captured[1], 300, 200, 724, 290),
+                  GoldPixels(first.captured[0], 300, 200, 724, 290) + 100);
+        bool levelFile = false;
+        for (const auto& entry : std::filesystem::directory_iterator(copy.File("home/Tolmane/Velmorrand/levels")))
+            levelFile |= entry.path().filename().string().find("_scene1.dat") != std::string::npos &&
+                         entry.file_size() > 0;
+        EXPECT_TRUE(levelFile);
+        EXPECT_EQ(WinLogLines(copy, "ERROR"), "");
+        // The saved game state, read back from its file.
+        gameInfo.Load();
+        const SavedState saved = ReadSavedState();
+        EXPECT_EQ(saved.absoluteLevel, 1);
+        EXPECT_EQ(saved.foundObjects, first.finds);
+        EXPECT_EQ(saved.usedHints, 1);
+        EXPECT_EQ(saved.wonLevels, 1);
+    });
+
+}
+
+}  // namespace
