@@ -86,5 +86,5 @@ function ISpyGoToTank(message)
         end
     end
     WriteMessageToLog("ISpyGoToTank: " .. coins .. " coins, " .. shells .. " shells")
-    ReturnToTank(message, false)
+    ReturnToTank(message, false, "ISpyFinished")
 end

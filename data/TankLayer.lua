@@ -36,11 +36,16 @@ function OpenTankLayer()
 end
 
 -- Back from a level ("FromGameToTank" of the field, whose variables carry
--- the money it brought); a won level also completes the match-3 step.
-function ReturnToTank(message, won)
+-- the money it brought); a won level also completes the match-3 step. A
+-- level whose message is its pay first tells the screen it ended
+-- ("ISpyFinished"), which brings the "Tank" state and its HUD back.
+function ReturnToTank(message, won, endMessage)
     LoadTankLayer()
     Screen:fadeToLayer("TankLayer", "", 128)
     local widget = TankScreenWidget()
+    if endMessage then
+        widget:AcceptMessage(Message(endMessage))
+    end
     widget:AcceptMessage(message)
     if won then
         widget:AcceptMessage(Message("Match3Complete"))

@@ -35,6 +35,11 @@ LoadEffects("effects/Decorations.xml")
 LoadEffects("effects/Fish.xml")
 LoadEffects("effects/Water.xml")
 LuaDoFile("LoadBehaviours.lua")
+-- The tank screen's HUD (ISpyPanels.xml): its buttons, their tooltips, and
+-- the eye and main-menu buttons it shares with the match-3 screen.
+LoadResource("Match3PanelsResources.xml")
+LoadResource("TankPanelsResources.xml")
+LoadText("TankPanelsTexts.xml")
 GUI:LoadLayers("ISpyLayer.xml")
 -- Its game menu (the stand-in of the match-3 screen's), lose popup and help.
 GUI:LoadLayers("GameMenuPopupLayer.xml")

@@ -86,6 +86,10 @@ public:
     // The i-th fish point in tank space; an index outside the list is logged
     // and answered with an empty point.
     FishPointDescription GetFishPointDescription(int index) const;
+    // The developer's frame: with the decoration frames shown and "devMode",
+    // opaque red 2 x 2 dots along the picture's rectangle, one a unit, under
+    // the decoration's transform.
+    void DrawDebugFrame();
     bool InStateNormal() const { return mode == kNormal; }
     bool IsAllocationBad() const { return position.y > 1.0f; }
     void SetMode(int newMode);

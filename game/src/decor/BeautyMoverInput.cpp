@@ -272,6 +272,29 @@ void BeautyMover::DrawInTankScene()
     Render::device->PopMatrix();
 }
 
+void BeautyMover::DrawDebugFrame()
+{
+    if (!showDecorationFrames || !gameInfo.getGlobalBool("devMode", false) || !Render::device)
+        return;
+    TankView().PushItemTransform(position);
+    Render::device->Scale(mirrored ? -scale : scale, scale, scale);
+    Render::device->SetTexturing(false);
+    Render::PushColor(Color::FromRGB(255, 0, 0));
+    const int halfWidth = int(GetWidth() / 2.0f);
+    const int height = int(GetHeight());
+    for (int x = -halfWidth; x <= halfWidth; ++x) {
+        Render::DrawRectF(float(x), 0.0f, 2.0f, 2.0f);
+        Render::DrawRectF(float(x), float(height), 2.0f, 2.0f);
+    }
+    for (int y = 0; y <= height; ++y) {
+        Render::DrawRectF(float(-halfWidth), float(y), 2.0f, 2.0f);
+        Render::DrawRectF(float(halfWidth), float(y), 2.0f, 2.0f);
+    }
+    Render::PopColor();
+    Render::device->SetTexturing(true);
+    Render::device->PopMatrix();
+}
+
 void BeautyMover::DrawPlacementSign()
 {
     if (!placementDisallowedTexture)

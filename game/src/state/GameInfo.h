@@ -173,6 +173,9 @@ public:
     // prices from the store file named by "StoreFilename" (Load does it with
     // the other tables).
     void LoadFishes();
+    // Reads the decorations file named by the global "Decorations" again
+    // (Load does it with the other tables); the developer's reset uses it.
+    void LoadDecorations();
     int GetFishDescriptionsCount() const { return int(fishDescriptions.size()); }
     // The first decoration of that name; null when there is none.
     const DecorationDescription* FindDecorationDescription(const std::string& name) const;
@@ -297,7 +300,6 @@ private:
     void LoadPlayers(const Xml::TiXmlElement* root);
     void StoreExitTime(PlayerInfo& player) const;
     void AfterActivation(const std::string& name);
-    void LoadDecorations();
     void LoadBackgrounds();
     void ReadBackgroundUpgrades(rapidxml::xml_node<>* root, const std::string& name, const std::string& file,
                                 BackgroundDescription& background);

@@ -167,6 +167,7 @@ void Tank::DrawItems()
         item->DrawOverlay();
     for (const auto& item : items)
         item->DrawTopOverlay();
+    DrawSelectedDecorationFrame();
 }
 
 void Tank::DrawOverlay()

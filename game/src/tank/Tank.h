@@ -141,6 +141,8 @@ public:
     // Rewrites the selected decoration's element in the decorations file,
     // keeping the old file as ".bak"; false, logged, when nothing was written.
     bool SaveSelectedDecoration(const std::string& fileName);
+    void DrawSelectedDecorationFrame();
+    void ResetSelectedDecoration();
     // "pollution" and "maxPollution", Z_NEAR or Z_FAR while Q or W is held,
     // and with the frames on the save label and the decoration's own overlay.
     void DrawDeveloperOverlay();

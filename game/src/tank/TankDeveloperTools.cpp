@@ -1,7 +1,8 @@
 // The developer's decoration tools: with "devMode" and the decoration frames
 // on, the keys edit the selected decoration's borders and fish points, the
 // overlay shows the pollution and the clipping planes, and the text "SAVE
-// SELECTED DECORATION" writes the decoration back into the decorations file.
+// SELECTED DECORATION" writes the decoration back into the decorations file;
+// "RESET DECORATION" builds it again from that file.
 #include "tank/Tank.h"
 
 #include "aquarium/BaseTankItem.h"
@@ -13,6 +14,7 @@
 #include "core/messages/Message.h"
 #include "core/xml/XmlShape.h"
 #include "decor/Beauty.h"
+#include "decor/BeautyMover.h"
 #include "gui/InputSystemImpl.h"
 #include "platform/AtomicFile.h"
 #include "render/DrawHelpers.h"
@@ -24,6 +26,7 @@
 #include <rapidxml/rapidxml.hpp>
 #include <rapidxml/rapidxml_print.hpp>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -40,6 +43,8 @@ const char* const kDevOverlayFont = "Floraless12_green";
 const char* const kDevButtonHeightFont = "Floraless22_white";
 const char* const kDevSaveLabel = "SAVE SELECTED DECORATION";
 const IPoint kDevSaveLabelPos(10, 300);
+const char* const kDevResetLabel = "RESET DECORATION";
+const IPoint kDevResetLabelPos(10, 500);
 
 bool DevKeyHeld(int key)
 {
@@ -152,6 +157,41 @@ void Tank::PressDeveloperButtons(const IPoint& point)
         SaveSelectedDecoration(gameInfo.getGlobalString("Decorations", ""));
         selectedDecorationChanged = false;
     }
+    if (DevRectContains(DevLabelRect(kDevResetLabelPos, kDevResetLabel), point)) {
+        ResetSelectedDecoration();
+        selectedDecorationChanged = false;
+    }
+}
+
+// The selected decoration is built again from the decorations file, read
+// anew, where it stands, with its size and mirroring.
+void Tank::ResetSelectedDecoration()
+{
+    auto* old = dynamic_cast<BeautyMover*>(selectedDecoration.get());
+    if (!old)
+        return;
+    const int uniqueId = old->GetUniqueId();
+    const std::string type = old->GetType(), name = old->GetId();
+    const math::Vector3 position = old->GetPosition();
+    const float sizeMultiplier = old->GetSizeMultiplier();
+    const bool mirrored = old->IsMirrored();
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [uniqueId](const std::shared_ptr<BaseTankItem>& item) {
+                                   return item->GetUniqueId() == uniqueId;
+                               }),
+                items.end());
+    selectedDecoration.reset();
+    gameInfo.LoadDecorations();
+    const rapidxml::xml_node<char>* root = gameInfo.GetDecorationsRoot();
+    const rapidxml::xml_node<char>* element = root ? root->first_node(name.c_str()) : nullptr;
+    if (!element) {
+        Core::LogError("Tank: the decorations file has no \"" + name + "\" to reset it from");
+        return;
+    }
+    auto fresh = std::make_shared<BeautyMover>(element, type, name, position, sizeMultiplier, mirrored,
+                                               gameInfo.getGlobalString("DefaultBackground", ""));
+    items.push_back(fresh);
+    selectedDecoration = fresh;
 }
 
 // The decoration's element is written from its description in place of
@@ -210,6 +250,15 @@ bool Tank::SaveSelectedDecoration(const std::string& fileName)
     return true;
 }
 
+// Inside the tank's projection, after the items.
+void Tank::DrawSelectedDecorationFrame()
+{
+    if (!DeveloperToolsOn())
+        return;
+    if (auto* decoration = dynamic_cast<BeautyMover*>(selectedDecoration.get()))
+        decoration->DrawDebugFrame();
+}
+
 void Tank::DrawDeveloperOverlay()
 {
     if (!gameInfo.getGlobalBool("devMode", false) || !Render::device)
@@ -231,6 +280,7 @@ void Tank::DrawDeveloperOverlay()
         return;
     if (selectedDecorationChanged)
         PrintDevText(kDevSaveLabelPos.x, kDevSaveLabelPos.y, kDevSaveLabel, white, Render::AlignLeft);
+    PrintDevText(kDevResetLabelPos.x, kDevResetLabelPos.y, kDevResetLabel, Color::FromRGB(255, 0, 0), Render::AlignLeft);
     if (auto* beauty = dynamic_cast<Beauty*>(selectedDecoration.get()))
         beauty->DrawDeveloperOverlay(Core::inputSystem.GetMousePos());
 }

@@ -371,8 +371,9 @@ int ChannelSum(std::uint32_t p)
 }
 
 // Pixels within 12 pixels of the point whose channels' sum differs between
-// the pictures by more than 60.
-int ChangedAround(const std::vector<std::uint32_t>& one, const std::vector<std::uint32_t>& other, const IPoint& point)
+// the pictures by more than the least change (60 unless given).
+int ChangedAround(const std::vector<std::uint32_t>& one, const std::vector<std::uint32_t>& other, const IPoint& point,
+                  int leastChange = 60)
 {
     int count = 0;
     for (int y = point.y - 12; y <= point.y + 12; ++y)
@@ -380,7 +381,7 @@ int ChangedAround(const std::vector<std::uint32_t>& one, const std::vector<std::
             if (x < 0 || y < 0 || x >= 1024 || y >= 768)
                 continue;
             const std::size_t at = std::size_t(y) * 1024 + std::size_t(x);
-            count += std::abs(ChannelSum(one[at]) - ChannelSum(other[at])) > 60 ? 1 : 0;
+            count += std::abs(ChannelSum(one[at]) - ChannelSum(other[at])) > leastChange ? 1 : 0;
         }
     return count;
 }
@@ -504,7 +505,9 @@ const IPoint kDesignHudButton(830, 680);
 const IPoint kBackgroundsHudButton(730, 680);
 const IPoint kEyeHudButton(984, 40);
 const IPoint kMiddleUpgrade(460, 640);  // "Columns", the second upgrade of the row
-const IPoint kColumnsInTheTank(700, 140);  // the castle of the "Columns" upgrade
+// The castle of the "Columns" upgrade, above the backgrounds list; previewed
+// it pulses half-transparent over the water, about 50 apart in the channels' sum.
+const IPoint kColumnsInTheTank(750, 213);
 
 // Pixels of the HUD buttons' blue within 12 pixels of the play button.
 int PlayButtonBlue(const std::vector<std::uint32_t>& picture)
@@ -528,68 +531,6 @@ bool StateShown(const char* state)
 }
 
 TEST(TankScreen, TheHudComesWithStartItsButtonsOpenDesignAndBackgroundsAndTheEyeHidesIt)
-
-// The shown tank's decoration of that name; null when it has none.
-BeautyMover* ShownDecoration(const std::string& name)
-{
-    if (std::shared_ptr<Tank> tank = ShownTank())
-        for (const auto& item : tank->GetItems())
-            if (auto* decoration = dynamic_cast<BeautyMover*>(item.get()); decoration && decoration->GetId() == name)
-                return decoration;
-    return nullptr;
-}
-
-// The screen point of the middle of a decoration's upright picture.
-IPoint DecorationMiddle(BeautyMover& decoration)
-{
-    const float tilt = TankView().GetTilt();
-    const float up = decoration.GetHeight() * decoration.GetScale() / 2.0f;
-    const math::Vector3 middle =
-        decoration.GetPosition() + math::Vector3(0.0f, up * std::cos(tilt), up * std::sin(tilt));
-    return TankView().Get2DScreenPosFrom3DSpacePos(middle).ToIPoint();
-}
-
-// A drag fed one move a frame: the press, ten moves along (dx, dy), the release.
-struct FedDrag {
-    IPoint from;
-    IPoint by;
-    int frame = -1;
-
-    // False while the drag runs.
-    bool Step(int now)
-    {
-        const int k = now - frame;
-        if (k == 0) {
-            PostMouseMove(from);
-            Platform::PostMessage({Platform::WM_LBUTTONDOWN, 1, WindowPoint(from)});
-        } else if (k <= 10) {
-            PostMouseMove(IPoint(from.x + by.x * k / 10, from.y + by.y * k / 10));
-        } else if (k == 11) {
-            Platform::PostMessage({Platform::WM_LBUTTONUP, 0, WindowPoint(from + by)});
-        }
-        return k > 12;
-    }
-};
-
-// A press and, a frame later, the release (a button changes its state once a frame).
-struct FedClick {
-    IPoint at;
-    int frame = -1;
-
-    bool Step(int now)
-    {
-        const int k = now - frame;
-        if (k == 0) {
-            PostMouseMove(at);
-            Platform::PostMessage({Platform::WM_LBUTTONDOWN, 1, WindowPoint(at)});
-        } else if (k == 2) {
-            Platform::PostMessage({Platform::WM_LBUTTONUP, 0, WindowPoint(at)});
-        }
-        return k > 3;
-    }
-};
-
-TEST(TankScreen, ADecorationIsDraggedResizedAndAnotherSoldThroughTheirPanels)
 {
     const char* source = std::getenv("QUILLAR_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
@@ -682,7 +623,7 @@ TEST(TankScreen, ADecorationIsDraggedResizedAndAnotherSoldThroughTheirPanels)
         EXPECT_LT(PlayButtonBlue(eyeHidden), 10) << "the eye hides the HUD";
         EXPECT_TRUE(hiddenAfterMove) << "a move keeps it hidden";
         EXPECT_GT(PlayButtonBlue(restored), 100) << "a click brings it back";
-        EXPECT_GT(ChangedAround(app.captured[5], app.captured[6], kColumnsInTheTank), 40)
+        EXPECT_GT(ChangedAround(app.captured[5], app.captured[6], kColumnsInTheTank, 20), 400)
             << "the hovered upgrade shows in the tank";
         EXPECT_GT(moneyBefore, moneyAfter) << "buying the upgrade costs money";
         const std::string saved = TestSupport::ReadWholeFile(copy.File("home") + "/GameInfo.xml");
@@ -743,7 +684,91 @@ TEST(TankScreen, ANamedNewPlayerGetsTheTutorialArrowAndAClickInItsRectangleMoves
                              [&] {
                                  steps.push_back(ShownTank()->GetTutorialStepName());
                                  app.capture = true;
+                                 app.Stop();
+                             }});
+        app.Start(false);
+        app.MainLoop();
+        app.Shutdown();
 
+        EXPECT_EQ(steps, (std::vector<std::string>{"NewPlayer", "refused", "FirstPlay"}));
+        ASSERT_EQ(app.captured.size(), 2u);
+        KeepPicture(app.captured[0], "TankTutorial.png");
+        KeepPicture(app.captured[1], "TankTutorialNext.png");
+        // The first step's arrow stands above (512, 400), pointing down into
+        // its rectangle; the next step's points at the play button.
+        EXPECT_GT(DifferingIn(app.captured[0], app.captured[1], IRect(490, 405, 44, 60)), 400);
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
+    });
+}
+
+// The shown tank's decoration of that name; null when it has none.
+BeautyMover* ShownDecoration(const std::string& name)
+{
+    if (std::shared_ptr<Tank> tank = ShownTank())
+        for (const auto& item : tank->GetItems())
+            if (auto* decoration = dynamic_cast<BeautyMover*>(item.get()); decoration && decoration->GetId() == name)
+                return decoration;
+    return nullptr;
+}
+
+// The screen point of the middle of a decoration's upright picture.
+IPoint DecorationMiddle(BeautyMover& decoration)
+{
+    const float tilt = TankView().GetTilt();
+    const float up = decoration.GetHeight() * decoration.GetScale() / 2.0f;
+    const math::Vector3 middle =
+        decoration.GetPosition() + math::Vector3(0.0f, up * std::cos(tilt), up * std::sin(tilt));
+    return TankView().Get2DScreenPosFrom3DSpacePos(middle).ToIPoint();
+}
+
+// A drag fed one move a frame: the press, ten moves along (dx, dy), the release.
+struct FedDrag {
+    IPoint from;
+    IPoint by;
+    int frame = -1;
+
+    // False while the drag runs.
+    bool Step(int now)
+    {
+        const int k = now - frame;
+        if (k == 0) {
+            PostMouseMove(from);
+            Platform::PostMessage({Platform::WM_LBUTTONDOWN, 1, WindowPoint(from)});
+        } else if (k <= 10) {
+            PostMouseMove(IPoint(from.x + by.x * k / 10, from.y + by.y * k / 10));
+        } else if (k == 11) {
+            Platform::PostMessage({Platform::WM_LBUTTONUP, 0, WindowPoint(from + by)});
+        }
+        return k > 12;
+    }
+};
+
+// A press and, a frame later, the release (a button changes its state once a frame).
+struct FedClick {
+    IPoint at;
+    int frame = -1;
+
+    bool Step(int now)
+    {
+        const int k = now - frame;
+        if (k == 0) {
+            PostMouseMove(at);
+            Platform::PostMessage({Platform::WM_LBUTTONDOWN, 1, WindowPoint(at)});
+        } else if (k == 2) {
+            Platform::PostMessage({Platform::WM_LBUTTONUP, 0, WindowPoint(at)});
+        }
+        return k > 3;
+    }
+};
+
+TEST(TankScreen, ADecorationIsDraggedResizedAndAnotherSoldThroughTheirPanels)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    TestSupport::TempDir copy;
+    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
+
+    RunOnCopy(copy, [&] {
         IPoint rabbitAt, chestAt;
         float rabbitX = 0.0f, movedX = 0.0f;
         bool panelShown = false, grown = false, sold = false, coins = false, gone = false;
@@ -807,16 +832,6 @@ TEST(TankScreen, ANamedNewPlayerGetsTheTutorialArrowAndAClickInItsRectangleMoves
                              }});
         app.Start(false);
         app.MainLoop();
-        app.Shutdown();
-
-        EXPECT_EQ(steps, (std::vector<std::string>{"NewPlayer", "refused", "FirstPlay"}));
-        ASSERT_EQ(app.captured.size(), 2u);
-        KeepPicture(app.captured[0], "TankTutorial.png");
-        KeepPicture(app.captured[1], "TankTutorialNext.png");
-        // The first step's arrow stands above (512, 400), pointing down into
-        // its rectangle; the next step's points at the play button.
-        EXPECT_GT(DifferingIn(app.captured[0], app.captured[1], IRect(490, 405, 44, 60)), 400);
-
         movedX = ShownDecoration("Misc_Rabbit") ? ShownDecoration("Misc_Rabbit")->GetPosition().x : 0.0f;
         // As the program ends: the tank is saved, and the game state with the application.
         gameInfo.SaveTankInfo();
@@ -831,7 +846,8 @@ TEST(TankScreen, ANamedNewPlayerGetsTheTutorialArrowAndAClickInItsRectangleMoves
         // stood and then where it was dragged to.
         const std::uint32_t chest = captured[0][std::size_t(chestAt.y) * 1024 + std::size_t(chestAt.x)];
         EXPECT_LT(ChannelSum(chest), 450) << chestAt.x << ", " << chestAt.y;
-        EXPECT_GT(ChangedAround(captured[0], captured[1], rabbitAt), 100);
+        // The rabbit is blue-grey over the blue water: about 40 apart in the channels' sum.
+        EXPECT_GT(ChangedAround(captured[0], captured[1], rabbitAt, 20), 300);
         EXPECT_GT(ChangedAround(captured[0], captured[1], rabbitAt + IPoint(100, 0)), 100);
         EXPECT_TRUE(panelShown);
         EXPECT_GT(movedX, rabbitX + 50.0f) << "the rabbit followed the drag";

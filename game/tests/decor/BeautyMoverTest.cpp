@@ -313,4 +313,25 @@ TEST_F(MoverTest, FromTheInventoryIntoTheTankItHangsOnTheCursor)
     EXPECT_FLOAT_EQ(shell->GetScale(), 1.0f);
 }
 
+TEST_F(MoverTest, TheDeveloperFrameIsDottedOnlyWithTheFramesShownInDeveloperMode)
+{
+    auto mover = Make();
+    const int width = int(mover->GetWidth() / 2.0f) * 2, height = int(mover->GetHeight());
+    struct Case {
+        bool frames, devMode;
+        std::size_t dots;
+    };
+    const std::size_t all = std::size_t(2 * (width + 1) + 2 * (height + 1));
+    for (const Case& c : {Case{false, true, 0}, Case{true, false, 0}, Case{true, true, all}}) {
+        showDecorationFrames = c.frames;
+        gameInfo.setGlobalBool("devMode", c.devMode);
+        device.device.calls.clear();
+        mover->DrawDebugFrame();
+        EXPECT_EQ(device.Calls({"DrawQuad"}).size(), c.dots) << c.frames << c.devMode;
+    }
+    EXPECT_EQ(device.Calls({"SetTexturing(true)"}).size(), 1u) << "texturing comes back on";
+    showDecorationFrames = false;
+    gameInfo.setGlobalBool("devMode", false);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // process of its own, with a player in the second pass through the levels
 // whose forced kind is the gold rush.
 #include "app/GameMain.h"
+#include "core/messages/Message.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3Hand.h"
 #include "fixtures/Match3ScreenRun.h"
@@ -189,7 +190,7 @@ TEST(HiddenObjectKindsScreen, TheSecondPassPlaysTheGoldRushBehindItsStartPopupAn
                 Button* exit = MenuExit();
                 return exit && ButtonPoint(*exit, point);
             });
-            // In the aquarium, whose buttons take a moment to come in; its
+            // In the aquarium, whose HUD takes a moment to come in; its
             // Play once more, left to time out: the lose popup, then its exit.
             driven->steps.push_back({[] { return KindsSettled("TankLayer"); },
                                      [driven] { driven->outcome.menuLeft = true; }});
@@ -199,9 +200,11 @@ TEST(HiddenObjectKindsScreen, TheSecondPassPlaysTheGoldRushBehindItsStartPopupAn
                                          return driven->frame > *start + 60;
                                      },
                                      [] {
-                                         const IRect play =
-                                             Core::guiManager.getLayer("TankLayer")->getWidget("Play")->clientRect;
-                                         Click(IPoint(play.x + play.width / 2, play.y + play.height / 2));
+                                         // What the HUD's play button tells the screen (a new
+                                         // player's tank tutorial may hold the click itself).
+                                         Core::guiManager.getLayer("TankLayer")
+                                             ->getWidget("TankWidget")
+                                             ->AcceptMessage(Message("PlayButtonPressed"));
                                      }});
             DismissStartPopup(*driven, false);
             driven->steps.push_back({KindsLevelShown, [] { KindsScreen()->timer->Start(1, 2); }});

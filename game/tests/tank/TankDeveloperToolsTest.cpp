@@ -2,6 +2,7 @@
 
 #include "core/xml/XmlShape.h"
 #include "decor/Beauty.h"
+#include "decor/BeautyMover.h"
 #include "platform/EventTranslation.h"
 #include "platform/WindowMessages.h"
 #include "support/LogCapture.h"
@@ -170,6 +171,30 @@ TEST_F(TankDeveloperTools, TheSaveKeepsTheOldFileAsBakAndNeverWritesOverAnUnread
     EXPECT_FALSE(std::filesystem::exists(folder.File("Missing.xml")));
     EXPECT_NE(log.Text().find("Broken.xml"), std::string::npos);
     EXPECT_NE(log.Text().find("Missing.xml"), std::string::npos);
+}
+
+TEST_F(TankDeveloperTools, ResetBuildsTheSelectedDecorationAgainFromTheFileWhereItStands)
+{
+    TestSupport::TempDir folder;
+    const std::string file = folder.File("Decorations.xml");
+    TestSupport::WriteWholeFile(file, kDevDecorations);
+    gameInfo.setGlobalString("Decorations", file);
+    auto old = std::make_shared<BeautyMover>(document.first_node()->first_node("Shell"), "beauty", "Shell",
+                                             math::Vector3(300.0f, 0.0f, -500.0f), 1.5f, true, "");
+    tank.AddItem(old);
+    tank.SelectDecoration(old);
+
+    tank.ResetSelectedDecoration();
+    ASSERT_EQ(tank.GetItems().size(), 1u) << "the old one leaves the tank";
+    auto* fresh = dynamic_cast<BeautyMover*>(tank.GetItems()[0].get());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, old.get());
+    EXPECT_EQ(tank.GetSelectedDecoration().get(), fresh);
+    EXPECT_EQ(fresh->GetId(), "Shell");
+    EXPECT_FLOAT_EQ(fresh->GetPosition().x, 300.0f);
+    EXPECT_FLOAT_EQ(fresh->GetSizeMultiplier(), 1.5f);
+    EXPECT_TRUE(fresh->IsMirrored());
+    gameInfo.setGlobalString("Decorations", "");
 }
 
 }  // namespace
