@@ -12,7 +12,7 @@ namespace {
 
 using Element = rapidxml::xml_node<char>;
 
-constexpr float kHalfPi = 3.1415927f / 2.0f;
+constexpr float kCausticHalfPi = math::kPi / 2.0f;
 
 float Random(float low, float high)
 {
@@ -220,7 +220,7 @@ void SEPAS_CausticRay::Update(float dt)
     xScale = math::Clamp(widthScale * 0.5f, widthScale, widthEnvelope.getGlobalFrame(progress).y * widthScale);
     const FPoint step = drift.getGlobalFrame(progress);
     position = position + FPoint(speed * dt * step.x, speed * dt * step.y);
-    angle = (position - sun).GetAngle() + kHalfPi;
+    angle = (position - sun).GetAngle() + kCausticHalfPi;
     // A ray without life ends at once (also when no time passed, where
     // dt / life would not be a number).
     progress = life > 0.0f ? progress + dt / life : 2.0f;
