@@ -142,7 +142,7 @@ TEST_F(ScreensaverWidget, NoMoveClosesDuringTheZoomAndAJerkInOneSixtiethOfASecon
 namespace {
 
 // The preview over a player of three tanks whose current tank is tank 1 on
-// the background "Home", shown by a tank screen that holds its group.
+// the background "PreviewHome", shown by a tank screen that holds its group.
 class ScreensaverPreview : public TankDropTest {
 protected:
     void SetUp() override
@@ -152,7 +152,7 @@ protected:
         Core::messageManager.ClearAll();
         player->AddTankInfo();
         player->AddTankInfo();
-        const char* backgrounds[] = {"Sea", "Home", "Reef"};
+        const char* backgrounds[] = {"PreviewSea", "PreviewHome", "PreviewReef"};
         for (std::size_t i = 0; i < 3; ++i) {
             player->tanks[i].background = backgrounds[i];
             player->tanks[i].items.clear();
@@ -168,17 +168,17 @@ protected:
         player->SetCurrentTankNumber(2);
         const char* source = std::getenv("QUILLAR_SOURCE_DIR");
         const std::string picture = std::string(source ? source : ".") + "/data/textures/LogoShip.png";
-        Core::resourceManager.AddTexture(picture, "screensaverTestHome", "BackgroundHome", false, false);
-        Core::resourceManager.AddTexture(picture, "screensaverTestReef", "BackgroundReef", false, false);
-        Core::resourceManager.UploadGroup("BackgroundHome");
-        Tank::loadedBackgroundGroup = "Home";
+        Core::resourceManager.AddTexture(picture, "screensaverTestHome", "BackgroundPreviewHome", false, false);
+        Core::resourceManager.AddTexture(picture, "screensaverTestReef", "BackgroundPreviewReef", false, false);
+        Core::resourceManager.UploadGroup("BackgroundPreviewHome");
+        Tank::loadedBackgroundGroup = "PreviewHome";
         Xml::TiXmlElement element("ScreensaverTankWidget");
         widget = std::make_unique<ScreensaverTankWidget>("ScreensaverTankWidget", element);
     }
     void TearDown() override
     {
         widget.reset();
-        Core::resourceManager.ReleaseGroup("BackgroundHome");
+        Core::resourceManager.ReleaseGroup("BackgroundPreviewHome");
         Tank::loadedBackgroundGroup.clear();
         Core::messageManager.ClearAll();
         TankDropTest::TearDown();
@@ -199,7 +199,7 @@ TEST_F(ScreensaverPreview, TheInitIndexIsCheckedAgainstThePlayersTanks)
         int index;
         const char* background;
         bool logged;
-    } cases[] = {{-3, "Sea", false}, {2, "Reef", false}, {7, "Home", true}};
+    } cases[] = {{-3, "PreviewSea", false}, {2, "PreviewReef", false}, {7, "PreviewHome", true}};
     for (const auto& c : cases) {
         LogCapture log;
         Open(c.index);
@@ -217,7 +217,7 @@ TEST_F(ScreensaverPreview, TheScreensaverShowsItsPlayersTankOrElseTheCurrentOne)
     gameInfo.SetScreensaverPlayer("Ann");
     gameInfo.SetScreensaverTankId(3);
     widget->AcceptMessage(Message("StartGame"));
-    EXPECT_EQ(widget->GetBackgroundName(), "Reef");
+    EXPECT_EQ(widget->GetBackgroundName(), "PreviewReef");
     EXPECT_TRUE(widget->GetTank().IsDetached());
     EXPECT_TRUE(widget->IsZooming());
 
@@ -226,7 +226,7 @@ TEST_F(ScreensaverPreview, TheScreensaverShowsItsPlayersTankOrElseTheCurrentOne)
     widget->AcceptMessage(Message("StartGame"));
     EXPECT_NE(log.Text().find("has no tank 9"), std::string::npos) << log.Text();
     EXPECT_FALSE(widget->GetTank().IsDetached()) << "the current tank";
-    EXPECT_EQ(widget->GetTank().GetBackgroundName(), "Home");
+    EXPECT_EQ(widget->GetTank().GetBackgroundName(), "PreviewHome");
     gameInfo.SetScreensaverPlayer("");
     gameInfo.SetScreensaver(false);
 }
