@@ -7,6 +7,7 @@
 // level for the next visit; the eye button hides the board; won levels pay
 // their money into the saved game state.
 #include "core/math/Random.h"
+#include "core/messages/Message.h"
 #include "core/messages/MessageManagerImpl.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3Hand.h"
@@ -377,9 +378,10 @@ TEST(Match3FlowScreen, TheEyeHidesTheBoardAndTheMenuOpensByButtonAndEscapeAndIts
         // The exit returns to the tank, whose Play brings the level back as it was left.
         app.steps.push_back({[] { return LayerSettled("TankLayer"); }, [&] {
                                  saved = gameInfo.GetActivePlayerInfo()->savedLevel.IsSaved();
-                                 GUI::Widget* play = Core::guiManager.getLayer("TankLayer")->getWidget("Play");
-                                 Click(IPoint(play->clientRect.x + play->clientRect.width / 2,
-                                              play->clientRect.y + play->clientRect.height / 2));
+                                 // What the HUD's play button tells the tank screen.
+                                 Core::guiManager.getLayer("TankLayer")
+                                     ->getWidget("TankWidget")
+                                     ->AcceptMessage(Message("PlayButtonPressed"));
                              }});
         app.steps.push_back({[] { return LayerSettled(RifGameFieldWidget::kLayerName) && ScreenField()->fieldShown; },
                              [&] {
