@@ -21,6 +21,7 @@ LoadEffects("effects/Decorations.xml")
 -- What the fish show: hearts and star trails, and the balloons' glitter.
 LoadEffects("effects/Fish.xml")
 LoadEffects("effects/Bubbles.xml")
+LoadEffects("effects/Glitter.xml")
 -- The rings a drag leaves on the water of the tank.
 LoadEffects("effects/Water.xml")
 LoadResource("Match3PanelsResources.xml")

@@ -29,10 +29,11 @@ LoadEffects("effects/ISpyFind.xml")
 -- The diver level's numbered bubbles.
 LoadEffects("effects/ISpyDiver.xml")
 -- The aquarium a won level returns to (TankLayer.lua loads its layer):
--- the fish's behaviours, the effects of its fish, water and decorations
--- (its bubbles are the scenes' ones).
+-- the fish's behaviours, the effects of its fish, their balloons' glitter,
+-- water and decorations (its bubbles are the scenes' ones).
 LoadEffects("effects/Decorations.xml")
 LoadEffects("effects/Fish.xml")
+LoadEffects("effects/Glitter.xml")
 LoadEffects("effects/Water.xml")
 LuaDoFile("LoadBehaviours.lua")
 -- The tank screen's HUD (ISpyPanels.xml): its buttons, their tooltips, and

@@ -117,7 +117,7 @@ TEST_F(ItemTest, AlternativeNamesComeAfterTheFirst)
 TEST_F(ItemTest, AHidingEffectHidesTheItemAndItsOverlaysUntilItEnds)
 {
     RecordingDeviceScope recording;
-    ASSERT_TRUE(Core::EffectLibrary::LoadEffects(SampleData() + "/effects/Bubbles.xml", "Common"));
+    ASSERT_TRUE(Core::EffectLibrary::LoadEffects(SampleData() + "/effects/Glitter.xml", "Common"));
     auto picture = std::make_shared<CountingPicture>(IRect(0, 0, 40, 40));
     auto item = std::make_shared<ISpyItem>(picture);
     auto overlay = std::make_shared<ISpySprite>(std::make_shared<Sprite2D>("o", FPoint()));

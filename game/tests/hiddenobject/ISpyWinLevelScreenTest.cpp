@@ -338,19 +338,7 @@ void PrepareWinCopy(const std::string& source, const TestSupport::TempDir& copy)
     TestSupport::WriteWholeFile(copy.File("bin/Settings_pers.xml"), text);
 }
 
-// What the hidden-object mode still lacks: the aquarium's fish table has no
-// guide fish and no "fish" model, and the effects "ShellTrace" (a shell's
-// flight) and "Glitter" (a fish balloon's) are not loaded.
-bool KnownTankGap(const std::string& line)
-{
-    for (const char* gap : {"the fish table has no kind", "have no model \"fish\"", "\"ShellTrace\" not found", "\"Glitter\" not found"})
-        if (line.find(gap) != std::string::npos)
-            return true;
-    return false;
-}
-
-// The log's lines that hold the word, without their markup, but for the
-// known gaps of the aquarium.
+// The log's lines that hold the word, without their markup.
 std::string WinLogLines(const TestSupport::TempDir& copy, const std::string& word)
 {
     const std::string log = TestSupport::ReadWholeFile(copy.File("home/Tolmane/Velmorrand/log.htm"));
@@ -367,7 +355,7 @@ std::string WinLogLines(const TestSupport::TempDir& copy, const std::string& wor
             if (!inTag && log[i] != '>')
                 line += log[i];
         }
-        if (line.find(word) != std::string::npos && !KnownTankGap(line))
+        if (line.find(word) != std::string::npos)
             lines += line + "\n";
         start = end + 4;
     }

@@ -64,6 +64,7 @@ TEST_F(SampleEffects, EveryShippedEffectLoadsAndPlays)
 {
     ASSERT_TRUE(Core::EffectLibrary::LoadEffects("effects/Sparks.xml", "Common"));
     ASSERT_TRUE(Core::EffectLibrary::LoadEffects("effects/Bubbles.xml", "Common"));
+    ASSERT_TRUE(Core::EffectLibrary::LoadEffects("effects/Glitter.xml", "Common"));
     Core::EffectLibrary::LoadBinaryReplacing("effects/Fireworks3.pbi", "Common");
     for (const char* name : {"Sparks", "Burst", "Bubbles", "Glitter", "Fireworks"})
         ASSERT_NE(Core::EffectLibrary::FindByName(name), nullptr) << name;
