@@ -137,10 +137,10 @@ std::shared_ptr<GregariousGroup> Tank::GroupForKind(int kindIndex)
 
 void Tank::Draw()
 {
-    if (rippleShader && !capturing && Render::device) {
-        DrawRippleComposition();
+    // Without its targets the composition draws nothing: the scene is then
+    // drawn plainly, without the water's bending.
+    if (rippleShader && !capturing && Render::device && DrawRippleComposition())
         return;
-    }
     if (background && Render::device) {
         // The background is laid out on the 1024 x 768 design screen, which
         // fills the ripple target while the scene is captured.

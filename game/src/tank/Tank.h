@@ -281,6 +281,9 @@ private:
     void ShowFreeCoinButton(const std::string& link);
     void ShowReturnHint();
     void ReturnFromLevel(const std::string& data);
+    // The bought decoration of the unique id "number" is shown to the
+    // script hook "NewDecorationBought"; an unknown id does nothing.
+    void LookAtNewDecoration(const VariableSet& variables);
     void SaveTankMessage(const std::string& data);
     void LoadTankMessage();
     void AddBubble(const VariableSet& variables);
@@ -304,7 +307,9 @@ private:
     // a new ripple rings and the fish hear a click. After the drag the sound
     // fades out.
     void DragRipples(const IPoint& point);
-    void DrawRippleComposition();
+    // Draws the captured scene through the ripple shader; false when its
+    // targets could not be made (nothing is drawn then).
+    bool DrawRippleComposition();
     void FreeFieldGridPosition(const VariableSet& variables);
     void TakeGridCells(int column, int row, int margin);
     void UpdateItems(float dt);

@@ -8,6 +8,7 @@
 #include "core/script/Call.h"
 #include "core/script/LuaRuntime.h"
 #include "decor/Beauty.h"
+#include "decor/BeautyMover.h"
 #include "fish/Bubble3D.h"
 #include "fish/Fish.h"
 #include "gui/ScreenImpl.h"
@@ -80,6 +81,20 @@ std::string TankTutorialNameFromScript()
     std::string name = text ? text : "";
     lua_pop(L, 1);
     return name;
+}
+
+// Hands a newly bought decoration to the script hook "NewDecorationBought"
+// (the fish may look at it); a script error is logged and play goes on.
+void CallNewDecorationBought(BeautyMover& decoration)
+{
+    Core::ScriptLock lock;
+    lua_State* L = Core::GetCurrentLuaState();
+    if (!L)
+        return;
+    if (!Script::CallGlobal(L, "NewDecorationBought", &decoration)) {
+        Core::LogError("LUA: Error in call NewDecorationBought: " + Script::ErrorDescription(L, -1));
+        lua_pop(L, 1);
+    }
 }
 
 }  // namespace
@@ -386,8 +401,24 @@ void Tank::AcceptLastMessage(const Message& message)
                 items[i]->AcceptMessage(finish);
     } else if (message.is("SelectedDecorationChanged")) {
         selectedDecorationChanged = true;
+    } else if (message.is("LookAtNewDecoration")) {
+        LookAtNewDecoration(message.getVariables());
     } else if (message.is("KeyPress")) {
         DeveloperKey(std::atoi(message.getData().c_str()));
+    }
+}
+
+void Tank::LookAtNewDecoration(const VariableSet& variables)
+{
+    int uniqueId = 0;
+    if (!TryGetInt(variables, "number", uniqueId))
+        return;
+    for (const auto& item : items) {
+        if (item->GetUniqueId() != uniqueId)
+            continue;
+        if (auto* decoration = dynamic_cast<BeautyMover*>(item.get()))
+            CallNewDecorationBought(*decoration);
+        return;
     }
 }
 

@@ -142,11 +142,11 @@ void Tank::TakeRippleShader()
 
 // The scene picture of the last capture, bent by the ripple normals, fills
 // the screen; the scene itself is not drawn again.
-void Tank::DrawRippleComposition()
+bool Tank::DrawRippleComposition()
 {
     PrepareRippleTargets(false);
     if (!sceneTarget || !rippleTarget)
-        return;
+        return false;
     Render::RenderDeviceInterface& device = *Render::device;
     // The targets keep the picture upright (y up, like the screen), so it is
     // only scaled onto the screen.
@@ -168,4 +168,5 @@ void Tank::DrawRippleComposition()
     }
     rippleShader->Unbind();
     device.PopMatrix();
+    return true;
 }

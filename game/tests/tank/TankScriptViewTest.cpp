@@ -1,6 +1,9 @@
 #include "../fish/FishObjectFixture.h"
 
 #include "core/messages/Message.h"
+#include "core/xml/XmlShape.h"
+#include "decor/BeautyMover.h"
+#include "decor/DecorBindings.h"
 #include "fish/GregariousGroup.h"
 #include "support/LogCapture.h"
 #include "tank/Tank.h"
@@ -85,6 +88,31 @@ TEST_F(TankScriptView, GetByDialogIndexWithoutSuchAFishLogsTheAssertion)
     tank.Update(0.1f);
     EXPECT_EQ(Run("first = fishes:getByDialogIndex(3)"), "");
     EXPECT_EQ(TypeOf("first"), "userdata") << "the first fish stands in";
+}
+
+// A decoration's first drop asks the tank to show it to the scripts: the hook
+// gets the decoration of that unique id; another id calls nothing.
+TEST_F(TankScriptView, TheNewDecorationHookGetsTheBoughtDecorationOfItsId)
+{
+    Script::Module module(L);
+    RegisterDecorBindings(module);
+    Run("function NewDecorationBought(decoration) seenId = decoration:GetUniqueId() end");
+    std::string text = "<Decorations><Shell><Base texture=\"a\"/></Shell></Decorations>";
+    rapidxml::xml_document<> document;
+    Core::ParseXmlInPlace(document, text.data(), "decorations");
+    Tank tank(true);
+    auto decoration = std::make_shared<BeautyMover>(document.first_node()->first_node("Shell"), "beauty", "Shell",
+                                                    math::Vector3(0.0f, 0.0f, -500.0f), 1.0f, false, "");
+    tank.AddItem(decoration);
+
+    Message other("LookAtNewDecoration");
+    other.getVariables().setInt("number", decoration->GetUniqueId() + 1);
+    tank.AcceptMessage(other);
+    EXPECT_EQ(TypeOf("seenId"), "nil");
+    Message look("LookAtNewDecoration");
+    look.getVariables().setInt("number", decoration->GetUniqueId());
+    tank.AcceptMessage(look);
+    EXPECT_EQ(Run("assert(seenId == " + std::to_string(decoration->GetUniqueId()) + ")"), "");
 }
 
 TEST_F(TankScriptView, TheSampleScriptsDefineEveryFunctionTheTankCalls)
