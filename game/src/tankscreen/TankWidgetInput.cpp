@@ -56,8 +56,9 @@ bool TankWidget::MouseDown(const IPoint& p)
             if (offered && panel.MouseDown(panelPoint))
                 handled = true;
         }
-        if (!taken && (cursorMode == "CursorPanel" || cursorMode == "LandingNetPanel" ||
-                       cursorMode == "MoveDecorationPanel"))
+        // A running tutorial has had the press already.
+        if (!tutorialRuns && !taken &&
+            (cursorMode == "CursorPanel" || cursorMode == "LandingNetPanel" || cursorMode == "MoveDecorationPanel"))
             handled = tank->MouseDown(p) || handled;
     } else if (IsStateActive("Design")) {
         // Outside the design panel the press is the tank's.
