@@ -111,17 +111,18 @@ void BackgroundsPanel::Load(const rapidxml::xml_node<char>* element)
 }
 
 // One button per buyable background, in the game's order; the list scrolls
-// over the player's backgrounds and centres the buttons when they are few.
+// over the buttons (all of them can be reached, owned or not) and centres
+// them when they are few.
 void BackgroundsPanel::CreateListButtons()
 {
     const auto player = BackgroundsPanelPlayer();
-    const int itemCount = player ? int(player->GetBackgrounds().size()) : 0;
+    const std::vector<std::string>& buyable = gameInfo.GetBuyableBackgrounds();
+    const int itemCount = int(buyable.size());
     list->SetItemCount(itemCount);
     centringOffset = list->GetShift() * (float(std::max(0, list->GetVisibleCount() - itemCount)) / 2.0f);
     listButtons.clear();
     selectedIndex = -1;
     const std::string current = player ? player->GetCurrentTankInfo().background : std::string();
-    const std::vector<std::string>& buyable = gameInfo.GetBuyableBackgrounds();
     for (std::size_t k = 0; k < buyable.size(); ++k) {
         const FPoint place = list->GetItemPosition(int(k)) + centringOffset;
         const IPoint at(int(place.x) + position.x, int(place.y) + position.y);

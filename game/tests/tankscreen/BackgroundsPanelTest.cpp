@@ -175,8 +175,8 @@ TEST_F(BackgroundsPanelTest, AnOwnedBackgroundGoesInTheTankAndTheRowFollowsIt)
     ASSERT_EQ(panel->GetListButtons().size(), 3u);
     EXPECT_EQ(panel->GetSelectedIndex(), 0) << "the current background";
     EXPECT_EQ(panel->GetListButtons()[0]->GetName(), "ListButtonLagoon");
-    EXPECT_FLOAT_EQ(panel->GetListButtons()[1]->GetPosition().x, 500.0f)
-        << "the list's second place, moved one place on: two owned backgrounds centred in four places";
+    EXPECT_FLOAT_EQ(panel->GetListButtons()[1]->GetPosition().x, 425.0f)
+        << "the list's second place, moved half a place on: the three buttons, owned or not, centred in four places";
 
     for (int i = 0; i < 10; ++i)
         panel->Update(0.05f);
