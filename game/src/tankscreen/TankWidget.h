@@ -15,6 +15,7 @@
 
 class Panel;
 class Tank;
+class VariableSet;
 
 // The tank screen ("TankWidget" on "TankLayer"): owns the player's tank,
 // publishes it as the current tank, and keeps the screen's widget states,
@@ -118,6 +119,7 @@ private:
     void RouteMessage(const Message& message);
     bool AcceptChainMessage(const Message& message);
     void FadeFinished();
+    void RenameDefaultPlayer(const VariableSet& variables);
     void AcceptTail(const Message& message);
     void SetCursorMode(const Message& message);
     void PlayButtonPressed();

@@ -7,6 +7,7 @@
 #include "MM/Manager.h"
 #include "state/Achievement.h"
 #include "state/GameInfo.h"
+#include "state/SmallServices.h"
 #include "tank/Tank.h"
 #include "widgets/MessageVariables.h"
 #include "tankscreen/CursorPanel.h"
@@ -196,7 +197,31 @@ void TankWidget::AcceptTail(const Message& message)
             CallLuaFunction("OnExitFromGame");
     } else if (message.is("FadeFinished")) {
         FadeFinished();
+    } else if (message.is("Close", "NewPlayerNamePopup")) {
+        RenameDefaultPlayer(message.getVariables());
     }
+}
+
+// The new player's name popup answered: a name no player has yet becomes the
+// active player's, who is no longer the default one, and the tutorial greets
+// the new player. A blank or taken name changes nothing.
+void TankWidget::RenameDefaultPlayer(const VariableSet& variables)
+{
+    std::string result, name;
+    if (!TryGetString(variables, "result", result) || result != "Ok")
+        return;
+    if (!TryGetString(variables, "NewName", name))
+        return;
+    name = CollapseDoubleSpaces(name);
+    if (name.find_first_not_of(' ') == std::string::npos) {
+        Core::LogError("TankWidget: a blank new player name is ignored");
+        return;
+    }
+    if (gameInfo.isPlayerExist(name))
+        return;
+    gameInfo.setLocalBool("DefaultPlayer", false);
+    gameInfo.RenamePlayer(gameInfo.getName(), name);
+    SendToSelf("ShowTutorial", "NewPlayer");
 }
 
 void TankWidget::FadeFinished()

@@ -279,4 +279,35 @@ TEST_F(TankWidgetRoutingTest, WhileTheTutorialRunsItHearsPressesFirstAndPanelsGe
         << "outside the step's rectangle the panels get no point";
 }
 
+
+// The new player's name popup: only an "Ok" with a name no player has renames
+// the default player (double spaces collapsed) and greets it with the
+// tutorial; a cancel, a taken name or a blank one changes nothing.
+TEST_F(TankWidgetRoutingTest, TheNamePopupsOkRenamesTheDefaultPlayerToAFreeName)
+{
+    GameInfoTestAccess::Activate("Cid", std::make_shared<PlayerInfo>("Reef"));
+    TestSupport::WriteWholeFile("TankTutorial.xml", R"(<Steps><Tutorial id="NewPlayer"/></Steps>)");
+    Run("function FishStartTutorial(m) end\nfunction FishFinishTutorial(id) end");
+    Tank& tank = widget->GetTank();
+    tank.LoadTutorial(widget.get());
+    struct Case {
+        const char* result;
+        const char* newName;
+        const char* expectedName;
+    };
+    for (const Case& c : {Case{"Cancel", "Bob", "Ann"}, Case{"Ok", "Cid", "Ann"}, Case{"Ok", "   ", "Ann"},
+                          Case{"Ok", "Bob  Smith", "Bob Smith"}}) {
+        GameInfoTestAccess::Activate("Ann", gameInfo.GetActivePlayerInfo());
+        gameInfo.setLocalBool("DefaultPlayer", true);
+        Message answer("Close", "NewPlayerNamePopup");
+        answer.getVariables().setString("result", c.result);
+        answer.getVariables().setString("NewName", c.newName);
+        widget->AcceptMessage(answer);
+        const bool renamed = std::string(c.expectedName) != "Ann";
+        EXPECT_EQ(gameInfo.getName(), c.expectedName) << c.result << " " << c.newName;
+        EXPECT_EQ(gameInfo.getLocalBool("DefaultPlayer", true), !renamed) << c.newName;
+        EXPECT_EQ(tank.GetTutorialStepName(), renamed ? "NewPlayer" : "") << c.newName;
+    }
+}
+
 }  // namespace
