@@ -881,8 +881,9 @@ TEST(TankScreen, ADecorationIsDraggedResizedAndAnotherSoldThroughTheirPanels)
 
 namespace {
 
-// The "options" and "exit" panels' buttons in Panels.xml.
+// The "options", "moreTolmaneGames" and "exit" panels' buttons in Panels.xml.
 const IPoint kOptionsMenuButton(180, 480);
+const IPoint kMoreGamesMenuButton(180, 240);
 const IPoint kExitMenuButton(180, 160);
 
 // The popup layer's widget; null while the layer is not loaded.
@@ -927,7 +928,8 @@ bool ExitQuestionShown()
 }  // namespace
 
 // The main menu over the tank: its panels are drawn; F1 shows the help and a
-// click anywhere takes it away; Start goes to the tank; Exit asks the exit
+// click anywhere takes it away; More Games opens its screen, which Escape
+// leaves; Start goes to the tank; Exit asks the exit
 // question (the screensaver option is off), whose Ok saves the player and
 // ends the game by itself.
 TEST(TankScreen, TheMenuShowsItsPanelsTheHelpComesAndGoesAndExitOkEndsTheGameSaved)
@@ -942,7 +944,7 @@ TEST(TankScreen, TheMenuShowsItsPanelsTheHelpComesAndGoesAndExitOkEndsTheGameSav
         app.fixedStep = kStep;
         int mark = 0;
         auto settledIn = [&](const char* state) { return SettledIn(app, mark, state); };
-        bool helpClosed = false, startedTank = false;
+        bool helpClosed = false, moreGamesShown = false, startedTank = false;
         std::string asked;
         IPoint ok(-1, -1);
         OpenAquarium(app, copy, true);
@@ -963,8 +965,15 @@ TEST(TankScreen, TheMenuShowsItsPanelsTheHelpComesAndGoesAndExitOkEndsTheGameSav
         app.steps.push_back({[&] { return app.frame >= mark + 10; },
                              [&] {
                                  helpClosed = !Core::screen.IsLayerOnScreen("HelpLayer");
-                                 Click(kStartMenuButton);
+                                 Click(kMoreGamesMenuButton);
                              }});
+        app.steps.push_back({[] { return Core::screen.IsLayerOnScreen("MoreGamesLayer"); },
+                             [&] {
+                                 moreGamesShown = true;
+                                 Platform::PostMessage({Platform::WM_CHAR, 27, 0});  // Escape
+                             }});
+        app.steps.push_back({[] { return !Core::screen.IsLayerOnScreen("MoreGamesLayer"); },
+                             [&] { Click(kStartMenuButton); }});
         app.steps.push_back({settledIn("Tank"), [&] {
                                  startedTank = true;
                                  Click(kMenuHudButton);
@@ -997,6 +1006,7 @@ TEST(TankScreen, TheMenuShowsItsPanelsTheHelpComesAndGoesAndExitOkEndsTheGameSav
             EXPECT_GT(ChangedAround(tank, menu, button), 100) << "a menu button at " << button.x << ", " << button.y;
         EXPECT_GT(ChangedAround(menu, help, IPoint(512, 384)), 100) << "the help covers the screen";
         EXPECT_TRUE(helpClosed) << "a click took the help away";
+        EXPECT_TRUE(moreGamesShown) << "More Games opened its screen";
         EXPECT_TRUE(startedTank) << "Start went to the tank";
         EXPECT_EQ(asked, "SSExitPopup") << "the screensaver option is off";
         EXPECT_NE(LoggedLines(copy, {"no screen answers OptionsPopupLayer (OptionsPopup)"}), "");
