@@ -90,9 +90,37 @@ function OnExitFromGame()
     CloseApplication()
 end
 
+-- F1 on the tank screen (handed over by the screen as "KeyPress") shows the
+-- help; its "CloseHelp" takes it away again (HelpLayer.lua).
+local function ShowTankHelp()
+    if not GUI:isLayerLoaded("HelpLayer") then
+        GUI:LoadLayers("HelpLayer.xml")
+    end
+    ShowHelp()
+end
+
+-- Popups and screens the main menu asks for that this game does not show
+-- yet: the request is noted in the log, and nothing opens.
+local laterScreens = {
+    ChangePlayerPopupLayer = true,
+    OptionsPopupLayer = true,
+    ScreensaverOptionsLayer = true,
+}
+
 function TankLayerHandler(message)
     if message:is("Layer") then
         return
+    elseif message:is("KeyPress") then
+        if message:getData() == "-112" then
+            ShowTankHelp()
+        end
+    elseif message:getData() == "Init" and laterScreens[message:getPublisher()] then
+        WriteMessageToLog("TankLayer: no screen answers " .. message:getPublisher() .. " (" ..
+                          message:getVariables():getString("name") .. ") yet")
+    elseif message:is("ShowExtras") or message:is("ShowMTG") then
+        -- The extras and more-games screens (ExtrasLayer.lua names a
+        -- function after each message).
+        TankWidgetFunc(message)
     elseif message:is("PopupGroupLayer", "Init") then
         PopupGroupLayerFunc(message)  -- the exit popup of the menu state, the money popup
     elseif message:is("BackgroundUpgradeBuyPopup", "Init") then

@@ -12,7 +12,9 @@
 #include "widgets/MessageVariables.h"
 #include "tankscreen/CursorPanel.h"
 #include "widgets/Panel.h"
+#include "gui/GUIManager.h"
 #include "gui/InputSystemImpl.h"
+#include "gui/Layer.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -181,6 +183,9 @@ void TankWidget::AcceptTail(const Message& message)
     } else if (message.is("KeyPress")) {
         if (gameInfo.getGlobalBool("devMode", false) && std::atoi(message.getData().c_str()) == kReloadPanelsKey)
             ReloadPanels();
+        // The layer's script answers the keys it knows (F1 opens the help).
+        if (Core::guiManager.isLayerLoaded("TankLayer"))
+            Core::guiManager.getLayer("TankLayer")->HandleMessage(message);
     } else if (message.is("StoreLayer", "Open")) {
         storeOpened = true;
     } else if (message.is("StoreClose")) {

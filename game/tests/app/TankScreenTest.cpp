@@ -34,12 +34,16 @@
 #include "tank/TankCoin.h"
 #include "tank/XpStar.h"
 #include "tankscreen/TankWidget.h"
+#include "widgets/Button.h"
+#include "widgets/Popup.h"
+#include "widgets/PopupGroupWidget.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <unistd.h>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -530,6 +534,19 @@ bool StateShown(const char* state)
            TankWidget::activeWidgetStates == std::set<std::string>{state};
 }
 
+// A step's condition: the screen has been in the state for a second (mark:
+// the last frame it was not).
+std::function<bool()> SettledIn(DrivenGameApplication& app, int& mark, const char* state)
+{
+    return [&app, &mark, state] {
+        if (!StateShown(state)) {
+            mark = app.frame;
+            return false;
+        }
+        return app.frame >= mark + 30;
+    };
+}
+
 TEST(TankScreen, TheHudComesWithStartItsButtonsOpenDesignAndBackgroundsAndTheEyeHidesIt)
 {
     const char* source = std::getenv("QUILLAR_SOURCE_DIR");
@@ -544,15 +561,7 @@ TEST(TankScreen, TheHudComesWithStartItsButtonsOpenDesignAndBackgroundsAndTheEye
         bool designEntered = false, hiddenAfterMove = false;
         int moneyBefore = -1, moneyAfter = -1;
         // Each step waits a second in its state before it acts.
-        auto settledIn = [&](const char* state) {
-            return [&app, &mark, state] {
-                if (!StateShown(state)) {
-                    mark = app.frame;
-                    return false;
-                }
-                return app.frame >= mark + 30;
-            };
-        };
+        auto settledIn = [&](const char* state) { return SettledIn(app, mark, state); };
         OpenAquarium(app, copy, true);
         app.steps.push_back({settledIn("Tank"), [&] { app.capture = true; Click(kMenuHudButton); }});
         app.steps.push_back({settledIn("MainMenu"), [&] { app.capture = true; Click(kStartMenuButton); }});
@@ -869,3 +878,141 @@ TEST(TankScreen, ADecorationIsDraggedResizedAndAnotherSoldThroughTheirPanels)
 }
 
 }  // namespace
+
+namespace {
+
+// The "options", "moreTolmaneGames" and "exit" panels' buttons in Panels.xml.
+const IPoint kOptionsMenuButton(180, 480);
+const IPoint kMoreGamesMenuButton(180, 240);
+const IPoint kExitMenuButton(180, 160);
+
+// The popup layer's widget; null while the layer is not loaded.
+PopupGroupWidget* ShownPopupGroup()
+{
+    Layer* layer = Core::guiManager.isLayerLoaded("PopupGroupLayer") ? Core::guiManager.getLayer("PopupGroupLayer")
+                                                                       : nullptr;
+    return layer ? dynamic_cast<PopupGroupWidget*>(layer->getWidget("PopupGroupWidget")) : nullptr;
+}
+
+// A screen point inside the button of that name on the popup layer's top
+// popup; (-1, -1) while there is none.
+IPoint PopupButtonPoint(const std::string& buttonName)
+{
+    PopupGroupWidget* group = ShownPopupGroup();
+    if (!group || group->GetPopups().empty())
+        return IPoint(-1, -1);
+    for (const auto& button : group->GetPopups().back()->GetButtons()) {
+        if (button->GetName() != buttonName)
+            continue;
+        long sumX = 0, sumY = 0, hits = 0;
+        for (int y = 0; y < 768; y += 4)
+            for (int x = 0; x < 1024; x += 4)
+                if (button->HitTest(IPoint(x, y))) {
+                    sumX += x;
+                    sumY += y;
+                    ++hits;
+                }
+        if (hits > 0)
+            return IPoint(int(sumX / hits), int(sumY / hits));
+    }
+    return IPoint(-1, -1);
+}
+
+bool ExitQuestionShown()
+{
+    PopupGroupWidget* group = ShownPopupGroup();
+    return Core::screen.IsLayerOnScreen("PopupGroupLayer") && group && group->IsActive() &&
+           group->GetAppearance() >= 1.0f;
+}
+
+}  // namespace
+
+// The main menu over the tank: its panels are drawn; F1 shows the help and a
+// click anywhere takes it away; More Games opens its screen, which Escape
+// leaves; Start goes to the tank; Exit asks the exit
+// question (the screensaver option is off), whose Ok saves the player and
+// ends the game by itself.
+TEST(TankScreen, TheMenuShowsItsPanelsTheHelpComesAndGoesAndExitOkEndsTheGameSaved)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    TestSupport::TempDir copy;
+    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
+
+    RunOnCopy(copy, [&] {
+        DrivenGameApplication app(30 * 60);
+        app.fixedStep = kStep;
+        int mark = 0;
+        auto settledIn = [&](const char* state) { return SettledIn(app, mark, state); };
+        bool helpClosed = false, moreGamesShown = false, startedTank = false;
+        std::string asked;
+        IPoint ok(-1, -1);
+        OpenAquarium(app, copy, true);
+        app.steps.push_back({settledIn("Tank"), [&] { app.capture = true; Click(kMenuHudButton); }});
+        app.steps.push_back({settledIn("MainMenu"), [&] {
+                                 app.capture = true;
+                                 // Another key is handed to the script too, which leaves it.
+                                 Platform::PostMessage({Platform::WM_KEYDOWN, 'A', 0});
+                                 Platform::PostMessage({Platform::WM_KEYDOWN, 0x70, 0});  // F1
+                             }});
+        app.steps.push_back({[] { return Core::screen.IsLayerOnScreen("HelpLayer"); }, [&] { mark = app.frame; }});
+        app.steps.push_back({[&] { return app.frame >= mark + 10; },
+                             [&] {
+                                 app.capture = true;
+                                 Click(IPoint(600, 300));
+                                 mark = app.frame;
+                             }});
+        app.steps.push_back({[&] { return app.frame >= mark + 10; },
+                             [&] {
+                                 helpClosed = !Core::screen.IsLayerOnScreen("HelpLayer");
+                                 Click(kMoreGamesMenuButton);
+                             }});
+        app.steps.push_back({[] { return Core::screen.IsLayerOnScreen("MoreGamesLayer"); },
+                             [&] {
+                                 moreGamesShown = true;
+                                 Platform::PostMessage({Platform::WM_CHAR, 27, 0});  // Escape
+                             }});
+        app.steps.push_back({[] { return !Core::screen.IsLayerOnScreen("MoreGamesLayer"); },
+                             [&] { Click(kStartMenuButton); }});
+        app.steps.push_back({settledIn("Tank"), [&] {
+                                 startedTank = true;
+                                 Click(kMenuHudButton);
+                             }});
+        app.steps.push_back({settledIn("MainMenu"), [&] {
+                                 Click(kOptionsMenuButton);  // a popup this game does not show yet
+                                 mark = app.frame;
+                             }});
+        app.steps.push_back({[&] { return app.frame >= mark + 5; }, [&] { Click(kExitMenuButton); }});
+        app.steps.push_back({ExitQuestionShown, [&] {
+                                 app.capture = true;
+                                 asked = ShownPopupGroup()->GetPopupName();
+                                 ok = PopupButtonPoint(asked + "Ok");
+                                 gameInfo.setLocalInt("Money", 4321);  // to find in the saved file
+                                 Click(ok);
+                             }});
+        app.Start(false);
+        app.MainLoop();
+        app.Shutdown();
+
+        EXPECT_LT(app.frame, app.frameLimit) << "the exit question's Ok ended the game";
+        ASSERT_EQ(app.captured.size(), 4u);
+        const auto& tank = app.captured[0];
+        const auto& menu = app.captured[1];
+        const auto& help = app.captured[2];
+        KeepPicture(menu, "MainMenuPanels.png");
+        KeepPicture(help, "MainMenuHelp.png");
+        KeepPicture(app.captured[3], "MainMenuExitQuestion.png");
+        for (const IPoint& button : {kStartMenuButton, kExitMenuButton})
+            EXPECT_GT(ChangedAround(tank, menu, button), 100) << "a menu button at " << button.x << ", " << button.y;
+        EXPECT_GT(ChangedAround(menu, help, IPoint(512, 384)), 100) << "the help covers the screen";
+        EXPECT_TRUE(helpClosed) << "a click took the help away";
+        EXPECT_TRUE(moreGamesShown) << "More Games opened its screen";
+        EXPECT_TRUE(startedTank) << "Start went to the tank";
+        EXPECT_EQ(asked, "SSExitPopup") << "the screensaver option is off";
+        EXPECT_NE(LoggedLines(copy, {"no screen answers OptionsPopupLayer (OptionsPopup)"}), "");
+        EXPECT_GE(ok.x, 0) << "the question shows its Ok button";
+        const std::string saved = TestSupport::ReadWholeFile(copy.File("home") + "/GameInfo.xml");
+        EXPECT_NE(saved.find("4321"), std::string::npos) << "the player file is saved as the game ends";
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
+    });
+}
