@@ -30,6 +30,10 @@ function SendToISpyTutorial(message)
 end
 
 function ISpyLayerHandler(message)
+    -- The editor's list screens (ComboboxLayers.lua).
+    if ServeComboboxLayers(message) then
+        return
+    end
     if message:is("ISpyTutorial") then
         SendToISpyTutorial(message)
     end
