@@ -19,6 +19,20 @@ void DrawEditorVeil()
     FillEditorRect(IRect(0, 0, kComboboxScreenWidth, kComboboxScreenHeight), Color::FromRGBA(0, 0, 0, 200));
 }
 
+void ComboboxOpener::Take(const Message& init)
+{
+    widget = nullptr;
+    TryGetWidget(init.getVariables(), "parent", widget);
+    life = GUI::Widget::Lifeline(widget);
+}
+
+void RestartComboboxList(std::vector<std::string>& names, EditRowList& list)
+{
+    names.clear();
+    list.Rebuild();
+    list.SetPosition(Core::inputSystem.GetMousePos());
+}
+
 Combobox::Combobox(const std::string& widgetName, const Xml::TiXmlElement& element)
     : GUI::Widget(widgetName, element),
       list("Select from list:", IPoint(20, 540), Color::FromRGB(130, 130, 130), this, 25, 200, false)
@@ -47,10 +61,10 @@ bool Combobox::MouseDown(const IPoint& point)
     const int chosen = NameAt(point);
     if (chosen < 0)
         return false;
-    if (parent && !parentLife.expired()) {
+    if (GUI::Widget* opener = parent.Get()) {
         Message answer("OnSelectInCombobox", command);
         answer.getVariables().setString("value", names[std::size_t(chosen)]);
-        parent->AcceptMessage(answer);
+        opener->AcceptMessage(answer);
     }
     Core::messageManager.putMessage(Message("PopLayer"));
     return false;
@@ -79,13 +93,9 @@ void Combobox::AcceptMessage(const Message& message)
         names.push_back(message.getData());
         list.Rebuild();
     } else if (message.is("Init")) {
-        names.clear();
-        list.Rebuild();
-        parent = nullptr;
-        TryGetWidget(message.getVariables(), "parent", parent);
-        parentLife = GUI::Widget::Lifeline(parent);
+        RestartComboboxList(names, list);
+        parent.Take(message);
         command.clear();
         TryGetString(message.getVariables(), "command", command);
-        list.SetPosition(Core::inputSystem.GetMousePos());
     }
 }

@@ -7,6 +7,21 @@
 #include <string>
 #include <vector>
 
+// The widget that opened a combobox: the widget "parent" of its "Init",
+// never handed back once it is gone.
+class ComboboxOpener {
+public:
+    void Take(const Message& init);
+    GUI::Widget* Get() const { return widget && !life.expired() ? widget : nullptr; }
+
+private:
+    GUI::Widget* widget = nullptr;
+    std::weak_ptr<const void> life;  // expires with the widget
+};
+
+// The list's names emptied and the list moved to the mouse, as an "Init" does.
+void RestartComboboxList(std::vector<std::string>& names, EditRowList& list);
+
 // Layer type "Combobox": a list of names on a screen of its own; a click on
 // a name sends it to the widget that opened the combobox
 // ("OnSelectInCombobox", data the opener's command, string "value" the
@@ -36,8 +51,7 @@ private:
     // The name row under the point, or -1.
     int NameAt(const IPoint& point) const;
 
-    GUI::Widget* parent = nullptr;
-    std::weak_ptr<const void> parentLife;  // expires with the parent
+    ComboboxOpener parent;
     std::string command;
     std::vector<std::string> names;
     EditRowList list;

@@ -3,9 +3,6 @@
 #include "common/XmlFile.h"
 #include "core/messages/MessageManagerImpl.h"
 #include "core/xml/XmlReaders.h"
-#include "editors/Combobox.h"
-#include "gui/InputSystemImpl.h"
-#include "widgets/MessageVariables.h"
 
 namespace {
 
@@ -44,11 +41,6 @@ void ComboboxEditable::ReadCells()
     const rapidxml::xml_node<char>* block = root ? root->first_node("ComboboxEditable") : nullptr;
     ownCells = CellsOf(block);
     list.SetItemEditorCells(CellsOf(block ? block->first_node("ItemEditor") : nullptr));
-}
-
-GUI::Widget* ComboboxEditable::LivingParent() const
-{
-    return parent && !parentLife.expired() ? parent : nullptr;
 }
 
 bool ComboboxEditable::MouseDown(const IPoint& point)
@@ -107,12 +99,8 @@ void ComboboxEditable::AcceptMessage(const Message& message)
         names.push_back(message.getData());
         list.Rebuild();
     } else if (message.is("Init")) {
-        names.clear();
-        list.Rebuild();
-        parent = nullptr;
-        TryGetWidget(message.getVariables(), "parent", parent);
-        parentLife = GUI::Widget::Lifeline(parent);
-        list.SetPosition(Core::inputSystem.GetMousePos());
+        RestartComboboxList(names, list);
+        parent.Take(message);
     } else if (message.is("Save") || message.is("Command", "Save")) {
         SendNames();
     }
@@ -121,7 +109,7 @@ void ComboboxEditable::AcceptMessage(const Message& message)
 
 void ComboboxEditable::SendNames()
 {
-    GUI::Widget* receiver = LivingParent();
+    GUI::Widget* receiver = parent.Get();
     if (!receiver)
         return;
     receiver->AcceptMessage(Message("NamesClear"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/Combobox.h"
 #include "editors/EditCell.h"
 #include "editors/EditRowList.h"
 #include "gui/Widget.h"
@@ -39,10 +40,8 @@ public:
 private:
     void ReadCells();
     void SendNames();
-    GUI::Widget* LivingParent() const;
 
-    GUI::Widget* parent = nullptr;
-    std::weak_ptr<const void> parentLife;  // expires with the parent
+    ComboboxOpener parent;
     std::vector<std::string> names;
     EditRowList list;
     std::vector<EditCell> ownCells;

@@ -94,7 +94,11 @@ void EditRow::Draw()
         Render::PrintString(-kNameWidth, 0, Core::Utf8Substr(desc.name, 0, kShownNameLength), 1.0f,
                             Render::AlignLeft, false);
     }
-    if (!editing)
+    // Only a value or box wider than the area needs the clip (the clip is the
+    // slow part of drawing a long list).
+    const bool clipped = !editing && (Render::GetStringWidth(desc.value, kRowValueFont) > width ||
+                                      box->frameRect.x + box->frameRect.width > width);
+    if (clipped)
         Render::device->PushClipRect(IRect(0, 0, width, kRowHeight), true, true, true, true);
     const bool selectable = desc.type == "selectable";
     if (selectable)
@@ -105,7 +109,7 @@ void EditRow::Draw()
         Render::BindFont(kRowValueFont);
         Render::PrintString(0, 0, desc.value, 1.0f, Render::AlignLeft, false);
     }
-    if (!editing)
+    if (clipped)
         Render::device->PopClipRect();
     Render::device->PopMatrix();
 }

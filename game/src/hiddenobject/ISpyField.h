@@ -86,6 +86,11 @@ public:
     // A left press at the point (screen pixels); true when the field took it.
     bool MouseDown(const IPoint& point);
     void MouseMove(const IPoint& point);
+    // The editor's release, while it is on: a level chosen in the level
+    // chooser starts the editor on that level ("EnableEditorMode" to the
+    // screen widget); otherwise the first command of the top cells, then of
+    // the object cells, is run.
+    void EditorMouseUp(const IPoint& point);
     void MouseDoubleClick(const IPoint& point);
     void MouseWheel(int delta);
     // Named messages: the editor's block while the editor is on, then the

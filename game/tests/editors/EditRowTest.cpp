@@ -3,8 +3,8 @@
 #include "core/text/Locale.h"
 #include "editors/EditRow.h"
 #include "editors/ExEditBox.h"
+#include "fixtures/HeldKey.h"
 #include "platform/Clipboard.h"
-#include "platform/EventTranslation.h"
 
 #include <SDL.h>
 #include <gmock/gmock.h>
@@ -14,24 +14,6 @@
 namespace {
 
 using ::testing::ElementsAre;
-
-// Holds Control down, as the window's key events would, while it lives.
-class HeldControl {
-public:
-    HeldControl() { Send(SDL_KEYDOWN); }
-    ~HeldControl() { Send(SDL_KEYUP); }
-
-private:
-    static void Send(Uint32 type)
-    {
-        SDL_Event event{};
-        event.type = type;
-        event.key.keysym.scancode = SDL_SCANCODE_LCTRL;
-        event.key.keysym.sym = SDLK_LCTRL;
-        std::vector<Platform::WindowMessage> messages;
-        Platform::TranslateEvent(event, messages);
-    }
-};
 
 // The video subsystem (offscreen in tests), whose clipboard the rows use.
 class OpenVideo {
@@ -180,7 +162,7 @@ TEST_F(EditRowTest, ControlCopiesAndPastesThroughTheClipboard)
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         // No video yet: the clipboard does not open and nothing changes.
         EditRow row = Row("string", "kept");
-        const HeldControl control;
+        const HeldKey control(SDL_SCANCODE_LCTRL, SDLK_LCTRL);
         row.AcceptMessage(Key(-86));
         EXPECT_EQ(row.desc.value, "kept");
         EXPECT_FALSE(Platform::SetClipboardText("x"));
@@ -192,7 +174,7 @@ TEST_F(EditRowTest, ControlCopiesAndPastesThroughTheClipboard)
     EditRow idle = Row("string", "idle value");
     idle.SetEditing(false);
     {
-        const HeldControl control;
+        const HeldKey control(SDL_SCANCODE_LCTRL, SDLK_LCTRL);
         row.AcceptMessage(Key(-86));
         EXPECT_EQ(row.desc.value, longText) << "longer than the box's limit";
         EXPECT_EQ(Shown(row), longText);

@@ -468,6 +468,11 @@ TEST_F(LevelEditorTest, ACellsKeyRunsItsCommandAndSwitchesTogglesEachPress)
     field->AcceptMessage(field->topCells[0]->HandleMessage(press));
     EXPECT_FALSE(ISpyEditorSettings::highlightSelected);
     EXPECT_EQ(field->topCells[0]->HandleMessage(Message("KeyPress", "-46")).getPublisher(), "");
+    ASSERT_TRUE(field->MouseDown(IPoint(210, 750))) << "the cell takes the press";
+    field->EditorMouseUp(IPoint(210, 750));
+    EXPECT_TRUE(ISpyEditorSettings::highlightSelected) << "a click runs the command";
+    field->EditorMouseUp(IPoint(210, 750));
+    EXPECT_TRUE(ISpyEditorSettings::highlightSelected) << "a release without a press runs nothing";
     field->SetEditorOn(false);
     field->questionBox->Cancel();
     Key(-46);  // the cells listen only while the editor is on
