@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int kRowHeight = 20;
-constexpr int kNameWidth = 100;
+constexpr int kEditRowHeight = 20;
+constexpr int kEditRowNameWidth = 100;
 constexpr int kShownNameLength = 13;
 constexpr int kRowCopyKey = -67;
 constexpr int kRowPasteKey = -86;
@@ -32,13 +32,13 @@ std::unique_ptr<ExEditBox> MakeRowBox()
 
 }  // namespace
 
-EditRow::EditRow() : box(MakeRowBox()), rect(-100, -100, 100, kRowHeight), desc("group", "string", "")
+EditRow::EditRow() : box(MakeRowBox()), rect(-100, -100, 100, kEditRowHeight), desc("group", "string", "")
 {
     box->AcceptMessage(Message("Set", ""));
 }
 
 EditRow::EditRow(const EditPropertyDesc& description, const IPoint& origin)
-    : showName(true), box(MakeRowBox()), rect(origin.x + kNameWidth, origin.y, 100, kRowHeight), desc(description)
+    : showName(true), box(MakeRowBox()), rect(origin.x + kEditRowNameWidth, origin.y, 100, kEditRowHeight), desc(description)
 {
     ResetBox();
     desc.Check();
@@ -86,12 +86,12 @@ void EditRow::Draw()
     Render::device->PushMatrix();
     Render::device->Translate(math::Vector3(float(rect.x), float(rect.y), 0.0f));
     if (desc.state == 0)
-        FillEditorRect(IRect(-kNameWidth, 0, width, kRowHeight), Color::FromRGBA(255, 30, 30, 180));
+        FillEditorRect(IRect(-kEditRowNameWidth, 0, width, kEditRowHeight), Color::FromRGBA(255, 30, 30, 180));
     else if (desc.state == 1)
-        FillEditorRect(IRect(-kNameWidth, 0, width, kRowHeight), Color::FromRGBA(255, 150, 60, 180));
+        FillEditorRect(IRect(-kEditRowNameWidth, 0, width, kEditRowHeight), Color::FromRGBA(255, 150, 60, 180));
     if (showName) {
         Render::BindFont(kRowNameFont);
-        Render::PrintString(-kNameWidth, 0, Core::Utf8Substr(desc.name, 0, kShownNameLength), 1.0f,
+        Render::PrintString(-kEditRowNameWidth, 0, Core::Utf8Substr(desc.name, 0, kShownNameLength), 1.0f,
                             Render::AlignLeft, false);
     }
     // Only a value or box wider than the area needs the clip (the clip is the
@@ -99,10 +99,10 @@ void EditRow::Draw()
     const bool clipped = !editing && (Render::GetStringWidth(desc.value, kRowValueFont) > width ||
                                       box->frameRect.x + box->frameRect.width > width);
     if (clipped)
-        Render::device->PushClipRect(IRect(0, 0, width, kRowHeight), true, true, true, true);
+        Render::device->PushClipRect(IRect(0, 0, width, kEditRowHeight), true, true, true, true);
     const bool selectable = desc.type == "selectable";
     if (selectable)
-        FillEditorRect(IRect(0, 0, width, kRowHeight), Color::FromRGB(100, 255, 100));
+        FillEditorRect(IRect(0, 0, width, kEditRowHeight), Color::FromRGB(100, 255, 100));
     else
         box->DrawInRow(editing);
     if (!editing || selectable) {
