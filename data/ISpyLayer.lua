@@ -29,7 +29,18 @@ function SendToISpyTutorial(message)
     end
 end
 
+-- The level editor's list screens (ComboboxLayers.xml), which the editor
+-- asks for through the message queue.
+local comboboxLayers = { PushCombobox = "Combobox1", PushCombobox2 = "Combobox2" }
+
 function ISpyLayerHandler(message)
+    local combobox = comboboxLayers[message:getPublisher()]
+    if combobox then
+        if not Screen:isLayerOnScreen(combobox) then
+            Screen:pushLayer(combobox)
+        end
+        return
+    end
     if message:is("ISpyTutorial") then
         SendToISpyTutorial(message)
     end

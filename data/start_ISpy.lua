@@ -42,6 +42,8 @@ LoadResource("Match3PanelsResources.xml")
 LoadResource("TankPanelsResources.xml")
 LoadText("TankPanelsTexts.xml")
 GUI:LoadLayers("ISpyLayer.xml")
+-- The level editor's list screens (developer mode).
+GUI:LoadLayers("ComboboxLayers.xml")
 -- Its game menu (the stand-in of the match-3 screen's), lose popup and help.
 GUI:LoadLayers("GameMenuPopupLayer.xml")
 GUI:LoadLayers("ISpyLoseLayer.xml")

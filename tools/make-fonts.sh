@@ -47,5 +47,8 @@ mkdir -p "$out"
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 14 txt "$out/a_RoundSans14_digits_trans" 1 9FB8C0
 # the digits of the hidden-object clock
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 30 txt "$out/Crystal30" 1 B8F4FF
-# the hidden-object editor's property cells
-"$work/FontTool" "$dejavu/DejaVuSans.ttf" 12 txt "$out/EditorFont2"
+# the hidden-object editor's property cells (dark on their light boxes)
+"$work/FontTool" "$dejavu/DejaVuSans.ttf" 12 txt "$out/EditorFont2" 1 202020
+# the hidden-object editor's cell captions and list titles, and its property names
+"$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 12 txt "$out/plainsans" 1 FFFFFF
+"$work/FontTool" "$dejavu/DejaVuSans.ttf" 11 txt "$out/EditorFont" 1 FFE8A0

@@ -11,6 +11,7 @@
 #include "extras/ExtrasTypes.h"
 #include "gui/InputSystemImpl.h"
 #include "gui/Layer.h"
+#include "gui/Widget.h"
 #include "gui/ScreenImpl.h"
 #include "platform/WindowMessages.h"
 #include "render/DrawHelpers.h"
@@ -45,6 +46,21 @@ public:
     {
         if (page)
             page->AcceptMessage(message);
+    }
+
+private:
+    ShowcasePage* const& page;
+};
+
+// The message layer's one widget: the keys the screen hands the layer's
+// widgets go on to whatever page is shown.
+class PageKeys : public GUI::Widget {
+public:
+    explicit PageKeys(ShowcasePage* const& page) : GUI::Widget("ShowcaseKeys"), page(page) {}
+    void AcceptMessage(const Message& message) override
+    {
+        if (page && message.is("KeyPress"))
+            page->KeyPress(message);
     }
 
 private:
@@ -103,6 +119,7 @@ void ShowcaseApplication::ListenToMessages()
     element.SetAttribute("name", "ShowcaseMessages");
     messageLayer = std::make_unique<Layer>(element);
     messageLayer->SetHandler(std::make_shared<PageMessages>(current));
+    messageLayer->AddWidget(new PageKeys(current));
     Core::screen.SetDebugLayer(messageLayer.get());
 }
 
@@ -205,6 +222,9 @@ void ShowcaseApplication::FollowScript(float dt)
             break;
         case ShowcaseScript::Action::Wheel:
             Core::inputSystem.OnWheel(step.notches * Platform::kWheelDelta);
+            break;
+        case ShowcaseScript::Action::Key:
+            Core::inputSystem.OnKey(step.code);
             break;
         case ShowcaseScript::Action::Shot:
             pendingShot = step.text;

@@ -11,6 +11,7 @@
 #include "FishPathsPage.h"
 #include "FishAtlasPage.h"
 #include "FishTricksPage.h"
+#include "HiddenObjectEditorPage.h"
 #include "FishSchoolPage.h"
 #include "CupPage.h"
 #include "FadesPage.h"
@@ -68,6 +69,7 @@ const PageType kPageTypes[] = {
     {"MainMenu", Make<MainMenuPage>},
     {"TankBackgrounds", Make<TankBackgroundsPage>},
     {"BackgroundsPanel", Make<BackgroundsPanelPage>},
+    {"HiddenObjectEditor", Make<HiddenObjectEditorPage>},
 };
 
 }  // namespace
@@ -90,6 +92,7 @@ void ShowcasePage::MouseDown(const IPoint&) {}
 void ShowcasePage::MouseUp(const IPoint&) {}
 
 void ShowcasePage::AcceptMessage(const Message&) {}
+void ShowcasePage::KeyPress(const Message&) {}
 
 std::unique_ptr<ShowcasePage> MakePage(const Element* element)
 {

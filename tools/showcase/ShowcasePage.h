@@ -31,6 +31,9 @@ public:
     // Every message the screen delivers while the page is shown (the
     // messages its controls post among them).
     virtual void AcceptMessage(const Message& message);
+    // Every key typed while the page is shown: "KeyPress", data the code as
+    // the window sends it.
+    virtual void KeyPress(const Message& key);
 
     const std::string& GetName() const { return name; }
     const std::string& GetTitle() const { return title; }

@@ -40,6 +40,12 @@ void ShowcaseScript::ExpandStroke(const std::string& arguments)
     }
 }
 
+void ShowcaseScript::ExpandTyping(const std::string& text)
+{
+    for (auto c = text.rbegin(); c != text.rend(); ++c)
+        lines.push_front("key " + std::to_string(static_cast<unsigned char>(*c)));
+}
+
 ShowcaseScript::Step ShowcaseScript::Next(float dt)
 {
     if (!frameCounted) {
@@ -66,6 +72,14 @@ ShowcaseScript::Step ShowcaseScript::Next(float dt)
         } else if (command == "wheel") {
             in >> step.notches;
             step.action = Action::Wheel;
+        } else if (command == "key") {
+            in >> step.code;
+            step.action = Action::Key;
+        } else if (command == "type") {
+            std::string rest;
+            std::getline(in >> std::ws, rest);
+            ExpandTyping(rest);
+            continue;
         } else if (command == "wait") {
             in >> secondsLeft;
             continue;

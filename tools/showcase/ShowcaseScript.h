@@ -15,17 +15,21 @@
 //   up X Y           the button goes up at (X, Y)
 //   wheel N          the wheel turns N notches (positive away from the user)
 //   stroke X0 Y0 X1 Y1 N   N pointer moves along the line, one a frame
+//   key CODE         a key as the window sends it: a typed character's code,
+//                    or a key going down as its negated virtual-key code
+//   type TEXT        each character of the rest of the line typed, one a frame
 //   shot FILE        the next frame is written to FILE (PNG)
 //   quit             ends the program
 // A pointer event or a shot ends the frame's steps, so events reach the page
 // one frame apart. Unknown lines are logged and skipped.
 class ShowcaseScript {
 public:
-    enum class Action { None, Page, Move, Down, Up, Wheel, Shot, Quit };
+    enum class Action { None, Page, Move, Down, Up, Wheel, Key, Shot, Quit };
     struct Step {
         Action action = Action::None;
         IPoint point;
         int notches = 0;
+        int code = 0;  // of a key
         std::string text;
     };
 
@@ -41,6 +45,8 @@ private:
     bool Waiting() const { return secondsLeft > 0.0f || framesLeft > 0; }
     // Turns a stroke into its single moves at the front of the list.
     void ExpandStroke(const std::string& arguments);
+    // Turns typed text into its single keys at the front of the list.
+    void ExpandTyping(const std::string& text);
 
     std::deque<std::string> lines;
     float secondsLeft = 0.0f;

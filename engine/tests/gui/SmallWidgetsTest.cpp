@@ -3,6 +3,7 @@
 
 #include "core/time/Timer.h"
 #include "core/xml/XmlReaders.h"
+#include "fixtures/HeldKey.h"
 #include "gui/DelegateWidget.h"
 #include "gui/GUIManager.h"
 #include "gui/Layer.h"
@@ -10,10 +11,8 @@
 #include "gui/StretchBoxPanel.h"
 #include "gui/TimeFactorWidget.h"
 #include "gui/WidgetTypeRegistry.h"
-#include "platform/EventTranslation.h"
 #include "support/LogCapture.h"
 
-#include <SDL_events.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -54,25 +53,6 @@ TEST(ProgressBar, MovesAtItsSpeedAndCompletesARunningChangeFirst)
     jumping->Draw();  // drawn as 0: nothing to check but that it draws without fault
 }
 
-// Holds Ctrl as the window's key events tell it, for the test's duration.
-class HeldControl {
-public:
-    HeldControl() { Send(SDL_KEYDOWN); }
-    ~HeldControl() { Send(SDL_KEYUP); }
-
-private:
-    static void Send(Uint32 type)
-    {
-        SDL_Event event{};
-        event.type = type;
-        event.key.type = type;
-        event.key.keysym.scancode = SDL_SCANCODE_LCTRL;
-        event.key.keysym.sym = SDLK_LCTRL;
-        std::vector<Platform::WindowMessage> messages;
-        Platform::TranslateEvent(event, messages);
-    }
-};
-
 TEST(TimeFactorWidget, CtrlAndTheWheelStepTheSpeedAndShowItForOneAndAHalfRealSeconds)
 {
     ScreenDevice device;
@@ -87,7 +67,7 @@ TEST(TimeFactorWidget, CtrlAndTheWheelStepTheSpeedAndShowItForOneAndAHalfRealSec
     EXPECT_EQ(widget->state, GUI::TimeFactorWidget::Hidden) << "no Ctrl";
     EXPECT_FLOAT_EQ(Core::timeFactor.GetFactor(), 1.0f);
     {
-        HeldControl control;
+        const HeldKey control(SDL_SCANCODE_LCTRL, SDLK_LCTRL);
         widget->MouseWheel(1);
         EXPECT_FLOAT_EQ(Core::timeFactor.GetFactor(), 3.0f);
         EXPECT_EQ(widget->state, GUI::TimeFactorWidget::Shown);

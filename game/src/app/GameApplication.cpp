@@ -17,6 +17,7 @@
 #include "core/Log.h"
 #include "core/messages/Message.h"
 #include "core/script/LuaRuntime.h"
+#include "editors/HiddenObjectEditorRegistration.h"
 #include "editors/Match3Editor.h"
 #include "extras/ExtrasTypes.h"
 #include "gui/Cursor.h"
@@ -152,8 +153,10 @@ void GameApplication::RegisterTypes()
     RegisterMatch3FxTypes();
     RegisterPopupsTypes();
     RegisterExtrasTypes();
-    if (gameInfo.GetGameMode() == GameInfo::MODE_ISPY)
+    if (gameInfo.GetGameMode() == GameInfo::MODE_ISPY) {
         RegisterHiddenObjectTypes();
+        RegisterHiddenObjectEditor();
+    }
     Core::Application::RegisterTypes();
     RegisterScreenFadeControllers();
     InstallPanelFishMaker();

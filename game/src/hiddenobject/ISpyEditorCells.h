@@ -1,63 +1,54 @@
 #pragma once
 
+#include "core/math/IPoint.h"
 #include "core/math/IRect.h"
+#include "core/messages/Message.h"
 
 #include <rapidxml/rapidxml.hpp>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
-class Message;
-namespace Render {
-class Texture;
-}
-
-// A button of the hidden-object level editor, read from a "cell" element of
-// "ISpySettings.xml" ("x", "y", "width", "height", "texID", "command",
-// "bool", "state", "text", "key"). Its key, or a "SendCommand", presses it:
-// a toggle flips its state, and the answer is the "Command" of its command
-// with "press". This form draws its picture and takes no mouse press; the
-// level editor installs its own cells through make.
-class EditCell {
+// A button of the hidden-object level editor as the field uses it, made from
+// a "cell" element of "ISpySettings.xml". Its key or a click sends its
+// command as a "Command" message. The level editor installs the maker; with
+// none installed the field has no cells.
+class FieldEditCell {
 public:
-    // The state starts as the global game value named by the command, by
-    // default the attribute "state"; the key is 800 (no key) when absent.
-    explicit EditCell(const rapidxml::xml_node<char>& element);
-    virtual ~EditCell() = default;
+    virtual ~FieldEditCell() = default;
+    // A "Command" when the message presses the cell, else a message without name.
+    virtual Message HandleMessage(const Message& message) = 0;
+    virtual bool MouseDown(const IPoint& point) = 0;
+    // A "Command" when the release completes a click, else "No".
+    virtual Message MouseUp(const IPoint& point) = 0;
+    virtual void Draw() = 0;
 
-    // "KeyPress" with the cell's key, or "SendCommand": the state flips and
-    // the answer is "Command" (data the command, bool "press" the new state).
-    // Anything else: a message without name.
-    virtual Message HandleMessage(const Message& message);
-    virtual bool MouseDown(const IPoint& point);
-    virtual void Draw();
-
-    // Makes a cell from its element; this form unless replaced.
-    static std::function<std::shared_ptr<EditCell>(const rapidxml::xml_node<char>&)> make;
-
-    int key = 800;
-    std::string text;
-    bool isToggle = false;
-    bool state = false;
-    IRect rect;
-    std::string textureId;
-    std::string command;
-
-private:
-    Render::Texture* texture = nullptr;  // looked up at the first draw
-    bool textureLookedUp = false;
+    static std::function<std::shared_ptr<FieldEditCell>(const rapidxml::xml_node<char>&)> make;
 };
 
-// One editable property of a scene object's type, read from an "item" of a
-// "Type" of "ISpySettings.xml": the attribute it edits, its kind, its value
-// and, for "selectable", the choice set offered.
-struct EditPropertyDesc {
-    explicit EditPropertyDesc(const rapidxml::xml_node<char>& element);
+// The editor's titled drop-down of choices as the field uses it (the level
+// chooser). This form only keeps the choices; the level editor installs its
+// own through make.
+class FieldChoiceList {
+public:
+    virtual ~FieldChoiceList() = default;
+    virtual void SetChoices(const std::string& selectedChoice, const std::vector<std::string>& choiceList)
+    {
+        selected = selectedChoice;
+        choices = choiceList;
+    }
+    virtual void Draw() {}
+    virtual void MouseMove(const IPoint&) {}
+    // True when the list takes the press.
+    virtual bool MouseDown(const IPoint&) { return false; }
+    // A "Command" (data the chosen value) when a choice is released on.
+    virtual Message MouseUp(const IPoint&) { return Message(); }
 
-    std::string name;
-    std::string type;
-    std::string value;
-    std::string selectable;
-    int state = 2;  // 0 invalid, 1 doubtful, 2 valid
+    std::string selected;
+    std::vector<std::string> choices;
+
+    // (title, title box, column width).
+    static std::function<std::shared_ptr<FieldChoiceList>(const std::string&, const IRect&, int)> make;
 };

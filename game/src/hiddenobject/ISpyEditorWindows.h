@@ -85,22 +85,3 @@ protected:
     int* selected = nullptr;
     const std::vector<std::shared_ptr<ISpySprite>>* objects = nullptr;
 };
-
-// The editor's list of choices ("Select level"): the ids it offers and the
-// one shown. This form only keeps them.
-class EditCellList {
-public:
-    virtual ~EditCellList() = default;
-    virtual void Fill(const std::string& selectedText, const std::vector<std::string>& choices)
-    {
-        selected = selectedText;
-        texts = choices;
-    }
-    virtual void Draw() {}
-    virtual void MouseMove(const IPoint&) {}
-    // True when the list takes the press.
-    virtual bool MouseDown(const IPoint&) { return false; }
-
-    std::string selected;
-    std::vector<std::string> texts;
-};

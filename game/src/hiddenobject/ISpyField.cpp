@@ -2,6 +2,7 @@
 
 #include "common/XmlFile.h"
 #include "hiddenobject/ISpyEditor.h"
+#include "hiddenobject/ISpyEditorCells.h"
 #include "hiddenobject/ISpyEditorWindows.h"
 #include "hiddenobject/ISpyHint.h"
 #include "hiddenobject/ISpyHintButton.h"
@@ -41,7 +42,7 @@ ISpyField::ISpyField()
     settingsFile = XmlFile::Open(kSettingsFile);
     editor = std::make_shared<ISpyEditor>();
     questionBox = std::make_shared<EditQuestionBox>();
-    levelSelectList = std::make_shared<EditCellList>();
+    levelSelectList = FieldChoiceList::make("Select level", IRect(130, 738, 60, 30), 150);
     objectSelector = ObjectListView::make();
     objectSelector->Bind(&selectedObject, &objects);
     hintButton = std::make_shared<ISpyHintButton>("TimedHintButton", kHintButtonX, kHintButtonY);

@@ -19,8 +19,8 @@
 #include <vector>
 
 class ISpyDiverBubbles;
-class EditCell;
-class EditCellList;
+class FieldChoiceList;
+class FieldEditCell;
 class EditQuestionBox;
 class EditorObjectWindow;
 class ISpyEditor;
@@ -39,7 +39,6 @@ class MoneyIncreasing;
 class ObjectListView;
 class TiXmlDocument;
 class TiXmlElement;
-struct EditPropertyDesc;
 class XmlFile;
 struct ISpyMissClick;
 struct ISpyObjectAttributes;
@@ -87,6 +86,11 @@ public:
     // A left press at the point (screen pixels); true when the field took it.
     bool MouseDown(const IPoint& point);
     void MouseMove(const IPoint& point);
+    // The editor's release, while it is on: a level chosen in the level
+    // chooser starts the editor on that level ("EnableEditorMode" to the
+    // screen widget); otherwise the first command of the top cells, then of
+    // the object cells, is run.
+    void EditorMouseUp(const IPoint& point);
     void MouseDoubleClick(const IPoint& point);
     void MouseWheel(int delta);
     // Named messages: the editor's block while the editor is on, then the
@@ -176,6 +180,7 @@ public:
     // property cells' template. A missing file or block is logged and leaves
     // the lists empty.
     void LoadEditorDefinitions();
+    static void FillEditBoxTemplate();
 
     // The level selector offers the "id" of every "level" of the document's
     // "LevelMap" and shows the loaded level's, else the first; nothing is
@@ -241,9 +246,9 @@ public:
     // The editor's property windows, one per object in the order of objects.
     std::vector<std::shared_ptr<EditorObjectWindow>> editorHandles;
     std::shared_ptr<EditQuestionBox> questionBox;
-    std::shared_ptr<EditCellList> levelSelectList;  // "Select level"
-    std::vector<std::shared_ptr<EditCell>> topCells;    // shown while the editor is on
-    std::vector<std::shared_ptr<EditCell>> otherCells;  // shown while an object is selected
+    std::shared_ptr<FieldChoiceList> levelSelectList;  // "Select level"
+    std::vector<std::shared_ptr<FieldEditCell>> topCells;    // shown while the editor is on
+    std::vector<std::shared_ptr<FieldEditCell>> otherCells;  // shown while an object is selected
     std::shared_ptr<ObjectListView> objectSelector;     // bound to objects and selectedObject
     bool showObjectsBelow = true, showObjectsAbove = true;  // the editor draws the others
     std::vector<PurchaseList> purchaseLists;  // "ISpyLevelPurchaseLists.xml", in file order
@@ -291,9 +296,11 @@ public:
     // The folder of the level's textures (up to the last '\\' or '/' of the last
     // texture's path), for the editor's texture choice.
     static std::string levelTextureFolder;
-    // The editor's properties by object type, and the template of its
-    // property cells (LoadEditorDefinitions).
-    static std::map<std::string, std::vector<EditPropertyDesc>> editorPropertyTypes;
+    // Reads the editor's properties by object type from the settings'
+    // "Types" element (null: none); installed by the level editor.
+    static std::function<void(const rapidxml::xml_node<char>* types)> readEditorTypes;
+    // The template of the editor's edit boxes: name "name", limit 30, font
+    // "EditorFont2" (FillEditBoxTemplate).
     static std::shared_ptr<TiXmlElement> editorCellTemplate;
 
 private:

@@ -222,5 +222,5 @@ void ISpyField::FillLevelSelector(rapidxml::xml_node<char>* firstElement)
          entry = entry->next_sibling("level"))
         ids.push_back(Xml::ReadString(entry, "id"));
     const std::string selected = level ? level->id : ids.empty() ? std::string() : ids.front();
-    levelSelectList->Fill(selected, ids);
+    levelSelectList->SetChoices(selected, ids);
 }

@@ -8,7 +8,7 @@
 #include "core/xml/XmlReaders.h"
 #include "hiddenobject/ISpyEditorCells.h"
 
-std::map<std::string, std::vector<EditPropertyDesc>> ISpyField::editorPropertyTypes;
+std::function<void(const rapidxml::xml_node<char>*)> ISpyField::readEditorTypes;
 std::shared_ptr<TiXmlElement> ISpyField::editorCellTemplate = std::make_shared<TiXmlElement>("EditBox");
 
 namespace {
@@ -25,17 +25,23 @@ TiXmlElement& EditorTemplateChild(TiXmlElement& parent, const char* name)
 
 }  // namespace
 
-void ISpyField::LoadEditorDefinitions()
+void ISpyField::FillEditBoxTemplate()
 {
-    topCells.clear();
-    otherCells.clear();
     editorCellTemplate->SetAttribute("name", "name");
     editorCellTemplate->SetAttribute("limit", "30");
     TiXmlElement& position = EditorTemplateChild(*editorCellTemplate, "positon");
     position.SetAttribute("x", "0");
     position.SetAttribute("y", "0");
     EditorTemplateChild(*editorCellTemplate, "font").SetAttribute("name", "EditorFont2");
-    editorPropertyTypes.clear();
+}
+
+void ISpyField::LoadEditorDefinitions()
+{
+    topCells.clear();
+    otherCells.clear();
+    FillEditBoxTemplate();
+    if (readEditorTypes)
+        readEditorTypes(nullptr);
 
     const std::shared_ptr<XmlFile> file = XmlFile::Open(kEditorSettingsFile);
     rapidxml::xml_node<char>* root = file ? file->GetRoot() : nullptr;
@@ -45,17 +51,10 @@ void ISpyField::LoadEditorDefinitions()
     }
     if (rapidxml::xml_node<char>* block = root->first_node("Editor")) {
         for (rapidxml::xml_node<char>* cell = block->first_node("cell"); cell; cell = cell->next_sibling("cell")) {
-            if (std::shared_ptr<EditCell> made = EditCell::make(*cell))
+            if (std::shared_ptr<FieldEditCell> made = FieldEditCell::make ? FieldEditCell::make(*cell) : nullptr)
                 (Xml::ReadBoolOr(cell, "top", false) ? topCells : otherCells).push_back(made);
         }
     }
-    rapidxml::xml_node<char>* types = root->first_node("Types");
-    if (!types)
-        return;
-    for (rapidxml::xml_node<char>* type = types->first_node("Type"); type; type = type->next_sibling("Type")) {
-        std::vector<EditPropertyDesc>& properties = editorPropertyTypes[Xml::ReadString(type, "name")];
-        properties.clear();
-        for (rapidxml::xml_node<char>* item = type->first_node("item"); item; item = item->next_sibling("item"))
-            properties.emplace_back(*item);
-    }
+    if (readEditorTypes)
+        readEditorTypes(root->first_node("Types"));
 }

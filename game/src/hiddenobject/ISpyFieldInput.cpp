@@ -181,6 +181,27 @@ void ISpyField::Miss(const IPoint& point, bool counted)
     }
 }
 
+void ISpyField::EditorMouseUp(const IPoint& point)
+{
+    if (!editor->on)
+        return;
+    const Message chosen = levelSelectList->MouseUp(point);
+    if (chosen.is("Command")) {
+        SendToISpyWidget(Message("EnableEditorMode", chosen.getData()));
+        return;
+    }
+    // Copies: a command may change the cell lists.
+    for (const auto& cells : {topCells, otherCells}) {
+        for (const auto& cell : cells) {
+            const Message answer = cell->MouseUp(point);
+            if (answer.is("Command")) {
+                AcceptMessage(answer);
+                break;
+            }
+        }
+    }
+}
+
 void ISpyField::MouseMove(const IPoint& point)
 {
     for (std::size_t i = 0; i < objects.size(); ++i)

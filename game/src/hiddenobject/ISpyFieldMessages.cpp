@@ -6,6 +6,7 @@
 #include "core/messages/MessageManagerImpl.h"
 #include "hiddenobject/ISpyDefinitions.h"
 #include "hiddenobject/ISpyEditor.h"
+#include "hiddenobject/ISpyEditorCells.h"
 #include "hiddenobject/ISpyEditorWindows.h"
 #include "hiddenobject/ISpyItem.h"
 #include "hiddenobject/ISpySprite.h"

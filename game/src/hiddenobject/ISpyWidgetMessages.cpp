@@ -80,6 +80,8 @@ void ISpyWidget::MouseUp(const IPoint& p)
     const std::vector<std::shared_ptr<Panel>> current = panels;
     for (const auto& panel : current)
         panel->MouseUp(p);
+    std::shared_ptr<ISpyField> receiver = field;
+    receiver->EditorMouseUp(p);
 }
 
 void ISpyWidget::MouseMove(const IPoint& p)

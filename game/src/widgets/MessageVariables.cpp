@@ -54,3 +54,8 @@ bool TryGetVector3(const VariableSet& variables, const std::string& name, math::
 {
     return TryGet(variables, name, out, &VariableSet::getVector3);
 }
+
+bool TryGetWidget(const VariableSet& variables, const std::string& name, GUI::Widget*& out)
+{
+    return TryGet(variables, name, out, &VariableSet::getWidget);
+}

@@ -7,6 +7,9 @@
 #include <string>
 
 class VariableSet;
+namespace GUI {
+class Widget;
+}
 
 // Typed reads of a message's variables that check first: each answers
 // false, leaving out unchanged, when the name is missing or holds a value of
@@ -18,3 +21,5 @@ bool TryGetInt(const VariableSet& variables, const std::string& name, int& out);
 bool TryGetFloat(const VariableSet& variables, const std::string& name, float& out);
 bool TryGetBool(const VariableSet& variables, const std::string& name, bool& out);
 bool TryGetVector3(const VariableSet& variables, const std::string& name, math::Vector3& out);
+// A widget value reads as null once its widget is gone.
+bool TryGetWidget(const VariableSet& variables, const std::string& name, GUI::Widget*& out);

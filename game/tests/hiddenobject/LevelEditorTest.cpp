@@ -2,6 +2,9 @@
 
 #include "core/Xml.h"
 #include "core/messages/Message.h"
+#include "editors/EditCell.h"
+#include "editors/EditPropertyDesc.h"
+#include "editors/HiddenObjectEditorRegistration.h"
 #include "hiddenobject/ISpyEditor.h"
 #include "hiddenobject/ISpyEditorCells.h"
 #include "hiddenobject/ISpyEditorWindows.h"
@@ -33,6 +36,24 @@ const char* const kEditedItems =
     "</Items>";
 const char* const kEditedFishes = "<Fishes><Fish textureId='pic'/></Fishes>";
 
+// The level editor's parts installed into the field while it lives; the
+// field's own forms back afterwards.
+class InstalledEditorParts {
+public:
+    InstalledEditorParts() { InstallHiddenObjectEditorParts(); }
+    ~InstalledEditorParts()
+    {
+        FieldEditCell::make = cellMaker;
+        FieldChoiceList::make = listMaker;
+        ISpyField::readEditorTypes = typesReader;
+    }
+
+private:
+    decltype(FieldEditCell::make) cellMaker = FieldEditCell::make;
+    decltype(FieldChoiceList::make) listMaker = FieldChoiceList::make;
+    decltype(ISpyField::readEditorTypes) typesReader = ISpyField::readEditorTypes;
+};
+
 // A level loaded in developer mode with the editor on, so that its objects
 // keep their XML.
 class LevelEditorTest : public LevelLoadTest {
@@ -46,7 +67,12 @@ protected:
     {
         gameInfo.setGlobalBool("DevMode", false);
         ISpyEditorSettings::showGeneralWindow = true;
+        EditorTypes().clear();
     }
+
+    static EditCell& Cell(const std::shared_ptr<FieldEditCell>& cell) { return static_cast<EditCell&>(*cell); }
+
+    InstalledEditorParts parts;
 
     void LoadForEditing(const std::string& text)
     {
@@ -366,7 +392,7 @@ TEST_F(LevelEditorTest, TheLevelSelectorShowsTheLoadedLevelElseTheFirst)
         document.parse<0>(text.data());
         field->FillLevelSelector(document.first_node());
         EXPECT_EQ(field->levelSelectList->selected, c.selected) << c.document;
-        EXPECT_EQ(field->levelSelectList->texts, c.ids) << c.document;
+        EXPECT_EQ(field->levelSelectList->choices, c.ids) << c.document;
     }
     field->level = nullptr;
 }
@@ -394,17 +420,17 @@ TEST_F(LevelEditorTest, TheEditorsCellsAndTypesAreReadFromTheSettings)
     field->Reset();
     ASSERT_EQ(field->topCells.size(), 2u);
     ASSERT_EQ(field->otherCells.size(), 2u);
-    EXPECT_EQ(field->topCells[0]->command, "show_blick");
-    EXPECT_EQ(field->topCells[0]->rect.x, 200);
-    EXPECT_EQ(field->topCells[0]->key, 800);
-    EXPECT_FALSE(field->topCells[0]->state);
-    EXPECT_FALSE(field->topCells[1]->state);
-    EXPECT_EQ(field->otherCells[1]->key, -46);
-    EXPECT_THAT(ISpyField::editorPropertyTypes, ::testing::SizeIs(2));
-    const auto& general = ISpyField::editorPropertyTypes["General"];
+    EXPECT_EQ(Cell(field->topCells[0]).command, "show_blick");
+    EXPECT_EQ(Cell(field->topCells[0]).rect.x, 200);
+    EXPECT_EQ(Cell(field->topCells[0]).key, 800);
+    EXPECT_FALSE(Cell(field->topCells[0]).state);
+    EXPECT_FALSE(Cell(field->topCells[1]).state);
+    EXPECT_EQ(Cell(field->otherCells[1]).key, -46);
+    EXPECT_THAT(EditorTypes(), ::testing::SizeIs(2));
+    const auto& general = EditorTypes()["General"];
     ASSERT_EQ(general.size(), 2u);
     EXPECT_EQ(general[1].selectable, "group");
-    EXPECT_EQ(ISpyField::editorPropertyTypes["Swing"][0].value, "0");
+    EXPECT_EQ(EditorTypes()["Swing"][0].value, "0");
     const Xml::TiXmlElement& cellTemplate = *ISpyField::editorCellTemplate;
     EXPECT_STREQ(cellTemplate.Attribute("limit"), "30");
     ASSERT_NE(cellTemplate.FirstChildElement("positon"), nullptr);
@@ -419,7 +445,7 @@ TEST_F(LevelEditorTest, TheEditorsCellsAndTypesAreReadFromTheSettings)
     Install("ISpySettings.xml", "not xml");
     field->Reset();
     EXPECT_TRUE(field->topCells.empty());
-    EXPECT_TRUE(ISpyField::editorPropertyTypes.empty());
+    EXPECT_TRUE(EditorTypes().empty());
 }
 
 TEST_F(LevelEditorTest, ACellsKeyRunsItsCommandAndSwitchesTogglesEachPress)
@@ -442,6 +468,11 @@ TEST_F(LevelEditorTest, ACellsKeyRunsItsCommandAndSwitchesTogglesEachPress)
     field->AcceptMessage(field->topCells[0]->HandleMessage(press));
     EXPECT_FALSE(ISpyEditorSettings::highlightSelected);
     EXPECT_EQ(field->topCells[0]->HandleMessage(Message("KeyPress", "-46")).getPublisher(), "");
+    ASSERT_TRUE(field->MouseDown(IPoint(210, 750))) << "the cell takes the press";
+    field->EditorMouseUp(IPoint(210, 750));
+    EXPECT_TRUE(ISpyEditorSettings::highlightSelected) << "a click runs the command";
+    field->EditorMouseUp(IPoint(210, 750));
+    EXPECT_TRUE(ISpyEditorSettings::highlightSelected) << "a release without a press runs nothing";
     field->SetEditorOn(false);
     field->questionBox->Cancel();
     Key(-46);  // the cells listen only while the editor is on
