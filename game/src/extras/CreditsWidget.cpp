@@ -300,7 +300,7 @@ void CreditsWidget::Draw()
     SortTankItemsForDrawing(items);
     const ThreeD& view = TankView();
     view.PushProjection();
-    DrawItems();
+    DrawTankItemsInPasses(items);
     DrawShadows();
     view.PopProjection();
     Render::device->SetTexturing(false);
@@ -310,16 +310,6 @@ void CreditsWidget::Draw()
     Render::device->SetTexturing(true);
     for (CreditsPage& page : pages)
         page.Draw(false, CreditsShared());
-}
-
-void CreditsWidget::DrawItems()
-{
-    for (const auto& item : items)
-        item->Draw();
-    for (const auto& item : items)
-        item->DrawOverlay();
-    for (const auto& item : items)
-        item->DrawTopOverlay();
 }
 
 void CreditsWidget::DrawShadows()

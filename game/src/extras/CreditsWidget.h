@@ -65,7 +65,6 @@ private:
     void AddRisingBubble();
     void UpdateItems(float dt);
     void UpdatePages(float dt);
-    void DrawItems();
     void DrawShadows();
     // "KeyPress" in developer mode: r or R reloads and restarts; true when
     // the message was the developer's.

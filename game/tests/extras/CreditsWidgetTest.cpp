@@ -2,7 +2,7 @@
 
 #include "../state/GameStateFixture.h"
 
-#include "aquarium/BaseTankItem.h"
+#include "fixtures/PressProbe.h"
 #include "fixtures/RenderTestSupport.h"
 #include "fixtures/TextTestSupport.h"
 #include "render/text/TText.h"
@@ -24,29 +24,6 @@
 #include <vector>
 
 namespace {
-
-// A tank item that records the presses and messages it gets.
-class RecordingCreditsItem : public BaseTankItem {
-public:
-    explicit RecordingCreditsItem(const std::string& type) : BaseTankItem(type, "recorded", "") {}
-    void Draw() override {}
-    void Update(float) override {}
-    void AcceptMessage(const Message& message) override { messages.push_back(message.getPublisher() + "/" + message.getData()); }
-    bool MouseDown(const IPoint&) override
-    {
-        ++presses;
-        return false;
-    }
-    void MouseUp(const IPoint&) override {}
-    void MouseMove(const IPoint&) override {}
-    void MouseWheel(int) override {}
-    bool ContainsPoint(const IPoint&) override { return false; }
-    int GetCursorState(const IPoint&) override { return 0; }
-    bool IsFinished() override { return false; }
-
-    int presses = 0;
-    std::vector<std::string> messages;
-};
 
 class CreditsWidgetTest : public RenderTest::DeviceTest {
 protected:
@@ -92,9 +69,9 @@ protected:
         return "<Pages count='2'><page><text id='CreditsW1' x='100' y='500'/></page>"
                "<page><text id='CreditsW2' x='100' y='400'/></page></Pages>";
     }
-    std::shared_ptr<RecordingCreditsItem> Record(const std::string& type)
+    std::shared_ptr<PressProbe> Record(const std::string& type)
     {
-        auto item = std::make_shared<RecordingCreditsItem>(type);
+        auto item = std::make_shared<PressProbe>(type, false);
         widget->AddItem(item);
         return item;
     }
@@ -193,14 +170,13 @@ TEST_F(CreditsWidgetTest, InDeveloperModeRReloadsAndRestartsTheFirstPageOtherwis
         widget->Update(0.05f);
     auto fish = Record("fish");
     widget->AcceptMessage(Message("KeyPress", "114"));
-    ASSERT_EQ(fish->messages.size(), 1u);
-    EXPECT_EQ(fish->messages[0], "KeyPress/114");
+    EXPECT_EQ(fish->received, (std::vector<std::string>{"114"}));
 
     gameInfo.setGlobalBool("devMode", true);
     widget->AcceptMessage(Message("KeyPress", "65"));
-    EXPECT_EQ(fish->messages.size(), 1u) << "other keys are the developer's too";
+    EXPECT_EQ(fish->received.size(), 1u) << "other keys are the developer's too";
     widget->AcceptMessage(Message("KeyPress", "82"));
-    EXPECT_EQ(fish->messages.size(), 1u);
+    EXPECT_EQ(fish->received.size(), 1u);
     EXPECT_TRUE(widget->GetItems().empty()) << "reloaded from the content, which has no items";
     EXPECT_EQ(widget->GetPages()[0].GetState(), CreditsPage::kAppearing);
     EXPECT_EQ(widget->GetPages()[1].GetState(), CreditsPage::kIdle);
@@ -217,8 +193,8 @@ TEST_F(CreditsWidgetTest, AClickClosesTheScreenAndFinishFishDialogGoesToTheFishO
     EXPECT_TRUE(posted.is("Close", "press"));
     widget->AcceptMessage(Message("FinishFishDialog"));
     widget->AcceptMessage(Message("Feed", "now"));
-    EXPECT_EQ(fish->messages, (std::vector<std::string>{"FinishDialog/", "Feed/now"}));
-    EXPECT_EQ(plant->messages, (std::vector<std::string>{"Feed/now"}));
+    EXPECT_EQ(fish->received, (std::vector<std::string>{"", "now"}));
+    EXPECT_EQ(plant->received, (std::vector<std::string>{"now"}));
 }
 
 TEST_F(CreditsWidgetTest, MissingContentGivesAnEmptyScreenAndALogLine)
