@@ -2,8 +2,8 @@
 -- (the main menu's extras and more-games panels) put them on the screen; the
 -- extras screen's fish-atlas button opens the fish atlas view on the first
 -- kind, its more-games button the more-games screen, its concept-art button
--- the concept-art gallery; the credits button is noted in the log. Escape
--- leaves the screen on top.
+-- the concept-art gallery, its credits button the credits (CreditsLayer.lua).
+-- Escape leaves the screen on top.
 
 function ShowExtrasLayer(layer)
     if not GUI:isLayerLoaded(layer) then
@@ -38,7 +38,7 @@ function ExtrasLayerFunc(message)
         end
         ConceptArtLayerFunc(Message("ConceptArtLayer", "Init"))
     elseif message:is("CreditsButton", "up") then
-        WriteMessageToLog("ExtrasLayer: " .. message:getPublisher() .. " clicked")
+        ShowCredits()
     elseif message:is("Escape") then
         LeaveExtrasLayer("ExtrasLayer")
     end

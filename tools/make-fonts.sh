@@ -31,6 +31,8 @@ mkdir -p "$out"
 "$work/FontTool" "$dejavu/DejaVuSans.ttf" 17 txt "$out/a_RoundSans17"
 # the letters of the match-3 field's animated texts
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 32 txt "$out/LetterFont32"
+# the letters the credits' bubbles carry
+"$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 28 txt "$out/CreditsLetters28" 1 FFFFFF
 # the caption of the achievement popups
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 22 txt "$out/Floraless22_yellow" 1 FFD840
 # the game titles of the more-games screen's tooltips

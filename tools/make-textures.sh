@@ -195,6 +195,11 @@ for svg in "$sources"/showcase/*.svg; do
   rsvg-convert -o "$out/showcase/$name.png" "$svg"
 done
 
+# The credits screen's pictures: the letters' floor shadow, the logo and its shadow.
+for svg in "$sources"/credits/*.svg; do
+  rsvg-convert -o "$out/$(basename "$svg" .svg).png" "$svg"
+done
+
 # The decorations' pictures (their base pictures, masks and pieces).
 for svg in "$sources"/decor/*.svg; do
   name=$(basename "$svg" .svg)

@@ -1,6 +1,7 @@
 #include "extras/ExtrasTypes.h"
 
 #include "extras/ConceptArtWidget.h"
+#include "extras/CreditsWidget.h"
 #include "extras/ExtrasWidget.h"
 #include "extras/FishAtlasPopupWidget.h"
 #include "extras/FishAtlasWidget.h"
@@ -9,6 +10,7 @@
 void RegisterExtrasTypes()
 {
     Core::RegisterWidgetType("ConceptArtWidget", &ConceptArtWidget::Create);
+    Core::RegisterWidgetType("CreditsWidget", &CreditsWidget::Create);
     Core::RegisterWidgetType("FishAtlasWidget", &FishAtlasWidget::Create);
     Core::RegisterWidgetType("FishAtlasPopupWidget", &FishAtlasPopupWidget::Create);
     Core::RegisterWidgetType("ExtrasWidget", &ExtrasWidget::Create);

@@ -1,5 +1,5 @@
 #pragma once
 
 // Registers the widget types of the extras screens ("FishAtlasWidget", "FishAtlasPopupWidget",
-// "ConceptArtWidget", "ExtrasWidget"); they exist in every game mode.
+// "ConceptArtWidget", "CreditsWidget", "ExtrasWidget"); they exist in every game mode.
 void RegisterExtrasTypes();

@@ -161,12 +161,7 @@ void Tank::DrawItems()
 {
     SortTankItemsForDrawing(items);
     TankProjectionScope projection(true);
-    for (const auto& item : items)
-        item->Draw();
-    for (const auto& item : items)
-        item->DrawOverlay();
-    for (const auto& item : items)
-        item->DrawTopOverlay();
+    DrawTankItemsInPasses(items);
     DrawSelectedDecorationFrame();
 }
 

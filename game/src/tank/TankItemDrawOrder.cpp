@@ -39,3 +39,13 @@ void SortTankItemsForDrawing(std::vector<std::shared_ptr<BaseTankItem>>& items)
             std::swap(items[j], items[j - 1]);
     }
 }
+
+void DrawTankItemsInPasses(const std::vector<std::shared_ptr<BaseTankItem>>& items)
+{
+    for (const auto& item : items)
+        item->Draw();
+    for (const auto& item : items)
+        item->DrawOverlay();
+    for (const auto& item : items)
+        item->DrawTopOverlay();
+}

@@ -20,3 +20,7 @@ bool TankItemDrawOrderLess(const std::shared_ptr<BaseTankItem>& a, const std::sh
 // whatever the comparator answers, and it allocates nothing. The list is
 // nearly sorted from the last frame, so a frame costs about one pass.
 void SortTankItemsForDrawing(std::vector<std::shared_ptr<BaseTankItem>>& items);
+
+// Every item draws itself, then every item its overlay, then every item its
+// top overlay, in the list's order (the caller's projection applies).
+void DrawTankItemsInPasses(const std::vector<std::shared_ptr<BaseTankItem>>& items);

@@ -1,6 +1,6 @@
 #include "TankDropFixture.h"
 
-#include "aquarium/BaseTankItem.h"
+#include "fixtures/PressProbe.h"
 #include "fixtures/RecordingDeviceScope.h"
 #include "fixtures/WidgetPictures.h"
 #include "resources/ResourceManager.h"
@@ -18,31 +18,6 @@
 #include <vector>
 
 namespace {
-
-// A tank item of a type that answers presses and hit tests as told and
-// notes what reaches it.
-class PressProbe : public BaseTankItem {
-public:
-    PressProbe(const std::string& type, bool hit) : BaseTankItem(type, type, ""), hit(hit) {}
-    void Draw() override {}
-    void Update(float) override {}
-    void AcceptMessage(const Message& message) override { received.push_back(message.getData()); }
-    bool MouseDown(const IPoint&) override
-    {
-        ++presses;
-        return hit;
-    }
-    void MouseUp(const IPoint&) override {}
-    void MouseMove(const IPoint&) override {}
-    void MouseWheel(int) override {}
-    bool ContainsPoint(const IPoint&) override { return hit; }
-    int GetCursorState(const IPoint&) override { return 0; }
-    bool IsFinished() override { return false; }
-
-    bool hit;
-    int presses = 0;
-    std::vector<std::string> received;
-};
 
 class TankMouse : public TankDropTest {
 protected:

@@ -1,0 +1,113 @@
+// End-to-end check of the credits: the game runs on a copy of data/ with
+// fixed frame steps; a new player opens the aquarium, its extras screen and
+// there the credits button. The credits show the tank and letters arriving;
+// after the first page's time its letters leave and the second page's
+// arrive; a click closes the screen and releases its resource group.
+
+#include "common/UserDataFolder.h"
+#include "core/math/Random.h"
+#include "core/script/LuaRuntime.h"
+#include "extras/CreditsWidget.h"
+#include "fixtures/DrivenGameApplication.h"
+#include "fixtures/Match3ScreenRun.h"
+#include "gui/GUIManager.h"
+#include "gui/Layer.h"
+#include "gui/ScreenImpl.h"
+#include "state/GameInfo.h"
+#include "support/TempDir.h"
+#include "tankscreen/TankWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kCreditsStep = 1.0f / 30.0f;
+const IPoint kCreditsButton(394, 464);  // the extras screen's credits bubble (ExtrasLayer.xml)
+
+bool ShownLayer(const char* name)
+{
+    return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == name;
+}
+
+CreditsWidget* ShownCredits()
+{
+    Layer* layer = Core::guiManager.getLayer("CreditsLayer");
+    return layer ? dynamic_cast<CreditsWidget*>(layer->getWidget("CreditsWidget")) : nullptr;
+}
+
+int PageState(int page)
+{
+    CreditsWidget* credits = ShownCredits();
+    return credits && int(credits->GetPages().size()) > page ? credits->GetPages()[std::size_t(page)].GetState() : -1;
+}
+
+int DifferingPixels(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+{
+    int count = 0;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        count += (a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF) ? 1 : 0;
+    return count;
+}
+
+}  // namespace
+
+TEST(CreditsScreen, TheExtrasCreditsButtonShowsTheTankAndTheLettersOfPageAfterPageUntilAClickClosesIt)
+{
+    RunGameOnDataCopy([](const TestSupport::TempDir& copy) {
+        std::vector<std::vector<std::uint32_t>> captured;
+        int shownAt = 0;
+        int firstPageWhenSecondCame = -1;
+        bool closed = false;
+        {
+            DrivenGameApplication app(30 * 60);
+            app.fixedStep = kCreditsStep;
+            app.steps.push_back({[] { return ShownLayer("MainMenu"); },
+                                 [&copy] {
+                                     UserDataFolder = copy.File("home") + "/";
+                                     std::filesystem::create_directories(UserDataFolder);
+                                     InstallUserGameInfo("GameInfo.xml", UserDataFolder, GameInfo::MODE_MATCH3);
+                                     gameInfo.Load();
+                                     Core::SeedRand(12);
+                                     Core::LuaDoString("MainMenuHandler(Message(\"Aquarium\", \"press\"))");
+                                 }});
+            app.steps.push_back({[] { return ShownLayer("TankLayer") && TankWidget::currentWidgetState == "Tank"; },
+                                 [] { Core::LuaDoString("ExtrasLayerFunc(Message(\"ShowExtras\"))"); }});
+            app.steps.push_back({[] { return ShownLayer("ExtrasLayer"); }, [] { Click(kCreditsButton); }});
+            app.steps.push_back({[] { return ShownLayer("CreditsLayer"); }, [&] {
+                                     shownAt = app.frame;
+                                     app.capture = true;
+                                 }});
+            // Three read-backs over the first three seconds.
+            app.steps.push_back({[&] { return app.frame >= shownAt + 45; }, [&] { app.capture = true; }});
+            app.steps.push_back({[&] { return app.frame >= shownAt + 90; }, [&] { app.capture = true; }});
+            app.steps.push_back({[] { return PageState(1) == CreditsPage::kAppearing; }, [&] {
+                                     firstPageWhenSecondCame = PageState(0);
+                                 }});
+            app.steps.push_back({[&] { return app.frame >= shownAt + 30 * 12; }, [&] { app.capture = true; }});
+            app.steps.push_back({[&] { return !app.capture; }, [] { Click(IPoint(512, 200)); }});
+            app.steps.push_back({[] { return ShownLayer("ExtrasLayer"); }, [&] {
+                                     closed = true;
+                                     app.Stop();
+                                 }});
+            app.Start(false);
+            app.MainLoop();
+            app.Shutdown();
+            captured = app.captured;
+        }
+        ASSERT_EQ(captured.size(), 4u);
+        KeepPicture(captured[1], "Credits.png");
+        KeepPicture(captured[3], "CreditsSecondPage.png");
+        EXPECT_GT(DifferingPixels(captured[0], captured[1]), 500) << "letters arrive and fish swim";
+        EXPECT_GT(DifferingPixels(captured[1], captured[2]), 500);
+        EXPECT_EQ(firstPageWhenSecondCame, int(CreditsPage::kLeaving))
+            << "the second page comes while the first one's letters leave";
+        EXPECT_TRUE(closed);
+        const std::string log = TestSupport::ReadWholeFile(copy.File("log.htm"));
+        EXPECT_NE(log.find("CreditsWidget: released the group ForgottenLegend"), std::string::npos);
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
+    });
+}
