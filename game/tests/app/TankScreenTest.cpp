@@ -48,6 +48,7 @@ namespace {
 
 constexpr float kStep = 1.0f / 30.0f;
 const IPoint kPlayButton(880, 60);  // the "play" panel's button in Panels.xml
+const IPoint kFoodButton(130, 50);  // the "food" panel's button: the food jar
 
 bool OnTankScreen()
 {
@@ -178,8 +179,13 @@ TEST(TankScreen, TheNewPlayersFishSwimEatTheDroppedFoodGrowAndAreBackInTheNextRu
                                      app.capture = true;
                                      frameSeen = app.frame;
                                  }});
-            app.steps.push_back({[&] { return app.frame >= frameSeen + 15; }, [&] { app.capture = true; }});
-            // Presses in the water, one every two seconds, until a fish has eaten.
+            app.steps.push_back({[&] { return app.frame >= frameSeen + 15; },
+                                 [&] {
+                                     app.capture = true;
+                                     Click(kFoodButton);
+                                 }});
+            // With the jar in the hand, presses in the water, one every two
+            // seconds, until a fish has eaten.
             app.steps.push_back({[&] {
                                      if (MostSatiety() > startSatiety + 0.5f)
                                          return true;
