@@ -170,6 +170,7 @@ for look in Up:#e0a526 Over:#f5c74d Down:#b07c10; do
 done
 rsvg-convert -o "$out/FoodPanelJar.png" "$hud/FoodPanelJar.svg"
 rsvg-convert -o "$out/MoneyPanelBackground.png" "$hud/MoneyPanelBackground.svg"
+rsvg-convert -o "$out/SpongePanelSmallTankCoin.png" "$hud/SmallTankCoin.svg"
 hud_big() {
   local name=$1 word=$2 shape=$3
   sed -e "s|@FILL@|#1d6aa3|" "$hud/TankHudPlate.svg.in" | rsvg-convert -o "$out/TankHud${name}Background.png"
