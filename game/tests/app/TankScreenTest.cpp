@@ -412,6 +412,7 @@ TEST(TankScreen, MouseMovesCollectDroppedStarsAndCoinsAndADragRipplesTheWater)
         int stars = 0;
         std::size_t next = 0;
         int dragFrame = -1;
+        int collectedFrame = -1;
         OpenAquarium(app, copy, true, true);
         app.steps.push_back({[] { return OnTankScreen(); },
                              [&] {
@@ -457,6 +458,9 @@ TEST(TankScreen, MouseMovesCollectDroppedStarsAndCoinsAndADragRipplesTheWater)
                                  return std::all_of(dropped.begin(), dropped.end(),
                                                     [](const auto& drop) { return drop->IsFinished(); });
                              },
+                             [&] { collectedFrame = app.frame; }});
+        // The collected coins' flying amounts (1.7 s) have gone as well.
+        app.steps.push_back({[&] { return app.frame >= collectedFrame + 60; },
                              [&] {
                                  app.capture = true;
                                  // The press drops food on random paths: the same ones whatever ran before.
