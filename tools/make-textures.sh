@@ -159,6 +159,10 @@ hud_button() {
 hud_looks="Up:#2f8fd0 Over:#5ab4ee Down:#1c6294"
 hud_button Cursor "↖" 34 "$hud_looks Inactive:#7c8a94"
 hud_button Trophies "★" 34 "$hud_looks Inactive:#7c8a94"
+# The play button: a bubble button in the HUD's blue.
+sed -e "s|@FILL@|#2f8fd0|" "$menu/MenuBubbleBackground.svg.in" | rsvg-convert -o "$out/TankHudPlayUpBackground.png"
+sed -e "s|@FILL@|#5ab4ee|" "$menu/MenuBubbleBackground.svg.in" | rsvg-convert -o "$out/TankHudPlayOverBackground.png"
+sed -e "s|@CAPTION@|Play|" "$menu/MenuBubbleText.svg.in" | rsvg-convert -o "$out/TankHudPlayUpText.png"
 hud_button Food "∴" 36 "$hud_looks"
 hud_button Net "Ψ" 34 "$hud_looks"
 hud_button Hand "☚" 36 "$hud_looks"

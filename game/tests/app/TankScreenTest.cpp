@@ -47,7 +47,7 @@
 namespace {
 
 constexpr float kStep = 1.0f / 30.0f;
-const IPoint kPlayButton(880, 60);  // the "play" panel's button in Panels.xml
+const IPoint kPlayButton(880, 60);  // on the "play" panel's bubble button in Panels.xml
 const IPoint kFoodButton(130, 50);  // the "food" panel's button: the food jar
 
 bool OnTankScreen()
