@@ -7,6 +7,9 @@
 // "HudFrame": the panels of the "Tank" state updated and drawn, as the
 // screen does every frame (target: 0.5 ms CPU per frame). Reported per
 // frame: "main_cpu_ms", "draws" (GL draw calls) and "panels" (those drawn).
+// "HudFrameBusy": the same with a player whose coin counter keeps rolling
+// (12345 more coins every second) and the food jar in the hand, shaken
+// three times a second above the water (same target).
 
 #include "BenchMain.h"
 #include "OffscreenDevice.h"
@@ -14,6 +17,7 @@
 #include "core/messages/Message.h"
 #include "core/script/LuaRuntime.h"
 #include "core/Xml.h"
+#include "gui/InputSystemImpl.h"
 #include "render/gl/GlDevice.h"
 #include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
@@ -91,6 +95,63 @@ public:
     std::optional<TankWidget> widget;
 };
 
+// The HUD frame with the counter rolling and the jar shaking.
+class BusyHud {
+public:
+    explicit BusyHud(BenchTankScreen& screen_) : screen(screen_)
+    {
+        gameInfo.AddNewPlayer("HudBench");
+        gameInfo.setActivePlayer("HudBench");
+        for (const TankWidget::PanelEntry& entry : screen.widget->GetPanels())
+            if (entry.panel->GetName() == "FoodPanel")
+                food = entry.panel.get();
+        Core::inputSystem.OnMouseMove(500, 300);
+        screen.widget->AcceptMessage(Message("food", "up"));
+    }
+    ~BusyHud() { Core::inputSystem.OnLeftButtonUp(); }
+
+    int Frame()
+    {
+        if (++frame % 60 == 0)
+            gameInfo.setLocalInt("Money", gameInfo.getLocalInt("Money", 0) + 12345);
+        if (food && frame % 20 == 0) {
+            Core::inputSystem.OnLeftButtonDown();
+            food->MouseDown(Core::inputSystem.GetMousePos());
+            Core::inputSystem.OnLeftButtonUp();
+        }
+        return screen.HudFrame();
+    }
+
+private:
+    BenchTankScreen& screen;
+    Panel* food = nullptr;
+    int frame = 0;
+};
+
+// Runs the frames, measuring the main thread's CPU time of each.
+template <class FrameRun>
+void MeasureHudFrames(benchmark::State& state, BenchTankScreen& screen, FrameRun runFrame)
+{
+    Render::RenderDeviceImpl& device = screen.device.device;
+    const std::uint64_t drawsBefore = device.GetGlDevice()->GetDrawCallCount();
+    double cpu = 0.0;
+    int drawn = 0;
+    for (auto _ : state) {
+        const double start = HudThreadCpuSeconds();
+        screen.device.BeginFrame();
+        drawn = runFrame();
+        device.EndScreenSpace();
+        device.EndScene();
+        cpu += HudThreadCpuSeconds() - start;
+    }
+    glFinish();
+    const double frames = double(state.iterations());
+    state.counters["main_cpu_ms"] = benchmark::Counter(cpu * 1000.0 / frames);
+    state.counters["draws"] =
+        benchmark::Counter(double(device.GetGlDevice()->GetDrawCallCount() - drawsBefore) / frames);
+    state.counters["panels"] = benchmark::Counter(double(drawn));
+}
+
 void TailMessage(benchmark::State& state)
 {
     BenchTankScreen screen(state);
@@ -107,29 +168,22 @@ void HudFrame(benchmark::State& state)
     BenchTankScreen screen(state);
     if (!screen.IsOpen())
         return;
-    Render::RenderDeviceImpl& device = screen.device.device;
-    const std::uint64_t drawsBefore = device.GetGlDevice()->GetDrawCallCount();
-    double cpu = 0.0;
-    int drawn = 0;
-    for (auto _ : state) {
-        const double start = HudThreadCpuSeconds();
-        screen.device.BeginFrame();
-        drawn = screen.HudFrame();
-        device.EndScreenSpace();
-        device.EndScene();
-        cpu += HudThreadCpuSeconds() - start;
-    }
-    glFinish();
-    const double frames = double(state.iterations());
-    state.counters["main_cpu_ms"] = benchmark::Counter(cpu * 1000.0 / frames);
-    state.counters["draws"] =
-        benchmark::Counter(double(device.GetGlDevice()->GetDrawCallCount() - drawsBefore) / frames);
-    state.counters["panels"] = benchmark::Counter(double(drawn));
+    MeasureHudFrames(state, screen, [&] { return screen.HudFrame(); });
+}
+
+void HudFrameBusy(benchmark::State& state)
+{
+    BenchTankScreen screen(state);
+    if (!screen.IsOpen())
+        return;
+    BusyHud busy(screen);
+    MeasureHudFrames(state, screen, [&] { return busy.Frame(); });
 }
 
 }  // namespace
 
 BENCHMARK(TailMessage)->Unit(benchmark::kMicrosecond)->MinTime(CaseMinTime(2.0));
 BENCHMARK(HudFrame)->Unit(benchmark::kMillisecond)->MinTime(CaseMinTime(3.0));
+BENCHMARK(HudFrameBusy)->Unit(benchmark::kMillisecond)->MinTime(CaseMinTime(3.0));
 
 QUILLAR_BENCHMARK_MAIN();

@@ -330,25 +330,17 @@ end
 function InitializeTank() end
 function UpdateBehaviour(dt) end
 
--- A click in the water drops three flakes of food there (until the tank
--- screen has its food tool) and rings the water; false: the click is no
--- knock on the glass.
+-- A click in the water rings it (the food comes from the tank screen's
+-- food jar); false: the click is no knock on the glass.
 function LeftMouseClick(point)
-    if not GUI:isLayerLoaded("TankLayer") then
-        return false
+    if GUI:isLayerLoaded("TankLayer") then
+        GUI:getLayer("TankLayer"):getWidget("TankWidget"):AcceptMessage(Message("AddRipple"))
     end
-    local tank = GUI:getLayer("TankLayer")
-    for i = 1, 3 do
-        local food = Message("AddFood")
-        local variables = food:getVariables()
-        variables:setPoint("appearancePoint", point)
-        variables:setString("textureId", "FoodPanelFoodPiece")
-        variables:setInt("satietyGiven", 2)
-        tank:getWidget("TankWidget"):AcceptMessage(food)
-    end
-    tank:getWidget("TankWidget"):AcceptMessage(Message("AddRipple"))
     return false
 end
+
+-- The move tool's hand is at the point: no fish flees from it yet.
+function CheckFishesFear(point) end
 
 function NewDecorationBought(decoration)
     return 0

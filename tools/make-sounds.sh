@@ -233,6 +233,12 @@ play TankAmbPump synth 3 sine 60 sine 90 tremolo 6 60 fade q 0.1 3 0.1 vol 0.3
 play CancelCursor synth 0.12 sine 1400-700 fade q 0.003 0.12 0.08 vol 0.5
 play TutorialFishAppear synth 0.9 sine 300-900 tremolo 18 50 fade q 0.1 0.9 0.4 vol 0.4
 play StoreButtonEffect synth 0.5 sine 2000 sine 2600 tremolo 14 60 fade q 0.02 0.5 0.3 vol 0.35
+# The food jar's shake (a dry rattle), the coin counter's loop (a soft
+# ticking, looped while it rolls) and the play button's call for attention
+# (a short bubbly rise, started on every frame of its pulse).
+play FoodIn synth 0.25 pinknoise tremolo 30 90 fade q 0.005 0.25 0.15 vol 0.35
+play MoneyCounter synth 0.5 sine 2400 tremolo 16 100 fade q 0.002 0.5 0.002 vol 0.25
+play PlayButtonEffect synth 0.3 sine 400-1200 tremolo 22 50 fade q 0.01 0.3 0.2 vol 0.3
 # The hidden-object statistics screen: a row's caption appearing (a soft
 # rising swish of bubbles) and the total popping up (a bright four-note chime).
 play ispy_line_appear synth 0.2 sine 500-1300 tremolo 20 40 fade q 0.005 0.2 0.12 vol 0.4

@@ -159,7 +159,22 @@ hud_button() {
 hud_looks="Up:#2f8fd0 Over:#5ab4ee Down:#1c6294"
 hud_button Cursor "↖" 34 "$hud_looks Inactive:#7c8a94"
 hud_button Trophies "★" 34 "$hud_looks Inactive:#7c8a94"
-hud_button Play "▶" 30 "$hud_looks"
+# The play button: a bubble button in the HUD's blue.
+sed -e "s|@FILL@|#2f8fd0|" "$menu/MenuBubbleBackground.svg.in" | rsvg-convert -o "$out/TankHudPlayUpBackground.png"
+sed -e "s|@FILL@|#5ab4ee|" "$menu/MenuBubbleBackground.svg.in" | rsvg-convert -o "$out/TankHudPlayOverBackground.png"
+sed -e "s|@CAPTION@|Play|" "$menu/MenuBubbleText.svg.in" | rsvg-convert -o "$out/TankHudPlayUpText.png"
+hud_button Food "∴" 36 "$hud_looks"
+hud_button Net "Ψ" 34 "$hud_looks"
+hud_button Hand "☚" 36 "$hud_looks"
+hud_button Shell "◒" 30 "Up:#e7b57c"
+# The free-coin offer's button: its pictures are always "FreeCoinButtonBase" + look.
+for look in Up:#e0a526 Over:#f5c74d Down:#b07c10; do
+  sed -e "s|@FILL@|${look#*:}|" -e "s|@INK@|#5a3a00|" -e "s|@SIZE@|34|" -e "s|@CAPTION@|\$|" \
+    "$hud/TankHudButton.svg.in" | rsvg-convert -o "$out/FreeCoinButtonBase${look%%:*}.png"
+done
+rsvg-convert -o "$out/FoodPanelJar.png" "$hud/FoodPanelJar.svg"
+rsvg-convert -o "$out/MoneyPanelBackground.png" "$hud/MoneyPanelBackground.svg"
+rsvg-convert -o "$out/SpongePanelSmallTankCoin.png" "$hud/SmallTankCoin.svg"
 hud_big() {
   local name=$1 word=$2 shape=$3
   sed -e "s|@FILL@|#1d6aa3|" "$hud/TankHudPlate.svg.in" | rsvg-convert -o "$out/TankHud${name}Background.png"

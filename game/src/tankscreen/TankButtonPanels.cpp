@@ -231,9 +231,3 @@ void StandInPanel::Load(const rapidxml::xml_node<char>* element)
     Panel::Load(element);
     name = kind;
 }
-
-void StandInPanel::OnClick()
-{
-    if (GetName() == "PlayPanel")
-        SendToTankScreen("PlayButtonPressed");
-}

@@ -119,12 +119,9 @@ protected:
 
 // Stands in for a HUD panel whose own class the game does not have yet:
 // its "button" child, when it has one, shows as a UsualButton; otherwise it
-// shows nothing. The play panel's stand-in ("PlayPanel") starts a level.
+// shows nothing.
 class StandInPanel : public UsualButtonPanel {
 public:
     StandInPanel(int id, const std::string& panelName);
     void Load(const rapidxml::xml_node<char>* element) override;
-
-protected:
-    void OnClick() override;
 };

@@ -13,6 +13,7 @@
 #include "state/TankScreenState.h"
 #include "tank/CurrentTankReference.h"
 #include "tank/Tank.h"
+#include "tankscreen/MoneyPanel.h"
 #include "widgets/Panel.h"
 #include "widgets/Tooltip.h"
 
@@ -181,6 +182,8 @@ void TankWidget::Update(float dt)
     for (const PanelEntry& entry : panels)
         if (InActiveState(*entry.panel))
             entry.panel->Update(dt);
+    if (MoneyPanel* money = GetMoneyPanel())
+        money->UpdateFlyTexts(dt);
 }
 
 void TankWidget::UpdateZoom(float dt)
@@ -333,6 +336,8 @@ void TankWidget::Draw()
     // No experience bar on screen yet: the stars hold and pop where they lie.
     tank->DrawDisappearingXpStars(true);
     DrawPanels();
+    if (MoneyPanel* money = GetMoneyPanel())
+        money->DrawFlyTexts();
     if (Render::device)
         Render::device->ClearDepth();
     tank->DrawOverlay();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class MoneyPanel;
 class Panel;
 class Tank;
 class VariableSet;
@@ -71,6 +72,9 @@ public:
     // The panel kept under a handle of the panels file's table ("moneyPanel",
     // "eyePanel", ...); null when the file made none.
     std::shared_ptr<Panel> GetPanelHandle(const std::string& handle) const;
+    // The coin counter, whose flying texts the screen advances and draws
+    // after its panels; null when the file made none.
+    MoneyPanel* GetMoneyPanel() const;
     const std::vector<PanelEntry>& GetPanels() const { return panels; }
     bool IsStoreOpened() const { return storeOpened; }
 

@@ -8,6 +8,11 @@
 #include "state/GameInfo.h"
 #include "tankscreen/BackgroundsPanel.h"
 #include "tankscreen/CursorPanel.h"
+#include "tankscreen/FoodPanel.h"
+#include "tankscreen/FreeCoinButton.h"
+#include "tankscreen/HandToolPanels.h"
+#include "tankscreen/MoneyPanel.h"
+#include "tankscreen/PlayPanel.h"
 #include "tankscreen/TankButtonPanels.h"
 #include "widgets/PanelMakers.h"
 
@@ -35,23 +40,33 @@ TankPanelMaker MakeTankPanel()
     return [](int id) { return std::make_shared<PanelClass>(id); };
 }
 
+// The coin counter; with the shells in the hidden-object mode.
+TankPanelMaker MakeMoneyPanel()
+{
+    return [](int id) -> std::shared_ptr<Panel> {
+        if (gameInfo.GetGameMode() == GameInfo::MODE_ISPY)
+            return std::make_shared<JewelryPanel>(id);
+        return std::make_shared<MoneyPanel>(id);
+    };
+}
+
 // In the file's table order.
 const std::vector<TankPanelKind>& TankPanelKinds()
 {
     using C = PanelCondition;
     static const std::vector<TankPanelKind> kinds = {
-        {"money", "MoneyPanel", C::kAlways, "moneyPanel", {}},
+        {"money", "MoneyPanel", C::kAlways, "moneyPanel", MakeMoneyPanel()},
         {"tankName", "TankNamePanel", C::kAlways, "tankNamePanel", {}},
         {"experienceStar", "ExperienceStarPanel", C::kAlways, "experienceStarPanel", {}},
         {"experienceProgress", "ExperienceProgressPanel", C::kAlways, "experienceProgressPanel", {}},
         {"store", "StorePanel", C::kAlways, nullptr, MakeTankPanel<StorePanel>()},
         {"cursor", "CursorPanel", C::kAlways, nullptr, MakeTankPanel<CursorPanel>()},
         {"sponge", "SpongePanel", C::kAlways, "spongePanel", {}},
-        {"food", "FoodPanel", C::kAlways, nullptr, {}},
+        {"food", "FoodPanel", C::kAlways, nullptr, MakeTankPanel<FoodPanel>()},
         {"chooseTank", "ChooseTankPanel", C::kAlways, nullptr, {}},
-        {"play", "PlayPanel", C::kAlways, nullptr, {}},
+        {"play", "PlayPanel", C::kAlways, nullptr, MakeTankPanel<PlayPanel>()},
         {"mainMenu", "MainMenuPanel", C::kAlways, nullptr, MakeTankPanel<MainMenuPanel>()},
-        {"FreeCoinButton", "FreeCoinButton", C::kAlways, "freeCoinButton", {}},
+        {"FreeCoinButton", "FreeCoinButton", C::kAlways, "freeCoinButton", MakeTankPanel<FreeCoinButton>()},
         {"exit", "ExitPanel", C::kAlways, nullptr, {}},
         {"start", "StartPanel", C::kAlways, nullptr, {}},
         {"fishatlas", "FishAtlasPanel", C::kAlways, nullptr, {}},
@@ -61,8 +76,8 @@ const std::vector<TankPanelKind>& TankPanelKinds()
         {"buttons", "ButtonsPanel", C::kAlways, nullptr, {}},
         {"Quillar3D", "Quillar3DPanel", C::kAlways, nullptr, {}},
         {"designButton", "DesignButtonPanel", C::kAlways, nullptr, MakeTankPanel<DesignButtonPanel>()},
-        {"LandingNetPanel", "LandingNetPanel", C::kAlways, nullptr, {}},
-        {"MoveDecorationPanel", "MoveDecorationPanel", C::kAlways, nullptr, {}},
+        {"LandingNetPanel", "LandingNetPanel", C::kAlways, nullptr, MakeTankPanel<LandingNetPanel>()},
+        {"MoveDecorationPanel", "MoveDecorationPanel", C::kAlways, nullptr, MakeTankPanel<MoveDecorationPanel>()},
         {"BackgroundsButton", "BackgroundsButtonPanel", C::kAlways, nullptr, MakeTankPanel<BackgroundsButtonPanel>()},
         {"Backgrounds", "BackgroundsPanel", C::kAlways, nullptr, MakeTankPanel<BackgroundsPanel>()},
         {"trophies2", "TrophiesPanel2", C::kAlways, nullptr, MakeTankPanel<TrophiesPanel2>()},
@@ -187,4 +202,9 @@ std::shared_ptr<Panel> TankWidget::GetPanelHandle(const std::string& handle) con
 {
     const auto found = panelHandles.find(handle);
     return found == panelHandles.end() ? nullptr : found->second;
+}
+
+MoneyPanel* TankWidget::GetMoneyPanel() const
+{
+    return dynamic_cast<MoneyPanel*>(GetPanelHandle("moneyPanel").get());
 }

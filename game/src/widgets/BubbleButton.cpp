@@ -120,11 +120,8 @@ void BubbleButton::Update(float dt)
 {
     Button::Update(dt);
     phase += dt;
-    if (GetState() == kOver) {
-        const int firings = bubbleTimer->Update(dt);
-        for (int i = 0; i < firings; ++i)
-            SpawnBubble();
-    }
+    if (GetState() == kOver)
+        EmitBubbles(dt);
     for (const auto& bubble : bubbles)
         bubble->Update(dt);
     const float top = float(targetSize.y);
@@ -136,6 +133,13 @@ void BubbleButton::Update(float dt)
     if (ShowsBubbles())
         RenderTargets();
     face->Update(dt * speed);
+}
+
+void BubbleButton::EmitBubbles(float dt)
+{
+    const int firings = bubbleTimer->Update(dt);
+    for (int i = 0; i < firings; ++i)
+        SpawnBubble();
 }
 
 // The background face and the bubbles, each into its own target.

@@ -57,6 +57,13 @@ public:
     // targets' coordinates.
     FPoint BubbleStart(float k) const;
 
+protected:
+    // Advances the bubble timer by dt; one bubble rises per firing.
+    void EmitBubbles(float dt);
+    // The text's wobble plays again from its start.
+    void RestartWobble() { phase = 0.0f; }
+    Render::Texture* GetUpBackground() const { return upBackground; }
+
 private:
     void SpawnBubble();
     // The option "UseMultitexturing" is on and there are bubbles to show.

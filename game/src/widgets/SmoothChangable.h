@@ -47,6 +47,14 @@ public:
         }
     }
 
+    // Jumps to a value: current, start and target all become it and any
+    // glide ends at once.
+    void SetValue(const T& newValue)
+    {
+        value = target = start = newValue;
+        progress = 1.0f;
+    }
+
     void Update(float dt)
     {
         if (progress >= 1.0f)

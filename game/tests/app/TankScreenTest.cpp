@@ -51,7 +51,8 @@
 namespace {
 
 constexpr float kStep = 1.0f / 30.0f;
-const IPoint kPlayButton(880, 60);  // the "play" panel's button in Panels.xml
+const IPoint kPlayButton(880, 60);  // on the "play" panel's bubble button in Panels.xml
+const IPoint kFoodButton(130, 50);  // the "food" panel's button: the food jar
 
 bool OnTankScreen()
 {
@@ -182,8 +183,13 @@ TEST(TankScreen, TheNewPlayersFishSwimEatTheDroppedFoodGrowAndAreBackInTheNextRu
                                      app.capture = true;
                                      frameSeen = app.frame;
                                  }});
-            app.steps.push_back({[&] { return app.frame >= frameSeen + 15; }, [&] { app.capture = true; }});
-            // Presses in the water, one every two seconds, until a fish has eaten.
+            app.steps.push_back({[&] { return app.frame >= frameSeen + 15; },
+                                 [&] {
+                                     app.capture = true;
+                                     Click(kFoodButton);
+                                 }});
+            // With the jar in the hand, presses in the water, one every two
+            // seconds, until a fish has eaten.
             app.steps.push_back({[&] {
                                      if (MostSatiety() > startSatiety + 0.5f)
                                          return true;
@@ -410,6 +416,7 @@ TEST(TankScreen, MouseMovesCollectDroppedStarsAndCoinsAndADragRipplesTheWater)
         int stars = 0;
         std::size_t next = 0;
         int dragFrame = -1;
+        int collectedFrame = -1;
         OpenAquarium(app, copy, true, true);
         app.steps.push_back({[] { return OnTankScreen(); },
                              [&] {
@@ -455,6 +462,9 @@ TEST(TankScreen, MouseMovesCollectDroppedStarsAndCoinsAndADragRipplesTheWater)
                                  return std::all_of(dropped.begin(), dropped.end(),
                                                     [](const auto& drop) { return drop->IsFinished(); });
                              },
+                             [&] { collectedFrame = app.frame; }});
+        // The collected coins' flying amounts (1.7 s) have gone as well.
+        app.steps.push_back({[&] { return app.frame >= collectedFrame + 60; },
                              [&] {
                                  app.capture = true;
                                  // The press drops food on random paths: the same ones whatever ran before.

@@ -8,6 +8,7 @@
 #include "core/messages/Message.h"
 #include "state/GameInfo.h"
 #include "tankscreen/CursorPanel.h"
+#include "tankscreen/PlayPanel.h"
 #include "tankscreen/TankButtonPanels.h"
 #include "widgets/Button.h"
 
@@ -78,7 +79,7 @@ TEST_F(TankButtonPanelsTest, EachButtonsReleaseTellsTheScreenAndQueuesWhatItOpen
         {"store", [] { return std::make_shared<StorePanel>(1); }, {"ActivateCursorMode:"}, {"StoreLayer:Open"}},
         {"trophies", [] { return std::make_shared<TrophiesPanel2>(1); }, {"SetWidgetState:WithoutPanels"}, {}},
         {"bonus levels", [] { return std::make_shared<BonusesButtonPanel>(1); }, {}, {"Bonuses:Init"}},
-        {"play stand-in", [] { return std::make_shared<StandInPanel>(1, "PlayPanel"); }, {"PlayButtonPressed:"}, {}},
+        {"play", [] { return std::make_shared<PlayPanel>(1); }, {"PlayButtonPressed:"}, {}},
         {"food stand-in", [] { return std::make_shared<StandInPanel>(1, "FoodPanel"); }, {}, {}},
     };
     for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 #include "support/LogCapture.h"
 #include "tank/Tank.h"
 #include "tankscreen/CursorPanel.h"
+#include "tankscreen/MoneyPanel.h"
 #include "widgets/Panel.h"
 
 #include <gtest/gtest.h>
@@ -308,6 +309,26 @@ TEST_F(TankWidgetRoutingTest, TheNamePopupsOkRenamesTheDefaultPlayerToAFreeName)
         EXPECT_EQ(gameInfo.getLocalBool("DefaultPlayer", true), !renamed) << c.newName;
         EXPECT_EQ(tank.GetTutorialStepName(), renamed ? "NewPlayer" : "") << c.newName;
     }
+}
+
+TEST_F(TankWidgetRoutingTest, CoinsPaidToTheScreenCountAndTheirFlyingAmountsPassWithItsFrames)
+{
+    gameInfo.setLocalInt("Money", 10);
+    widget->AcceptMessage(Message("AddMoney", 40));
+    EXPECT_EQ(gameInfo.getLocalInt("Money", 0), 50);
+    MoneyPanel* money = widget->GetMoneyPanel();
+    ASSERT_NE(money, nullptr);
+    EXPECT_EQ(widget->QueryState(Message("MoneyPanelState")).getIntegerParam(), Panel::kShown)
+        << "the coins fly to a shown counter";
+
+    Message text("AddMoneyText");
+    text.getVariables().setFPoint("Position", FPoint(300.0f, 400.0f));
+    text.getVariables().setInt("Money", 40);
+    widget->AcceptMessage(text);
+    EXPECT_EQ(money->GetFlyTexts().size(), 1u);
+    Run(2.0f);
+    EXPECT_TRUE(money->GetFlyTexts().empty()) << "advanced by the screen's frames";
+    EXPECT_EQ(money->GetShownMoney(), 50.0);
 }
 
 }  // namespace

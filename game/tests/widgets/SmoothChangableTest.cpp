@@ -105,4 +105,44 @@ TEST(SmoothChangableFloat, SetValueRestsUntilTheNextTargetAndProgressIsNotCapped
     EXPECT_FLOAT_EQ(value.GetValue(), 4.0f);
 }
 
+void ExpectGlidePoint(const FPoint& point, float x, float y)
+{
+    EXPECT_FLOAT_EQ(point.x, x);
+    EXPECT_FLOAT_EQ(point.y, y);
+}
+
+TEST(SmoothChangable, AJumpStopsTheGlideAndAKeptGlideBendsTowardsANewTarget)
+{
+    SmoothChangable<FPoint> point(FPoint(), 1.0f, 0.5f, 0.5f, true);
+    point.SetTarget(FPoint(100.0f, 0.0f));
+    point.Update(0.5f);
+    point.SetValue(FPoint(7.0f, 8.0f));
+    EXPECT_FALSE(point.IsChanging());
+    ExpectGlidePoint(point.GetValue(), 7.0f, 8.0f);
+    ExpectGlidePoint(point.GetTarget(), 7.0f, 8.0f);
+    point.Update(0.5f);
+    ExpectGlidePoint(point.GetValue(), 7.0f, 8.0f);  // at rest after the jump
+    point.SetTarget(FPoint(17.0f, 8.0f));
+    EXPECT_TRUE(point.IsChanging()) << "the jump is the new glide's start";
+    point.Update(0.5f);
+    EXPECT_FLOAT_EQ(point.GetValue().x, 12.0f);
+
+    // Kept running: the target moves while the glide runs; it still ends one
+    // duration after it began, on the last target.
+    SmoothChangable<FPoint> bent(FPoint(), 1.0f, 0.5f, 0.5f, true);
+    bent.SetTarget(FPoint(10.0f, 0.0f));
+    bent.Update(0.5f);
+    bent.SetTarget(FPoint(10.0f, 20.0f));
+    bent.Update(0.25f);
+    EXPECT_FLOAT_EQ(bent.GetValue().y, 20.0f * ease(0.75f, 0.5f, 0.5f));
+    bent.Update(0.25f);
+    ExpectGlidePoint(bent.GetValue(), 10.0f, 20.0f);
+
+    SmoothChangable<FPoint> instant(FPoint(), 0.0f, 0.5f, 0.5f, true);
+    instant.SetTarget(FPoint(3.0f, 4.0f));
+    instant.Update(1.0f / 60.0f);
+    EXPECT_FALSE(instant.IsChanging()) << "a duration of 0 ends on the next update";
+    ExpectGlidePoint(instant.GetValue(), 3.0f, 4.0f);
+}
+
 }  // namespace

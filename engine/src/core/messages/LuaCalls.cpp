@@ -1,6 +1,7 @@
 #include "core/messages/LuaCalls.h"
 
 #include "core/data/VariableSet.h"
+#include "core/math/IPoint.h"
 #include "core/messages/Message.h"
 #include "core/script/Call.h"
 #include "core/script/LuaRuntime.h"
@@ -62,6 +63,11 @@ void CallLuaFunctionWithMessage(const std::string& name, const Message& message)
 void CallLuaFunctionWithString(const std::string& name, const std::string& text)
 {
     CallReporting(name, text);
+}
+
+void CallLuaFunctionWithPoint(const std::string& name, const IPoint& point)
+{
+    CallReporting(name, point);
 }
 
 bool CallLuaFunctionForNumber(const std::string& name, double& result)

@@ -2,6 +2,7 @@
 
 #include <string>
 
+struct IPoint;
 class Message;
 class VariableSet;
 
@@ -18,6 +19,7 @@ void CallLuaFunctionWithInt(const std::string& name, int value);
 void CallLuaFunctionWithFloat(const std::string& name, float value);
 void CallLuaFunctionWithMessage(const std::string& name, const Message& message);
 void CallLuaFunctionWithString(const std::string& name, const std::string& text);
+void CallLuaFunctionWithPoint(const std::string& name, const IPoint& point);
 
 // Calls the function without arguments and takes its result as a number.
 // A failing call, or a result that is not a number, is reported as above
