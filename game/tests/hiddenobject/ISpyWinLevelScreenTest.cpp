@@ -113,7 +113,7 @@ int GoldPixels(const std::vector<std::uint32_t>& picture, int left, int bottom, 
 
 // What the saved game state holds for the player, read at a run's start.
 struct SavedState {
-    int absoluteLevel = -1, foundObjects = -1, usedHints = -1, wonLevels = -1;
+    int absoluteLevel = -1, foundObjects = -1, usedHints = -1, wonLevels = -1, money = -1, shells = -1;
 };
 
 SavedState ReadSavedState()
@@ -122,6 +122,8 @@ SavedState ReadSavedState()
     saved.absoluteLevel = gameInfo.getLocalInt("AbsoluteLevelNumber", -1);
     saved.foundObjects = gameInfo.GetStat("FoundObjects");
     saved.usedHints = gameInfo.GetStat("UsedHints");
+    saved.money = gameInfo.getLocalInt("Money", -1);
+    saved.shells = gameInfo.getLocalInt("Shells", -1);
     if (std::shared_ptr<Achievement> won = GetPlayerAchievement(29))
         saved.wonLevels = won->GetProgress();
     return saved;
@@ -412,6 +414,12 @@ TEST(ISpyWinLevelScreen, ANewPlayersFirstLevelIsWonByClicksShowsItsStatisticsAnd
         EXPECT_EQ(saved.foundObjects, first.finds);
         EXPECT_EQ(saved.usedHints, 1);
         EXPECT_EQ(saved.wonLevels, 1);
+        // A new player starts with 300 coins and no shell; the level's coins
+        // and shells arrive through the tank's drops, each counted once (coins
+        // the fish dropped meanwhile may have been collected too).
+        EXPECT_GE(saved.money, 300 + first.gameTotal);
+        EXPECT_LT(saved.money, 300 + 2 * first.gameTotal);
+        EXPECT_EQ(saved.shells, first.shellsFound);
     });
 
 }
