@@ -730,6 +730,7 @@ TEST(GameStart, TheDeveloperKeysRestartAsASilhouetteLevelAndWalkThroughTheScenes
         const auto& centres = outcome.captured[2];
         const auto& silhouettes = outcome.captured[3];
         const auto& walkThrough = outcome.captured[4];
+        KeepPicture(editor, "DeveloperKeysEditor.png");
         // F2: the editor's buttons along the top of the screen.
         EXPECT_LE(Distance(PixelAt(editor, IPoint(215, 744)), 0x3C6E9C), 12) << std::hex << PixelAt(editor, IPoint(215, 744));
         EXPECT_GT(Distance(PixelAt(normal, IPoint(215, 744)), 0x3C6E9C), 12);

@@ -181,7 +181,9 @@ TEST(Program, AFatalSignalIsLoggedAndReportedUnderCrashdump)
     Program program(home.Path());
     ASSERT_TRUE(WaitForLog(home.Path(), "Main menu on screen"));
     program.Signal(SIGSEGV);
-    EXPECT_EQ(program.WaitForExit(10s), 128 + SIGSEGV);
+    // The crash report is written before the process ends: under a loaded
+    // machine and the sanitizers that takes longer than a plain exit.
+    EXPECT_EQ(program.WaitForExit(30s), 128 + SIGSEGV);
 
     const std::string log = LogOf(home.Path());
     EXPECT_NE(log.find("FATAL ERROR : </B></Font><Font Size = 1 Color = Black Face = Verdana>Access violation!"),
