@@ -371,6 +371,8 @@ void TankWidget::RequestState(std::string state)
     currentWidgetState = state;
     if (state == "Tank")
         CallLuaFunction("CheckForRunBackupTutorial");
+    else if (state == "MainMenu" && tank->IsTutorialActive() && !tank->GetTutorialStepName().empty())
+        tank->GetTutorial().BackupStoreStep();  // the store's step is taken up again from the tank
     else if (state == "MainMenu")
         ApplyMoreGamesRule();
 }

@@ -331,4 +331,32 @@ TEST_F(TankWidgetRoutingTest, CoinsPaidToTheScreenCountAndTheirFlyingAmountsPass
     EXPECT_EQ(money->GetShownMoney(), 50.0);
 }
 
+// Back to the menu while a tutorial step runs: the store's step is backed up
+// for the tank to take up again, and the more-games count is left alone;
+// without a running step the count goes on.
+TEST_F(TankWidgetRoutingTest, TheMenuBacksUpTheStoresTutorialStepInsteadOfCountingMenuVisits)
+{
+    TestSupport::WriteWholeFile("TankTutorial.xml", R"(<Steps><Tutorial id="StartStore"/></Steps>)");
+    Run("function FishStartTutorial(m) end\nfunction FishFinishTutorial(id) end\n"
+        "backups = 0\nfunction TutorialBackupFunc() backups = backups + 1 end");
+    Tank& tank = widget->GetTank();
+    tank.LoadTutorial(widget.get());
+    tank.AcceptMessage(Message("ShowTutorial", "StartStore"));
+    tank.AcceptMessage(Message("EndWaitTurtle"));
+    ASSERT_TRUE(tank.IsTutorialActive());
+    gameInfo.setLocalInt("numOfMainMenu", 0);
+
+    Send("SetWidgetState", "MainMenu");
+    EXPECT_EQ(gameInfo.getLocalString("TutorialBackup", ""), "StartStore");
+    EXPECT_EQ(Run("assert(backups == 1)"), "");
+    EXPECT_TRUE(gameInfo.TutorialWasShow("StartStore"));
+    EXPECT_EQ(gameInfo.getLocalInt("numOfMainMenu", 0), 0);
+
+    Run(3.0f);  // the step finishes
+    Send("SetWidgetState", "Tank");
+    Run(1.0f);
+    Send("SetWidgetState", "MainMenu");
+    EXPECT_EQ(gameInfo.getLocalInt("numOfMainMenu", 0), 1) << "no step runs: the visit is counted";
+}
+
 }  // namespace
