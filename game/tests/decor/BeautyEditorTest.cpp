@@ -2,6 +2,7 @@
 #include "DecorFixture.h"
 
 #include "decor/WaterPlantBeauty.h"
+#include "fixtures/HeldKey.h"
 #include "fixtures/TextTestSupport.h"
 #include "state/GameInfo.h"
 
@@ -31,26 +32,6 @@ const char* const kEditedDecoration = R"xml(<Pond>
   <Events><Event eName="EVENT_NORMAL" eComb="idle(2)"/></Events>
   <border/><fPoints/>
 </Pond>)xml";
-
-// Holds a key down, as the window's key events would, while it lives.
-class HeldEditorKey {
-public:
-    HeldEditorKey(SDL_Scancode code, SDL_Keycode symbol) : code(code), symbol(symbol) { Send(SDL_KEYDOWN); }
-    ~HeldEditorKey() { Send(SDL_KEYUP); }
-
-private:
-    void Send(Uint32 type)
-    {
-        SDL_Event event{};
-        event.type = type;
-        event.key.keysym.scancode = code;
-        event.key.keysym.sym = symbol;
-        std::vector<Platform::WindowMessage> messages;
-        Platform::TranslateEvent(event, messages);
-    }
-    SDL_Scancode code;
-    SDL_Keycode symbol;
-};
 
 class BeautyEditorTest : public DecorTest {
 protected:
@@ -138,7 +119,7 @@ TEST_F(BeautyEditorTest, HeldKeysMoveTurnResizeAndSpeedTheSelectedPlant)
         StandingBeauty decoration(fresh.Root(), "plant", "Pond", "");
         decoration.SelectEditorPiece(OnLabel(0, c.positionLabel));
         {
-            HeldEditorKey key(c.code, c.symbol);
+            HeldKey key(c.code, c.symbol);
             decoration.AcceptMessage(Message("KeyPress", "-1"));
         }
         const auto& plant = dynamic_cast<const WaterPlantBeauty&>(*decoration.GetGroupPieces("weeds")[0]);
@@ -157,7 +138,7 @@ TEST_F(BeautyEditorTest, TheKeysNeedDeveloperModeTheFrameDisplayASelectionAndAHe
     pond.SelectEditorPiece(OnLabel(0, true));
     PressKey();  // no key held
     {
-        HeldEditorKey up(SDL_SCANCODE_UP, SDLK_UP);
+        HeldKey up(SDL_SCANCODE_UP, SDLK_UP);
         showDecorationFrames = false;
         PressKey();
         showDecorationFrames = true;

@@ -3,6 +3,7 @@
 #include "core/xml/XmlShape.h"
 #include "decor/Beauty.h"
 #include "decor/BeautyMover.h"
+#include "fixtures/HeldKey.h"
 #include "platform/EventTranslation.h"
 #include "platform/WindowMessages.h"
 #include "support/LogCapture.h"
@@ -19,26 +20,6 @@
 #include <vector>
 
 namespace {
-
-// Holds a key down, as the window's key events would, while it lives.
-class HeldDevKey {
-public:
-    HeldDevKey(SDL_Scancode code, SDL_Keycode sym) : code(code), sym(sym) { Send(SDL_KEYDOWN); }
-    ~HeldDevKey() { Send(SDL_KEYUP); }
-
-private:
-    void Send(Uint32 type)
-    {
-        SDL_Event event{};
-        event.type = type;
-        event.key.keysym.scancode = code;
-        event.key.keysym.sym = sym;
-        std::vector<Platform::WindowMessage> messages;
-        Platform::TranslateEvent(event, messages);
-    }
-    SDL_Scancode code;
-    SDL_Keycode sym;
-};
 
 constexpr const char* kDevDecorations = R"(<Decorations>
   <Anchor><Base texture="a"/></Anchor>
@@ -98,8 +79,8 @@ protected:
 
 TEST_F(TankDeveloperTools, HomeAndUpFor35MillisecondsRaiseTheTopBorderThreeOrFourTimes)
 {
-    HeldDevKey home(SDL_SCANCODE_HOME, SDLK_HOME);
-    HeldDevKey up(SDL_SCANCODE_UP, SDLK_UP);
+    HeldKey home(SDL_SCANCODE_HOME, SDLK_HOME);
+    HeldKey up(SDL_SCANCODE_UP, SDLK_UP);
     tank.RunDeveloperKeys(0.035f);
     const int first = decoration->Count("UpBorder:Increase");
     EXPECT_TRUE(first == 3 || first == 4) << first;
@@ -111,12 +92,12 @@ TEST_F(TankDeveloperTools, HomeAndUpFor35MillisecondsRaiseTheTopBorderThreeOrFou
 TEST_F(TankDeveloperTools, KeysNeedTheFramesASelectionAndAnArrow)
 {
     {
-        HeldDevKey home(SDL_SCANCODE_HOME, SDLK_HOME);
+        HeldKey home(SDL_SCANCODE_HOME, SDLK_HOME);
         tank.RunDeveloperKeys(0.05f);
     }
     EXPECT_TRUE(decoration->received.empty()) << "Home without an arrow";
-    HeldDevKey end(SDL_SCANCODE_END, SDLK_END);
-    HeldDevKey left(SDL_SCANCODE_LEFT, SDLK_LEFT);
+    HeldKey end(SDL_SCANCODE_END, SDLK_END);
+    HeldKey left(SDL_SCANCODE_LEFT, SDLK_LEFT);
     showDecorationFrames = false;
     tank.RunDeveloperKeys(0.05f);
     EXPECT_TRUE(decoration->received.empty()) << "frames off";
@@ -132,17 +113,17 @@ TEST_F(TankDeveloperTools, KeysNeedTheFramesASelectionAndAnArrow)
 TEST_F(TankDeveloperTools, NumberKeysSelectOnlyAFishPointTheDecorationHas)
 {
     {
-        HeldDevKey two(SDL_SCANCODE_2, SDLK_2);
+        HeldKey two(SDL_SCANCODE_2, SDLK_2);
         tank.RunDeveloperKeys(0.02f);
     }
     EXPECT_EQ(tank.GetSelectedFishPoint(), 1);
     {
-        HeldDevKey three(SDL_SCANCODE_3, SDLK_3);
+        HeldKey three(SDL_SCANCODE_3, SDLK_3);
         tank.RunDeveloperKeys(0.02f);
     }
     EXPECT_EQ(tank.GetSelectedFishPoint(), 1) << "two fish points: key 3 keeps the selection";
-    HeldDevKey six(SDL_SCANCODE_6, SDLK_6);
-    HeldDevKey down(SDL_SCANCODE_DOWN, SDLK_DOWN);
+    HeldKey six(SDL_SCANCODE_6, SDLK_6);
+    HeldKey down(SDL_SCANCODE_DOWN, SDLK_DOWN);
     tank.RunDeveloperKeys(0.01f);
     EXPECT_EQ(decoration->Count("MoveFishPoint"), 1);
 }

@@ -1,6 +1,7 @@
 #include "../fish/FishObjectFixture.h"
 
 #include "aquarium/ThreeD.h"
+#include "fixtures/HeldKey.h"
 #include "core/math/Random.h"
 #include "platform/EventTranslation.h"
 #include "platform/WindowMessages.h"
@@ -13,25 +14,6 @@
 #include <vector>
 
 namespace {
-
-// Holds a letter key down, as the window's key events would, while it lives.
-class HeldKey {
-public:
-    explicit HeldKey(SDL_Scancode code) : code(code) { Send(SDL_KEYDOWN); }
-    ~HeldKey() { Send(SDL_KEYUP); }
-
-private:
-    void Send(Uint32 type)
-    {
-        SDL_Event event{};
-        event.type = type;
-        event.key.keysym.scancode = code;
-        event.key.keysym.sym = SDLK_a + (code - SDL_SCANCODE_A);  // letters only
-        std::vector<Platform::WindowMessage> messages;
-        Platform::TranslateEvent(event, messages);
-    }
-    SDL_Scancode code;
-};
 
 class TankDeveloperWheel : public FishObjectTest {
 protected:
@@ -50,7 +32,7 @@ TEST_F(TankDeveloperWheel, FAddsOneFishWhateverTheStepsAndRemovesOneAStep)
     player->GetCurrentTankInfo().fishCount = 0;
     Tank tank(true);
     {
-        HeldKey f(SDL_SCANCODE_F);
+        HeldKey f(SDL_SCANCODE_F, SDLK_f);
         tank.MouseWheel(3);
         tank.MouseWheel(2);
         EXPECT_EQ(tank.GetItems().size(), 2u) << "one fish a turn";
@@ -67,27 +49,27 @@ TEST_F(TankDeveloperWheel, ZScalesTheDecorationSizeAndQAndWMoveThePlanes)
     Tank tank(true);
     gameInfo.setGlobalFloat("DecorationSizeCoefficient", 1.0f);
     {
-        HeldKey z(SDL_SCANCODE_Z);
+        HeldKey z(SDL_SCANCODE_Z, SDLK_z);
         tank.MouseWheel(2);
     }
     EXPECT_NEAR(gameInfo.getGlobalFloat("DecorationSizeCoefficient", 0.0f), 1.1025f, 1e-4f);
     const float nearPlane = TankView().GetNearPlane();
     const float farPlane = TankView().GetFarPlane();
     {
-        HeldKey q(SDL_SCANCODE_Q);
+        HeldKey q(SDL_SCANCODE_Q, SDLK_q);
         tank.MouseWheel(1);
     }
     EXPECT_NE(TankView().GetNearPlane(), nearPlane);
     EXPECT_EQ(TankView().GetFarPlane(), farPlane);
     {
-        HeldKey w(SDL_SCANCODE_W);
+        HeldKey w(SDL_SCANCODE_W, SDLK_w);
         tank.MouseWheel(-1);
     }
     EXPECT_NE(TankView().GetFarPlane(), farPlane);
     TankView().Setup(-10.0f, 10.0f);  // back where it was
 
     gameInfo.setGlobalBool("devMode", false);
-    HeldKey z(SDL_SCANCODE_Z);
+    HeldKey z(SDL_SCANCODE_Z, SDLK_z);
     tank.MouseWheel(2);
     EXPECT_NEAR(gameInfo.getGlobalFloat("DecorationSizeCoefficient", 0.0f), 1.1025f, 1e-4f) << "only in developer mode";
 }
