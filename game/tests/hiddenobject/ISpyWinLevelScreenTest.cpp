@@ -5,7 +5,8 @@
 // helpers are clicked away; one hint and one miss are used, the shells and
 // the listed items are found at their known points; the statistics screen is
 // read back, skipped and closed; in the tank the dropped coins are collected
-// by moves over them. The saved player and level files then hold the level.
+// by moves over them. The saved player and level files then hold the level,
+// and the game started again on them opens the next level's scene.
 #include "app/GameMain.h"
 #include "aquarium/ThreeD.h"
 #include "fixtures/DrivenGameApplication.h"
@@ -16,8 +17,10 @@
 #include "hiddenobject/ISpyField.h"
 #include "hiddenobject/ISpyHint.h"
 #include "hiddenobject/ISpyItem.h"
+#include "hiddenobject/ISpyMoneyPanel.h"
 #include "hiddenobject/ISpyTutorialWidget.h"
 #include "hiddenobject/ISpyWidget.h"
+#include "hiddenobject/LevelStateStore.h"
 #include "ISpyItemPoint.h"
 #include "platform/EventPump.h"
 #include "state/Achievement.h"
@@ -26,7 +29,6 @@
 #include "statistics/ISpyStatistics.h"
 #include "support/FreshProcess.h"
 #include "support/ScopedEnvironment.h"
-#include "support/TempDir.h"
 #include "tank/CurrentTankReference.h"
 #include "tank/Tank.h"
 #include "tank/TankCoin.h"
@@ -37,9 +39,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -135,6 +139,8 @@ struct WinLevelOutcome {
     std::vector<std::string> listed;
     int finds = 0;
     int shellClicks = 0;
+    int shellsLanded = 0;  // shells seen gone at the end of their flight
+    int shellsInSlots = -1;  // lit slots of the money panel at the level's end
     bool hintFlew = false;
     bool missShown = false;
     int tutorialClicks = 0;
@@ -168,6 +174,24 @@ public:
         return true;
     }
 
+    // A shell aims, when its flight starts, at the money panel's next free
+    // slot (every later shell's answer overwrites every item's target); once
+    // gone it lies where it aimed. Each shell a slot of its own.
+    void WatchShellFlights(ISpyWidget& screen)
+    {
+        for (const auto& item : screen.field->listItems) {
+            if (!item->IsShell())
+                continue;
+            if (item->state == ISpyItem::Leaving && !aims.count(item->id))
+                aims[item->id] = item->flightTarget;
+            if (item->state == ISpyItem::Gone && aims.count(item->id) && landed.insert(item->id).second)
+                outcome.shellsLanded += item->display->position.Distance(aims[item->id]) < 1.0f &&
+                                        std::none_of(landed.begin(), landed.end(), [&](const std::string& other) {
+                                            return other != item->id && aims[other].Distance(aims[item->id]) < 1.0f;
+                                        });
+        }
+    }
+
     void Act(const IPoint& point)
     {
         Click(point);
@@ -177,6 +201,8 @@ public:
     WinLevelOutcome& outcome;
     std::vector<std::pair<std::string, IPoint>> finds;
     std::map<std::string, int> tries;
+    std::map<std::string, FPoint> aims;
+    std::set<std::string> landed;
     int lastClick = -100;
     int mark = 0;
     std::vector<IPoint> drops;
@@ -231,6 +257,7 @@ void PlayTheLevel(WinLevelApplication* driven, const std::map<std::string, IPoin
     // in between.
     driven->steps.push_back({[driven, &points] {
                                  ISpyWidget* screen = WinScreen();
+                                 driven->WatchShellFlights(*screen);
                                  if (screen->statistics)
                                      return true;
                                  if (driven->frame < driven->lastClick + 15)
@@ -267,6 +294,7 @@ void PlayTheLevel(WinLevelApplication* driven, const std::map<std::string, IPoin
                              [driven] {
                                  ISpyWidget* screen = WinScreen();
                                  driven->outcome.statisticsShown = true;
+                                 driven->outcome.shellsInSlots = screen->moneyPanel->GetShells();
                                  for (const auto& item : screen->field->listItems)
                                      driven->outcome.finds += !item->IsShell() && item->state != ISpyItem::ToFind;
                                  driven->outcome.gameTotal = screen->statisticsRecord.getVariables().getInt("gameTotal");
@@ -275,7 +303,10 @@ void PlayTheLevel(WinLevelApplication* driven, const std::map<std::string, IPoin
                                  driven->mark = driven->frame;
                              }});
     // A press in the title skips the show; the totals pop up; the next press closes.
-    driven->steps.push_back({[driven] { return driven->frame > driven->mark + 30; },
+    driven->steps.push_back({[driven] {
+                                 driven->WatchShellFlights(*WinScreen());
+                                 return driven->frame > driven->mark + 30;
+                             },
                              [driven] {
                                  driven->Act(kWinMissPoint);
                                  driven->mark = driven->frame;
@@ -331,8 +362,25 @@ void CollectInTheTank(WinLevelApplication* driven)
                              }});
 }
 
+// After a restart: the main menu's Play opens the next level, read back
+// once its bottom panel is in.
+void OpenTheNextLevel(WinLevelApplication* driven)
+{
+    driven->steps.push_back({[] { return WinSettled("MainMenu"); }, [] { Click(kWinPlayButton); }});
+    driven->steps.push_back({[] {
+                                 ISpyWidget* screen = WinScreen();
+                                 return screen && WinSettled("ISpyLayer") &&
+                                        screen->bottomPanel->state == ISpyWidget::PanelManager::Shown;
+                             },
+                             [driven] {
+                                 driven->outcome.levelName = WinScreen()->levelName;
+                                 driven->capture = true;
+                             }});
+    driven->steps.push_back({[driven] { return !driven->capture; }, [driven] { driven->Stop(); }});
+}
+
 // A data copy that starts without splashes.
-void PrepareWinCopy(const std::string& source, const TestSupport::TempDir& copy)
+void PrepareWinCopy(const std::string& source, const TestSupport::SharedTempDir& copy)
 {
     std::filesystem::copy(source + "/data", copy.Path(), std::filesystem::copy_options::recursive);
     std::string text = TestSupport::ReadWholeFile(copy.File("bin/Settings.xml"));
@@ -341,7 +389,7 @@ void PrepareWinCopy(const std::string& source, const TestSupport::TempDir& copy)
 }
 
 // The log's lines that hold the word, without their markup.
-std::string WinLogLines(const TestSupport::TempDir& copy, const std::string& word)
+std::string WinLogLines(const TestSupport::SharedTempDir& copy, const std::string& word)
 {
     const std::string log = TestSupport::ReadWholeFile(copy.File("home/Tolmane/Velmorrand/log.htm"));
     std::string lines;
@@ -364,64 +412,140 @@ std::string WinLogLines(const TestSupport::TempDir& copy, const std::string& wor
     return lines;
 }
 
-TEST(ISpyWinLevelScreen, ANewPlayersFirstLevelIsWonByClicksShowsItsStatisticsAndPaysInTheTank)
+// The level state file of the level in the per-user folder; empty when none
+// was written.
+std::string WinLevelStateFile(const TestSupport::SharedTempDir& copy, const std::string& levelId)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(copy.File("home/Tolmane/Velmorrand/levels")))
+        if (entry.path().filename().string().find("_" + levelId + ".dat") != std::string::npos)
+            return entry.path().string();
+    return "";
+}
+
+const std::size_t kWinSceneBottomRow = 200;  // the bottom panel lies below
+
+// Pixels of the scene above the bottom panel that differ clearly between two
+// read-backs of the screen.
+int ChangedScenePixels(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+{
+    int changed = 0;
+    for (std::size_t i = kWinSceneBottomRow * 1024; i < a.size() && i < b.size(); ++i) {
+        const std::uint32_t p = a[i], q = b[i];
+        int difference = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            difference = std::max(difference, std::abs(int(p >> shift & 0xFF) - int(q >> shift & 0xFF)));
+        changed += difference > 40;
+    }
+    return changed;
+}
+
+// The picture of the screen kept between the runs, as raw pixels.
+void KeepRawPicture(const std::vector<std::uint32_t>& picture, const std::string& file)
+{
+    TestSupport::WriteWholeFile(
+        file, std::string(reinterpret_cast<const char*>(picture.data()), picture.size() * sizeof(std::uint32_t)));
+}
+
+std::vector<std::uint32_t> ReadRawPicture(const std::string& file)
+{
+    const std::string bytes = TestSupport::ReadWholeFile(file);
+    std::vector<std::uint32_t> picture(bytes.size() / sizeof(std::uint32_t));
+    std::memcpy(picture.data(), bytes.data(), picture.size() * sizeof(std::uint32_t));
+    return picture;
+}
+
+// The first run plays the level to its end, the second starts the game again
+// on the same per-user folder and opens the next level.
+TEST(ISpyWinLevelScreen, ANewPlayersFirstLevelIsWonByClicksPaysInTheTankAndAfterARestartPlayOpensTheNextScene)
 {
     const char* source = std::getenv("QUILLAR_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     const std::map<std::string, IPoint> points = ScenePoints(source, "scene1");
     ASSERT_FALSE(points.empty());
-    TestSupport::TempDir copy;
-    PrepareWinCopy(source, copy);
-    TestSupport::InFreshProcess(copy.Path(), [&] {
-        TestSupport::ScopedEnvironment environment;
-        environment.Set("XDG_DATA_HOME", copy.File("home"));
-        WinLevelOutcome first;
-        auto make = [&](int show, bool fullScreen, const std::string& key) {
-            auto app = std::make_unique<WinLevelApplication>(show, fullScreen, key, first);
-            PlayTheLevel(app.get(), points);
-            CollectInTheTank(app.get());
-            return std::unique_ptr<GameApplication>(std::move(app));
-        };
-        EXPECT_EQ(RunGame({"quillar3", "-ISpyMode"}, make), 0);
-        for (std::size_t i = 0; i < first.captured.size(); ++i)
-            KeepPicture(first.captured[i], "ISpyWinLevel" + std::to_string(i) + ".png");
-        EXPECT_EQ(first.levelName, "scene1");
-        EXPECT_TRUE(first.hintFlew);
-        EXPECT_TRUE(first.missShown);
-        EXPECT_EQ(first.shellClicks, 2);
-        EXPECT_EQ(first.finds, 10) << first.remaining;
-        EXPECT_TRUE(first.statisticsShown);
-        EXPECT_TRUE(first.closedOnce);
-        EXPECT_GT(first.gameTotal, 0);
-        EXPECT_EQ(first.shellsFound, 2);
-        EXPECT_GT(first.drops, 0u);
-        EXPECT_TRUE(first.dropsCollected);
-        ASSERT_EQ(first.captured.size(), 2u);
-        // The statistics screen over the scene: the coin of the total and
-        // the shell beside it, gold where the scene had none.
-        EXPECT_GT(GoldPixels(first.captured[1], 300, 200, 724, 290),
-                  GoldPixels(first.captured[0], 300, 200, 724, 290) + 100);
-        bool levelFile = false;
-        for (const auto& entry : std::filesystem::directory_iterator(copy.File("home/Tolmane/Velmorrand/levels")))
-            levelFile |= entry.path().filename().string().find("_scene1.dat") != std::string::npos &&
-                         entry.file_size() > 0;
-        EXPECT_TRUE(levelFile);
-        EXPECT_EQ(WinLogLines(copy, "ERROR"), "");
-        // The saved game state, read back from its file.
-        gameInfo.Load();
-        const SavedState saved = ReadSavedState();
-        EXPECT_EQ(saved.absoluteLevel, 1);
-        EXPECT_EQ(saved.foundObjects, first.finds);
-        EXPECT_EQ(saved.usedHints, 1);
-        EXPECT_EQ(saved.wonLevels, 1);
-        // A new player starts with 300 coins and no shell; the level's coins
-        // and shells arrive through the tank's drops, each counted once (coins
-        // the fish dropped meanwhile may have been collected too).
-        EXPECT_GE(saved.money, 300 + first.gameTotal);
-        EXPECT_LT(saved.money, 300 + 2 * first.gameTotal);
-        EXPECT_EQ(saved.shells, first.shellsFound);
-    });
-
+    TestSupport::SharedTempDir copy;
+    if (copy.IsOwner())
+        PrepareWinCopy(source, copy);
+    const std::string firstScene = copy.File("scene1.rgba");
+    TestSupport::InFreshProcess(
+        copy.Path(),
+        [&] {
+            TestSupport::ScopedEnvironment environment;
+            environment.Set("XDG_DATA_HOME", copy.File("home"));
+            WinLevelOutcome first;
+            auto make = [&](int show, bool fullScreen, const std::string& key) {
+                auto app = std::make_unique<WinLevelApplication>(show, fullScreen, key, first);
+                PlayTheLevel(app.get(), points);
+                CollectInTheTank(app.get());
+                return std::unique_ptr<GameApplication>(std::move(app));
+            };
+            EXPECT_EQ(RunGame({"quillar3", "-ISpyMode"}, make), 0);
+            for (std::size_t i = 0; i < first.captured.size(); ++i)
+                KeepPicture(first.captured[i], "ISpyWinLevel" + std::to_string(i) + ".png");
+            EXPECT_EQ(first.levelName, "scene1");
+            EXPECT_TRUE(first.hintFlew);
+            EXPECT_TRUE(first.missShown);
+            EXPECT_EQ(first.shellClicks, 2);
+            EXPECT_EQ(first.shellsLanded, 2);
+            EXPECT_EQ(first.shellsInSlots, 2);
+            EXPECT_EQ(first.finds, 10) << first.remaining;
+            EXPECT_TRUE(first.statisticsShown);
+            EXPECT_TRUE(first.closedOnce);
+            EXPECT_GT(first.gameTotal, 0);
+            EXPECT_EQ(first.shellsFound, 2);
+            EXPECT_GT(first.drops, 0u);
+            EXPECT_TRUE(first.dropsCollected);
+            ASSERT_EQ(first.captured.size(), 2u);
+            KeepRawPicture(first.captured[0], firstScene);
+            // The statistics screen over the scene: the coin of the total and
+            // the shell beside it, gold where the scene had none.
+            EXPECT_GT(GoldPixels(first.captured[1], 300, 200, 724, 290),
+                      GoldPixels(first.captured[0], 300, 200, 724, 290) + 100);
+            // The level's history counts each listed item placed once.
+            LevelStateStore history;
+            history.Load(WinLevelStateFile(copy, "scene1"), levelStateVersion);
+            EXPECT_GT(history.GetSize(), 0);
+            for (const std::string& id : first.listed)
+                EXPECT_EQ(history.GetItemCount(id), 1) << id;
+            EXPECT_EQ(WinLogLines(copy, "ERROR"), "");
+            // The saved game state, read back from its file.
+            gameInfo.Load();
+            const SavedState saved = ReadSavedState();
+            EXPECT_EQ(saved.absoluteLevel, 1);
+            EXPECT_EQ(saved.foundObjects, first.finds);
+            EXPECT_EQ(saved.usedHints, 1);
+            EXPECT_EQ(saved.wonLevels, 1);
+            // A new player starts with 300 coins and no shell; the level's coins
+            // and shells arrive through the tank's drops, each counted once (coins
+            // the fish dropped meanwhile may have been collected too).
+            EXPECT_GE(saved.money, 300 + first.gameTotal);
+            EXPECT_LT(saved.money, 300 + 2 * first.gameTotal);
+            EXPECT_EQ(saved.shells, first.shellsFound);
+        },
+        TestSupport::FolderAfterRun::Keep);
+    // Started again: the won variant's successor, the second variant's first
+    // scene, shows in place of the first.
+    TestSupport::InFreshProcess(
+        copy.Path(),
+        [&] {
+            TestSupport::ScopedEnvironment environment;
+            environment.Set("XDG_DATA_HOME", copy.File("home"));
+            WinLevelOutcome next;
+            auto make = [&](int show, bool fullScreen, const std::string& key) {
+                auto app = std::make_unique<WinLevelApplication>(show, fullScreen, key, next);
+                OpenTheNextLevel(app.get());
+                return std::unique_ptr<GameApplication>(std::move(app));
+            };
+            EXPECT_EQ(RunGame({"quillar3", "-ISpyMode"}, make), 0);
+            EXPECT_EQ(next.levelName, "scene3");
+            ASSERT_EQ(next.captured.size(), 1u);
+            KeepPicture(next.captured[0], "ISpyWinLevelNext.png");
+            const std::vector<std::uint32_t> before = ReadRawPicture(firstScene);
+            ASSERT_EQ(before.size(), next.captured[0].size());
+            // Another background and other items: a quarter of the scene at least.
+            EXPECT_GT(ChangedScenePixels(before, next.captured[0]), int(before.size() - kWinSceneBottomRow * 1024) / 4);
+            EXPECT_EQ(WinLogLines(copy, "ERROR"), "");
+        },
+        TestSupport::FolderAfterRun::Keep);
 }
 
 }  // namespace
