@@ -10,16 +10,23 @@
 // present, 6).
 // The hidden-object screen's case does the same with its four rows, the
 // money total and the shells beside it, built again once its click text has
-// shown for a second.
+// shown for a second; its second case shows it over the first sample scene,
+// updated and drawn under it as the level's screen does.
 
 #include "AllocationCounter.h"
 #include "BenchMain.h"
 #include "OffscreenDevice.h"
+#include "TempFolder.h"
+#include "common/UserDataFolder.h"
 #include "common/XmlFile.h"
 #include "core/math/Random.h"
 #include "core/messages/Message.h"
+#include "hiddenobject/ISpyField.h"
+#include "hiddenobject/LevelDescription.h"
 #include "render/gl/GlDevice.h"
 #include "resources/ResourceManager.h"
+#include "scene/particles/EffectLibrary.h"
+#include "scene/particles/EffectObserver.h"
 #include "state/GameInfo.h"
 #include "statistics/ISpyStatistics.h"
 #include "statistics/Statistics.h"
@@ -30,6 +37,7 @@
 
 #include <ctime>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -99,8 +107,10 @@ void CloseStatisticsStage()
 
 // Updates and draws the screen made by make once a frame, building it again
 // whenever shown(screen, dt) says it has been on show long enough.
+// under, when given, updates and draws what lies below the screen.
 template <class Screen, class Make, class Shown>
-void MeasureStatisticsFrames(benchmark::State& state, Make make, Shown shown)
+void MeasureStatisticsFrames(benchmark::State& state, Make make, Shown shown,
+                             const std::function<void()>& under = nullptr)
 {
     OffscreenDevice& offscreen = *stage;
     std::unique_ptr<Screen> statistics = make();
@@ -112,6 +122,8 @@ void MeasureStatisticsFrames(benchmark::State& state, Make make, Shown shown)
         const long allocationsStart = BenchAllocations::count.load();
         const double start = ThreadCpuSeconds();
         offscreen.BeginFrame();
+        if (under)
+            under();
         statistics->Update(kStatisticsFrame);
         statistics->Draw();
         device.EndScreenSpace();
@@ -173,10 +185,40 @@ void ISpyStatisticsFrame(benchmark::State& state)
         [](const ISpyStatistics& statistics, float) { return statistics.GetClickTime() > kLiveSeconds; });
 }
 
+void ISpyStatisticsOverSceneFrame(benchmark::State& state)
+{
+    if (!OpenStatisticsStage(state))
+        return;
+    InFolder inFolder(BenchDataFolder());
+    // The level's history is read from (and never written to) a folder of
+    // the benchmark's own.
+    TempFolder user("quillar-bench-statistics-");
+    UserDataFolder = user.Path().string() + "/";
+    Core::SeedRand(39);
+    Core::EffectLibrary::LoadEffects("effects/ISpyBubbles.xml", "Common");
+    LevelDescription level;
+    level.id = "scene1";
+    level.path = "ISpy/Levels/scene1.xml";
+    auto field = std::make_shared<ISpyField>();
+    field->LoadLevel(level, 0, false);
+    XmlFile settings("ISpySettings.xml");
+    const Message record = WonISpyLevelRecord();
+    MeasureStatisticsFrames<ISpyStatistics>(
+        state, [&] { return std::make_unique<ISpyStatistics>(settings.GetRoot(), record); },
+        [](const ISpyStatistics& statistics, float) { return statistics.GetClickTime() > kLiveSeconds; },
+        [&field] {
+            field->Update(kStatisticsFrame);
+            Core::effectObserver.Update(kStatisticsFrame);  // as the main loop does
+            field->DrawScene();
+        });
+    field.reset();
+}
+
 }  // namespace
 
 BENCHMARK(StatisticsFrame)->Unit(benchmark::kMillisecond)->MinTime(CaseMinTime(5.0));
 BENCHMARK(ISpyStatisticsFrame)->Unit(benchmark::kMillisecond)->MinTime(CaseMinTime(5.0));
+BENCHMARK(ISpyStatisticsOverSceneFrame)->Unit(benchmark::kMillisecond)->MinTime(CaseMinTime(5.0));
 
 // As QUILLAR_BENCHMARK_MAIN (BenchMain.h), closing the stage at the end.
 int main(int argc, char** argv)
