@@ -82,43 +82,52 @@ void Bookmark::AddTankContent(int index, const rapidxml::xml_node<char>* priceLa
     contents.push_back(content);
 }
 
+std::shared_ptr<Bookmark::ContentButton> Bookmark::MakeDecorationContent(const DecorationDescription& d, int index,
+                                                                        const rapidxml::xml_node<char>* priceLayout,
+                                                                        const rapidxml::xml_node<char>* shellLayout)
+{
+    const rapidxml::xml_node<char>* root = gameInfo.GetDecorationsRoot();
+    const rapidxml::xml_node<char>* element = root ? root->first_node(d.name.c_str()) : nullptr;
+    if (!element) {
+        Core::LogError("Store bookmark \"" + name + "\": the decorations file has no element \"" + d.name +
+                       "\"; no tile");
+        return nullptr;
+    }
+    auto preview = std::make_shared<BeautyMover>(element, d.type, d.name, math::Vector3(0.0f, 0.0f, 0.0f), -1.0f,
+                                                 false, gameInfo.getGlobalString("DefaultBackground", ""));
+    preview->AcceptMessage(Message("ChangeMode", "2D"));
+    const float w = preview->GetWidth();
+    const float h = preview->GetHeight();
+    // A picture without size keeps its own scale.
+    const float scale = w > 0.0f && h > 0.0f ? std::min(kPreviewFitHeight / h, kPreviewFitWidth / w) : 1.0f;
+    const IPoint halfSize(int(w) / 2, int(h) / 2);
+
+    // A shell price takes the shell label; a fill without one shows it in the coin label.
+    const bool shellLabel = d.freeBanner.empty() && d.shellPrice > 0 && shellLayout;
+    auto content = std::make_shared<ContentButton>(
+        shellLabel ? shellLayout : priceLayout, MakeTileButton(index), d.price, d.freeBanner, d.shellPrice, d.minRank,
+        Core::resourceManager.GetTexture("StarXP"), d.name, "DecorationName_" + d.name, preview, scale, halfSize,
+        kTileHoverScale);
+    content->button->SetSendMessages(false);
+    content->category = d.theme;
+    if (!d.theme.empty() && !themeIcons.empty())
+        content->themeIcon = themeIcons[d.theme];
+    return content;
+}
+
 void Bookmark::FillDecorations(const rapidxml::xml_node<char>* priceLayout,
                                const rapidxml::xml_node<char>* shellLayout)
 {
     contents.clear();
     const std::string type = DecorationTypeOf(name);
-    const rapidxml::xml_node<char>* root = gameInfo.GetDecorationsRoot();
-    const std::string background = gameInfo.getGlobalString("DefaultBackground", "");
     int i = 0;
     for (const DecorationDescription& d : gameInfo.GetDecorationDescriptions()) {
         if (type.empty() || d.type != type)
             continue;
-        const rapidxml::xml_node<char>* element = root ? root->first_node(d.name.c_str()) : nullptr;
-        if (!element) {
-            Core::LogError("Store bookmark \"" + name + "\": the decorations file has no element \"" + d.name +
-                           "\"; no tile");
-            continue;
+        if (auto content = MakeDecorationContent(d, i, priceLayout, shellLayout)) {
+            contents.push_back(content);
+            ++i;
         }
-        auto preview = std::make_shared<BeautyMover>(element, d.type, d.name, math::Vector3(0.0f, 0.0f, 0.0f), -1.0f,
-                                                     false, background);
-        preview->AcceptMessage(Message("ChangeMode", "2D"));
-        const float w = preview->GetWidth();
-        const float h = preview->GetHeight();
-        // A picture without size keeps its own scale.
-        const float scale = w > 0.0f && h > 0.0f ? std::min(kPreviewFitHeight / h, kPreviewFitWidth / w) : 1.0f;
-        const IPoint halfSize(int(w) / 2, int(h) / 2);
-
-        // A shell price takes the shell label; a fill without one shows it in the coin label.
-        const bool shellLabel = d.freeBanner.empty() && d.shellPrice > 0 && shellLayout;
-        auto content = std::make_shared<ContentButton>(
-            shellLabel ? shellLayout : priceLayout, MakeTileButton(i), d.price, d.freeBanner, d.shellPrice, d.minRank, Core::resourceManager.GetTexture("StarXP"), d.name,
-            "DecorationName_" + d.name, preview, scale, halfSize, kTileHoverScale);
-        contents.push_back(content);
-        ++i;
-        content->button->SetSendMessages(false);
-        content->category = d.theme;
-        if (!d.theme.empty() && !themeIcons.empty())
-            content->themeIcon = themeIcons[d.theme];
     }
     if (list)
         list->SetItemCount((i + 1) / 2);

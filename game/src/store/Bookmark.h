@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+struct DecorationDescription;
 class SmoothScrollableList;
 class UsualButton;
 namespace Render {
@@ -52,6 +53,12 @@ public:
     // there is none; a description without its element in the decorations
     // file gets no tile (logged). Empties themeIcons at the end.
     void FillDecorations(const rapidxml::xml_node<char>* priceLayout, const rapidxml::xml_node<char>* shellLayout);
+
+    // The tile of one decoration description at list index index; none
+    // (logged) when the decorations file has no element of its name.
+    std::shared_ptr<ContentButton> MakeDecorationContent(const DecorationDescription& d, int index,
+                                                         const rapidxml::xml_node<char>* priceLayout,
+                                                         const rapidxml::xml_node<char>* shellLayout);
 
     std::shared_ptr<SmoothScrollableList> list;
     FPoint shiftY;  // offset of the second item of a column
