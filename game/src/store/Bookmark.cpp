@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/messages/Message.h"
+#include "core/xml/XmlReaders.h"
 #include "decor/BeautyMover.h"
 #include "MM/Manager.h"
 #include "resources/ResourceManager.h"
@@ -44,6 +45,25 @@ Bookmark::StoreWide& Bookmark::Shared()
 }
 
 Bookmark::Bookmark(bool active, const std::string& name) : active(active), name(name) {}
+
+void Bookmark::LoadTickSplines(const rapidxml::xml_node<char>* common)
+{
+    const rapidxml::xml_node<char>* size = common ? common->first_node("tickSizeSpline") : nullptr;
+    const rapidxml::xml_node<char>* angle = common ? common->first_node("tickAngleSpline") : nullptr;
+    if (!size || !angle) {
+        Core::LogError("Store file: \"common\" lacks \"tickSizeSpline\" or \"tickAngleSpline\"; the tick keeps its curves");
+        return;
+    }
+    StoreWide& shared = Shared();
+    shared.tickSizeSpline = math::TimeSpline(*size, true, false);
+    shared.tickAngleSpline = math::TimeSpline(*angle, true, false);
+    const float duration = Xml::ReadFloatOr(size, "duration", shared.tickDuration);
+    if (duration > 0.0f)
+        shared.tickDuration = duration;
+    else
+        Core::LogError("Store file: the tick's \"duration\" must be above 0; it stays " +
+                       std::to_string(shared.tickDuration) + " s");
+}
 
 IPoint Bookmark::TilePlace(int i) const
 {

@@ -44,6 +44,10 @@ public:
 
     Bookmark(bool active, const std::string& name);
 
+    // The owned tick's curves of the store file's "common" element:
+    // "tickSizeSpline" (with the tick's "duration") and "tickAngleSpline".
+    static void LoadTickSplines(const rapidxml::xml_node<char>* common);
+
     // Appends the tile of the tank at index (0-based), adding the tank to the
     // player's list when it is not there yet and the player has its rank.
     void AddTankContent(int index, const rapidxml::xml_node<char>* priceLayout);
