@@ -28,7 +28,7 @@ const IRect kStoreShowcaseClip(0, 0, 1024, 768);
 constexpr float kStoreShowcaseColumn = 180.0f;  // the distance between the tiles' columns
 constexpr int kStoreShowcaseFogLift = 15;       // the fog's centre above the tile's, clear of the price
 
-IPoint TileCentre(const rapidxml::xml_node<char>* child)
+IPoint StoreTileCentre(const rapidxml::xml_node<char>* child)
 {
     return IPoint(Xml::ReadIntOr(child, "x", 0), Xml::ReadIntOr(child, "y", 0));
 }
@@ -138,11 +138,11 @@ void StoreContentPage::Close()
 void StoreContentPage::Place(const std::string& kind, const std::shared_ptr<Bookmark::ContentButton>& content,
                              const rapidxml::xml_node<char>* child)
 {
-    content->button->SetPosition(TileCentre(child));
+    content->button->SetPosition(StoreTileCentre(child));
     content->button->SetSendMessages(false);
     if (content->IsLocked() || content->IsTankBought() || content->IsOwnedBackground(kind))
         content->button->SetState(3);  // as the store's list makes them inactive
-    tiles.push_back(Tile{kind, content});
+    tiles.push_back(Tile{kind, content, nullptr});
 }
 
 void StoreContentPage::AddFish(const rapidxml::xml_node<char>* child, const rapidxml::xml_node<char>* priceLayout)

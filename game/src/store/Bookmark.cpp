@@ -17,13 +17,13 @@
 
 namespace {
 
-constexpr float kTileButtonSpeed = 3.0f;
-constexpr float kTileHoverScale = 1.015f;
-constexpr float kPreviewFitHeight = 100.0f;  // a decoration's picture fits 100 x 120 in its tile
-constexpr float kPreviewFitWidth = 120.0f;
+constexpr float kStoreTileButtonSpeed = 3.0f;
+constexpr float kStoreTileHoverScale = 1.015f;
+constexpr float kStorePreviewFitHeight = 100.0f;  // a decoration's picture fits 100 x 120 in its tile
+constexpr float kStorePreviewFitWidth = 120.0f;
 
 // "plant" for the Plant bookmark, "beauty" for Beauty, none for the others.
-std::string DecorationTypeOf(const std::string& bookmark)
+std::string StoreDecorationTypeOf(const std::string& bookmark)
 {
     if (bookmark == "Plant")
         return "plant";
@@ -74,7 +74,7 @@ IPoint Bookmark::TilePlace(int i) const
 
 std::shared_ptr<UsualButton> Bookmark::MakeTileButton(int i) const
 {
-    return std::make_shared<UsualButton>(name + "ContentButton" + std::to_string(i), TilePlace(i), kTileButtonSpeed,
+    return std::make_shared<UsualButton>(name + "ContentButton" + std::to_string(i), TilePlace(i), kStoreTileButtonSpeed,
                                          contentTextureBase, true, -1);
 }
 
@@ -93,7 +93,7 @@ void Bookmark::AddTankContent(int index, const rapidxml::xml_node<char>* priceLa
     auto content = std::make_shared<ContentButton>(
         priceLayout, MakeTileButton(int(contents.size())), coinPrice, std::string(), 0, minRank,
         Core::resourceManager.GetTexture("StarXP"), std::to_string(index + 1), std::string(), nullptr, 1.0f,
-        IPoint(0, 0), kTileHoverScale);
+        IPoint(0, 0), kStoreTileHoverScale);
     content->tankBoughtPicture = tankBoughtIcon;
     content->tankNotBoughtPicture = tankNotBoughtIcon;
     content->tankNumber = std::make_shared<TextPrinter>("StoreTankBookmark_TankId", std::string(), tankIdTextPos);
@@ -119,7 +119,7 @@ std::shared_ptr<Bookmark::ContentButton> Bookmark::MakeDecorationContent(const D
     const float w = preview->GetWidth();
     const float h = preview->GetHeight();
     // A picture without size keeps its own scale.
-    const float scale = w > 0.0f && h > 0.0f ? std::min(kPreviewFitHeight / h, kPreviewFitWidth / w) : 1.0f;
+    const float scale = w > 0.0f && h > 0.0f ? std::min(kStorePreviewFitHeight / h, kStorePreviewFitWidth / w) : 1.0f;
     const IPoint halfSize(int(w) / 2, int(h) / 2);
 
     // A shell price takes the shell label; a fill without one shows it in the coin label.
@@ -127,7 +127,7 @@ std::shared_ptr<Bookmark::ContentButton> Bookmark::MakeDecorationContent(const D
     auto content = std::make_shared<ContentButton>(
         shellLabel ? shellLayout : priceLayout, MakeTileButton(index), d.price, d.freeBanner, d.shellPrice, d.minRank,
         Core::resourceManager.GetTexture("StarXP"), d.name, "DecorationName_" + d.name, preview, scale, halfSize,
-        kTileHoverScale);
+        kStoreTileHoverScale);
     content->button->SetSendMessages(false);
     content->category = d.theme;
     if (!d.theme.empty() && !themeIcons.empty())
@@ -139,7 +139,7 @@ void Bookmark::FillDecorations(const rapidxml::xml_node<char>* priceLayout,
                                const rapidxml::xml_node<char>* shellLayout)
 {
     contents.clear();
-    const std::string type = DecorationTypeOf(name);
+    const std::string type = StoreDecorationTypeOf(name);
     int i = 0;
     for (const DecorationDescription& d : gameInfo.GetDecorationDescriptions()) {
         if (type.empty() || d.type != type)

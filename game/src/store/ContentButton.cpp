@@ -24,18 +24,18 @@ constexpr float kContentDartPeriodMin = 4.0f;
 constexpr float kContentDartPeriodMax = 6.0f;
 constexpr float kContentFishGlide = 0.33f;  // seconds of the fog and size glides
 
-int PlayerRank()
+int StoreContentRank()
 {
     return gameInfo.getLocalInt("Rank", 0);
 }
 
-std::shared_ptr<PeriodicEvent> IdleTimer()
+std::shared_ptr<PeriodicEvent> StoreIdleTimer()
 {
     return std::make_shared<PeriodicEvent>(kContentIdlePeriodMin, kContentIdlePeriodMax,
                                            5.0f + 5.0f * RandomFloat(0.0f, 1.0f));
 }
 
-std::shared_ptr<SmoothChangable<float>> FishGlide(float initial, float duration, float share)
+std::shared_ptr<SmoothChangable<float>> StoreFishGlide(float initial, float duration, float share)
 {
     return std::make_shared<SmoothChangable<float>>(initial, duration, share, share, false);
 }
@@ -53,17 +53,17 @@ Bookmark::ContentButton::ContentButton(const rapidxml::xml_node<char>* priceLayo
       preview(std::move(preview)), previewScale(previewScale), previewHalfSize(previewHalfSize)
 {
     // The fish preview's timers and glides, in the order they draw their random numbers.
-    blinkTimer = IdleTimer();
-    finsTimer = IdleTimer();
-    glanceTimer = IdleTimer();
+    blinkTimer = StoreIdleTimer();
+    finsTimer = StoreIdleTimer();
+    glanceTimer = StoreIdleTimer();
     swayTimer = std::make_shared<PeriodicEvent>(kContentSwayRestPeriod);
     swayDirection = std::make_shared<SmoothChangable<math::Vector3>>(
         math::Vector3(0.0f, -0.2f - 0.2f * RandomFloat(0.0f, 1.0f), -0.8f), 2.0f, 0.5f, 0.5f, false);
-    dartPhase = FishGlide(0.0f, 0.5f, 0.25f);
+    dartPhase = StoreFishGlide(0.0f, 0.5f, 0.25f);
     dartTimer = std::make_shared<PeriodicEvent>(kContentDartPeriodMin, kContentDartPeriodMax, 0.0f);
-    fogAlpha = FishGlide(0.2f, kContentFishGlide, 0.5f);
-    fishSize = FishGlide(0.9f, kContentFishGlide, 0.5f);
-    excitement = FishGlide(0.0f, 1.0f, 0.5f);
+    fogAlpha = StoreFishGlide(0.2f, kContentFishGlide, 0.5f);
+    fishSize = StoreFishGlide(0.9f, kContentFishGlide, 0.5f);
+    excitement = StoreFishGlide(0.0f, 1.0f, 0.5f);
 
     freePending = FreeCopyPending();
     if (shellPrice > 0 && !freePending) {
@@ -84,7 +84,7 @@ bool Bookmark::ContentButton::FreeCopyPending() const
 
 bool Bookmark::ContentButton::IsLocked() const
 {
-    return PlayerRank() < minRank;
+    return StoreContentRank() < minRank;
 }
 
 bool Bookmark::ContentButton::IsTankBought() const
@@ -155,7 +155,7 @@ void Bookmark::ContentButton::RefreshTank()
     } else {
         minRank = gameInfo.GetTankRequiredRank(i);
         const std::shared_ptr<PlayerInfo> player = gameInfo.GetActivePlayerInfo();
-        if (player && i >= int(player->tanks.size()) && PlayerRank() >= minRank)
+        if (player && i >= int(player->tanks.size()) && StoreContentRank() >= minRank)
             player->AddTankInfo();
     }
     price->SetPrice(coinPrice);

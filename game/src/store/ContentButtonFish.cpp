@@ -14,35 +14,34 @@
 
 namespace {
 
-constexpr float kFishPi = 3.14159265358979f;
-constexpr float kFishFarDepth = 1500.0f;             // the far point lies this far out along -z
-constexpr float kFishGazeSeconds = 3.0f;
-constexpr float kLockedPoseStep = 4.0f;              // seconds: settles the locked pose at once
-const math::Vector3 kFishStraightAhead(0.0f, 0.0f, 1.0f);
-const math::Vector3 kLockedLookPoint(50.0f, -50.0f, 0.0f);
-const math::Vector3 kLockedFacing(1.0f, -0.5f, -1.0f);
+constexpr float kStoreFishPi = 3.14159265358979f;
+constexpr float kStoreFishFarDepth = 1500.0f;             // the far point lies this far out along -z
+constexpr float kStoreLockedPoseStep = 4.0f;              // seconds: settles the locked pose at once
+const math::Vector3 kStoreFishAhead(0.0f, 0.0f, 1.0f);
+const math::Vector3 kStoreLockedLookPoint(50.0f, -50.0f, 0.0f);
+const math::Vector3 kStoreLockedFacing(1.0f, -0.5f, -1.0f);
 
 // a coin flip of the shared generator
-bool FishCoinFlip()
+bool StoreFishCoinFlip()
 {
     return RandomIntInRange(0, 2) != 0;
 }
 
-math::Vector3 RestingSway()
+math::Vector3 StoreRestingSway()
 {
     return math::Vector3(0.0f, -0.2f - 0.2f * RandomFloat(0.0f, 1.0f), -0.8f);
 }
 
 // (0, 0, 1) turned by a random small angle about a random axis in the screen plane.
-math::Vector3 GlanceDirection()
+math::Vector3 StoreGlanceDirection()
 {
-    const float a = RandomFloat(0.0f, 2.0f * kFishPi);
+    const float a = RandomFloat(0.0f, 2.0f * kStoreFishPi);
     const math::Vector3 axis(std::cos(a), std::sin(a), 0.0f);
-    const float b = RandomFloat(kFishPi / 12.0f, kFishPi / 6.0f);
-    return kFishStraightAhead.Transform(math::Matrix4::RotationAxis(axis, b));
+    const float b = RandomFloat(kStoreFishPi / 12.0f, kStoreFishPi / 6.0f);
+    return kStoreFishAhead.Transform(math::Matrix4::RotationAxis(axis, b));
 }
 
-void ThreeKeySpline(SplinePath<math::Vector3>& spline, const math::Vector3& middle)
+void StoreThreeKeySpline(SplinePath<math::Vector3>& spline, const math::Vector3& middle)
 {
     spline.Clear();
     spline.addKey(math::Vector3(0.0f, 0.0f, 0.0f));
@@ -71,7 +70,7 @@ void Bookmark::ContentButton::UpdateFish(float dt, const math::Vector3& listOrig
         fish->UpdateModelTransform(0.0f);
         return;
     }
-    const math::Vector3 farPoint = listPoint - math::Vector3(0.0f, 0.0f, kFishFarDepth);
+    const math::Vector3 farPoint = listPoint - math::Vector3(0.0f, 0.0f, kStoreFishFarDepth);
     swayDirection->Update(dt);
     excitement->Update(dt);
     dartPhase->Update(dt);
@@ -104,7 +103,7 @@ void Bookmark::ContentButton::IdleFish(float dt, bool resetIdleTimers)
         Glance();
     if (blinkTimer->Update(dt) > 0 && fish->FaceIsNormal())
         fish->FaceBlink(1.0f, 0.0f);
-    if (finsTimer->Update(dt) > 0 && FishCoinFlip()) {
+    if (finsTimer->Update(dt) > 0 && StoreFishCoinFlip()) {
         const float r = RandomFloat(1.0f, 2.0f);
         fish->SetFinsNormalMove(false, r, 0.0f);
         fish->AddFinsNormalMove(false, 1.5f * r, 0.0f);
@@ -117,21 +116,21 @@ void Bookmark::ContentButton::IdleFish(float dt, bool resetIdleTimers)
     }
     if (swayTimer->Update(dt) > 0) {
         swayTimer->SetTimeLeft(999.0f);
-        swayDirection->SetTarget(RestingSway());
-        ThreeKeySpline(swaySpline, (swayDirection->GetValue() + swayDirection->GetTarget()) * 5.0f);
+        swayDirection->SetTarget(StoreRestingSway());
+        StoreThreeKeySpline(swaySpline, (swayDirection->GetValue() + swayDirection->GetTarget()) * 5.0f);
     }
     fish->SetTailSpeed(0.3f);
 }
 
 void Bookmark::ContentButton::Glance()
 {
-    const math::Vector3 first = GlanceDirection();
+    const math::Vector3 first = StoreGlanceDirection();
     fish->EyesTurn(0.3f, first, 0.3f, RandomFloat(0.5f, 1.5f));
-    if (FishCoinFlip()) {
-        const math::Vector3 second = GlanceDirection();
+    if (StoreFishCoinFlip()) {
+        const math::Vector3 second = StoreGlanceDirection();
         fish->EyesQueueDirection(second, RandomFloat(0.5f, 1.5f));
     }
-    fish->EyesQueueDirection(kFishStraightAhead, -1.0f);
+    fish->EyesQueueDirection(kStoreFishAhead, -1.0f);
 }
 
 void Bookmark::ContentButton::ExcitedFish(float dt, const math::Vector3& farPoint)
@@ -143,10 +142,10 @@ void Bookmark::ContentButton::ExcitedFish(float dt, const math::Vector3& farPoin
             fish->AddFinsNormalMove(false, RandomFloat(0.5f, 1.0f), 0.0f);
     }
     if (dartTimer->Update(dt) > 0) {
-        ThreeKeySpline(nodSpline, math::Vector3(0.0f, RandomFloat(0.1f, 0.2f), 0.0f));
+        StoreThreeKeySpline(nodSpline, math::Vector3(0.0f, RandomFloat(0.1f, 0.2f), 0.0f));
         math::Vector3 forward = ProjectOntoXZ(swayDirection->GetValue());
         forward.Normalize();
-        ThreeKeySpline(dartSpline, forward * 5.0f);
+        StoreThreeKeySpline(dartSpline, forward * 5.0f);
         dartPhase->SetValue(0.0f);
         dartPhase->SetTarget(1.0f);
     }
@@ -161,7 +160,7 @@ void Bookmark::ContentButton::TurnToListMiddle(const IRect& clipRect, float item
     const float f = itemWidth != 0.0f
                         ? math::Clamp(-1.0f, 1.0f, (button->GetPosition().x - middleX) / (itemWidth * 1.5f))
                         : 0.0f;
-    const float angle = math::Sign(f) * ease(std::fabs(f), 0.0f, 1.0f) * kFishPi / 6.0f;
+    const float angle = math::Sign(f) * ease(std::fabs(f), 0.0f, 1.0f) * kStoreFishPi / 6.0f;
     fish->SetFaceDirection(fish->FaceDirection().Transform(math::Matrix4::RotationY(angle)));
 }
 
@@ -185,7 +184,7 @@ void Bookmark::ContentButton::PlaceFish(const math::Vector3& listOrigin3D, const
 {
     const float t = animationTime;
     const float x = 10.0f * std::sin(1.26f * t) * std::sin(2.1f * t);
-    const float z = 15.0f * std::sin(kFishPi * t) * std::sin(t);
+    const float z = 15.0f * std::sin(kStoreFishPi * t) * std::sin(t);
     const math::Vector3 wobble(x, 0.0f, (x + z) / 4.0f);
     const FPoint place = button->GetPosition();
     const math::Vector3 base(place.x, place.y, 0.0f);
@@ -205,25 +204,25 @@ void Bookmark::ContentButton::PoseLockedFish(const math::Vector3& listPoint)
 {
     lockedPoseSet = true;
     SetLockedFishPose();
-    fish->UpdateFace(kLockedPoseStep);
+    fish->UpdateFace(kStoreLockedPoseStep);
     if (modelId != "turtle")
-        fish->UpdateFins(kLockedPoseStep);
-    fish->UpdateTail(kLockedPoseStep);
+        fish->UpdateFins(kStoreLockedPoseStep);
+    fish->UpdateTail(kStoreLockedPoseStep);
     if (fish->EyesState() == 1)
-        fish->EyesSetPoint(kLockedLookPoint);
+        fish->EyesSetPoint(kStoreLockedLookPoint);
     else
-        fish->EyesLookAtPoint(0.5f, kLockedLookPoint, 0.3f, -1.0f);
-    fish->SetFaceDirection(kLockedFacing);
-    fish->UpdateEyes(listPoint, fish->FaceDirection(), kLockedPoseStep);
-    fish->UpdateGlobalAnimations(kLockedPoseStep);
-    fish->UpdateModelTransform(kLockedPoseStep);
+        fish->EyesLookAtPoint(0.5f, kStoreLockedLookPoint, 0.3f, -1.0f);
+    fish->SetFaceDirection(kStoreLockedFacing);
+    fish->UpdateEyes(listPoint, fish->FaceDirection(), kStoreLockedPoseStep);
+    fish->UpdateGlobalAnimations(kStoreLockedPoseStep);
+    fish->UpdateModelTransform(kStoreLockedPoseStep);
 }
 
 void Bookmark::ContentButton::ExciteFish(const math::Vector3& listOrigin3D, const IRect& clipRect)
 {
     if (!fish)
         return;
-    const math::Vector3 farPoint = FishListPoint(listOrigin3D, clipRect) - math::Vector3(0.0f, 0.0f, kFishFarDepth);
+    const math::Vector3 farPoint = FishListPoint(listOrigin3D, clipRect) - math::Vector3(0.0f, 0.0f, kStoreFishFarDepth);
     fish->EyesLookAtPoint(0.5f, farPoint, 0.3f, -1.0f);
     fish->SetFinsNormalMove(false, 1.5f + 2.5f * RandomFloat(0.0f, 1.0f), 0.0f);
     fish->AddFinsNormalMove(false, 1.5f + 2.5f * RandomFloat(0.0f, 1.0f), 0.0f);

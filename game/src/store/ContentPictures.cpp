@@ -17,20 +17,20 @@
 
 namespace {
 
-constexpr int kPictureStageMode = 512;  // stage 1 shows through the frame's opaque part
-const math::Vector3 kScreenNormal(0.0f, 0.0f, 1.0f);
-const IPoint kDecorationPictureCentre(75, 60);
-const FPoint kPopupThemeIconCentre(300.0f, 320.0f);
-const IPoint kBadgeShift(-7, 46);
-const IPoint kPopupBadgePlace(59, 288);
+constexpr int kStorePictureStageMode = 512;  // stage 1 shows through the frame's opaque part
+const math::Vector3 kStoreScreenNormal(0.0f, 0.0f, 1.0f);
+const IPoint kStoreDecorationCentre(75, 60);
+const FPoint kStorePopupThemeIconCentre(300.0f, 320.0f);
+const IPoint kStoreBadgeShift(-7, 46);
+const IPoint kStorePopupBadgePlace(59, 288);
 
-bool OverOrDown(const UsualButton& button)
+bool StoreTileOverOrDown(const UsualButton& button)
 {
     return button.GetState() == 1 || button.GetState() == 2;
 }
 
 // The texture with its centre on the point.
-void DrawCentred(Render::Texture* texture, const FPoint& centre)
+void DrawStoreCentred(Render::Texture* texture, const FPoint& centre)
 {
     if (!texture)
         return;
@@ -38,7 +38,7 @@ void DrawCentred(Render::Texture* texture, const FPoint& centre)
     texture->Draw(IPoint(int(centre.x) - size.width / 2, int(centre.y) - size.height / 2));
 }
 
-IPoint LerpPicturePoint(const IPoint& a, const IPoint& b, float t)
+IPoint LerpStorePoint(const IPoint& a, const IPoint& b, float t)
 {
     return IPoint(math::LerpInt(a.x, b.x, t), math::LerpInt(a.y, b.y, t));
 }
@@ -47,7 +47,7 @@ IPoint LerpPicturePoint(const IPoint& a, const IPoint& b, float t)
 
 void Bookmark::ContentButton::DrawBackgroundFrame()
 {
-    const bool hovered = OverOrDown(*button);
+    const bool hovered = StoreTileOverOrDown(*button);
     Render::Texture* frame = hovered ? frameOver : frameUp;
     if (!frame)
         return;
@@ -60,7 +60,7 @@ void Bookmark::ContentButton::DrawBackgroundFrame()
 void Bookmark::ContentButton::DrawBackgroundPicture(float scale)
 {
     Render::device->PushMatrix();
-    if (!IsLocked() && OverOrDown(*button))
+    if (!IsLocked() && StoreTileOverOrDown(*button))
         Render::device->ScaleUniform(hoverScale * scale);
     Render::device->PushMatrix();
     if (pictureFrame && icon) {
@@ -76,7 +76,7 @@ void Bookmark::ContentButton::DrawBackgroundPicture(float scale)
         icon->ScaleUVRect(quad, iconUV);
         if (multitexturing) {
             pictureFrame->Bind(0, 0);
-            icon->Bind(1, kPictureStageMode);
+            icon->Bind(1, kStorePictureStageMode);
         } else {
             icon->Bind(0, 0);
             frameUV = iconUV;
@@ -88,7 +88,7 @@ void Bookmark::ContentButton::DrawBackgroundPicture(float scale)
             Render::device->UnbindTextures();
     }
     Render::device->PopMatrix();
-    DrawCentred(pictureGlare, FPoint(0.0f, 0.0f));
+    DrawStoreCentred(pictureGlare, FPoint(0.0f, 0.0f));
     Render::device->PopMatrix();
 
     if (!IsOwnedBackground("Background"))
@@ -96,8 +96,8 @@ void Bookmark::ContentButton::DrawBackgroundPicture(float scale)
     const float u = std::clamp(ownedTickTime / Shared().tickDuration, 0.0f, 1.0f);
     Render::device->PushMatrix();
     Render::device->ScaleUniform(Shared().tickSizeSpline.GetValue(u));
-    Render::device->Rotate(kScreenNormal, Shared().tickAngleSpline.GetValue(u));
-    DrawCentred(ownedTick, FPoint(0.0f, 0.0f));
+    Render::device->Rotate(kStoreScreenNormal, Shared().tickAngleSpline.GetValue(u));
+    DrawStoreCentred(ownedTick, FPoint(0.0f, 0.0f));
     Render::device->PopMatrix();
     const FPoint label = price->GetStartPricePos();
     boughtLabel.Draw(label.x, label.y);
@@ -107,7 +107,7 @@ void Bookmark::ContentButton::DrawDecorationPicture(const IPoint& point, float s
 {
     if (preview) {
         const float s = previewScale * pictureScale * scale;
-        const IPoint centre = point + kDecorationPictureCentre;
+        const IPoint centre = point + kStoreDecorationCentre;
         Render::device->PushMatrix();
         Render::device->Translate(math::Vector3(float(centre.x), float(centre.y), 0.0f) + pictureOffset);
         Render::device->Scale(preview->IsMirrored() ? -s : s, s, s);
@@ -117,10 +117,10 @@ void Bookmark::ContentButton::DrawDecorationPicture(const IPoint& point, float s
     }
     if (themeIcon) {
         const FPoint iconPlace(float(point.x) + Shared().themeIconShift.x, float(point.y) + Shared().themeIconShift.y);
-        DrawCentred(themeIcon, LerpFPoint(iconPlace, kPopupThemeIconCentre, popupTransition));
+        DrawStoreCentred(themeIcon, LerpFPoint(iconPlace, kStorePopupThemeIconCentre, popupTransition));
     }
     if (gameInfo.GetDecorationDescription(name).isCollectorsItem)
-        collectorsBadge->Draw(LerpPicturePoint(point + kBadgeShift, kPopupBadgePlace, popupTransition));
+        collectorsBadge->Draw(LerpStorePoint(point + kStoreBadgeShift, kStorePopupBadgePlace, popupTransition));
 }
 
 void Bookmark::ContentButton::DrawTankPicture(const IPoint& point)
@@ -138,11 +138,11 @@ void Bookmark::ContentButton::DrawTankPicture(const IPoint& point)
         }
     } else {
         icon = tankBoughtPicture;
-        DrawCentred(icon, FPoint(0.0f, 0.0f));
+        DrawStoreCentred(icon, FPoint(0.0f, 0.0f));
         const float u = std::clamp(ownedTickTime / Shared().tickDuration, 0.0f, 1.0f);
         Render::device->PushMatrix();
         Render::device->ScaleUniform(Shared().tickSizeSpline.GetValue(u));
-        Render::device->Rotate(kScreenNormal, Shared().tickAngleSpline.GetValue(u));
+        Render::device->Rotate(kStoreScreenNormal, Shared().tickAngleSpline.GetValue(u));
         if (ownedTick) {
             const IRect size = ownedTick->GetImageRect();
             ownedTick->Draw(IPoint(-3 - size.width / 2, -6 - size.height / 2));

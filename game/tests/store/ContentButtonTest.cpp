@@ -11,8 +11,8 @@ namespace {
 
 using ContentButtonTest = StoreTest;
 
-const IPoint kOnTile(100, 100);
-const IPoint kOffTile(400, 400);
+const IPoint kOnStoreTile(100, 100);
+const IPoint kOffStoreTile(400, 400);
 
 TEST_F(ContentButtonTest, AFreeDecorationShowsItsFreeTextsUntilItsFlagIsSet)
 {
@@ -46,19 +46,19 @@ TEST_F(ContentButtonTest, ALockedTilePressedTwiceWithinASecondShakesOnceAndPlays
     content->button->SetState(3);
     ASSERT_TRUE(content->IsLocked());
     Update(*content, "Beauty", 0.1f);
-    EXPECT_FALSE(content->MouseDown(kOnTile, "Beauty"));
+    EXPECT_FALSE(content->MouseDown(kOnStoreTile, "Beauty"));
     EXPECT_EQ(content->lockShakeTime, 0.0f) << "the first press shakes (the last shake had ended)";
 
     Update(*content, "Beauty", 0.5f);
-    content->MouseDown(kOnTile, "Beauty");
+    content->MouseDown(kOnStoreTile, "Beauty");
     EXPECT_FLOAT_EQ(content->lockShakeTime, 0.5f) << "within the second: no new shake";
 
     Update(*content, "Beauty", 0.6f);
-    content->MouseDown(kOnTile, "Beauty");
+    content->MouseDown(kOnStoreTile, "Beauty");
     EXPECT_EQ(content->lockShakeTime, 0.0f) << "after the shake ended: a new one";
     EXPECT_EQ(samples, (std::vector<std::string>{"LockClickStore", "LockClickStore", "LockClickStore"}));
 
-    content->MouseDown(kOffTile, "Beauty");
+    content->MouseDown(kOffStoreTile, "Beauty");
     EXPECT_EQ(samples.size(), 3u) << "a press beside the tile is not its press";
 }
 
@@ -67,7 +67,7 @@ TEST_F(ContentButtonTest, AnOwnedBackgroundPlaysButtonDownAndStartsItsTick)
     player->SetBackgroundBought("Lagoon");
     const auto owned = Content("Lagoon", 0);
     owned->button->SetState(3);
-    owned->MouseDown(kOnTile, "Background");
+    owned->MouseDown(kOnStoreTile, "Background");
     EXPECT_EQ(samples, std::vector<std::string>{"ButtonDown"});
     EXPECT_EQ(owned->ownedTickTime, 0.0f);
     EXPECT_EQ(owned->lockShakeTime, 1.0f) << "not locked: no shake";
@@ -85,7 +85,7 @@ TEST_F(ContentButtonTest, ABoughtTankPricedZeroNeverLocksAndItsPressStartsTheTic
     Update(tank, "Tank");
     EXPECT_EQ(tank.minRank, -1) << "the frame's refresh keeps it";
     tank.button->SetState(3);
-    tank.MouseDown(kOnTile - IPoint(100, 100), "Tank");
+    tank.MouseDown(kOnStoreTile - IPoint(100, 100), "Tank");
     EXPECT_EQ(tank.ownedTickTime, 0.0f);
 }
 
@@ -117,16 +117,16 @@ TEST_F(ContentButtonTest, TheBadgeFollowsTheButtonOneMoveLateAndTheCoinsFollowTh
     Bookmark::Shared().collectorsActive = Core::resourceManager.GetTexture("StoreTileOver");
     Bookmark::Shared().collectorsNormal = Core::resourceManager.GetTexture("StoreTileUp");
     const auto content = Content("Shell", 0);
-    EXPECT_FALSE(content->MouseMove(kOnTile, "Beauty", true)) << "only fish tiles ask for excitement";
+    EXPECT_FALSE(content->MouseMove(kOnStoreTile, "Beauty", true)) << "only fish tiles ask for excitement";
     EXPECT_TRUE(content->collectorsBadge->GetPending().empty() ||
                 content->collectorsBadge->GetPending().back().texture == Bookmark::Shared().collectorsNormal)
         << "the button was not over before this move";
-    EXPECT_TRUE(content->MouseMove(kOnTile, "Fish", true));
+    EXPECT_TRUE(content->MouseMove(kOnStoreTile, "Fish", true));
     EXPECT_EQ(content->collectorsBadge->GetPending().back().texture, Bookmark::Shared().collectorsActive);
     content->price->Update(0.3f);
     EXPECT_TRUE(content->price->GetStartCoin()->playing) << "the coins start 0.25 s after the pointer came";
 
-    EXPECT_FALSE(content->MouseMove(kOffTile, "Beauty", false));
+    EXPECT_FALSE(content->MouseMove(kOffStoreTile, "Beauty", false));
     content->price->Update(0.3f);
     EXPECT_FALSE(content->price->GetStartCoin()->playMode & 4) << "stopped: they run out";
     Bookmark::Shared().collectorsActive = Bookmark::Shared().collectorsNormal = nullptr;

@@ -11,7 +11,7 @@
 namespace {
 
 // The sample decoration under another element name.
-std::string DecorationElement(const std::string& name)
+std::string StoreDecorationElement(const std::string& name)
 {
     std::string text = kSampleDecoration;
     text.replace(text.find("<Shell"), 6, "<" + name);
@@ -27,8 +27,8 @@ protected:
     void SetUp() override
     {
         StoreTest::SetUp();
-        decorations = std::make_unique<XmlTestDocument>("<Decorations>" + DecorationElement("Shell") +
-                                                        DecorationElement("Rock") + DecorationElement("Weed") +
+        decorations = std::make_unique<XmlTestDocument>("<Decorations>" + StoreDecorationElement("Shell") +
+                                                        StoreDecorationElement("Rock") + StoreDecorationElement("Weed") +
                                                         "</Decorations>");
         GameInfoTestAccess::DecorationsRoot() = decorations->Root();
         GameInfoTestAccess::Decorations() = {Described("Shell", "beauty", "sea", 0), Described("Weed", "plant", "", 2),

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kStorePi = 3.14159265358979f;
 
 // A fish tile at (100, 100) whose list (600 wide, columns 150 apart) has its
 // middle at x 300, unless placed elsewhere.
@@ -100,8 +100,8 @@ TEST_F(FishPreviewTest, AFishTurnsTowardsTheListMiddleUpToASixthOfPi)
         float angle;
     };
     // The middle is at x 300; a column is 150 wide.
-    for (const Case& c : {Case{300, 0.0f}, Case{300 + 225, kPi / 6.0f}, Case{300 - 225, -kPi / 6.0f},
-                          Case{300 + 600, kPi / 6.0f}}) {
+    for (const Case& c : {Case{300, 0.0f}, Case{300 + 225, kStorePi / 6.0f}, Case{300 - 225, -kStorePi / 6.0f},
+                          Case{300 + 600, kStorePi / 6.0f}}) {
         const auto content = FishTile(0, "goldfish", IPoint(c.x, 100));
         Update(*content, "Fish", 0.01f);
         math::Vector3 rest = content->swayDirection->GetValue();

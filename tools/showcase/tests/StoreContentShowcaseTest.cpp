@@ -17,16 +17,16 @@ namespace {
 
 // The live fish's tile is centred at (150, 560); its coin stands left of its
 // price near the tile's bottom edge, the locked fish's one 200 to the right.
-constexpr int kFishLeft = 75, kFishRight = 225, kFishBottom = 530, kFishTop = 635;  // above the price
-constexpr int kCoinLeft = 100, kCoinRight = 136, kCoinBottom = 492, kCoinTop = 526;
-constexpr int kNextTile = 200;
+constexpr int kStoreFishLeft = 75, kStoreFishRight = 225, kStoreFishBottom = 530, kStoreFishTop = 635;  // above the price
+constexpr int kStoreCoinLeft = 100, kStoreCoinRight = 136, kStoreCoinBottom = 492, kStoreCoinTop = 526;
+constexpr int kStoreNextTile = 200;
 
 // The fish's warm colours against the tile's blue water.
-int WarmArea(const Frame& frame)
+int StoreFishWarmArea(const Frame& frame)
 {
     int area = 0;
-    for (int y = kFishBottom; y < kFishTop; ++y)
-        for (int x = kFishLeft; x < kFishRight; ++x) {
+    for (int y = kStoreFishBottom; y < kStoreFishTop; ++y)
+        for (int x = kStoreFishLeft; x < kStoreFishRight; ++x) {
             const std::uint32_t c = frame.At(x, y);
             const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
             area += r > g + 30 && r > b + 80;
@@ -55,18 +55,18 @@ TEST(ShowcaseStoreContent, HoveringTheFishTileStartsItsCoinAfterAQuarterSecondAn
     auto frame = [&home](const std::string& name) { return Frame(home.File(name + ".png")); };
     const Frame early0 = frame("early0"), early1 = frame("early1"), late0 = frame("late0"), late1 = frame("late1");
     ASSERT_TRUE(early0.IsValid() && early1.IsValid() && late0.IsValid() && late1.IsValid());
-    EXPECT_EQ(early0.Differences(early1, kCoinLeft, kCoinBottom, kCoinRight, kCoinTop, 8), 0)
+    EXPECT_EQ(early0.Differences(early1, kStoreCoinLeft, kStoreCoinBottom, kStoreCoinRight, kStoreCoinTop, 8), 0)
         << "within a quarter of a second the coin rests";
-    EXPECT_GT(late0.Differences(late1, kCoinLeft, kCoinBottom, kCoinRight, kCoinTop, 8), 20) << "then it spins";
-    EXPECT_EQ(late0.Differences(late1, kCoinLeft + kNextTile, kCoinBottom, kCoinRight + kNextTile, kCoinTop, 8), 0)
+    EXPECT_GT(late0.Differences(late1, kStoreCoinLeft, kStoreCoinBottom, kStoreCoinRight, kStoreCoinTop, 8), 20) << "then it spins";
+    EXPECT_EQ(late0.Differences(late1, kStoreCoinLeft + kStoreNextTile, kStoreCoinBottom, kStoreCoinRight + kStoreNextTile, kStoreCoinTop, 8), 0)
         << "the locked fish's coin stands still";
 
     // The fish's outline changes with its fins and turns: three frames each.
     int resting = 0, woken = 0;
     for (const char* name : {"rest0", "rest1", "rest2"})
-        resting += WarmArea(frame(name));
+        resting += StoreFishWarmArea(frame(name));
     for (const char* name : {"woken0", "woken1", "woken2"})
-        woken += WarmArea(frame(name));
+        woken += StoreFishWarmArea(frame(name));
     EXPECT_GT(resting, 3 * 300) << "the goldfish is drawn in its tile";
     EXPECT_GT(woken, resting * 115 / 100) << "the woken fish grows and its fog clears";
 }
