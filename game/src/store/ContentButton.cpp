@@ -128,7 +128,7 @@ void Bookmark::ContentButton::Update(float dt, const math::Vector3& listOrigin3D
     }
     RefreshState(kind);
     if (tooltipAllowed && kind != "Tank" && button->HitTest(pointer))
-        ShowTooltip(kind, pointer);
+        ShowTooltip(kind);
 }
 
 void Bookmark::ContentButton::RefreshState(const std::string& kind)
@@ -161,7 +161,7 @@ void Bookmark::ContentButton::RefreshTank()
     price->SetPrice(coinPrice);
 }
 
-void Bookmark::ContentButton::ShowTooltip(const std::string& kind, const IPoint&)
+void Bookmark::ContentButton::ShowTooltip(const std::string& kind)
 {
     Tooltip* tooltip = Tooltip::Global();
     if (!tooltip)

@@ -132,7 +132,7 @@ private:
     bool FreeCopyPending() const;
     void RefreshState(const std::string& kind);
     void RefreshTank();
-    void ShowTooltip(const std::string& kind, const IPoint& pointer);
+    void ShowTooltip(const std::string& kind);
     // The badge shows the active picture when the button was over.
     void ShowBadge(bool wasOver);
 

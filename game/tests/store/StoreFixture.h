@@ -12,6 +12,7 @@
 #include "support/TempDir.h"
 #include "widgets/UsualButton.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,13 +32,14 @@ protected:
         player->tanks[0].bought = true;
         GameInfoTestAccess::TankPrices() = {{0, 10, 0}, {500, 10, 2}, {1000, 10, 3}};
         Core::resourceManager.SetText("StoreFreePrice", new TText("Free!", ""));
+        soundBefore = Bookmark::Shared().playSample;
         Bookmark::Shared().playSample = [this](const std::string& id) { samples.push_back(id); };
         coinLayout = std::make_unique<XmlTestDocument>(PriceLayout(0, true));
         shellLayout = std::make_unique<XmlTestDocument>(PriceLayout(7, false));
     }
     void TearDown() override
     {
-        Bookmark::Shared().playSample = nullptr;
+        Bookmark::Shared().playSample = soundBefore;
         DecorTest::TearDown();
     }
 
@@ -98,6 +100,7 @@ protected:
 
     std::shared_ptr<PlayerInfo> player;
     std::vector<std::string> samples;
+    std::function<void(const std::string&)> soundBefore;
     std::unique_ptr<XmlTestDocument> coinLayout;
     std::unique_ptr<XmlTestDocument> shellLayout;
 };
