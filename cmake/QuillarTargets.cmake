@@ -83,7 +83,8 @@ set(QUILLAR_WHOLE_RUN_SECONDS
   engine_resources_tests=4
   game_sprites_tests=3
   engine_platform_tests=2
-  game_fish_tests=2)
+  game_fish_tests=2
+  game_store_tests=2)
 
 function(quillar_whole_run_cost result name)
   set(cost 1)

@@ -24,6 +24,7 @@
 #include "PanelsPage.h"
 #include "PopupsPage.h"
 #include "SpritePage.h"
+#include "StoreContentPage.h"
 
 #include "core/Log.h"
 #include "core/xml/XmlReaders.h"
@@ -69,6 +70,7 @@ const PageType kPageTypes[] = {
     {"MainMenu", Make<MainMenuPage>},
     {"TankBackgrounds", Make<TankBackgroundsPage>},
     {"BackgroundsPanel", Make<BackgroundsPanelPage>},
+    {"StoreContent", Make<StoreContentPage>},
     {"HiddenObjectEditor", Make<HiddenObjectEditorPage>},
 };
 

@@ -8,6 +8,7 @@
 #include "render/RenderDeviceInterface.h"
 #include "render/anim/Animation.h"
 #include "resources/ResourceManager.h"
+#include "widgets/GameUtilities.h"
 #include "widgets/TextPrinter.h"
 
 #include <algorithm>
@@ -18,10 +19,22 @@ namespace {
 
 constexpr float kPriceCoinDelay = 0.25f;      // seconds
 constexpr float kPriceHandOverPoint = 0.01f;  // from here on the end label is drawn
+constexpr const char* kPriceFreeTextId = "StoreFreePrice";
 
 std::string PriceText(int price)
 {
     return " " + std::to_string(price);
+}
+
+// A free printer of the label, when its element has the child.
+std::shared_ptr<TextPrinter> FreePricePrinter(const rapidxml::xml_node<char>* element, const char* child)
+{
+    const rapidxml::xml_node<char>* node = element->first_node(child);
+    if (!node)
+        return nullptr;
+    auto printer = std::make_shared<TextPrinter>(node);
+    printer->text = PlainTextOf(kPriceFreeTextId);
+    return printer;
 }
 
 IPoint LerpIPoint(const IPoint& a, const IPoint& b, float t)
@@ -49,7 +62,11 @@ Price::Price(const rapidxml::xml_node<char>* element, int price)
     startPrice = std::make_shared<TextPrinter>(start);
     startPricePos = IPoint(Xml::ReadIntOr(start, "x", 0), Xml::ReadIntOr(start, "y", 0));
     endPricePos = startPricePos;
+    freeStartPrice = FreePricePrinter(element, "freeStartPrice");
     endPrice = std::make_shared<TextPrinter>(end);
+    freeEndPrice = FreePricePrinter(element, "freeEndPrice");
+    shownStartPrice = startPrice;
+    shownEndPrice = endPrice;
     SetPrice(price);
     startCoin = Core::resourceManager.GetAnimation(Xml::ReadString(coins, "startCoinAnimationId"));
     endCoin = Core::resourceManager.GetAnimation(Xml::ReadString(coins, "endCoinAnimationId"));
@@ -68,6 +85,20 @@ void Price::SetPrice(int price)
         return;
     startPrice->text = PriceText(price);
     endPrice->text = PriceText(price);
+}
+
+void Price::SetFree(bool free)
+{
+    isFree = free;
+    if (IsEmpty())
+        return;
+    if (!free) {
+        shownStartPrice = startPrice;
+        shownEndPrice = endPrice;
+    } else if (freeStartPrice && freeEndPrice) {
+        shownStartPrice = freeStartPrice;
+        shownEndPrice = freeEndPrice;
+    }
 }
 
 void Price::SetTransition(float t)
@@ -102,6 +133,8 @@ void Price::StartCoinsAtFrame(int frame)
 
 void Price::Update(float dt)
 {
+    if (isFree)
+        return;
     if (startCoin)
         startCoin->Update(dt);
     if (endCoin && transition > 0.0f)
@@ -120,11 +153,18 @@ void Price::Update(float dt)
 
 void Price::Draw()
 {
-    if (IsEmpty() || !startCoin || !endCoin)
+    if (IsEmpty())
         return;
-    const IPoint startText(startPricePos.x + (startCoin->frameWidth - startPrice->GetTextWidth()) / 2,
+    if (isFree) {
+        DrawTexts(startPricePos, endPricePos);
+        return;
+    }
+    if (!startCoin || !endCoin)
+        return;
+    const IPoint startText(startPricePos.x + (startCoin->frameWidth - shownStartPrice->GetTextWidth()) / 2,
                            startPricePos.y);
-    const IPoint endText(endPricePos.x + (endCoin->frameWidth - endPrice->GetTextWidth()) / 2, endPricePos.y);
+    const IPoint endText(endPricePos.x + (endCoin->frameWidth - shownEndPrice->GetTextWidth()) / 2,
+                         endPricePos.y);
     DrawCoins(startText, endText);
     DrawTexts(startText, endText);
 }
@@ -162,29 +202,29 @@ void Price::DrawCoins(const IPoint& startText, const IPoint& endText)
 void Price::DrawTexts(const IPoint& startText, const IPoint& endText)
 {
     if (transition <= 0.0f) {
-        startPrice->position = PriceFloat(startText);
-        startPrice->Draw();
+        shownStartPrice->position = PriceFloat(startText);
+        shownStartPrice->Draw();
         return;
     }
     if (transition >= 1.0f) {
-        endPrice->scale = 1.0f;
-        endPrice->position = PriceFloat(endText);
-        endPrice->Draw();
+        shownEndPrice->scale = 1.0f;
+        shownEndPrice->position = PriceFloat(endText);
+        shownEndPrice->Draw();
         return;
     }
-    const float startHeight = float(std::max(startPrice->GetLineHeight(), 1));
-    const float endHeight = float(std::max(endPrice->GetLineHeight(), 1));
+    const float startHeight = float(std::max(shownStartPrice->GetLineHeight(), 1));
+    const float endHeight = float(std::max(shownEndPrice->GetLineHeight(), 1));
     const FPoint place = LerpFPoint(PriceFloat(startText), PriceFloat(endText), transition);
     if (transition < kPriceHandOverPoint) {
-        startPrice->scale = LerpFloat(1.0f, endHeight / startHeight, transition);
-        startPrice->position = place;
+        shownStartPrice->scale = LerpFloat(1.0f, endHeight / startHeight, transition);
+        shownStartPrice->position = place;
         Render::PushAlpha(std::clamp(1.0f - transition, 0.0f, 1.0f));
-        startPrice->Draw();
+        shownStartPrice->Draw();
         Render::PopAlpha();
     } else {
-        endPrice->scale = LerpFloat(startHeight / endHeight, 1.0f, transition);
-        endPrice->position = place;
-        endPrice->Draw();
+        shownEndPrice->scale = LerpFloat(startHeight / endHeight, 1.0f, transition);
+        shownEndPrice->position = place;
+        shownEndPrice->Draw();
     }
 }
 

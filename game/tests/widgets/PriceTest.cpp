@@ -2,6 +2,7 @@
 #include "fixtures/RecordingDeviceScope.h"
 #include "fixtures/WidgetPictures.h"
 #include "render/anim/Animation.h"
+#include "render/text/TText.h"
 #include "resources/ResourceManager.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -50,6 +51,60 @@ protected:
     std::unique_ptr<WidgetTest::XmlDocument> document;
     std::string startId, endId;
 };
+
+// Labels with and without the free printers. The printers have no font
+// here, so every quad drawn is a coin.
+class FreePriceTest : public PriceTest {
+protected:
+    void SetUp() override
+    {
+        PriceTest::SetUp();
+        Core::resourceManager.SetText("StoreFreePrice", new TText("Free!", ""));
+    }
+    std::unique_ptr<Price> MakeWithFree(int price)
+    {
+        return Make(price, "<startPrice x=\"100\" y=\"200\"/><freeStartPrice x=\"100\" y=\"200\"/>"
+                           "<endPrice x=\"0\" y=\"0\"/><freeEndPrice x=\"0\" y=\"0\"/><coins startCoinAnimationId=\"" +
+                               startId + "\" endCoinAnimationId=\"" + endId + "\"/>");
+    }
+    bool CoinsDrawn(Price& label)
+    {
+        device.device.ClearCalls();
+        label.Draw();
+        return !device.Calls({"DrawQuad"}).empty();
+    }
+};
+
+TEST_F(FreePriceTest, FreeWithoutFreePrintersKeepsThePriceWithoutCoins)
+{
+    const auto label = Make(250);
+    ASSERT_TRUE(CoinsDrawn(*label)) << "a priced label draws its coin";
+    label->SetFree(true);
+    EXPECT_TRUE(label->IsFree());
+    EXPECT_EQ(label->GetShownStartText()->text, " 250");
+    EXPECT_EQ(label->GetShownEndText()->text, " 250");
+    EXPECT_FALSE(CoinsDrawn(*label));
+    label->StartCoins();
+    label->Update(1.0f);
+    EXPECT_FALSE(label->GetStartCoin()->playing) << "a free label does not run its coins";
+}
+
+TEST_F(FreePriceTest, FreePrintersShowThePlainFreeTextUntilTheItemIsNoLongerFree)
+{
+    const auto label = MakeWithFree(120);
+    EXPECT_EQ(label->GetShownStartText()->text, " 120") << "not free until asked";
+    label->SetFree(true);
+    EXPECT_EQ(label->GetShownStartText()->text, "Free!");
+    EXPECT_EQ(label->GetShownEndText()->text, "Free!");
+    EXPECT_FALSE(CoinsDrawn(*label));
+    label->SetTransition(1.0f);
+    EXPECT_FALSE(CoinsDrawn(*label));
+
+    label->SetFree(false);
+    EXPECT_EQ(label->GetShownStartText()->text, " 120");
+    EXPECT_EQ(label->GetShownEndText()->text, " 120");
+    EXPECT_TRUE(CoinsDrawn(*label));
+}
 
 TEST_F(PriceTest, TheTextIsABlankAndThePriceAndALabelWithoutItsPartsIsEmpty)
 {
