@@ -28,9 +28,9 @@ float BookmarkSide(float side)
 
 }  // namespace
 
-using Element = DesignPanel::DecorationBookmarkElement;
+using BookmarkElement = DesignPanel::DecorationBookmarkElement;
 
-Element::DecorationBookmarkElement(const std::shared_ptr<BeautyMover>& decoration_, const IPoint& boxSize,
+BookmarkElement::DecorationBookmarkElement(const std::shared_ptr<BeautyMover>& decoration_, const IPoint& boxSize,
                                    const std::string& countFont)
     : boxWidth(float(boxSize.x)),
       boxHeight(float(boxSize.y)),
@@ -42,30 +42,30 @@ Element::DecorationBookmarkElement(const std::shared_ptr<BeautyMover>& decoratio
     origin = IPoint(int(decoration->GetWidth()) / 2, int(decoration->GetHeight()) / 2);
 }
 
-Element::~DecorationBookmarkElement()
+BookmarkElement::~DecorationBookmarkElement()
 {
     if (shadowTarget && Render::device)
         Render::device->DeleteRenderTarget(shadowTarget);
 }
 
-float Element::GetFitScale() const
+float BookmarkElement::GetFitScale() const
 {
     return std::min(boxHeight / BookmarkSide(decoration->GetHeight()), boxWidth / BookmarkSide(decoration->GetWidth()));
 }
 
-float Element::GetShownScale() const
+float BookmarkElement::GetShownScale() const
 {
     return hoverScale->GetValue() * displayScale;
 }
 
-bool Element::ContainsPoint(const IPoint& point)
+bool BookmarkElement::ContainsPoint(const IPoint& point)
 {
     const int w = int(boxWidth);
     const int h = int(boxHeight);
     return IRect(int(position.x) - w / 2, int(position.y) - h / 2, w, h).Contains(point);
 }
 
-void Element::MouseMove(const IPoint& point)
+void BookmarkElement::MouseMove(const IPoint& point)
 {
     const bool over = ContainsPoint(point);
     if (over != hovered)
@@ -73,7 +73,7 @@ void Element::MouseMove(const IPoint& point)
     hovered = over;
 }
 
-int Element::GetCursorState(const IPoint& point)
+int BookmarkElement::GetCursorState(const IPoint& point)
 {
     IPoint local = ((FPoint(point) - position) * (1.0f / displayScale) + FPoint(origin)).ToIPoint();
     if (decoration->IsMirrored())
@@ -81,7 +81,7 @@ int Element::GetCursorState(const IPoint& point)
     return decoration->GetCursorState(local);
 }
 
-FPoint Element::GetGrabOffset(const IPoint& point) const
+FPoint BookmarkElement::GetGrabOffset(const IPoint& point) const
 {
     const float s = GetShownScale();
     const FPoint size(decoration->GetWidth() * s, decoration->GetHeight() * s);
@@ -91,17 +91,17 @@ FPoint Element::GetGrabOffset(const IPoint& point) const
     return offset;
 }
 
-void Element::Show()
+void BookmarkElement::Show()
 {
     decoration->Show();
 }
 
-void Element::Hide()
+void BookmarkElement::Hide()
 {
     decoration->Hide();
 }
 
-void Element::Update(float dt)
+void BookmarkElement::Update(float dt)
 {
     hoverScale->Update(dt);
     decoration->Update(dt);
@@ -116,13 +116,13 @@ void Element::Update(float dt)
         AskForTooltip();
 }
 
-bool Element::ShadowWanted() const
+bool BookmarkElement::ShadowWanted() const
 {
     return hoverScale->GetValue() > 1.01f || hoverScale->IsChanging();
 }
 
 // The decoration and its label in black, moved out as the enlargement grows.
-void Element::RenderShadow()
+void BookmarkElement::RenderShadow()
 {
     if (!Render::device)
         return;
@@ -136,6 +136,15 @@ void Element::RenderShadow()
                                0.0f);
     Render::device->BeginRenderToTarget(shadowTarget, Color::FromRGBA(0, 0, 0, 0));
     Render::PushColor(Color::FromRGBA(0, 0, 0, 255));
+    DrawFigure(centre, v);
+    Render::PopColor();
+    Render::device->EndRenderToTarget();
+}
+
+// The decoration at its shown scale and the label at the hover scale v
+// alone, both centred on centre.
+void BookmarkElement::DrawFigure(const math::Vector3& centre, float v) const
+{
     Render::device->PushMatrix();
     Render::device->Translate(centre);
     DrawDecoration(v * displayScale);
@@ -144,26 +153,24 @@ void Element::RenderShadow()
     Render::device->Translate(centre);
     DrawLabel(v);
     Render::device->PopMatrix();
-    Render::PopColor();
-    Render::device->EndRenderToTarget();
 }
 
 // Under a matrix already moved to the element's centre.
-void Element::DrawDecoration(float scale) const
+void BookmarkElement::DrawDecoration(float scale) const
 {
     Render::device->Scale(decoration->IsMirrored() ? -scale : scale, scale, scale);
     Render::device->Translate(math::Vector3(-float(origin.x), -float(origin.y), 0.0f));
     decoration->Draw();
 }
 
-void Element::DrawLabel(float scale) const
+void BookmarkElement::DrawLabel(float scale) const
 {
     Render::device->Scale(scale, scale, scale);
     countLabel->position = FPoint(0.0f, kBookmarkLabelLift - boxHeight * 0.5f);
     countLabel->Draw();
 }
 
-void Element::AskForTooltip() const
+void BookmarkElement::AskForTooltip() const
 {
     Tooltip* tooltip = Tooltip::Global();
     if (!tooltip)
@@ -173,7 +180,7 @@ void Element::AskForTooltip() const
                       1.0f);
 }
 
-void Element::Draw()
+void BookmarkElement::Draw()
 {
     if (!Render::device)
         return;
@@ -183,13 +190,5 @@ void Element::Draw()
         shadowTarget->Draw(position - FPoint(kShadowSize / 2, kShadowSize / 2));
         Render::PopAlpha();
     }
-    const math::Vector3 centre(position.x, position.y, 0.0f);
-    Render::device->PushMatrix();
-    Render::device->Translate(centre);
-    DrawDecoration(v * displayScale);
-    Render::device->PopMatrix();
-    Render::device->PushMatrix();
-    Render::device->Translate(centre);
-    DrawLabel(v);
-    Render::device->PopMatrix();
+    DrawFigure(math::Vector3(position.x, position.y, 0.0f), v);
 }

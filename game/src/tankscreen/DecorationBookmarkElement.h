@@ -5,6 +5,7 @@
 
 #include "core/math/FPoint.h"
 #include "core/math/IPoint.h"
+#include "core/math/Vector3.h"
 
 #include <memory>
 #include <string>
@@ -78,6 +79,7 @@ public:
 private:
     bool ShadowWanted() const;
     void RenderShadow();
+    void DrawFigure(const math::Vector3& centre, float v) const;
     void DrawDecoration(float scale) const;
     void DrawLabel(float scale) const;
     void AskForTooltip() const;

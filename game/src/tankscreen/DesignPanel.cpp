@@ -59,7 +59,7 @@ void EraseFirstDesignRecord(Match match)
 
 }  // namespace
 
-using Element = DesignPanel::DecorationBookmarkElement;
+using DesignBookmark = DesignPanel::DecorationBookmarkElement;
 
 DesignPanel::DesignPanel(int id) : Panel(id)
 {
@@ -127,19 +127,19 @@ void DesignPanel::RebuildFromInventory()
                                                         record->sizeMultiplier, record->mirrored, background);
         decoration->AcceptMessage(Message("ChangeMode", "2D"));
         record->runtimeId = decoration->GetUniqueId();
-        list->AddObject(std::make_shared<Element>(decoration, elementBoxSize, countFont),
+        list->AddObject(std::make_shared<DesignBookmark>(decoration, elementBoxSize, countFont),
                         first || record->name != previousName);
         previousName = record->name;
         first = false;
     }
 }
 
-Element* DesignPanel::GetStackHead(int i) const
+DesignBookmark* DesignPanel::GetStackHead(int i) const
 {
     if (!list || i < 0 || i >= int(list->GetItems().size()))
         return nullptr;
     const auto& objects = list->GetItems()[std::size_t(i)].objects;
-    return objects.empty() ? nullptr : dynamic_cast<Element*>(objects.front().get());
+    return objects.empty() ? nullptr : dynamic_cast<DesignBookmark*>(objects.front().get());
 }
 
 bool DesignPanel::MouseDown(const IPoint& point)
@@ -148,13 +148,13 @@ bool DesignPanel::MouseDown(const IPoint& point)
         return false;
     std::shared_ptr<VisualObject> taken;
     bool result = list->MouseDown(point, taken);
-    if (const auto picked = std::dynamic_pointer_cast<Element>(taken))
+    if (const auto picked = std::dynamic_pointer_cast<DesignBookmark>(taken))
         PickUp(picked, point);
     result = closeButton->MouseDown(point) || result;
     return result;
 }
 
-void DesignPanel::PickUp(const std::shared_ptr<Element>& element, const IPoint& point)
+void DesignPanel::PickUp(const std::shared_ptr<DesignBookmark>& element, const IPoint& point)
 {
     PlaySound("InventoryTakeItem");
     PostDesignMessage("DecorationDraggingStarted", "NoText");
@@ -196,7 +196,7 @@ void DesignPanel::MouseMove(const IPoint& point)
 }
 
 // The element waits for the tank to take its decoration.
-void DesignPanel::SendToTank(const std::shared_ptr<Element>& element)
+void DesignPanel::SendToTank(const std::shared_ptr<DesignBookmark>& element)
 {
     pendingElement = element;
     PostDesignMessage("ReturnDecorationToTank");
@@ -206,7 +206,7 @@ void DesignPanel::AddDecorationFromTank(const std::shared_ptr<BeautyMover>& deco
 {
     if (!list || !decoration)
         return;
-    auto element = std::make_shared<Element>(decoration, elementBoxSize, countFont);
+    auto element = std::make_shared<DesignBookmark>(decoration, elementBoxSize, countFont);
     draggedElement = element;
     draggedFromTank = true;
     element->dragged = true;
@@ -219,7 +219,7 @@ void DesignPanel::AddDecorationFromTank(const std::shared_ptr<BeautyMover>& deco
     decoration->AcceptMessage(Message("ChangeMode", "2D"));
     int target = SmoothInsertableList::kNone;
     for (int i = 0; i < int(list->GetItems().size()); ++i)
-        if (const Element* head = GetStackHead(i))
+        if (const DesignBookmark* head = GetStackHead(i))
             if (head->decoration->GetId() == decoration->GetId()) {
                 mirrorMismatch = decoration->IsMirrored() != head->decoration->IsMirrored();
                 target = i;
@@ -412,7 +412,7 @@ void DesignPanel::Update(float dt)
     for (std::size_t i = 0; i < items.size(); ++i) {
         const FPoint place = list->GetItemScreenPosition(int(i));
         for (const auto& object : items[i].objects)
-            if (auto* element = dynamic_cast<Element*>(object.get()))
+            if (auto* element = dynamic_cast<DesignBookmark*>(object.get()))
                 element->position = place;
         count += items[i].objects.size();
     }
@@ -441,10 +441,10 @@ void DesignPanel::DrawContent(const IPoint&, float)
 void DesignPanel::DrawStacks()
 {
     const FPoint place = PanelPlace();
-    Element* growing = nullptr;
+    DesignBookmark* growing = nullptr;
     const auto& items = list->GetItems();
     for (std::size_t i = 0; i < items.size(); ++i) {
-        Element* head = GetStackHead(int(i));
+        DesignBookmark* head = GetStackHead(int(i));
         if (!head)
             continue;
         const std::size_t n = items[i].objects.size();
