@@ -94,3 +94,20 @@ TEST_F(DecorationBookmarkElementTest, HitsAndGrabPointsFollowTheMirror)
         EXPECT_FLOAT_EQ(grab.y, 28.0f);
     }
 }
+
+TEST_F(DecorationBookmarkElementTest, TheLabelKeepsItsSizeWhateverTheFit)
+{
+    const auto wide = Flat("Wide");    // fit 0.5
+    const auto shell = Flat("Shell");  // fit 100 / 60
+    const auto scalesOf = [this](Element& element) {
+        device.device.calls.clear();
+        element.Draw();
+        return device.Calls({"Scale("});
+    };
+    const std::vector<std::string> wideScales = scalesOf(*wide);
+    const std::vector<std::string> shellScales = scalesOf(*shell);
+    ASSERT_GE(wideScales.size(), 2u);
+    ASSERT_GE(shellScales.size(), 2u);
+    EXPECT_NE(wideScales.front(), shellScales.front()) << "the decorations fit their box";
+    EXPECT_EQ(wideScales.back(), shellScales.back()) << "the labels are drawn at the hover scale alone";
+}
