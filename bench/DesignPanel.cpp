@@ -3,8 +3,8 @@
 // 1024 x 768 window.
 // "DesignRebuild100": the strip made anew from an inventory of 100 records
 // (runs of two equal names), each a decoration built from its description.
-// "DesignPanelFrame": the panel updated and drawn with 10 stacks, the mouse
-// resting on the first (its enlargement and shadow run every frame once
+// "DesignPanelFrame/1": the panel updated and drawn with 10 stacks, the mouse
+// resting on the first ("/0": the mouse away, no shadow) (its enlargement and shadow run every frame once
 // hovered: the shadow's target is made at the first hover and drawn again
 // each frame). Target: under 16 ms a frame and 0.3 ms of the main thread's
 // CPU; reported per frame as "main_cpu_ms".
@@ -111,13 +111,14 @@ void DesignRebuild100(benchmark::State& state)
 }
 BENCHMARK(DesignRebuild100)->Unit(benchmark::kMillisecond);
 
+// Argument 1: the mouse rests on the first stack; 0: away from the panel.
 void DesignPanelFrame(benchmark::State& state)
 {
     BenchDesignPanel screen(state);
     if (!screen.IsOpen())
         return;
     const DesignPanel::DecorationBookmarkElement* first = screen.panel.GetStackHead(0);
-    const IPoint over = first ? first->position.ToIPoint() : IPoint(300, 80);
+    const IPoint over = first && state.range(0) ? first->position.ToIPoint() : IPoint(500, 600);
     Core::inputSystem.OnMouseMove(over.x, 767 - over.y);
     screen.panel.MouseMove(over);
     double cpu = 0.0;
@@ -132,7 +133,7 @@ void DesignPanelFrame(benchmark::State& state)
     state.counters["main_cpu_ms"] = benchmark::Counter(cpu * 1000.0, benchmark::Counter::kAvgIterations);
     state.counters["stacks"] = double(screen.panel.GetList()->GetItems().size());
 }
-BENCHMARK(DesignPanelFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(DesignPanelFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
