@@ -58,8 +58,18 @@ end
 -- sell the one asked about. One question at a time.
 local sellQuestionBeauty = nil
 
+-- The design panel's question ("QuestionSellBeauty_invent", no decoration
+-- id): asked the same way; the answer goes back to the screen as
+-- ("InsertSavedItem", "Yes" on "Ok", else "No").
+local inventQuestionOpen = false
+
 local function AskSellQuestion(message)
-    sellQuestionBeauty = message:getVariables():getInt("uid_beauty")
+    if message:getData() == "QuestionSellBeauty_invent" then
+        inventQuestionOpen = true
+        sellQuestionBeauty = nil
+    else
+        sellQuestionBeauty = message:getVariables():getInt("uid_beauty")
+    end
     local request = Message("PopupGroupLayer", "Init")
     request:getVariables():setString("name", message:getData())
     request:getVariables():setString("callingLayerName", "TankLayer")
@@ -69,6 +79,12 @@ end
 
 -- Called by the popup layer with every answer it takes away.
 function AnswerTankSellQuestion(answer)
+    if inventQuestionOpen and answer:getData() == "QuestionSellBeauty_invent" then
+        inventQuestionOpen = false
+        local ok = answer:getVariables():getString("result") == "Ok"
+        TankScreenWidget():AcceptMessage(Message("InsertSavedItem", ok and "Yes" or "No"))
+        return
+    end
     if not sellQuestionBeauty or string.find(answer:getData(), "QuestionSellBeauty_", 1, true) ~= 1 then
         return
     end

@@ -215,6 +215,11 @@ play UpgradeDown synth 0.07 sine 1500 sine 2250 fade q 0.002 0.07 0.05 vol 0.5
 play UpgradeMove synth 0.06 sine 800-1100 fade q 0.005 0.06 0.04 vol 0.35
 play UpgradeBuy synth 0.6 pluck E5 pluck G5 pluck C6 fade q 0.005 0.6 0.4 vol 0.5
 
+# The design panel: a decoration taken out of the inventory (a light lift)
+# and one put into it (a soft drop).
+play InventoryTakeItem synth 0.12 sine 600-950 fade q 0.005 0.12 0.08 vol 0.45
+play InventoryPutItem synth 0.14 sine 950-520 fade q 0.005 0.14 0.09 vol 0.45
+
 # The experience stars and the water: a star appearing (a soft high
 # twinkle), a collected star flying off (a shimmering rise) and the
 # running water of a drag through the tank (a loopable bubbling noise).

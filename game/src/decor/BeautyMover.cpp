@@ -215,6 +215,11 @@ void BeautyMover::PlaceUnderCursor(const FPoint& grabPoint, float k)
 float BeautyMover::PlaceAtCursor(const FPoint& grabPoint, float k)
 {
     PlaceUnderCursor(grabPoint, k);
+    return GetViewScale();
+}
+
+float BeautyMover::GetViewScale() const
+{
     return TankView().GetPerspectiveScale(position) * scale;
 }
 

@@ -83,6 +83,16 @@ public:
     float PlaceAtCursor(const FPoint& grabPoint, float k);
     void UpdatePanel(float dt);
     void ToggleMirror();
+    // The picture point (unscaled pixels from the drawn area's lower-left
+    // corner) held under the cursor.
+    const FPoint& GetFixingPoint() const { return grabOffset; }
+    // Its size as seen in the tank: the view's perspective factor at its
+    // place times its own scale.
+    float GetViewScale() const;
+    // Back to where its last drag in the tank began, when one was saved (the
+    // saved place is then forgotten); its next ("ChangeMode", "3D") sets it
+    // down there, at rest, instead of hanging it on the cursor.
+    void RestoreSavedPosition();
     // The i-th fish point in tank space; an index outside the list is logged
     // and answered with an empty point.
     FishPointDescription GetFishPointDescription(int index) const;
@@ -141,6 +151,8 @@ private:
     bool outsideFloor = false;
     math::Vector3 position;
     math::Vector3 dragStartPosition;
+    bool hasDragStartPosition = false;
+    bool restoredPosition = false;  // the next entry into the tank keeps the position
     math::Vector3 scaleBasePosition{2.0f, 0.0f, 0.0f};
     FPoint grabOffset{-1.0f, -1.0f};  // unscaled picture point held by the cursor
     IPoint lastMousePos;

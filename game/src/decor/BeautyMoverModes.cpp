@@ -48,7 +48,10 @@ void BeautyMover::SetMode(int newMode)
     if (newMode == kDragging) {
         draggedDecorationId = GetUniqueId();
         acting = true;
-        dragStartPosition = position;
+        if (!flat) {
+            dragStartPosition = position;
+            hasDragStartPosition = true;
+        }
         CallLuaFunctionWithInt("UserActingWithDecoration", GetUniqueId());
     } else if (draggedDecorationId == GetUniqueId()) {
         // Only its own drag: another decoration's mode change (a saved one
@@ -152,6 +155,9 @@ void BeautyMover::AcceptMessage(const Message& message)
         Beauty::AcceptMessage(message);
         if (panel)
             panel->AcceptMessage(message);
+        // The design inventory ends the drag of a decoration it took in.
+        if (message.is("SetState", "NORMAL"))
+            SetMode(kNormal);
         return;
     }
     Beauty::AcceptMessage(message);
@@ -212,6 +218,12 @@ void BeautyMover::EnterTank(const Message& message)
     if (const std::shared_ptr<PlayerInfo> player = gameInfo.GetActivePlayerInfo())
         SetFogFromBackground(player->GetCurrentTankInfo().background);
     sizeAnimation.reset();
+    if (restoredPosition) {
+        restoredPosition = false;
+        UpdateScale();
+        SetMode(kNormal);
+        return;
+    }
     const float k = variables.findName("currentSizeMultiplier") ? variables.getFloat("currentSizeMultiplier") : 1.0f;
     const FPoint fixing = variables.findName("fixingPoint") ? variables.getFPoint("fixingPoint")
                                                             : FPoint(GetWidth() / 2.0f, 0.0f);
@@ -223,6 +235,16 @@ void BeautyMover::EnterTank(const Message& message)
     FollowCursor(mouse);
     lastMousePos = mouse;
     SetMode(kDragging);
+}
+
+void BeautyMover::RestoreSavedPosition()
+{
+    if (!hasDragStartPosition)
+        return;
+    position = dragStartPosition;
+    hasDragStartPosition = false;
+    restoredPosition = true;
+    UpdateScale();
 }
 
 // The sale question. Selling must not lower the tank's fish capacity

@@ -187,6 +187,7 @@ void Tank::Update(float dt)
         background->Update(dt);
     UpdateItems(dt);
     SortOutItems();
+    OfferDraggedDecorationToDesign();
     if (!readOnly)
         RunBehaviours(dt);
     PickItemUnderMouse();

@@ -20,6 +20,7 @@ class Fish;
 class FoodPiece;
 class GregariousGroup;
 class TankBackground;
+class DesignInventory;
 class Message;
 class VariableSet;
 
@@ -180,6 +181,13 @@ public:
     // disappear: the experience bar is away, so the stars hold.
     void DrawDisappearingXpStars(bool disappear);
     void DrawPurchaseTransitions();
+
+    // The design inventory (TankDesignHandOver.cpp): "GiveDecorationToDesignPanel"
+    // hands it the decoration whose unique id GameInfo names for it,
+    // "ReturnDecorationToTank" takes back the one it lets go.
+    void SetDesignInventory(const std::weak_ptr<DesignInventory>& inventory);
+    void GiveDecorationToDesignPanel();
+    void ReturnDecorationToTank();
 
     const Items& GetItems() const { return items; }
     int GetTankMode() const { return tankMode; }
@@ -348,6 +356,8 @@ private:
     std::shared_ptr<BaseTankItem> DecorationFromRecord(const TankInfo::ItemInfo& record, bool withPanel);
     std::shared_ptr<Fish> FishFromRecord(const TankInfo::ItemInfo& record);
 
+    // In design mode, names the decoration dragged in the tank to the inventory.
+    void OfferDraggedDecorationToDesign();
     // Sets the view globals to nil when this tank published them last.
     void WithdrawScriptView();
 
@@ -358,6 +368,7 @@ private:
     std::shared_ptr<TankBackground> background;
 
     TankTutorial tutorial;
+    std::weak_ptr<DesignInventory> designInventory;
     std::shared_ptr<Fish> tutorialTurtle;
     Items items;
     Items waitingItems;

@@ -232,6 +232,12 @@ bool Tank::AcceptUpkeepMessage(const Message& message)
     } else if (name == "AddFood") {
         AddFood(message.getVariables());
         return true;
+    } else if (name == "GiveDecorationToDesignPanel") {
+        GiveDecorationToDesignPanel();
+        return true;
+    } else if (name == "ReturnDecorationToTank") {
+        ReturnDecorationToTank();
+        return true;
     } else if (name == "AddRipple") {
         AddRipple();
         return true;

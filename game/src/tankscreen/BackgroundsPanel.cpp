@@ -18,6 +18,7 @@
 #include "state/PlayerInfo.h"
 #include "state/TankScreenLink.h"
 #include "tankscreen/BackgroundsListButton.h"
+#include "tankscreen/PanelPictures.h"
 #include "widgets/SmoothScrollableList.h"
 #include "widgets/UsualButton.h"
 
@@ -35,41 +36,6 @@ constexpr int kListClipMargin = 60;                // buttons half outside the l
 constexpr float kHintHideSpeed = 3.0f;            // fade per second
 constexpr float kHintShowSpeed = 0.4f;
 constexpr int kBackgroundsRankAchievement = 50;
-
-FPoint BackgroundsPanelPoint(const rapidxml::xml_node<char>* element)
-{
-    return element ? FPoint(Xml::ReadFloatOr(element, "x", 0.0f), Xml::ReadFloatOr(element, "y", 0.0f)) : FPoint();
-}
-
-// A picture child: "textureId", "x", "y"; a missing child is logged.
-Render::Texture* BackgroundsPanelPicture(const rapidxml::xml_node<char>* element, const char* child, FPoint& place)
-{
-    const rapidxml::xml_node<char>* node = element ? element->first_node(child) : nullptr;
-    if (!node) {
-        Core::LogError(std::string("BackgroundsPanel: no \"") + child + "\" element; not drawn");
-        return nullptr;
-    }
-    place = BackgroundsPanelPoint(node);
-    const std::string id = Xml::ReadStringOr(node, "textureId", "");
-    return id.empty() ? nullptr : Core::resourceManager.GetTexture(id);
-}
-
-bool BackgroundsPanelOpaqueAt(Render::Texture* picture, const FPoint& corner, const IPoint& point)
-{
-    if (!picture)
-        return false;
-    const IRect image = picture->GetImageRect();
-    const IPoint p(point.x - int(corner.x), point.y - int(corner.y));
-    return p.x >= 0 && p.y >= 0 && p.x < image.width && p.y < image.height && picture->IsOpaqueAt(p);
-}
-
-void DrawBackgroundsPanelPicture(Render::Texture* picture, const FPoint& at)
-{
-    if (!picture)
-        return;
-    picture->Bind(0, 0);
-    picture->Draw(IPoint(int(at.x), int(at.y)));
-}
 
 std::shared_ptr<PlayerInfo> BackgroundsPanelPlayer()
 {
@@ -90,12 +56,12 @@ void BackgroundsPanel::Load(const rapidxml::xml_node<char>* element)
     Panel::Load(element);
     Panel::AcceptMessage(Message("Set_DISAPPEARED"));
     name = "BackgroundsPanel";
-    bottomPicture = BackgroundsPanelPicture(element, "bottom", bottomPosition);
-    topPicture = BackgroundsPanelPicture(element, "top", topPosition);
+    bottomPicture = LoadPanelPicture(element, "bottom", bottomPosition, "BackgroundsPanel");
+    topPicture = LoadPanelPicture(element, "top", topPosition, "BackgroundsPanel");
     const rapidxml::xml_node<char>* close = element ? element->first_node("closeButton") : nullptr;
     if (!close)
         Core::LogError("BackgroundsPanel: no \"closeButton\" element; the close button stands at (0, 0)");
-    const FPoint closePlace = BackgroundsPanelPoint(close);
+    const FPoint closePlace = PanelChildPoint(close);
     closeButton = std::make_shared<UsualButton>("closeDesignBackgroundMode", IPoint(int(closePlace.x), int(closePlace.y)),
                                                 3.0f, Xml::ReadStringOr(close, "textureIdBase", ""), false, -1);
     const rapidxml::xml_node<char>* listElement = element ? element->first_node("list") : nullptr;
@@ -156,7 +122,7 @@ void BackgroundsPanel::RebuildUpgradePanels()
                        "\"; no upgrade panels");
         return;
     }
-    hintTextPosition = BackgroundsPanelPoint(element->first_node("TextPos"));
+    hintTextPosition = PanelChildPoint(element->first_node("TextPos"));
     const float spacing = upgrades.size() > 3 ? kCrowdedUpgradeSpacing : kUpgradeSpacing;
     const float start = -spacing * float(int(upgrades.size()) - 1) / 2.0f;
     for (std::size_t i = 0; i < upgrades.size(); ++i) {
@@ -211,7 +177,7 @@ void BackgroundsPanel::Draw(const IPoint& offset, float factor)
 void BackgroundsPanel::DrawContent(const IPoint&, float)
 {
     const FPoint place = PanelPlace();
-    DrawBackgroundsPanelPicture(bottomPicture, place + bottomPosition);
+    DrawPanelPicture(bottomPicture, place + bottomPosition);
     if (!listButtons.empty() && Render::device) {
         const IRect clip = list->GetClippingRect().MovedBy(position.x, position.y);
         const IRect widened(clip.x - kListClipMargin, clip.y, clip.width + 2 * kListClipMargin, clip.height);
@@ -223,7 +189,7 @@ void BackgroundsPanel::DrawContent(const IPoint&, float)
         }
         Render::device->PopClipRect();
     }
-    DrawBackgroundsPanelPicture(topPicture, place + topPosition);
+    DrawPanelPicture(topPicture, place + topPosition);
     list->DrawControls();
     closeButton->Draw();
 }
@@ -418,8 +384,8 @@ bool BackgroundsPanel::HitTest(const IPoint& point)
     if (GetState() == kDisappearing || GetState() == kGoingBack)
         return false;
     const FPoint place = PanelPlace();
-    if (BackgroundsPanelOpaqueAt(bottomPicture, place + bottomPosition, point) ||
-        BackgroundsPanelOpaqueAt(topPicture, place + topPosition, point) || closeButton->HitTest(point))
+    if (PanelPictureOpaqueAt(bottomPicture, place + bottomPosition, point) ||
+        PanelPictureOpaqueAt(topPicture, place + topPosition, point) || closeButton->HitTest(point))
         return true;
     return std::any_of(upgradePanels.begin(), upgradePanels.end(),
                        [&point](const auto& panel) { return panel->HitTest(point); });

@@ -8,12 +8,14 @@
 #include "state/GameInfo.h"
 #include "tankscreen/BackgroundsPanel.h"
 #include "tankscreen/CursorPanel.h"
+#include "tankscreen/DesignPanel.h"
 #include "tankscreen/FoodPanel.h"
 #include "tankscreen/FreeCoinButton.h"
 #include "tankscreen/HandToolPanels.h"
 #include "tankscreen/MoneyPanel.h"
 #include "tankscreen/PlayPanel.h"
 #include "tankscreen/TankButtonPanels.h"
+#include "tank/Tank.h"
 #include "widgets/PanelMakers.h"
 
 #include <functional>
@@ -86,7 +88,7 @@ const std::vector<TankPanelKind>& TankPanelKinds()
         {"screensaver", "ScreensaverPanel", C::kNoExtras, nullptr, {}},
         {"bonus_levels_left", "BonusesButtonPanel", C::kExtras, nullptr, MakeTankPanel<BonusesButtonPanel>()},
         {"bonus_levels_right", "BonusesButtonPanel", C::kNoExtras, nullptr, MakeTankPanel<BonusesButtonPanel>()},
-        {"Design", "DesignPanel", C::kAlways, "designPanel", {}},
+        {"Design", "DesignPanel", C::kAlways, "designPanel", MakeTankPanel<DesignPanel>()},
         {"Eye", "EyePanel", C::kAlways, "eyePanel", MakeTankPanel<EyePanel>()},
     };
     return kinds;
@@ -144,6 +146,8 @@ void TankWidget::CreatePanels()
          element = element->next_sibling("panel"))
         if (CreatePanel(fileName, element, id))
             ++id;
+    // The tank hands decorations to the design panel and takes them back.
+    tank->SetDesignInventory(std::dynamic_pointer_cast<DesignPanel>(GetPanelHandle("designPanel")));
 }
 
 // True when the element made a panel (it took the id).

@@ -1026,3 +1026,113 @@ TEST(TankScreen, TheMenuShowsItsPanelsTheHelpComesAndGoesAndExitOkEndsTheGameSav
         EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
     });
 }
+
+// The design panel: a decoration dragged out of the inventory stands in the
+// tank in the next run, and the saved inventory is one record shorter.
+#include "tankscreen/DecorationBookmarkElement.h"
+#include "tankscreen/DesignPanel.h"
+#include "widgets/SmoothInsertableList.h"
+
+namespace {
+
+// The records of the first saved inventory.
+int SavedInventoryCount(const TestSupport::TempDir& copy)
+{
+    const std::string saved = TestSupport::ReadWholeFile(copy.File("home") + "/GameInfo.xml");
+    const std::size_t begin = saved.find("<itemInfosBuffer>");
+    const std::size_t end = saved.find("</itemInfosBuffer>", begin);
+    if (begin == std::string::npos || end == std::string::npos)
+        return 0;
+    int count = 0;
+    for (std::size_t at = saved.find("<itemInfo ", begin); at != std::string::npos && at < end;
+         at = saved.find("<itemInfo ", at + 1))
+        ++count;
+    return count;
+}
+
+DesignPanel* ShownDesignPanel()
+{
+    TankWidget* widget = ShownTankWidget();
+    return widget ? dynamic_cast<DesignPanel*>(widget->GetPanelHandle("designPanel").get()) : nullptr;
+}
+
+TEST(TankScreen, ADecorationDraggedOutOfTheDesignPanelStandsInTheTankInTheNextRun)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::filesystem::path kept =
+        std::filesystem::temp_directory_path() / ("quillar-tank-screen-" + std::to_string(::getpid()));
+    TestSupport::TempDir copy;
+    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
+
+    RunOnCopy(copy, [&] {
+        int stacksShown = 0;
+        bool placed = false;
+        {
+            DrivenGameApplication app(30 * 60);
+            app.fixedStep = kStep;
+            int mark = 0;
+            FedDrag drag;
+            OpenAquarium(app, copy, true);
+            app.steps.push_back({SettledIn(app, mark, "Tank"), [&] { Click(kDesignHudButton); }});
+            app.steps.push_back({SettledIn(app, mark, "Design"), [&] {
+                                     app.capture = true;
+                                     DesignPanel* panel = ShownDesignPanel();
+                                     ASSERT_NE(panel, nullptr);
+                                     const auto* flag = panel->GetStackHead(1);
+                                     ASSERT_NE(flag, nullptr);
+                                     stacksShown = int(panel->GetList()->GetItems().size());
+                                     drag.from = flag->position.ToIPoint();
+                                     drag.by = IPoint(40, 330);
+                                     drag.frame = app.frame + 1;
+                                 }});
+            app.steps.push_back({[&] { return drag.Step(app.frame); },
+                                 [&] {
+                                     app.capture = true;
+                                     BeautyMover* flag = ShownDecoration("Pirate_Flag");
+                                     placed = flag && !flag->IsFlat() && flag->GetMode() != BeautyMover::kDragging;
+                                     Message quit("Close", "ExitPopup");
+                                     quit.getVariables().setString("result", "Ok");
+                                     ShownTankWidget()->AcceptMessage(quit);
+                                 }});
+            app.Start(false);
+            app.MainLoop();
+            app.Shutdown();
+            ASSERT_EQ(app.captured.size(), 2u);
+            KeepPicture(app.captured[0], "TankScreenDesignPanel.png");
+            KeepPicture(app.captured[1], "TankScreenDesignPanelDragged.png");
+        }
+        EXPECT_EQ(stacksShown, 3) << "plant0 x3, Pirate_Flag, Asia_Lantern";
+        EXPECT_TRUE(placed) << "the flag stands in the tank";
+        EXPECT_EQ(SavedInventoryCount(copy), 4);
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
+        std::filesystem::copy(copy.File("home"), KeptFolder(), std::filesystem::copy_options::recursive);
+    });
+
+    TestSupport::TempDir second;
+    std::filesystem::copy(std::string(source) + "/data", second.Path(), std::filesystem::copy_options::recursive);
+    RunOnCopy(second, [&] {
+        std::filesystem::copy(KeptFolder(), second.File("home"), std::filesystem::copy_options::recursive);
+        DrivenGameApplication app(30 * 30);
+        app.fixedStep = kStep;
+        bool standing = false;
+        int inventory = -1;
+        OpenAquarium(app, second, false);
+        app.steps.push_back({[] { return OnTankScreen(); },
+                             [&] {
+                                 standing = ShownDecoration("Pirate_Flag") != nullptr;
+                                 if (DesignPanel* panel = ShownDesignPanel())
+                                     inventory = int(panel->GetList()->GetItems().size());
+                                 app.Stop();
+                             }});
+        app.Start(false);
+        app.MainLoop();
+        app.Shutdown();
+        EXPECT_TRUE(standing);
+        EXPECT_EQ(inventory, 2) << "plant0 x3 and Asia_Lantern";
+        EXPECT_EQ(LoggedLines(second, {"ERROR", "LUA"}), "");
+    });
+    std::filesystem::remove_all(kept);
+}
+
+}  // namespace
