@@ -37,6 +37,9 @@
 #include "widgets/Button.h"
 #include "widgets/Popup.h"
 #include "widgets/PopupGroupWidget.h"
+#include "tankscreen/DecorationBookmarkElement.h"
+#include "tankscreen/DesignPanel.h"
+#include "widgets/SmoothInsertableList.h"
 
 #include <gtest/gtest.h>
 
@@ -1029,10 +1032,6 @@ TEST(TankScreen, TheMenuShowsItsPanelsTheHelpComesAndGoesAndExitOkEndsTheGameSav
 
 // The design panel: a decoration dragged out of the inventory stands in the
 // tank in the next run, and the saved inventory is one record shorter.
-#include "tankscreen/DecorationBookmarkElement.h"
-#include "tankscreen/DesignPanel.h"
-#include "widgets/SmoothInsertableList.h"
-
 namespace {
 
 // The records of the first saved inventory.
