@@ -581,7 +581,7 @@ TEST(TankScreen, TheHudComesWithStartItsButtonsOpenDesignAndBackgroundsAndTheEye
         app.steps.push_back({settledIn("Tank"), [&] { app.capture = true; Click(kDesignHudButton); }});
         app.steps.push_back({settledIn("Design"), [&] {
                                  designEntered = true;
-                                 // The design inventory's own way back is not built yet.
+                                 // Back to the tank directly: this run checks the HUD, not the design panel.
                                  ShownTankWidget()->AcceptMessage(Message("SetWidgetState", "Tank"));
                              }});
         app.steps.push_back({settledIn("Tank"), [&] { Click(kEyeHudButton); }});
