@@ -174,7 +174,8 @@ void ExperienceProgressPanel::MouseWheel(int steps)
 {
     if (!gameInfo.getGlobalBool("devMode", false) || !Core::inputSystem.IsKeyDown(kExpDeveloperKey))
         return;
-    AddExperience(steps > 0 ? kExpDeveloperStep : steps < 0 ? -kExpDeveloperStep : 0);
+    const long long change = (long long)kExpDeveloperStep * steps;
+    AddExperience(int(std::clamp(change, (long long)INT_MIN, (long long)INT_MAX)));
 }
 
 void ExperienceProgressPanel::UpdateContent(float dt)

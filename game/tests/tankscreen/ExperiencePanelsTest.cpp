@@ -4,6 +4,7 @@
 // without spans; the star's rising "+N" texts and its input.
 #include "HudPanelFixture.h"
 
+#include "fixtures/HeldKey.h"
 #include "resources/ResourceManager.h"
 #include "state/Achievement.h"
 #include "support/TempDir.h"
@@ -292,7 +293,7 @@ TEST_F(ExperiencePanelsTest, AClickOnTheBarOpensTheExperiencePopupWithTheExperie
     EXPECT_FALSE(Press(*bar)) << "off the bar's pictures";
 }
 
-TEST_F(ExperiencePanelsTest, DeveloperKeysMoveToTheMiddleOfTheNextOrPreviousRank)
+TEST_F(ExperiencePanelsTest, DeveloperKeysMoveToTheMiddleOfTheNextOrPreviousRankAndTheWheelBy100s)
 {
     gameInfo.setGlobalBool("devMode", true);
     SetPlayer(1, 50);
@@ -306,6 +307,15 @@ TEST_F(ExperiencePanelsTest, DeveloperKeysMoveToTheMiddleOfTheNextOrPreviousRank
     bar->AcceptMessage(Message("KeyPress", "45"));
     EXPECT_EQ(Rank(), 1);
     EXPECT_EQ(Experience(), 50);
+    {
+        HeldKey e(SDL_SCANCODE_E, SDLK_e);  // E held: the wheel adds 100 a step
+        bar->MouseWheel(2);
+        EXPECT_EQ(Experience(), 250);
+        bar->MouseWheel(-3);
+        EXPECT_EQ(Experience(), 0);
+    }
+    bar->MouseWheel(1);
+    EXPECT_EQ(Experience(), 0) << "without E the wheel changes nothing";
     gameInfo.setGlobalBool("devMode", false);
 }
 
