@@ -10,6 +10,9 @@
 // "HudFrameBusy": the same with a player whose coin counter keeps rolling
 // (12345 more coins every second) and the food jar in the hand, shaken
 // three times a second above the water (same target).
+// "HudFrameRisingTexts": the busy frame with ten rising experience texts on
+// screen at all times, advanced and drawn by the rank star panel as the
+// screen does (same target).
 
 #include "BenchMain.h"
 #include "OffscreenDevice.h"
@@ -22,6 +25,7 @@
 #include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
 #include "support/DataFolder.h"
+#include "tankscreen/ExperienceStarPanel.h"
 #include "tankscreen/TankWidget.h"
 #include "widgets/Panel.h"
 
@@ -128,6 +132,37 @@ private:
     int frame = 0;
 };
 
+// The busy frame with ten rising experience texts: each one that has risen
+// is followed by a new one.
+class RisingTexts {
+public:
+    static constexpr std::size_t kTexts = 10;
+
+    explicit RisingTexts(BenchTankScreen& screen_) : screen(screen_), busy(screen_) {}
+
+    int Frame()
+    {
+        ExperienceStarPanel* star = screen.widget->GetExperienceStarPanel();
+        if (!star)
+            return busy.Frame();
+        while (star->GetTexts().size() < kTexts) {
+            Message text("AddExperienceText");
+            text.getVariables().setFPoint("Position", FPoint(100.0f + 80.0f * float(added++ % kTexts), 300.0f));
+            text.getVariables().setInt("Exp", 25);
+            star->AcceptMessage(text);
+        }
+        const int drawn = busy.Frame();
+        star->UpdateTexts(kHudFrame);
+        star->DrawTexts();
+        return drawn;
+    }
+
+private:
+    BenchTankScreen& screen;
+    BusyHud busy;
+    int added = 0;
+};
+
 // Runs the frames, measuring the main thread's CPU time of each.
 template <class FrameRun>
 void MeasureHudFrames(benchmark::State& state, BenchTankScreen& screen, FrameRun runFrame)
@@ -180,10 +215,20 @@ void HudFrameBusy(benchmark::State& state)
     MeasureHudFrames(state, screen, [&] { return busy.Frame(); });
 }
 
+void HudFrameRisingTexts(benchmark::State& state)
+{
+    BenchTankScreen screen(state);
+    if (!screen.IsOpen())
+        return;
+    RisingTexts rising(screen);
+    MeasureHudFrames(state, screen, [&] { return rising.Frame(); });
+}
+
 }  // namespace
 
 BENCHMARK(TailMessage)->Unit(benchmark::kMicrosecond)->MinTime(CaseMinTime(2.0));
 BENCHMARK(HudFrame)->Unit(benchmark::kMillisecond)->MinTime(CaseMinTime(3.0));
 BENCHMARK(HudFrameBusy)->Unit(benchmark::kMillisecond)->MinTime(CaseMinTime(3.0));
+BENCHMARK(HudFrameRisingTexts)->Unit(benchmark::kMillisecond)->MinTime(CaseMinTime(3.0));
 
 QUILLAR_BENCHMARK_MAIN();

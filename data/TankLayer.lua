@@ -139,6 +139,8 @@ function TankLayerHandler(message)
         TankWidgetFunc(message)
     elseif message:is("PopupGroupLayer", "Init") then
         PopupGroupLayerFunc(message)  -- the exit popup of the menu state, the money popup
+    elseif OpenExperiencePopup(message) then
+        -- the experience bar's popups (ExperiencePopups.lua)
     elseif message:is("BackgroundUpgradeBuyPopup", "Init") then
         BackgroundUpgradeBuyPopupFunc(message)  -- a click on a background upgrade
     elseif message:is("StoreLayer", "Open") then

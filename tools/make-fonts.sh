@@ -41,6 +41,8 @@ mkdir -p "$out"
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 24 txt "$out/Floraless24_white" 1 FFFFFF
 # the fish names over the tank's fish
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 12 txt "$out/Floraless12_green" 1 9CF07A
+# the experience bar: the rank on its star, its total, the rising amounts
+"$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 13 txt "$out/Floraless13_blue" 1 BFEFFF
 # the hidden-object list of items to find, and its walk-through's small one
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 14 txt "$out/a_RoundSans14_cyan" 1 7FE9F5
 "$work/FontTool" "$dejavu/DejaVuSans.ttf" 9 txt "$out/SmallSans9"

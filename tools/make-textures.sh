@@ -175,6 +175,12 @@ done
 rsvg-convert -o "$out/FoodPanelJar.png" "$hud/FoodPanelJar.svg"
 rsvg-convert -o "$out/MoneyPanelBackground.png" "$hud/MoneyPanelBackground.svg"
 rsvg-convert -o "$out/SpongePanelSmallTankCoin.png" "$hud/SmallTankCoin.svg"
+# The experience bar's frame and fill, its rank star and the small star of
+# the rising experience amounts.
+for picture in ExperienceBarBottom ExperienceBarFill ExperiencePanelStar; do
+  rsvg-convert -o "$out/$picture.png" "$hud/$picture.svg"
+done
+rsvg-convert -o "$out/SpongePanelSmallXpStar.png" "$hud/SmallXpStar.svg"
 hud_big() {
   local name=$1 word=$2 shape=$3
   sed -e "s|@FILL@|#1d6aa3|" "$hud/TankHudPlate.svg.in" | rsvg-convert -o "$out/TankHud${name}Background.png"

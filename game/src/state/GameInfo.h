@@ -244,6 +244,8 @@ public:
     int GetTankPrice(int i) const;
     int GetTankRequiredRank(int i) const;
     int GetExperienceForRank(int r) const;
+    // False when no rank is loaded (GetExperienceForRank then logs and gives 0).
+    bool HasRankTable() const { return !rankTable.empty(); }
     int GetRankUpCoins(int r) const;
     // The active player's unique name; empty (logged) when it is not of the
     // form the game makes, so that no file is named after it.

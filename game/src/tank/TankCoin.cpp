@@ -447,7 +447,7 @@ void TankCoin::StepFlying()
     if (bubble)
         bubble->SetAlpha(std::clamp(1.0f - stateTime * 16.0f, 0.0f, 1.0f));
     const float t = stateTime / flightTime;
-    position = flightPath.getGlobalFrame(t);
+    position = flightPath.getGlobalFrame(t) + FlightOffset(t);
     const FPoint turns = flightTurns.getGlobalFrame(t);
     headingTime = turns.x;
     spinTime = turns.y;

@@ -140,6 +140,8 @@ protected:
     virtual bool MayLeave() const { return true; }
     // The flight's sounds, messages, path and size keys, from the screen point.
     virtual void PlanFlight(const FPoint& from);
+    // Added to the flight path at its parameter t (0..1); none for a coin.
+    virtual math::Vector3 FlightOffset(float) const { return math::Vector3(); }
     // Pays at once, even in flight, and finishes.
     void FinishNow();
     // The point at a distance along the sight line through the screen point.

@@ -72,8 +72,8 @@ void XpStar::Update(float dt)
         return;
     }
     UpdateHint(dt);
-    // The tank screen has no experience bar yet: the stars are always held.
-    hold = true;
+    const ExperienceBarView bar = GetBarView();
+    hold = !bar.onScreen || bar.storeOpened;
     TankCoin::Update(dt);
     if (state == kFlying)
         SetFlying();
@@ -117,6 +117,12 @@ void XpStar::AcceptMessage(const Message& message)
         if ((data.empty() || (data == "tutorial" && tutorialIndex > 0)) && state != kFinished)
             FinishNow();
     }
+}
+
+math::Vector3 XpStar::FlightOffset(float t) const
+{
+    const FPoint offset = GetBarView().starOffset * std::clamp(t, 0.0f, 1.0f);
+    return math::Vector3(offset.x, offset.y, 0.0f);
 }
 
 void XpStar::MouseOver(const IPoint& point)

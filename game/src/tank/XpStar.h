@@ -3,7 +3,16 @@
 #include "core/math/FPoint.h"
 #include "tank/TankCoin.h"
 
+#include <functional>
 #include <string>
+
+// What the stars need of the experience bar, which lies on the tank screen
+// above the tank: the screen installs the hook that reports it.
+struct ExperienceBarView {
+    bool onScreen = false;     // the bar is appearing or shown
+    bool storeOpened = false;  // the store covers the bar
+    FPoint starOffset;         // where the rank star has moved along the bar
+};
 
 // An experience star dropped into the tank: a coin in all but these ways.
 // It waits half a second before it starts and sounds, keeps its row
@@ -42,17 +51,26 @@ public:
     static void SetFlying() { flying = true; }
     static bool IsAnyFlying() { return flying; }
 
+    // The tank screen's report of its bar; without a hook (no tank screen)
+    // the bar is away and the stars hold.
+    using BarHook = std::function<ExperienceBarView()>;
+    static void SetBarHook(BarHook hook) { barHook = std::move(hook); }
+    static ExperienceBarView GetBarView() { return barHook ? barHook() : ExperienceBarView(); }
+
 protected:
     math::Vector3 LandingPoint() const override;
     float LyingLifetime() const override;
     bool MayLeave() const override { return !hold; }
     void PlanFlight(const FPoint& from) override;
+    // The flight follows the rank star as it moves along the bar.
+    math::Vector3 FlightOffset(float t) const override;
 
 private:
     void UpdateHint(float dt);
     void CountTutorialStar();
 
     static inline bool flying = false;
+    static inline BarHook barHook;
 
     bool hold = false;
     bool soundPlayed = false;

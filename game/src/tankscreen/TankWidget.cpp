@@ -13,7 +13,10 @@
 #include "state/TankScreenState.h"
 #include "tank/CurrentTankReference.h"
 #include "tank/Tank.h"
+#include "tankscreen/ExperienceProgressPanel.h"
+#include "tankscreen/ExperienceStarPanel.h"
 #include "tankscreen/MoneyPanel.h"
+#include "tank/XpStar.h"
 #include "widgets/Panel.h"
 #include "widgets/Tooltip.h"
 
@@ -68,6 +71,7 @@ TankWidget::TankWidget(const std::string& name, const Xml::TiXmlElement& element
     Tooltip::MakeGlobal();
     MakeStates();
     CreatePanels();
+    InstallExperienceBarHook();
     AgeTanksForTimeAway();
     tank->LoadTank(true);
     tank->LoadTutorial(this);
@@ -115,6 +119,28 @@ TankWidget::~TankWidget()
         }
     }
     CurrentTankReference.reset();
+    XpStar::SetBarHook(nullptr);
+}
+
+// The stars in the tank fly to the bar while it is on screen and follow its
+// rank star.
+void TankWidget::InstallExperienceBarHook()
+{
+    XpStar::SetBarHook([this] {
+        ExperienceBarView view;
+        const auto bar = std::dynamic_pointer_cast<ExperienceProgressPanel>(GetPanelHandle("experienceProgressPanel"));
+        if (!bar)
+            return view;
+        view.onScreen = bar->GetState() == Panel::kAppearing || bar->GetState() == Panel::kShown;
+        view.storeOpened = storeOpened;
+        view.starOffset = bar->GetStarOffset();
+        return view;
+    });
+}
+
+ExperienceStarPanel* TankWidget::GetExperienceStarPanel() const
+{
+    return dynamic_cast<ExperienceStarPanel*>(GetPanelHandle("experienceStarPanel").get());
 }
 
 void TankWidget::AddPanel(const std::shared_ptr<Panel>& panel)
@@ -182,6 +208,8 @@ void TankWidget::Update(float dt)
     for (const PanelEntry& entry : panels)
         if (InActiveState(*entry.panel))
             entry.panel->Update(dt);
+    if (ExperienceStarPanel* star = GetExperienceStarPanel())
+        star->UpdateTexts(dt);
     if (MoneyPanel* money = GetMoneyPanel())
         money->UpdateFlyTexts(dt);
 }
@@ -333,9 +361,11 @@ void TankWidget::Draw()
     tank->DrawPurchaseTransitions();
     tank->DrawDisappearingTankCoins();
     tank->DrawDisappearingTankShells();
-    // No experience bar on screen yet: the stars hold and pop where they lie.
-    tank->DrawDisappearingXpStars(true);
+    ExperienceStarPanel* star = GetExperienceStarPanel();
+    tank->DrawDisappearingXpStars(!star || star->GetState() != Panel::kShown);
     DrawPanels();
+    if (star)
+        star->DrawTexts();
     if (MoneyPanel* money = GetMoneyPanel())
         money->DrawFlyTexts();
     if (Render::device)

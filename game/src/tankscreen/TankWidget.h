@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class ExperienceStarPanel;
 class MoneyPanel;
 class Panel;
 class Tank;
@@ -75,6 +76,9 @@ public:
     // The coin counter, whose flying texts the screen advances and draws
     // after its panels; null when the file made none.
     MoneyPanel* GetMoneyPanel() const;
+    // The rank star, whose rising texts the screen advances and draws after
+    // its panels; null when the file made none.
+    ExperienceStarPanel* GetExperienceStarPanel() const;
     const std::vector<PanelEntry>& GetPanels() const { return panels; }
     bool IsStoreOpened() const { return storeOpened; }
 
@@ -101,6 +105,7 @@ private:
     void ReloadPanels();
     void AppendPanel(const std::shared_ptr<Panel>& panel, int drawPriority);
     void AgeTanksForTimeAway();
+    void InstallExperienceBarHook();
 
     // The update's steps.
     void UpdateZoom(float dt);

@@ -9,6 +9,8 @@
 #include "tankscreen/BackgroundsPanel.h"
 #include "tankscreen/CursorPanel.h"
 #include "tankscreen/DesignPanel.h"
+#include "tankscreen/ExperienceProgressPanel.h"
+#include "tankscreen/ExperienceStarPanel.h"
 #include "tankscreen/FoodPanel.h"
 #include "tankscreen/FreeCoinButton.h"
 #include "tankscreen/HandToolPanels.h"
@@ -24,7 +26,8 @@ namespace {
 
 enum class PanelCondition { kAlways, kNeedMoreGames, kExtras, kNoExtras };
 
-using TankPanelMaker = std::function<std::shared_ptr<Panel>(int id)>;
+// The widget: for the panels that keep it or find the panels made before them.
+using TankPanelMaker = std::function<std::shared_ptr<Panel>(int id, TankWidget& widget)>;
 
 // One row of the panels file's name table: the class a "panel" element of
 // that "name" makes, when it is wanted, and the screen's handle on it.
@@ -39,16 +42,31 @@ struct TankPanelKind {
 template <class PanelClass>
 TankPanelMaker MakeTankPanel()
 {
-    return [](int id) { return std::make_shared<PanelClass>(id); };
+    return [](int id, TankWidget&) { return std::make_shared<PanelClass>(id); };
 }
 
 // The coin counter; with the shells in the hidden-object mode.
 TankPanelMaker MakeMoneyPanel()
 {
-    return [](int id) -> std::shared_ptr<Panel> {
+    return [](int id, TankWidget&) -> std::shared_ptr<Panel> {
         if (gameInfo.GetGameMode() == GameInfo::MODE_ISPY)
             return std::make_shared<JewelryPanel>(id);
         return std::make_shared<MoneyPanel>(id);
+    };
+}
+
+// The experience bar and its rank star: the star follows the bar made
+// before it in the file, and runs without one (logged) otherwise.
+TankPanelMaker MakeExperienceProgressPanel()
+{
+    return [](int id, TankWidget& widget) { return std::make_shared<ExperienceProgressPanel>(id, &widget); };
+}
+
+TankPanelMaker MakeExperienceStarPanel()
+{
+    return [](int id, TankWidget& widget) {
+        return std::make_shared<ExperienceStarPanel>(
+            id, std::dynamic_pointer_cast<ExperienceProgressPanel>(widget.GetPanelHandle("experienceProgressPanel")));
     };
 }
 
@@ -59,8 +77,9 @@ const std::vector<TankPanelKind>& TankPanelKinds()
     static const std::vector<TankPanelKind> kinds = {
         {"money", "MoneyPanel", C::kAlways, "moneyPanel", MakeMoneyPanel()},
         {"tankName", "TankNamePanel", C::kAlways, "tankNamePanel", {}},
-        {"experienceStar", "ExperienceStarPanel", C::kAlways, "experienceStarPanel", {}},
-        {"experienceProgress", "ExperienceProgressPanel", C::kAlways, "experienceProgressPanel", {}},
+        {"experienceStar", "ExperienceStarPanel", C::kAlways, "experienceStarPanel", MakeExperienceStarPanel()},
+        {"experienceProgress", "ExperienceProgressPanel", C::kAlways, "experienceProgressPanel",
+         MakeExperienceProgressPanel()},
         {"store", "StorePanel", C::kAlways, nullptr, MakeTankPanel<StorePanel>()},
         {"cursor", "CursorPanel", C::kAlways, nullptr, MakeTankPanel<CursorPanel>()},
         {"sponge", "SpongePanel", C::kAlways, "spongePanel", {}},
@@ -119,10 +138,10 @@ const TankPanelKind* FindTankPanelKind(const std::string& name)
 
 // The panel's class when the game has it: the screen's own, then one a
 // higher folder registered; a stand-in otherwise.
-std::shared_ptr<Panel> MakeTankPanelOfKind(const TankPanelKind& kind, int id)
+std::shared_ptr<Panel> MakeTankPanelOfKind(const TankPanelKind& kind, int id, TankWidget& widget)
 {
     if (kind.make)
-        return kind.make(id);
+        return kind.make(id, widget);
     if (HasPanelMaker(kind.name))
         return MakeRegisteredPanel(kind.name, id);
     return std::make_shared<StandInPanel>(id, kind.className);
@@ -161,7 +180,7 @@ bool TankWidget::CreatePanel(const std::string& fileName, rapidxml::xml_node<>* 
     }
     if (!TankPanelWanted(kind->condition))
         return false;
-    std::shared_ptr<Panel> panel = MakeTankPanelOfKind(*kind, id);
+    std::shared_ptr<Panel> panel = MakeTankPanelOfKind(*kind, id, *this);
     if (!panel)
         return false;
     if (kind->handle)

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr float kIconGap = 7.0f;
-
 template <class T>
 void AddKeys(KeyFrameSpline<T>& curve, std::initializer_list<std::pair<float, T>> keys)
 {
@@ -33,21 +31,27 @@ std::string FlyText::AmountText(int amount)
 
 FlyText::FlyText(const FPoint& origin, int amount, FPoint flight_, const std::string& iconTextureId,
                  float startDelay_)
+    : FlyText(origin, amount, flight_, iconTextureId, startDelay_, Look{kStyle})
+{
+}
+
+FlyText::FlyText(const FPoint& origin, int amount, FPoint flight_, const std::string& iconTextureId,
+                 float startDelay_, const Look& look)
     : startDelay(startDelay_), flight(flight_)
 {
     const std::string text = AmountText(amount);
     const int n = int(text.size());
-    const float width = float(TextPrinter(kStyle, text, FPoint()).GetTextWidth());
+    const float width = float(TextPrinter(look.style, text, FPoint()).GetTextWidth());
     const float spacing = width / float(n);
     Render::Texture* iconTexture = iconTextureId.empty() ? nullptr : GUI::FetchTexture(iconTextureId);
-    const float iconSpace = iconTexture ? float(iconTexture->GetImageRect().width) + kIconGap : 0.0f;
+    const float iconSpace = iconTexture ? float(iconTexture->GetImageRect().width) + look.iconGap : 0.0f;
     const FPoint rowStart(origin.x - (iconSpace + width) * 0.5f, origin.y);
 
     for (int i = iconTexture ? 0 : 1; i <= n; ++i) {
         const float d = std::fabs(2.0f * float(i) / float(n + 1) - 1.0f);
         auto letter = std::make_shared<Letter>(i == 0 ? iconTexture : nullptr);
         if (i > 0)
-            letter->printer = std::make_shared<TextPrinter>(kStyle, text.substr(std::size_t(i - 1), 1), FPoint());
+            letter->printer = std::make_shared<TextPrinter>(look.style, text.substr(std::size_t(i - 1), 1), FPoint());
         letters.push_back(letter);
         AddKeys<float>(letter->alphaCurve, {{0.0f, 0.0f}, {0.2f + 0.15f * d, 1.0f}, {0.8f - 0.15f * d, 1.0f},
                                             {1.0f, 0.0f}});

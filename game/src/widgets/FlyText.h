@@ -37,9 +37,17 @@ public:
         Render::Texture* icon;  // owned by the resource manager
     };
 
+    // The text style of the characters and the space between the icon and them.
+    struct Look {
+        std::string style;
+        float iconGap = 7.0f;  // pixels
+    };
+
     // The origin centres the row horizontally and is its line; an empty
     // icon id means no icon.
     FlyText(const FPoint& origin, int amount, FPoint flight, const std::string& iconTextureId, float startDelay);
+    FlyText(const FPoint& origin, int amount, FPoint flight, const std::string& iconTextureId, float startDelay,
+            const Look& look);
     ~FlyText();
 
     void Update(float dt);

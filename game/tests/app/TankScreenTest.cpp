@@ -33,6 +33,7 @@
 #include "tank/Tank.h"
 #include "tank/TankCoin.h"
 #include "tank/XpStar.h"
+#include "tankscreen/ExperienceProgressPanel.h"
 #include "tankscreen/TankWidget.h"
 #include "widgets/Button.h"
 #include "widgets/Popup.h"
@@ -424,6 +425,10 @@ TEST(TankScreen, MouseMovesCollectDroppedStarsAndCoinsAndADragRipplesTheWater)
         app.steps.push_back({[] { return OnTankScreen(); },
                              [&] {
                                  gameInfo.setGlobalBool("devMode", true);
+                                 // Within rank 5's span: the collected experience opens no
+                                 // rank-up popup over the drops.
+                                 gameInfo.setLocalInt("Rank", 5);
+                                 gameInfo.setLocalInt("Experience", gameInfo.GetExperienceForRank(4));
                                  app.capture = true;
                                  GUI::Widget* screen = Core::guiManager.getLayer("TankLayer")->getWidget("TankWidget");
                                  screen->AcceptMessage(Message("KeyPress", "57"));
@@ -518,8 +523,8 @@ TEST(TankScreen, MouseMovesCollectDroppedStarsAndCoinsAndADragRipplesTheWater)
 // The HUD's buttons in Panels.xml (screen points, y up).
 const IPoint kMenuHudButton(70, 730);
 const IPoint kStartMenuButton(180, 560);
-const IPoint kDesignHudButton(830, 680);
-const IPoint kBackgroundsHudButton(730, 680);
+const IPoint kDesignHudButton(830, 655);
+const IPoint kBackgroundsHudButton(730, 655);
 const IPoint kEyeHudButton(984, 40);
 const IPoint kMiddleUpgrade(460, 640);  // "Columns", the second upgrade of the row
 // The castle of the "Columns" upgrade, above the backgrounds list; previewed
@@ -931,6 +936,7 @@ IPoint PopupButtonPoint(const std::string& buttonName)
     return IPoint(-1, -1);
 }
 
+// The top popup of the popup layer has come fully into view.
 bool ExitQuestionShown()
 {
     PopupGroupWidget* group = ShownPopupGroup();
@@ -1135,3 +1141,100 @@ TEST(TankScreen, ADecorationDraggedOutOfTheDesignPanelStandsInTheTankInTheNextRu
 }
 
 }  // namespace
+
+namespace {
+
+// The experience bar's fill along its middle row (the light blue of its fill picture).
+int ExperienceBarFill(const std::vector<std::uint32_t>& picture)
+{
+    int count = 0;
+    for (int x = 766; x < 954; ++x) {
+        const std::uint32_t p = picture[std::size_t(747) * 1024 + std::size_t(x)];
+        count += (p & 0xFF) > 200 && (p >> 8 & 0xFF) > 150 ? 1 : 0;
+    }
+    return count;
+}
+
+std::shared_ptr<ExperienceProgressPanel> ShownExperienceBar()
+{
+    TankWidget* widget = ShownTankWidget();
+    return widget ? std::dynamic_pointer_cast<ExperienceProgressPanel>(widget->GetPanelHandle("experienceProgressPanel"))
+                  : nullptr;
+}
+
+}  // namespace
+
+// Collected experience fills the bar; at the next rank's need the rank star
+// flies along it, the rank rises and the rank-up stand-in opens over the
+// tank; its Ok takes it away, the star returns and the bar starts the new
+// rank empty.
+TEST(TankScreen, ExperienceFillsTheBarAndTheRankUpPopupOpensAndCloses)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    TestSupport::TempDir copy;
+    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
+
+    RunOnCopy(copy, [&] {
+        DrivenGameApplication app(30 * 60);
+        app.fixedStep = kStep;
+        int mark = 0;
+        int rankAfterRise = 0;
+        std::string popupName;
+        OpenAquarium(app, copy, true);
+        const auto pay = [](int experience) {
+            Message paid("AddExperience", experience);
+            Core::guiManager.getLayer("TankLayer")->getWidget("TankWidget")->AcceptMessage(paid);
+        };
+        app.steps.push_back({SettledIn(app, mark, "Tank"), [&] {
+                                 gameInfo.setLocalInt("Rank", 1);
+                                 gameInfo.setLocalInt("Experience", 10);
+                                 mark = app.frame;
+                             }});
+        app.steps.push_back({[&] { return app.frame >= mark + 30; }, [&] {
+                                 app.capture = true;
+                                 pay(50);
+                                 mark = app.frame;
+                             }});
+        app.steps.push_back({[&] { return app.frame >= mark + 30; }, [&] {
+                                 app.capture = true;
+                                 pay(40);
+                             }});
+        app.steps.push_back({ExitQuestionShown, [&] {
+                                 rankAfterRise = gameInfo.getLocalInt("Rank", 0);
+                                 popupName = ShownPopupGroup()->GetPopupName();
+                                 app.capture = true;
+                                 Click(PopupButtonPoint(popupName + "Ok"));
+                             }});
+        app.steps.push_back({[] {
+                                 const auto bar = ShownExperienceBar();
+                                 return Core::screen.GetMainLayerName() == "TankLayer" && bar &&
+                                        bar->GetRankUpPhase() == ExperienceProgressPanel::kIdle &&
+                                        bar->GetLevelState() == ExperienceProgressPanel::kFollowing;
+                             },
+                             [&] { mark = app.frame; }});
+        app.steps.push_back({[&] { return app.frame >= mark + 30; }, [&] {
+                                 app.capture = true;
+                                 app.Stop();
+                             }});
+        app.Start(false);
+        app.MainLoop();
+        app.Shutdown();
+
+        ASSERT_EQ(app.captured.size(), 4u);
+        KeepPicture(app.captured[1], "TankScreenExperienceBar.png");
+        KeepPicture(app.captured[2], "TankScreenRankUpPopup.png");
+        KeepPicture(app.captured[3], "TankScreenRankUpDone.png");
+        const int tenth = ExperienceBarFill(app.captured[0]);
+        const int sixTenths = ExperienceBarFill(app.captured[1]);
+        EXPECT_GT(sixTenths, tenth + 70) << "half the bar's 174 pixels more";
+        EXPECT_EQ(rankAfterRise, 2);
+        EXPECT_EQ(popupName, "RankUpPopup");
+        EXPECT_EQ(gameInfo.getLocalInt("Rank", 0), 2);
+        EXPECT_GT(ChangedAround(app.captured[1], app.captured[2], IPoint(512, 400)), 200) << "the popup";
+        EXPECT_LT(ChangedAround(app.captured[1], app.captured[3], IPoint(512, 400)), 100) << "the popup has gone";
+        EXPECT_LT(ExperienceBarFill(app.captured[3]), tenth + 5) << "rank 2 starts at its beginning";
+        EXPECT_GT(PixelsAround(app.captured[3], FPoint(742.0f, 722.0f), IsCoinGold), 100) << "the rank star is home";
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
+    });
+}
