@@ -668,7 +668,9 @@ int DifferingIn(const std::vector<std::uint32_t>& a, const std::vector<std::uint
     return count;
 }
 
-TEST(TankScreen, ANamedNewPlayerGetsTheTutorialArrowAndAClickInItsRectangleMovesOn)
+// The guide turtle swims in from the left; once it is there the step begins
+// and the turtle says the step's text until the step ends.
+TEST(TankScreen, ANamedNewPlayersGuideTurtleSwimsInAndAClickInTheStepsRectangleMovesOn)
 {
     const char* source = std::getenv("QUILLAR_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
@@ -678,7 +680,10 @@ TEST(TankScreen, ANamedNewPlayerGetsTheTutorialArrowAndAClickInItsRectangleMoves
         DrivenGameApplication app(30 * 30);
         app.fixedStep = kStep;
         std::vector<std::string> steps;
-        int shownAt = 0;
+        int shownAt = 0, activeAt = 0, clickedAt = 0;
+        IPoint turtleSeen(-1, -1);
+        bool speaking = false;
+        auto tutorial = []() -> const TankTutorial& { return ShownTank()->GetTutorial(); };
         app.steps.push_back({[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "MainMenu"; },
                              [&copy] {
                                  UserDataFolder = copy.File("home") + "/";
@@ -690,16 +695,37 @@ TEST(TankScreen, ANamedNewPlayerGetsTheTutorialArrowAndAClickInItsRectangleMoves
                                  Core::SeedRand(8);
                                  Core::LuaDoString("MainMenuHandler(Message(\"Aquarium\", \"press\"))");
                              }});
-        app.steps.push_back({[] { return OnTankScreen(); }, [&] { shownAt = app.frame; }});
-        // Within the first second a press in the step's rectangle is refused.
+        app.steps.push_back({[] { return OnTankScreen(); },
+                             [&] {
+                                 shownAt = app.frame;
+                                 app.capture = true;
+                             }});
+        // While the turtle swims in the step waits and refuses every press.
         app.steps.push_back({[&] { return app.frame >= shownAt + 10; },
                              [&] {
                                  steps.push_back(ShownTank()->GetTutorialStepName());
+                                 steps.push_back(tutorial().GetState() == 1 ? "waits" : "active too soon");
                                  steps.push_back(ShownTank()->MouseDown(IPoint(512, 400)) ? "taken" : "refused");
+                             }});
+        app.steps.push_back({[&] { return tutorial().GetState() == 2; },
+                             [&] {
+                                 activeAt = app.frame;
+                                 const math::Vector3 turtle = ShownTank()->GetTutorialTurtle()->GetPosition();
+                                 turtleSeen = TankView().Get2DScreenPosFrom3DSpacePos(turtle).ToIPoint();
+                             }});
+        // Within the step's first second a press in its rectangle is refused.
+        app.steps.push_back({[&] { return app.frame >= activeAt + 10; },
+                             [&] {
+                                 steps.push_back(ShownTank()->MouseDown(IPoint(512, 400)) ? "taken" : "refused");
+                                 speaking = ShownTank()->GetTutorialTurtle()->IsSpeaking();
                                  app.capture = true;
                              }});
-        app.steps.push_back({[&] { return app.frame >= shownAt + 45; }, [&] { Click(IPoint(512, 400)); }});
-        app.steps.push_back({[&] { return app.frame >= shownAt + 55; },
+        app.steps.push_back({[&] { return app.frame >= activeAt + 40; },
+                             [&] {
+                                 clickedAt = app.frame;
+                                 Click(IPoint(512, 400));
+                             }});
+        app.steps.push_back({[&] { return app.frame >= clickedAt + 30; },
                              [&] {
                                  steps.push_back(ShownTank()->GetTutorialStepName());
                                  app.capture = true;
@@ -709,13 +735,21 @@ TEST(TankScreen, ANamedNewPlayerGetsTheTutorialArrowAndAClickInItsRectangleMoves
         app.MainLoop();
         app.Shutdown();
 
-        EXPECT_EQ(steps, (std::vector<std::string>{"NewPlayer", "refused", "FirstPlay"}));
-        ASSERT_EQ(app.captured.size(), 2u);
-        KeepPicture(app.captured[0], "TankTutorial.png");
-        KeepPicture(app.captured[1], "TankTutorialNext.png");
+        EXPECT_EQ(steps, (std::vector<std::string>{"NewPlayer", "waits", "refused", "refused", "FirstPlay"}));
+        EXPECT_GT(activeAt - shownAt, 30) << "the step begins once the turtle has swum in";
+        EXPECT_TRUE(speaking);
+        ASSERT_EQ(app.captured.size(), 3u);
+        KeepPicture(app.captured[1], "TankTutorial.png");
+        KeepPicture(app.captured[2], "TankTutorialNext.png");
+        // The turtle stands in the left of the water, where the first
+        // picture (the turtle still out of view) shows the tank alone.
+        EXPECT_GT(turtleSeen.x, 60);
+        EXPECT_LT(turtleSeen.x, 400);
+        EXPECT_GT(DifferingIn(app.captured[0], app.captured[1], IRect(turtleSeen.x - 40, turtleSeen.y - 30, 80, 60)),
+                  1000);
         // The first step's arrow stands above (512, 400), pointing down into
         // its rectangle; the next step's points at the play button.
-        EXPECT_GT(DifferingIn(app.captured[0], app.captured[1], IRect(490, 405, 44, 60)), 400);
+        EXPECT_GT(DifferingIn(app.captured[1], app.captured[2], IRect(490, 405, 44, 60)), 400);
         EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
     });
 }
