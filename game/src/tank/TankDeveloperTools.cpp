@@ -94,6 +94,15 @@ Color FishPointColour(bool selected)
     return selected ? Color::FromRGB(255, 0, 0) : Color::FromRGB(0, 255, 0);
 }
 
+// The size of the first fish kind drawn with the model, 1 when none is.
+float PreviewFishSize(const std::string& model)
+{
+    for (int kind = 0; kind < gameInfo.GetFishDescriptionsCount(); ++kind)
+        if (gameInfo.GetFishDescription(kind).animationId == model)
+            return gameInfo.GetFishDescription(kind).size;
+    return 1.0f;
+}
+
 }  // namespace
 
 bool Tank::DeveloperToolsOn() const
@@ -334,15 +343,16 @@ void Tank::DrawFishPointPreview()
 }
 
 // Turned as a fish swimming along the direction is (first half round about
-// Y, then to the direction), five times the model's size, standing in the
-// point and looking ahead.
+// Y, then to the direction), as big as a fish of the model's kind, standing
+// in the point and looking ahead.
 void Tank::DrawPreviewFish(const math::Vector3& position, const math::Vector3& direction)
 {
     math::Matrix4 turn;
     math::Matrix4::RotationY(math::kPi).Multiply(ThreeD::GetDirectionRotation(direction), turn);
     SceneGraph::ModelNode& root = *previewFishModel->GetModel();
+    const float size = PreviewFishSize(GetPreloadedFishModelName());
     root.SetLocalTransform(turn);
-    root.MultiplyTransform(math::Matrix4::Scaling(5.0f, 5.0f, 5.0f));
+    root.MultiplyTransform(math::Matrix4::Scaling(size, size, size));
     root.MultiplyTransform(math::Matrix4::Translation(position));
     const math::Vector3 ahead = direction.Length() > 0.0f ? direction * (100.0f / direction.Length())
                                                           : math::Vector3(0.0f, 0.0f, 100.0f);

@@ -1060,3 +1060,83 @@ TEST(TankScreen, TheMenuShowsItsPanelsTheHelpComesAndGoesAndExitOkEndsTheGameSav
         EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
     });
 }
+
+namespace {
+
+// Pixels within 14 pixels of the point of the colour: nearly pure red or green.
+int ColourAround(const std::vector<std::uint32_t>& picture, const IPoint& point, bool red)
+{
+    int count = 0;
+    for (int y = point.y - 14; y <= point.y + 14; ++y)
+        for (int x = point.x - 14; x <= point.x + 14; ++x) {
+            if (x < 0 || y < 0 || x >= 1024 || y >= 768)
+                continue;
+            const std::uint32_t p = picture[std::size_t(y) * 1024 + std::size_t(x)];
+            const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+            const int strong = red ? r : g, weak = red ? g : r;
+            count += strong > 200 && weak < 70 && b < 70 ? 1 : 0;
+        }
+    return count;
+}
+
+}  // namespace
+
+// In developer mode the key G turns the decoration frames on; a press on the
+// chest selects it, and its two fish points show: the preview fish standing
+// in each (over its square) and the numbers below them, the selected first
+// one's in red, the other's in green.
+TEST(TankScreen, InDeveloperModeThePressedDecorationsFishPointsShowWithThePreviewFish)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    TestSupport::TempDir copy;
+    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
+    RunOnCopy(copy, [&] {
+        DrivenGameApplication app(30 * 30);
+        app.fixedStep = kStep;
+        FedClick click;
+        bool selected = false, framesOn = false;
+        std::vector<IPoint> points, numbers;
+        OpenAquarium(app, copy, true);
+        app.steps.push_back({[] { return OnTankScreen() && ShownDecoration("Pirate_Chest"); },
+                             [&] {
+                                 gameInfo.setGlobalBool("devMode", true);
+                                 app.capture = true;
+                                 Platform::PostMessage({Platform::WM_CHAR, 'g', 0});
+                             }});
+        app.steps.push_back({[&] { return !app.capture; },
+                             [&] {
+                                 click.at = DecorationMiddle(*ShownDecoration("Pirate_Chest"));
+                                 click.frame = app.frame + 2;
+                             }});
+        app.steps.push_back({[&] { return click.Step(app.frame); },
+                             [&] {
+                                 BeautyMover* chest = ShownDecoration("Pirate_Chest");
+                                 framesOn = showDecorationFrames;
+                                 selected = ShownTank()->GetSelectedDecoration().get() == chest;
+                                 for (int i = 0; i < chest->GetFishPointDescriptionsSize(); ++i) {
+                                     const FPoint at = TankView().Get2DScreenPosFrom3DSpacePos(
+                                         chest->GetFishPointDescription(i).GetPos());
+                                     points.push_back(at.ToIPoint());
+                                     numbers.push_back(IPoint(int(at.x), int(at.y) + 50 + 7));
+                                 }
+                                 app.capture = true;
+                             }});
+        app.steps.push_back({[&] { return !app.capture; }, [&] { app.Stop(); }});
+        app.Start(false);
+        app.MainLoop();
+        app.Shutdown();
+
+        EXPECT_TRUE(framesOn);
+        EXPECT_TRUE(selected);
+        ASSERT_EQ(points.size(), 2u);
+        ASSERT_EQ(app.captured.size(), 2u);
+        KeepPicture(app.captured[1], "TankFishPointPreview.png");
+        const auto& before = app.captured[0];
+        const auto& preview = app.captured[1];
+        EXPECT_GT(ColourAround(preview, numbers[0], true), ColourAround(before, numbers[0], true) + 8);
+        EXPECT_GT(ColourAround(preview, numbers[1], false), ColourAround(before, numbers[1], false) + 8);
+        EXPECT_GT(ChangedAround(before, preview, points[0]), 100) << "the preview fish";
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
+    });
+}

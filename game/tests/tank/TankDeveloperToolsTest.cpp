@@ -200,6 +200,10 @@ protected:
                                     "<Resources><ModelAnimations group=\"Preview\"><animation id=\"angelFish\" path=\"" +
                                         dir.Path() + "/angelFish.xml\"/></ModelAnimations></Resources>");
         Core::resourceManager.LoadResourceFile("PreviewResources.xml");
+        FishDescription angelfish;
+        angelfish.animationId = "angelFish";
+        angelfish.size = 1.5f;
+        GameInfoTestAccess::Fishes().push_back(angelfish);
         previewText = kPreviewDecorations;
         Core::ParseXmlInPlace(previewDocument, previewText.data(), "preview decorations");
         rock = std::make_shared<BeautyMover>(previewDocument.first_node()->first_node("Rock"), "beauty", "Rock",
@@ -246,11 +250,11 @@ TEST_F(TankFishPointPreview, EachFishPointShowsItsSquareRedWhenSelectedAndThePre
     EXPECT_NEAR(placed.GetTranslation().x, last.x, 1e-3);
     EXPECT_NEAR(placed.GetTranslation().y, last.y, 1e-3);
     EXPECT_NEAR(placed.GetTranslation().z, last.z, 1e-3);
-    // Five times the model's size, its nose (-z before the half turn) along
-    // the point's direction -z.
+    // The size of the model's fish kind, its nose (-z before the half turn)
+    // along the point's direction -z.
     const math::Vector3 nose = math::Vector3(0.0f, 0.0f, -1.0f).TransformNormal(placed);
     EXPECT_NEAR(nose.x, 0.0f, 1e-3);
-    EXPECT_NEAR(nose.z, -5.0f, 1e-3);
+    EXPECT_NEAR(nose.z, -1.5f, 1e-3);
 }
 
 TEST_F(TankFishPointPreview, NothingIsPreviewedWithKeyZeroHeldTheFramesOffOrNoSelection)
