@@ -544,12 +544,20 @@ bool StateShown(const char* state)
            TankWidget::activeWidgetStates == std::set<std::string>{state};
 }
 
-// A step's condition: the screen has been in the state for a second (mark:
-// the last frame it was not).
+// A tutorial step is on screen and waits for the guide turtle to swim in;
+// until it is there the step takes no input.
+bool TutorialWaitsForItsGuide()
+{
+    const std::shared_ptr<Tank> tank = ShownTank();
+    return tank && tank->GetTutorial().GetState() == 1;
+}
+
+// A step's condition: the screen has been in the state, with no tutorial step
+// waiting for its guide, for a second (mark: the last frame it was not).
 std::function<bool()> SettledIn(DrivenGameApplication& app, int& mark, const char* state)
 {
     return [&app, &mark, state] {
-        if (!StateShown(state)) {
+        if (!StateShown(state) || TutorialWaitsForItsGuide()) {
             mark = app.frame;
             return false;
         }
