@@ -74,10 +74,10 @@ function SetNewBehaviour(v)
     fish:SetBehaviour(PickPastime(), VariableSet())
 end
 
-function TutorialFishSetNewBehaviour()
-    fish = tutorialFish
-    fish:SetBehaviour("BEHAVIOUR_IDLE_SWIMMING", VariableSet())
-end
+-- The tutorial's guide turtle chooses no pastime of its own: once its
+-- queue is done it rests out of view (and the tank neither moves nor draws
+-- it) until the next step calls it (see FishStartTutorial).
+function TutorialFishSetNewBehaviour() end
 
 ---------------------------------------------------------------------------
 -- Behaviours
@@ -168,10 +168,8 @@ function Init_BEHAVIOUR_APPEARANCE(v)
 end
 function Finish_BEHAVIOUR_APPEARANCE(v) end
 
-function Init_BEHAVIOUR_TUTORIAL(v)
-    fish:AddActionToQueue_TurningToPlayer(1.5)
-    fish:AddActionToQueue_AddMimic("BIG_SMILE", 1, 1, 0, 0.5)
-end
+-- The guide turtle, made out of view on the left, waits there.
+function Init_BEHAVIOUR_TUTORIAL(v) end
 function Finish_BEHAVIOUR_TUTORIAL(v) end
 
 -- Looking at a decoration: v holds "lookingAtDecorationUniqueId" and the
@@ -387,11 +385,40 @@ function FishOpenTank(v)
     end
 end
 
--- The guide turtle is already in the tank: the shown step becomes active.
+-- The guide turtle. A shown step calls it: it swims in from the left to its
+-- place (or stays there), turns to the player, lets the step begin
+-- ("EndWaitTurtle") and says the step's text, "Tutorial_" .. the step's id,
+-- for as long as the step is on screen. A finished step sends it back out of
+-- view. Without a guide (no turtle kind in the fish table) the step begins
+-- at once.
+local TURTLE_PLACE = Vector3(170, 300, -100)
+local TURTLE_HOME = Vector3(-400, 400, 0)
+local TURTLE_SPEED = 320
+local TUTORIAL_TALK_TIME = 3600
+
 function FishStartTutorial(message)
-    SendToTankWidget(Message("EndWaitTurtle"))
+    local turtle = tutorialFish
+    if turtle == nil then
+        SendToTankWidget(Message("EndWaitTurtle"))
+        return
+    end
+    fish = turtle
+    turtle:ClearAllActions()
+    turtle:AddActionToQueue_AddMovePoint(TURTLE_PLACE, Vector3(1, 0, 0), TURTLE_SPEED)
+    turtle:AddActionToQueue_TurningToPlayer(0.6)
+    turtle:AddEndMessageToLastAction(Message("EndWaitTurtle"))
+    turtle:AddActionToQueue_AddTalkTimeText("Tutorial_" .. message:getData(), TUTORIAL_TALK_TIME)
 end
-function FishFinishTutorial(id) end
+
+function FishFinishTutorial(id)
+    local turtle = tutorialFish
+    if turtle == nil then
+        return
+    end
+    fish = turtle
+    turtle:ClearAllActions()
+    turtle:AddActionToQueue_AddMovePoint(TURTLE_HOME, Vector3(-1, 0, 0), TURTLE_SPEED)
+end
 function OnSkipTutorial(id) end
 function TutorialBackupFunc() end
 function FishFromMatch3ToTank(data) end

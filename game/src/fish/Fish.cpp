@@ -180,16 +180,20 @@ void Fish::DrawShadow()
 {
     if (!shadowTexture)
         return;
-    Render::RenderDeviceInterface& device = *Render::device;
-    const math::Vector3 position = path->Pos();
-    device.PushMatrix();
     Render::PushAlpha(ShadowAlpha());
-    device.Translate(math::Vector3(position.x, 0.0f, position.z));
-    device.ScaleUniform(0.7f);
-    const IRect picture = shadowTexture->GetImageRect();
-    device.Translate(math::Vector3(-float(picture.width) / 2.0f, -float(picture.height) / 2.0f, 0.0f));
-    shadowTexture->Draw(IPoint(0, 0));
+    DrawFloorShadow(*shadowTexture, path->Pos(), 0.7f);
     Render::PopAlpha();
+}
+
+void Fish::DrawFloorShadow(Render::Texture& shadow, const math::Vector3& position, float scale)
+{
+    Render::RenderDeviceInterface& device = *Render::device;
+    device.PushMatrix();
+    device.Translate(math::Vector3(position.x, 0.0f, position.z));
+    device.ScaleUniform(scale);
+    const IRect picture = shadow.GetImageRect();
+    device.Translate(math::Vector3(-float(picture.width) / 2.0f, -float(picture.height) / 2.0f, 0.0f));
+    shadow.Draw(IPoint(0, 0));
     device.PopMatrix();
 }
 

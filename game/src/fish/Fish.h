@@ -246,6 +246,8 @@ public:
     const math::Vector3& GetWanderVector() const { return wanderVector; }
 
     static constexpr float kShadowFadeHeight = 300.0f;
+    // The shadow picture centred on the floor under the tank point, scaled.
+    static void DrawFloorShadow(Render::Texture& shadow, const math::Vector3& position, float scale);
 
 private:
     Fish(const FishCreateInfo& info, const FishDescription& description);

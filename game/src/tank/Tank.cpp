@@ -160,9 +160,12 @@ void Tank::Draw()
 void Tank::DrawItems()
 {
     SortTankItemsForDrawing(items);
-    TankProjectionScope projection(true);
-    DrawTankItemsInPasses(items);
-    DrawSelectedDecorationFrame();
+    {
+        TankProjectionScope projection(true);
+        DrawTankItemsInPasses(items);
+        DrawFishPointPreview();
+    }
+    DrawFishPointNumbers();
 }
 
 void Tank::DrawOverlay()

@@ -16,6 +16,7 @@
 #include <vector>
 
 class BaseTankItem;
+class Eyes;
 class Fish;
 class FoodPiece;
 class GregariousGroup;
@@ -29,6 +30,7 @@ class Widget;
 }
 
 namespace Render {
+class ModelAnimation;
 class ShaderProgram;
 class Target;
 }  // namespace Render
@@ -142,7 +144,18 @@ public:
     // Rewrites the selected decoration's element in the decorations file,
     // keeping the old file as ".bak"; false, logged, when nothing was written.
     bool SaveSelectedDecoration(const std::string& fileName);
-    void DrawSelectedDecorationFrame();
+    // Inside the tank's projection, after the items: each fish point of the
+    // selected decoration (until the key 0 is held) as a square, red for
+    // the selected point and green for the others, the fish shadow on the
+    // floor under it and the preview fish standing in it; then the
+    // decoration's frame.
+    void DrawFishPointPreview();
+    // After the projection: each previewed point's number below it.
+    void DrawFishPointNumbers();
+    // The model of the developer's preview fish: "batfish" in the
+    // hidden-object mode, else "angelFish".
+    static std::string GetPreloadedFishModelName();
+    const std::shared_ptr<Render::ModelAnimation>& GetPreviewFishModel() const { return previewFishModel; }
     void ResetSelectedDecoration();
     // "pollution" and "maxPollution", Z_NEAR or Z_FAR while Q or W is held,
     // and with the frames on the save label and the decoration's own overlay.
@@ -274,6 +287,13 @@ private:
     bool DeveloperToolsOn() const;
     void SendDeveloperEdit();
     void SendDeveloperEditMessage(const Message& message);
+    // The preview fish, made on the first preview (not in the match-3-only
+    // program); false without its model.
+    bool MakePreviewFish();
+    // The fish points of the selected decoration the preview shows: none
+    // while the tools are off, the first ones up to a held key 0.
+    int PreviewedFishPointCount() const;
+    void DrawPreviewFish(const math::Vector3& position, const math::Vector3& direction);
     void ChooseDeveloperDecoration(const std::shared_ptr<BaseTankItem>& item);
     // tankMode and the player's "CurTankState" for it.
     void EnterScreenState(int mode);
@@ -393,6 +413,9 @@ private:
     std::shared_ptr<BaseTankItem> selectedDecoration;  // the decoration the developer tools edit
     int selectedFishPoint = 0;
     PeriodicEvent devRepeatTimer{0.01f};
+    std::shared_ptr<Render::ModelAnimation> previewFishModel;
+    std::shared_ptr<Eyes> previewFishEyes;
+    bool previewFishTried = false;  // the model is looked up once
     EffectsContainer rippleEffects;        // drawn over the items without the shader
     EffectsContainer rippleNormalEffects;  // drawn into the ripple target only
     Render::ShaderProgram* rippleShader = nullptr;  // not owned

@@ -1,8 +1,9 @@
 // The developer's decoration tools: with "devMode" and the decoration frames
-// on, the keys edit the selected decoration's borders and fish points, the
-// overlay shows the pollution and the clipping planes, and the text "SAVE
-// SELECTED DECORATION" writes the decoration back into the decorations file;
-// "RESET DECORATION" builds it again from that file.
+// on, the keys edit the selected decoration's borders and fish points, a
+// preview fish stands in each of its fish points, the overlay shows the
+// pollution and the clipping planes, and the text "SAVE SELECTED
+// DECORATION" writes the decoration back into the decorations file; "RESET
+// DECORATION" builds it again from that file.
 #include "tank/Tank.h"
 
 #include "aquarium/BaseTankItem.h"
@@ -15,11 +16,18 @@
 #include "core/xml/XmlShape.h"
 #include "decor/Beauty.h"
 #include "decor/BeautyMover.h"
+#include "fish/Eyes.h"
+#include "fish/Fish.h"
+#include "gui/WidgetTextures.h"
 #include "gui/InputSystemImpl.h"
 #include "platform/AtomicFile.h"
 #include "render/DrawHelpers.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/text/Font.h"
+#include "resources/ModelAnimation.h"
+#include "resources/ResourceManager.h"
+#include "scene/graph/Animation.h"
+#include "scene/graph/ModelNode.h"
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
 
@@ -45,6 +53,7 @@ const char* const kDevSaveLabel = "SAVE SELECTED DECORATION";
 const IPoint kDevSaveLabelPos(10, 300);
 const char* const kDevResetLabel = "RESET DECORATION";
 const IPoint kDevResetLabelPos(10, 500);
+const char* const kFishPointFont = "a_RoundSans14";
 
 bool DevKeyHeld(int key)
 {
@@ -77,6 +86,21 @@ void PrintDevText(int x, int y, const std::string& text, const Color& colour, in
     Render::PushColor(colour);
     Render::PrintString(x, y, text, 1.0f, align, false);
     Render::PopColor();
+}
+
+// Red for the selected fish point, green for the others.
+Color FishPointColour(bool selected)
+{
+    return selected ? Color::FromRGB(255, 0, 0) : Color::FromRGB(0, 255, 0);
+}
+
+// The size of the first fish kind drawn with the model, 1 when none is.
+float PreviewFishSize(const std::string& model)
+{
+    for (int kind = 0; kind < gameInfo.GetFishDescriptionsCount(); ++kind)
+        if (gameInfo.GetFishDescription(kind).animationId == model)
+            return gameInfo.GetFishDescription(kind).size;
+    return 1.0f;
 }
 
 }  // namespace
@@ -250,13 +274,106 @@ bool Tank::SaveSelectedDecoration(const std::string& fileName)
     return true;
 }
 
-// Inside the tank's projection, after the items.
-void Tank::DrawSelectedDecorationFrame()
+std::string Tank::GetPreloadedFishModelName()
 {
-    if (!DeveloperToolsOn())
+    return gameInfo.GetGameMode() == GameInfo::MODE_ISPY ? "batfish" : "angelFish";
+}
+
+bool Tank::MakePreviewFish()
+{
+    if (previewFishTried || gameInfo.getGlobalBool("match3_only", false))
+        return previewFishModel != nullptr;
+    previewFishTried = true;
+    const std::string name = GetPreloadedFishModelName();
+    previewFishModel = Core::resourceManager.GetModelAnimation(name);
+    if (!previewFishModel || !previewFishModel->GetModel()) {
+        Core::LogError("Tank: no model \"" + name + "\" for the fish-point preview; the points show without a fish");
+        previewFishModel.reset();
+        return false;
+    }
+    for (auto& [track, animation] : previewFishModel->GetModel()->GetAnimations())
+        animation->SetWeight(0.0f);
+    previewFishEyes = std::make_shared<Eyes>(previewFishModel, math::Vector3(0.0f, 0.0f, 1.0f), name);
+    previewFishEyes->Set_STATE_LOOKING_AT_THE_POINT(0.01f, math::Vector3(0.0f, 0.0f, 1.0f), 0.0f, 0.0f);
+    return true;
+}
+
+int Tank::PreviewedFishPointCount() const
+{
+    const auto* decoration = dynamic_cast<const BeautyMover*>(selectedDecoration.get());
+    if (!DeveloperToolsOn() || !decoration)
+        return 0;
+    const int points = decoration->GetFishPointDescriptionsSize();
+    return DevKeyHeld('0') ? 0 : points;
+}
+
+void Tank::DrawFishPointPreview()
+{
+    auto* decoration = dynamic_cast<BeautyMover*>(selectedDecoration.get());
+    if (!DeveloperToolsOn() || !decoration || !Render::device)
         return;
-    if (auto* decoration = dynamic_cast<BeautyMover*>(selectedDecoration.get()))
-        decoration->DrawDebugFrame();
+    Render::RenderDeviceInterface& device = *Render::device;
+    const int count = PreviewedFishPointCount();
+    Render::Texture* shadow = count > 0 ? GUI::FetchTexture("FishShadow") : nullptr;
+    const bool withFish = count > 0 && MakePreviewFish();
+    const math::Matrix4 identity = math::Matrix4().SetIdentity();
+    for (int i = 0; i < count; ++i) {
+        const Beauty::FishPointDescription point = decoration->GetFishPointDescription(i);
+        // The models leave their own world matrix behind: each part starts
+        // from the tank's.
+        device.PushMatrix();
+        device.LoadMatrix(identity);
+        device.Translate(point.GetPos() - math::Vector3(10.0f, 10.0f, 0.0f));
+        device.SetTexturing(false);
+        Render::PushColor(FishPointColour(i == selectedFishPoint));
+        Render::DrawRectF(0.0f, 0.0f, 20.0f, 20.0f);
+        Render::PopColor();
+        device.SetTexturing(true);
+        device.LoadMatrix(identity);
+        if (shadow)
+            Fish::DrawFloorShadow(*shadow, point.GetPos(), 1.0f);
+        if (withFish)
+            DrawPreviewFish(point.GetPos(), point.GetDirection());
+        device.PopMatrix();
+    }
+    device.PushMatrix();
+    device.LoadMatrix(identity);
+    decoration->DrawDebugFrame();
+    device.PopMatrix();
+}
+
+// Turned as a fish swimming along the direction is (first half round about
+// Y, then to the direction), as big as a fish of the model's kind, standing
+// in the point and looking ahead.
+void Tank::DrawPreviewFish(const math::Vector3& position, const math::Vector3& direction)
+{
+    math::Matrix4 turn;
+    math::Matrix4::RotationY(math::kPi).Multiply(ThreeD::GetDirectionRotation(direction), turn);
+    SceneGraph::ModelNode& root = *previewFishModel->GetModel();
+    const float size = PreviewFishSize(GetPreloadedFishModelName());
+    root.SetLocalTransform(turn);
+    root.MultiplyTransform(math::Matrix4::Scaling(size, size, size));
+    root.MultiplyTransform(math::Matrix4::Translation(position));
+    const math::Vector3 ahead = direction.Length() > 0.0f ? direction * (100.0f / direction.Length())
+                                                          : math::Vector3(0.0f, 0.0f, 100.0f);
+    previewFishEyes->SetPointToLookAt(position + ahead);
+    previewFishEyes->Update(direction, position, 0.0f);
+    previewFishModel->Update(0.0f);
+    previewFishModel->Draw();
+}
+
+void Tank::DrawFishPointNumbers()
+{
+    const auto* decoration = dynamic_cast<const BeautyMover*>(selectedDecoration.get());
+    const int count = PreviewedFishPointCount();
+    if (count == 0 || !Render::device)
+        return;
+    Render::BindFont(kFishPointFont);
+    for (int i = 0; i < count; ++i) {
+        const FPoint at = TankView().Get2DScreenPosFrom3DSpacePos(decoration->GetFishPointDescription(i).GetPos());
+        PrintDevText(int(at.x), int(at.y) + 50, std::to_string(i + 1), FishPointColour(i == selectedFishPoint),
+                     Render::AlignCenter);
+    }
 }
 
 void Tank::DrawDeveloperOverlay()

@@ -552,12 +552,20 @@ bool StateShown(const char* state)
            TankWidget::activeWidgetStates == std::set<std::string>{state};
 }
 
-// A step's condition: the screen has been in the state for a second (mark:
-// the last frame it was not).
+// A tutorial step is on screen and waits for the guide turtle to swim in;
+// until it is there the step takes no input.
+bool TutorialWaitsForItsGuide()
+{
+    const std::shared_ptr<Tank> tank = ShownTank();
+    return tank && tank->GetTutorial().GetState() == 1;
+}
+
+// A step's condition: the screen has been in the state, with no tutorial step
+// waiting for its guide, for a second (mark: the last frame it was not).
 std::function<bool()> SettledIn(DrivenGameApplication& app, int& mark, const char* state)
 {
     return [&app, &mark, state] {
-        if (!StateShown(state)) {
+        if (!StateShown(state) || TutorialWaitsForItsGuide()) {
             mark = app.frame;
             return false;
         }
@@ -676,7 +684,9 @@ int DifferingIn(const std::vector<std::uint32_t>& a, const std::vector<std::uint
     return count;
 }
 
-TEST(TankScreen, ANamedNewPlayerGetsTheTutorialArrowAndAClickInItsRectangleMovesOn)
+// The guide turtle swims in from the left; once it is there the step begins
+// and the turtle says the step's text until the step ends.
+TEST(TankScreen, ANamedNewPlayersGuideTurtleSwimsInAndAClickInTheStepsRectangleMovesOn)
 {
     const char* source = std::getenv("QUILLAR_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
@@ -686,7 +696,10 @@ TEST(TankScreen, ANamedNewPlayerGetsTheTutorialArrowAndAClickInItsRectangleMoves
         DrivenGameApplication app(30 * 30);
         app.fixedStep = kStep;
         std::vector<std::string> steps;
-        int shownAt = 0;
+        int shownAt = 0, activeAt = 0, clickedAt = 0;
+        IPoint turtleSeen(-1, -1);
+        bool speaking = false;
+        auto tutorial = []() -> const TankTutorial& { return ShownTank()->GetTutorial(); };
         app.steps.push_back({[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "MainMenu"; },
                              [&copy] {
                                  UserDataFolder = copy.File("home") + "/";
@@ -698,16 +711,37 @@ TEST(TankScreen, ANamedNewPlayerGetsTheTutorialArrowAndAClickInItsRectangleMoves
                                  Core::SeedRand(8);
                                  Core::LuaDoString("MainMenuHandler(Message(\"Aquarium\", \"press\"))");
                              }});
-        app.steps.push_back({[] { return OnTankScreen(); }, [&] { shownAt = app.frame; }});
-        // Within the first second a press in the step's rectangle is refused.
+        app.steps.push_back({[] { return OnTankScreen(); },
+                             [&] {
+                                 shownAt = app.frame;
+                                 app.capture = true;
+                             }});
+        // While the turtle swims in the step waits and refuses every press.
         app.steps.push_back({[&] { return app.frame >= shownAt + 10; },
                              [&] {
                                  steps.push_back(ShownTank()->GetTutorialStepName());
+                                 steps.push_back(tutorial().GetState() == 1 ? "waits" : "active too soon");
                                  steps.push_back(ShownTank()->MouseDown(IPoint(512, 400)) ? "taken" : "refused");
+                             }});
+        app.steps.push_back({[&] { return tutorial().GetState() == 2; },
+                             [&] {
+                                 activeAt = app.frame;
+                                 const math::Vector3 turtle = ShownTank()->GetTutorialTurtle()->GetPosition();
+                                 turtleSeen = TankView().Get2DScreenPosFrom3DSpacePos(turtle).ToIPoint();
+                             }});
+        // Within the step's first second a press in its rectangle is refused.
+        app.steps.push_back({[&] { return app.frame >= activeAt + 10; },
+                             [&] {
+                                 steps.push_back(ShownTank()->MouseDown(IPoint(512, 400)) ? "taken" : "refused");
+                                 speaking = ShownTank()->GetTutorialTurtle()->IsSpeaking();
                                  app.capture = true;
                              }});
-        app.steps.push_back({[&] { return app.frame >= shownAt + 45; }, [&] { Click(IPoint(512, 400)); }});
-        app.steps.push_back({[&] { return app.frame >= shownAt + 55; },
+        app.steps.push_back({[&] { return app.frame >= activeAt + 40; },
+                             [&] {
+                                 clickedAt = app.frame;
+                                 Click(IPoint(512, 400));
+                             }});
+        app.steps.push_back({[&] { return app.frame >= clickedAt + 30; },
                              [&] {
                                  steps.push_back(ShownTank()->GetTutorialStepName());
                                  app.capture = true;
@@ -717,13 +751,21 @@ TEST(TankScreen, ANamedNewPlayerGetsTheTutorialArrowAndAClickInItsRectangleMoves
         app.MainLoop();
         app.Shutdown();
 
-        EXPECT_EQ(steps, (std::vector<std::string>{"NewPlayer", "refused", "FirstPlay"}));
-        ASSERT_EQ(app.captured.size(), 2u);
-        KeepPicture(app.captured[0], "TankTutorial.png");
-        KeepPicture(app.captured[1], "TankTutorialNext.png");
+        EXPECT_EQ(steps, (std::vector<std::string>{"NewPlayer", "waits", "refused", "refused", "FirstPlay"}));
+        EXPECT_GT(activeAt - shownAt, 30) << "the step begins once the turtle has swum in";
+        EXPECT_TRUE(speaking);
+        ASSERT_EQ(app.captured.size(), 3u);
+        KeepPicture(app.captured[1], "TankTutorial.png");
+        KeepPicture(app.captured[2], "TankTutorialNext.png");
+        // The turtle stands in the left of the water, where the first
+        // picture (the turtle still out of view) shows the tank alone.
+        EXPECT_GT(turtleSeen.x, 60);
+        EXPECT_LT(turtleSeen.x, 400);
+        EXPECT_GT(DifferingIn(app.captured[0], app.captured[1], IRect(turtleSeen.x - 40, turtleSeen.y - 30, 80, 60)),
+                  1000);
         // The first step's arrow stands above (512, 400), pointing down into
         // its rectangle; the next step's points at the play button.
-        EXPECT_GT(DifferingIn(app.captured[0], app.captured[1], IRect(490, 405, 44, 60)), 400);
+        EXPECT_GT(DifferingIn(app.captured[1], app.captured[2], IRect(490, 405, 44, 60)), 400);
         EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
     });
 }
@@ -1235,6 +1277,86 @@ TEST(TankScreen, ExperienceFillsTheBarAndTheRankUpPopupOpensAndCloses)
         EXPECT_LT(ChangedAround(app.captured[1], app.captured[3], IPoint(512, 400)), 100) << "the popup has gone";
         EXPECT_LT(ExperienceBarFill(app.captured[3]), tenth + 5) << "rank 2 starts at its beginning";
         EXPECT_GT(PixelsAround(app.captured[3], FPoint(742.0f, 722.0f), IsCoinGold), 100) << "the rank star is home";
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
+    });
+}
+
+namespace {
+
+// Pixels within 14 pixels of the point of the colour: nearly pure red or green.
+int ColourAround(const std::vector<std::uint32_t>& picture, const IPoint& point, bool red)
+{
+    int count = 0;
+    for (int y = point.y - 14; y <= point.y + 14; ++y)
+        for (int x = point.x - 14; x <= point.x + 14; ++x) {
+            if (x < 0 || y < 0 || x >= 1024 || y >= 768)
+                continue;
+            const std::uint32_t p = picture[std::size_t(y) * 1024 + std::size_t(x)];
+            const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+            const int strong = red ? r : g, weak = red ? g : r;
+            count += strong > 200 && weak < 70 && b < 70 ? 1 : 0;
+        }
+    return count;
+}
+
+}  // namespace
+
+// In developer mode the key G turns the decoration frames on; a press on the
+// chest selects it, and its two fish points show: the preview fish standing
+// in each (over its square) and the numbers below them, the selected first
+// one's in red, the other's in green.
+TEST(TankScreen, InDeveloperModeThePressedDecorationsFishPointsShowWithThePreviewFish)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    TestSupport::TempDir copy;
+    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
+    RunOnCopy(copy, [&] {
+        DrivenGameApplication app(30 * 30);
+        app.fixedStep = kStep;
+        FedClick click;
+        bool selected = false, framesOn = false;
+        std::vector<IPoint> points, numbers;
+        OpenAquarium(app, copy, true);
+        app.steps.push_back({[] { return OnTankScreen() && ShownDecoration("Pirate_Chest"); },
+                             [&] {
+                                 gameInfo.setGlobalBool("devMode", true);
+                                 app.capture = true;
+                                 Platform::PostMessage({Platform::WM_CHAR, 'g', 0});
+                             }});
+        app.steps.push_back({[&] { return !app.capture; },
+                             [&] {
+                                 click.at = DecorationMiddle(*ShownDecoration("Pirate_Chest"));
+                                 click.frame = app.frame + 2;
+                             }});
+        app.steps.push_back({[&] { return click.Step(app.frame); },
+                             [&] {
+                                 BeautyMover* chest = ShownDecoration("Pirate_Chest");
+                                 framesOn = showDecorationFrames;
+                                 selected = ShownTank()->GetSelectedDecoration().get() == chest;
+                                 for (int i = 0; i < chest->GetFishPointDescriptionsSize(); ++i) {
+                                     const FPoint at = TankView().Get2DScreenPosFrom3DSpacePos(
+                                         chest->GetFishPointDescription(i).GetPos());
+                                     points.push_back(at.ToIPoint());
+                                     numbers.push_back(IPoint(int(at.x), int(at.y) + 50 + 7));
+                                 }
+                                 app.capture = true;
+                             }});
+        app.steps.push_back({[&] { return !app.capture; }, [&] { app.Stop(); }});
+        app.Start(false);
+        app.MainLoop();
+        app.Shutdown();
+
+        EXPECT_TRUE(framesOn);
+        EXPECT_TRUE(selected);
+        ASSERT_EQ(points.size(), 2u);
+        ASSERT_EQ(app.captured.size(), 2u);
+        KeepPicture(app.captured[1], "TankFishPointPreview.png");
+        const auto& before = app.captured[0];
+        const auto& preview = app.captured[1];
+        EXPECT_GT(ColourAround(preview, numbers[0], true), ColourAround(before, numbers[0], true) + 8);
+        EXPECT_GT(ColourAround(preview, numbers[1], false), ColourAround(before, numbers[1], false) + 8);
+        EXPECT_GT(ChangedAround(before, preview, points[0]), 100) << "the preview fish";
         EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
     });
 }

@@ -1,7 +1,8 @@
 // The sample behaviour scripts (data/LoadBehaviours.lua) drive fish without a
 // script error: a loner swims, turns, glances and reacts to taps on the
 // glass, talks and thinks in balloons; school fish swim with their school; a
-// fish that goes for food ends its meal.
+// fish that goes for food ends its meal; the tutorial's guide turtle swims in
+// to talk for a step and out of view again.
 #include "FishBehaviourFixture.h"
 
 #include "aquarium/Velocity.h"
@@ -115,6 +116,39 @@ TEST_F(SampleBehavioursTest, AFishGoingForFoodEndsItsMeal)
     fish->Update(0.1f);
     EXPECT_NE(fish->GetBehaviour(), "BEHAVIOUR_FEEDING");
     EXPECT_THAT(log.Text(), Not(HasSubstr("LUA: Error in call")));
+}
+
+}  // namespace
+
+namespace {
+
+// The tutorial's guide turtle rests out of view until a step calls it: it
+// swims to its place and talks there, and a finished step sends it back out
+// of view, where its queue runs dry and it rests again.
+TEST_F(SampleBehavioursTest, TheGuideTurtleSwimsInToTalkForAStepAndBackOutOfViewWhenItEnds)
+{
+    LogCapture log;
+    FishCreateInfo info = Info();
+    info.position = math::Vector3(-400.0f, 400.0f, 0.0f);
+    std::shared_ptr<Fish> turtle = Fish::Create(info);
+    turtle->SetTutorialFish(true);
+    EXPECT_EQ(turtle->GetActionsQueueSize(), 0) << "it rests";
+
+    Core::LuaDoString("FishStartTutorial(Message(\"ShowTutorial\", \"NewPlayer\"))");
+    EXPECT_EQ(turtle->GetActionsQueueSize(), 4) << "swim, turn, the step's message, talk";
+    for (int step = 0; step < 80; ++step)
+        turtle->Update(0.1f);
+    EXPECT_EQ(turtle->GetActionsQueueSize(), 1) << "it talks";
+    EXPECT_TRUE(turtle->IsSpeaking());
+    EXPECT_LT(turtle->GetPosition().Distance(math::Vector3(170.0f, 300.0f, -100.0f)), 30.0f);
+
+    Core::LuaDoString("FishFinishTutorial(\"NewPlayer\")");
+    for (int step = 0; step < 100 && turtle->GetActionsQueueSize() > 0; ++step)
+        turtle->Update(0.1f);
+    EXPECT_EQ(turtle->GetActionsQueueSize(), 0);
+    EXPECT_FALSE(turtle->IsSpeaking());
+    EXPECT_LT(turtle->GetPosition().x, 0.0f) << "out of view";
+    EXPECT_THAT(log.Text(), Not(HasSubstr("LUA:")));
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include "core/xml/XmlShape.h"
 #include "decor/Beauty.h"
 #include "decor/BeautyMover.h"
+#include "fixtures/FakeFishModel.h"
 #include "fixtures/HeldKey.h"
 #include "platform/EventTranslation.h"
+#include "resources/ModelAnimation.h"
+#include "scene/graph/ModelNode.h"
 #include "platform/WindowMessages.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -16,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -176,6 +180,98 @@ TEST_F(TankDeveloperTools, ResetBuildsTheSelectedDecorationAgainFromTheFileWhere
     EXPECT_FLOAT_EQ(fresh->GetSizeMultiplier(), 1.5f);
     EXPECT_TRUE(fresh->IsMirrored());
     gameInfo.setGlobalString("Decorations", "");
+}
+
+// A decoration with two fish points, one looking along +x, one along -z.
+constexpr const char* kPreviewDecorations = R"(<Decorations>
+  <Rock><fPoints>
+    <fPoint><pos x="10" y="40" z="20"/><gr x="1" y="0" z="0"/><lookTo x="0" y="40"/></fPoint>
+    <fPoint><pos x="-30" y="60" z="10"/><gr x="0" y="0" z="-1"/><lookTo x="0" y="60"/></fPoint>
+  </fPoints></Rock>
+</Decorations>)";
+
+class TankFishPointPreview : public TankDeveloperTools {
+protected:
+    void SetUp() override
+    {
+        TankDeveloperTools::SetUp();
+        MakeFakeFishModel(dir.Path(), EveryFishTrack(), "angelFish.xml");
+        TestSupport::WriteWholeFile("PreviewResources.xml",
+                                    "<Resources><ModelAnimations group=\"Preview\"><animation id=\"angelFish\" path=\"" +
+                                        dir.Path() + "/angelFish.xml\"/></ModelAnimations></Resources>");
+        Core::resourceManager.LoadResourceFile("PreviewResources.xml");
+        FishDescription angelfish;
+        angelfish.animationId = "angelFish";
+        angelfish.size = 1.5f;
+        GameInfoTestAccess::Fishes().push_back(angelfish);
+        previewText = kPreviewDecorations;
+        Core::ParseXmlInPlace(previewDocument, previewText.data(), "preview decorations");
+        rock = std::make_shared<BeautyMover>(previewDocument.first_node()->first_node("Rock"), "beauty", "Rock",
+                                             math::Vector3(300.0f, 0.0f, -500.0f), 1.0f, false, "");
+        tank.SelectDecoration(rock);
+    }
+
+    // The untextured 20 x 20 squares drawn, by colour.
+    std::vector<std::string> SquareColours() const
+    {
+        std::vector<std::string> colours;
+        for (const std::string& call : device.Calls({"DrawQuad"}))
+            for (const char* colour : {"0xFFFF0000", "0xFF00FF00"})
+                if (call.find("[20 20 0]") != std::string::npos && call.find(colour) != std::string::npos)
+                    colours.push_back(colour == std::string("0xFFFF0000") ? "red" : "green");
+        return colours;
+    }
+
+    std::string previewText;
+    rapidxml::xml_document<> previewDocument;
+    std::shared_ptr<BeautyMover> rock;
+};
+
+TEST_F(TankFishPointPreview, EachFishPointShowsItsSquareRedWhenSelectedAndThePreviewFishStandsInIt)
+{
+    {
+        HeldKey two(SDL_SCANCODE_2, SDLK_2);
+        tank.RunDeveloperKeys(0.02f);
+    }
+    ASSERT_EQ(tank.GetSelectedFishPoint(), 1);
+    device.device.ClearCalls();
+    tank.DrawFishPointPreview();
+    EXPECT_EQ(SquareColours(), (std::vector<std::string>{"green", "red"}));
+    const auto translates = device.Calls({"Translate("});
+    for (int i = 0; i < 2; ++i) {
+        const math::Vector3 corner = rock->GetFishPointDescription(i).GetPos() - math::Vector3(10.0f, 10.0f, 0.0f);
+        std::ostringstream expected;
+        expected << "Translate([" << corner.x << ' ' << corner.y << ' ' << corner.z << "])";
+        EXPECT_NE(std::find(translates.begin(), translates.end(), expected.str()), translates.end()) << expected.str();
+    }
+    ASSERT_NE(tank.GetPreviewFishModel(), nullptr);
+    const math::Matrix4& placed = tank.GetPreviewFishModel()->GetModel()->GetLocalTransform();
+    const math::Vector3 last = rock->GetFishPointDescription(1).GetPos();
+    EXPECT_NEAR(placed.GetTranslation().x, last.x, 1e-3);
+    EXPECT_NEAR(placed.GetTranslation().y, last.y, 1e-3);
+    EXPECT_NEAR(placed.GetTranslation().z, last.z, 1e-3);
+    // The size of the model's fish kind, its nose (-z before the half turn)
+    // along the point's direction -z.
+    const math::Vector3 nose = math::Vector3(0.0f, 0.0f, -1.0f).TransformNormal(placed);
+    EXPECT_NEAR(nose.x, 0.0f, 1e-3);
+    EXPECT_NEAR(nose.z, -1.5f, 1e-3);
+}
+
+TEST_F(TankFishPointPreview, NothingIsPreviewedWithKeyZeroHeldTheFramesOffOrNoSelection)
+{
+    {
+        HeldKey zero(SDL_SCANCODE_0, SDLK_0);
+        tank.DrawFishPointPreview();
+    }
+    EXPECT_TRUE(SquareColours().empty()) << "key 0";
+    EXPECT_EQ(tank.GetPreviewFishModel(), nullptr) << "no fish stood anywhere yet";
+    showDecorationFrames = false;
+    tank.DrawFishPointPreview();
+    showDecorationFrames = true;
+    tank.SelectDecoration(nullptr);
+    tank.DrawFishPointPreview();
+    tank.DrawFishPointNumbers();
+    EXPECT_TRUE(SquareColours().empty());
 }
 
 }  // namespace
