@@ -2,9 +2,12 @@
 
 #include "editors/Combobox.h"
 #include "editors/ComboboxEditable.h"
+#include "editors/ConfirmDialog.h"
 #include "editors/EditCell.h"
 #include "editors/EditCellList.h"
 #include "editors/EditPropertyDesc.h"
+#include "editors/ObjectEditWindow.h"
+#include "editors/ObjectListView.h"
 #include "gui/WidgetTypeRegistry.h"
 #include "hiddenobject/ISpyField.h"
 
@@ -17,6 +20,9 @@ void InstallHiddenObjectEditorParts()
         return std::make_shared<EditCellList>(title, titleBox, columnWidth);
     };
     ISpyField::readEditorTypes = &ReadEditorTypes;
+    FieldObjectWindow::make = [](ISpyField& field) { return std::make_shared<ObjectEditWindow>(field); };
+    FieldConfirmBox::make = [] { return std::make_shared<ConfirmDialog>(); };
+    FieldObjectList::make = [] { return std::make_shared<ObjectListView>(); };
 }
 
 void RegisterHiddenObjectEditor()

@@ -12,9 +12,22 @@
 #include "render/RenderDeviceInterface.h"
 #include "sprites/DisplayObject2D.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 const Color kISpyEditorFrameColour = Color::FromRGBA(0, 128, 255, 225);
+constexpr int kISpyEditorShiftKey = 16;  // the Windows virtual-key codes
+constexpr int kISpyEditorArrowRepeat = 15;
+
+struct ISpyEditorArrow {
+    int key;
+    FPoint step;
+};
+// In the order they are asked: Left, Right, Up, Down (y grows upwards).
+const ISpyEditorArrow kISpyEditorArrowSteps[] = {
+    {37, FPoint(-1, 0)}, {39, FPoint(1, 0)}, {38, FPoint(0, 1)}, {40, FPoint(0, -1)}};
 
 }  // namespace
 
@@ -92,8 +105,13 @@ void ISpyEditor::MouseMove(const IPoint& point)
     }
     const FPoint step(point - dragPoint);
     dragPoint = point;
-    shown->display->position = shown->display->position + step;
-    for (const auto* tied : {shown->GetShadows(), shown->GetOverlays()}) {
+    MoveShown(*shown, step);
+}
+
+void ISpyEditor::MoveShown(ISpySprite& shown, const FPoint& step) const
+{
+    shown.display->position = shown.display->position + step;
+    for (const auto* tied : {shown.GetShadows(), shown.GetOverlays()}) {
         if (!tied)
             continue;
         for (const auto& sprite : *tied)
@@ -101,6 +119,25 @@ void ISpyEditor::MouseMove(const IPoint& point)
                 sprite->display->position = sprite->display->position + step;
     }
     Message moved("RefreshEditWindowPos");
-    moved.getVariables().setFPoint("pos", shown->display->position);
+    moved.getVariables().setFPoint("pos", shown.display->position);
     SendToISpyWidget(moved);
+}
+
+void ISpyEditor::UpdateArrows(float)
+{
+    const std::shared_ptr<ISpySprite> shown = GetShown();
+    if (!on || !arrowsEnabled || !shown || !shown->display)
+        return;
+    if (repeat == 0 || Core::inputSystem.IsKeyDown(kISpyEditorShiftKey)) {
+        const auto held = std::find_if(std::begin(kISpyEditorArrowSteps), std::end(kISpyEditorArrowSteps),
+                                       [](const auto& arrow) { return Core::inputSystem.IsKeyDown(arrow.key); });
+        if (held == std::end(kISpyEditorArrowSteps)) {
+            repeat = 0;
+            return;
+        }
+        MoveShown(*shown, held->step);
+        repeat = kISpyEditorArrowRepeat;
+    }
+    if (repeat > 0)
+        --repeat;
 }
