@@ -6,6 +6,7 @@
 #include "editors/EditCell.h"
 #include "editors/EditCellList.h"
 #include "editors/EditPropertyDesc.h"
+#include "editors/GroupEditorWidget.h"
 #include "editors/ObjectEditWindow.h"
 #include "editors/ObjectListView.h"
 #include "gui/WidgetTypeRegistry.h"
@@ -30,4 +31,5 @@ void RegisterHiddenObjectEditor()
     InstallHiddenObjectEditorParts();
     Core::RegisterWidgetType("Combobox", &Combobox::Create);
     Core::RegisterWidgetType("ComboboxEditable", &ComboboxEditable::Create);
+    Core::RegisterWidgetType("GroupEditorWidget", &GroupEditorWidget::Create);
 }

@@ -5,6 +5,6 @@
 // edit windows, the object list and the confirmation box.
 void InstallHiddenObjectEditorParts();
 
-// The parts installed, and the layer types "Combobox" and
-// "ComboboxEditable" registered.
+// The parts installed, and the layer types "Combobox", "ComboboxEditable"
+// and "GroupEditorWidget" registered.
 void RegisterHiddenObjectEditor();

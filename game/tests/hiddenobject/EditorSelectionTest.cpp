@@ -1,4 +1,5 @@
 #include "FieldFixture.h"
+#include "KeptMessagesWidget.h"
 
 #include "core/messages/Message.h"
 #include "editors/ConfirmDialog.h"
@@ -22,18 +23,6 @@
 namespace {
 
 using ::testing::ElementsAre;
-
-// A widget that keeps the messages it receives.
-class KeptMessagesWidget : public GUI::Widget {
-public:
-    explicit KeptMessagesWidget(const std::string& name) : GUI::Widget(name) {}
-    static GUI::Widget* Create(const Xml::TiXmlElement& element)
-    {
-        return new KeptMessagesWidget(element.Attribute("name") ? element.Attribute("name") : "");
-    }
-    void AcceptMessage(const Message& message) override { received.push_back(message); }
-    std::vector<Message> received;
-};
 
 // The editor's parts over a field, with the screen widget ("ISpyWidget" on
 // "ISpyLayer") a recorder.
