@@ -10,6 +10,7 @@
 #include "hiddenobject/ISpyDefinitions.h"
 #include "hiddenobject/ISpyField.h"
 #include "hiddenobject/ISpySprite.h"
+#include "render/DrawHelpers.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/Texture.h"
 #include "render/text/Font.h"
@@ -267,15 +268,17 @@ void GroupEditorWidget::DrawPanel()
 {
     Render::device->PushMatrix();
     Render::device->Translate(math::Vector3(float(panelOrigin.x), float(panelOrigin.y + itemScroll), 0.0f));
-    Render::BindFont("plainsans");
     for (const ItemRecord& record : records) {
         Render::device->PushMatrix();
         Render::device->Translate(math::Vector3(float(record.position.x), float(record.position.y), 0.0f));
         const IRect box(0, 0, kRecordDrawWidth, kRecordHeight);
         Render::device->PushClipRect(box, true, true, true, true);
         FillEditorRect(box, record.selected ? Color::FromRGB(255, 125, 125) : Color::FromRGB(255, 255, 255));
+        // The white captions' font, tinted dark on the light boxes.
         Render::BindFont("plainsans");
+        Render::PushColor(Color::FromRGB(20, 20, 20));
         Render::PrintString(1, 1, record.label, 1.0f, Render::AlignLeft, false);
+        Render::PopColor();
         Render::device->PopClipRect();
         Render::device->PopMatrix();
     }

@@ -294,13 +294,18 @@ bool ObjectEditWindow::AllRowsValid()
 void ObjectEditWindow::WriteToXml(Xml::TiXmlElement& element)
 {
     // Only what the rows rewrite goes: the element's other children (its
-    // effects, its child sprites) stay in the level.
-    for (const char* rewritten : {"attributes", "text0", "text1"})
-        while (Xml::TiXmlElement* child = element.FirstChildElement(rewritten))
+    // effects, its child sprites) stay in the level, and so do the
+    // "attributes" of a type without rows.
+    const bool typeRows = int(rows.size()) > generalCount;
+    std::vector<const char*> rewritten = {"text0", "text1"};
+    if (typeRows)
+        rewritten.push_back("attributes");
+    for (const char* name : rewritten)
+        while (Xml::TiXmlElement* child = element.FirstChildElement(name))
             element.RemoveChild(child);
     for (int i = 0; i < generalCount && std::size_t(i) < rows.size(); ++i)
         WriteGeneralRow(rows[std::size_t(i)], element);
-    if (int(rows.size()) <= generalCount)
+    if (!typeRows)
         return;
     Xml::TiXmlElement& attributes = *element.InsertEndChild(Xml::TiXmlElement("attributes"))->ToElement();
     for (std::size_t i = std::size_t(generalCount); i < rows.size(); ++i) {

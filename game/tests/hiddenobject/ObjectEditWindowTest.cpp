@@ -166,6 +166,15 @@ TEST_F(ObjectEditWindowTest, ApplyKeepsTheElementsEffectsAndChildSprites)
     EXPECT_EQ(rebuilt.FirstChildElement("attributes")->NextSiblingElement("attributes"), nullptr);
 }
 
+TEST_F(ObjectEditWindowTest, ATypeWithoutRowsKeepsTheElementsAttributes)
+{
+    Xml::TiXmlElement& element = *field->objects[0]->element;
+    element.FirstChildElement("attributes")->SetAttribute("fish_anchor", "true");
+    Window(0).WriteToXml(element);
+    ASSERT_NE(element.FirstChildElement("attributes"), nullptr);
+    EXPECT_STREQ(element.FirstChildElement("attributes")->Attribute("fish_anchor"), "true");
+}
+
 TEST_F(ObjectEditWindowTest, TheTypeChooserRebuildsOnlyForAnotherType)
 {
     ObjectEditWindow& window = Window(1);
