@@ -6,6 +6,7 @@
 #include "extras/ExtrasSceneObjects.h"
 #include "extras/ExtrasWidget.h"
 #include "app/Application.h"
+#include "editors/GroupEditorWidget.h"
 #include "editors/ObjectEditWindow.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3ScreenRun.h"
@@ -769,6 +770,8 @@ TEST(GameStart, TheEditorsObjectWindowMovesTheSelectedObjectToATypedX)
         int at = 0;
         float movedX = -1.0f;
         std::string movedId, windowX;
+        std::size_t groupsShown = 0;
+        bool groupEditorClosed = false;
         auto make = [&](int show, bool fullScreen, const std::string& key) {
             auto made = std::make_unique<DrivenApplication>(show, fullScreen, key, outcome);
             DrivenApplication* app = made.get();
@@ -838,12 +841,29 @@ TEST(GameStart, TheEditorsObjectWindowMovesTheSelectedObjectToATypedX)
                                       }
                                       app->capture = true;
                                   }});
-            app->steps.push_back({[app] { return !app->capture; }, [app] { app->Stop(); }});
+            // F6: the group editor, filled with the level's groups; Escape closes it.
+            app->steps.push_back({[app] { return !app->capture; }, mark([post] { post(Platform::WM_KEYDOWN, 0x75); })});
+            app->steps.push_back({after(30), [app, &groupsShown] {
+                                      Layer* layer = Core::guiManager.getLayer("EditGroup");
+                                      auto* groups = layer ? dynamic_cast<GroupEditorWidget*>(layer->getWidget("EditGroup"))
+                                                           : nullptr;
+                                      if (groups && Core::screen.IsLayerOnScreen("EditGroup"))
+                                          groupsShown = groups->groupNames.size();
+                                      app->capture = true;
+                                  }});
+            app->steps.push_back({[app] { return !app->capture; }, mark([post] { post(Platform::WM_KEYDOWN, 0x1B); })});
+            app->steps.push_back({after(30), [app, &groupEditorClosed] {
+                                      groupEditorClosed = !Core::screen.IsLayerOnScreen("EditGroup");
+                                      app->Stop();
+                                  }});
             return std::unique_ptr<GameApplication>(std::move(made));
         };
         EXPECT_EQ(RunGame({"quillar3", "-ISpyMode"}, make), 0);
-        ASSERT_EQ(outcome.captured.size(), 2u);
+        ASSERT_EQ(outcome.captured.size(), 3u);
         EXPECT_EQ(windowX, "300") << "typed into the x row";
+        EXPECT_GT(groupsShown, 0u);
+        EXPECT_TRUE(groupEditorClosed);
+        KeepPicture(outcome.captured[2], "EditorGroupEditor.png");
         EXPECT_EQ(movedX, 300.0f) << movedId;
         const auto& before = outcome.captured[0];
         const auto& after = outcome.captured[1];
