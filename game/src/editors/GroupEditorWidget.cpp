@@ -32,15 +32,6 @@ constexpr int kGroupKeyEscape = -27, kGroupKeyEnter = -13, kGroupKeyUp = -38, kG
 const IPoint kPreviewCentre(380, 460);
 constexpr int kPreviewSide = 160;
 
-std::vector<EditCell> GroupEditorCellsOf(const rapidxml::xml_node<char>* parent)
-{
-    std::vector<EditCell> read;
-    for (const rapidxml::xml_node<char>* cell = parent ? parent->first_node("cell") : nullptr; cell;
-         cell = cell->next_sibling("cell"))
-        read.emplace_back(*cell);
-    return read;
-}
-
 void ToField(const Message& message)
 {
     if (ISpyField::currentField)
@@ -79,11 +70,11 @@ void GroupEditorWidget::ReadCells()
         Core::LogError(std::string(kGroupEditorSettings) + ": no settings; the group editor has no buttons");
         return;
     }
-    cells = GroupEditorCellsOf(root->first_node("GroupEditor"));
+    cells = ReadEditCells(root->first_node("GroupEditor"));
     // Each group editor made adds the cells that are not there yet: twice
     // the same cell would run its key twice.
     std::vector<EditCell>& shared = EditRowList::SharedItemEditorCells();
-    for (const EditCell& cell : GroupEditorCellsOf(root->first_node("EditList"))) {
+    for (const EditCell& cell : ReadEditCells(root->first_node("EditList"))) {
         const bool known = std::any_of(shared.begin(), shared.end(),
                                        [&](const EditCell& kept) { return kept.command == cell.command; });
         if (!known)

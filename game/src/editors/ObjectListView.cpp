@@ -22,8 +22,10 @@ const IRect ObjectListView::area(10, 70, 180, 200);
 
 ObjectListView::ObjectListView()
 {
-    for (int i = 0; i < kRowCount; ++i)
-        rows.emplace_back(area.x, area.y + area.height - kObjectListRowHeight * (i + 1), area.width, kObjectListRowHeight);
+    for (int i = 0; i < kRowCount; ++i) {
+        const int top = area.y + area.height - kObjectListRowHeight * (i + 1);
+        rows.emplace_back(area.x, top, area.width, kObjectListRowHeight);
+    }
 }
 
 bool ObjectListView::Click(const IPoint& point)

@@ -667,6 +667,34 @@ double ChangedShare(const std::vector<std::uint32_t>& a, const std::vector<std::
     return double(changed) / all;
 }
 
+// A copy of the install folder with the README's developer settings, without
+// splashes.
+void MakeDeveloperInstallCopy(const TestSupport::TempDir& copy)
+{
+    MakeInstallCopy(copy, true);
+    std::string settings = TestSupport::ReadWholeFile(copy.File("dev/Settings_pers.xml"));
+    settings.replace(settings.find("numOfSplashes=\"2\""), 17, "numOfSplashes=\"0\"");
+    TestSupport::WriteWholeFile(copy.File("bin/Settings_pers.xml"), settings);
+}
+
+// Steps timed from the frame of the last marked action.
+struct MarkedFrames {
+    DrivenApplication* app;
+    int at = 0;
+
+    std::function<bool()> After(int frames)
+    {
+        return [this, frames] { return app->frame > at + frames; };
+    }
+    std::function<void()> Mark(std::function<void()> act)
+    {
+        return [this, act] {
+            act();
+            at = app->frame;
+        };
+    }
+};
+
 }  // namespace
 
 // In developer mode (the README's developer settings file): F2 shows the
@@ -678,27 +706,20 @@ double ChangedShare(const std::vector<std::uint32_t>& a, const std::vector<std::
 TEST(GameStart, TheDeveloperKeysRestartAsASilhouetteLevelAndWalkThroughTheScenes)
 {
     TestSupport::TempDir copy;
-    MakeInstallCopy(copy, true);
-    std::string settings = TestSupport::ReadWholeFile(copy.File("dev/Settings_pers.xml"));
-    settings.replace(settings.find("numOfSplashes=\"2\""), 17, "numOfSplashes=\"0\"");
-    TestSupport::WriteWholeFile(copy.File("bin/Settings_pers.xml"), settings);
+    MakeDeveloperInstallCopy(copy);
     TestSupport::InFreshProcess(copy.Path(), [&] {
         TestSupport::ScopedEnvironment environment;
         environment.Set("XDG_DATA_HOME", copy.File("home"));
         Outcome outcome;
-        int at = 0;
+        MarkedFrames frames{nullptr};
         int kindAfterF9 = -1;
         auto make = [&](int show, bool fullScreen, const std::string& key) {
             auto made = std::make_unique<DrivenApplication>(show, fullScreen, key, outcome);
             DrivenApplication* app = made.get();
             app->fixedStep = 1.0f / 60;
-            auto after = [app, &at](int frames) { return [app, &at, frames] { return app->frame > at + frames; }; };
-            auto mark = [app, &at](std::function<void()> act) {
-                return [app, &at, act] {
-                    act();
-                    at = app->frame;
-                };
-            };
+            frames.app = app;
+            auto after = [&frames](int count) { return frames.After(count); };
+            auto mark = [&frames](std::function<void()> act) { return frames.Mark(std::move(act)); };
             auto press = [](std::uintptr_t virtualKey) { Platform::PostMessage({Platform::WM_KEYDOWN, virtualKey, 0}); };
             app->steps.push_back({[] { return Settled("MainMenu"); }, [] { Click(kPlayButton); }});
             app->steps.push_back({[] { return Settled("ISpyLayer"); }, mark([] {})});
@@ -759,15 +780,12 @@ TEST(GameStart, TheDeveloperKeysRestartAsASilhouetteLevelAndWalkThroughTheScenes
 TEST(GameStart, TheEditorsObjectWindowMovesTheSelectedObjectToATypedX)
 {
     TestSupport::TempDir copy;
-    MakeInstallCopy(copy, true);
-    std::string settings = TestSupport::ReadWholeFile(copy.File("dev/Settings_pers.xml"));
-    settings.replace(settings.find("numOfSplashes=\"2\""), 17, "numOfSplashes=\"0\"");
-    TestSupport::WriteWholeFile(copy.File("bin/Settings_pers.xml"), settings);
+    MakeDeveloperInstallCopy(copy);
     TestSupport::InFreshProcess(copy.Path(), [&] {
         TestSupport::ScopedEnvironment environment;
         environment.Set("XDG_DATA_HOME", copy.File("home"));
         Outcome outcome;
-        int at = 0;
+        MarkedFrames frames{nullptr};
         float movedX = -1.0f;
         std::string movedId, windowX;
         std::size_t groupsShown = 0;
@@ -776,19 +794,16 @@ TEST(GameStart, TheEditorsObjectWindowMovesTheSelectedObjectToATypedX)
             auto made = std::make_unique<DrivenApplication>(show, fullScreen, key, outcome);
             DrivenApplication* app = made.get();
             app->fixedStep = 1.0f / 60;
-            auto after = [app, &at](int frames) { return [app, &at, frames] { return app->frame > at + frames; }; };
-            auto mark = [app, &at](std::function<void()> act) {
-                return [app, &at, act] {
-                    act();
-                    at = app->frame;
-                };
-            };
+            frames.app = app;
+            auto after = [&frames](int count) { return frames.After(count); };
+            auto mark = [&frames](std::function<void()> act) { return frames.Mark(std::move(act)); };
             auto post = [](std::uint32_t kind, std::uintptr_t code) { Platform::PostMessage({kind, code, 0}); };
             auto window = [] {
                 ISpyField* field = ISpyField::currentField;
-                if (!field || field->selectedObject < 0 || std::size_t(field->selectedObject) >= field->editorHandles.size())
+                const std::size_t selected = field ? std::size_t(field->selectedObject) : 0;
+                if (!field || field->selectedObject < 0 || selected >= field->editorHandles.size())
                     return static_cast<ObjectEditWindow*>(nullptr);
-                return dynamic_cast<ObjectEditWindow*>(field->editorHandles[std::size_t(field->selectedObject)].get());
+                return dynamic_cast<ObjectEditWindow*>(field->editorHandles[selected].get());
             };
             auto rowPoint = [window](const char* name) {
                 ObjectEditWindow* shown = window();
@@ -845,8 +860,8 @@ TEST(GameStart, TheEditorsObjectWindowMovesTheSelectedObjectToATypedX)
             app->steps.push_back({[app] { return !app->capture; }, mark([post] { post(Platform::WM_KEYDOWN, 0x75); })});
             app->steps.push_back({after(30), [app, &groupsShown] {
                                       Layer* layer = Core::guiManager.getLayer("EditGroup");
-                                      auto* groups = layer ? dynamic_cast<GroupEditorWidget*>(layer->getWidget("EditGroup"))
-                                                           : nullptr;
+                                      GUI::Widget* widget = layer ? layer->getWidget("EditGroup") : nullptr;
+                                      auto* groups = dynamic_cast<GroupEditorWidget*>(widget);
                                       if (groups && Core::screen.IsLayerOnScreen("EditGroup"))
                                           groupsShown = groups->groupNames.size();
                                       app->capture = true;

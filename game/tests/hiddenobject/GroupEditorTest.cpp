@@ -189,6 +189,26 @@ TEST_F(GroupEditorTest, TheRecordsTakeKeysAndClicksOnlyWithinTheirHitBox)
     EXPECT_THAT(QueuedNames(), ElementsAre("PopLayer"));
 }
 
+TEST_F(GroupEditorTest, ThePairListsGrowShrinkAndSelectTogether)
+{
+    editor->AcceptMessage(Message("Command", "cell_delete_pair"));
+    EXPECT_TRUE(editor->pairNamesA.empty()) << "nothing before the objects are listed";
+    field->AcceptMessage(Message("InitGroupEditor"));
+    ASSERT_EQ(editor->pairNamesA.size(), 8u);
+    editor->AcceptMessage(Message("Command", "cell_insert_pair"));
+    EXPECT_EQ(editor->pairNamesA.size(), 9u);
+    EXPECT_EQ(editor->pairNamesB.size(), 9u);
+    editor->AcceptMessage(Message("Command", "cell_delete_pair"));
+    editor->AcceptMessage(Message("Command", "cell_delete_pair"));
+    EXPECT_EQ(editor->pairNamesA.size(), 7u);
+    EXPECT_EQ(editor->pairNamesB.size(), 7u);
+
+    ClickRow(editor->pairListB, 3);
+    EXPECT_EQ(editor->pairListB.ActiveRow(), 3);
+    editor->AcceptMessage(Message("Refresh"));
+    EXPECT_EQ(editor->pairListA.selected, 3) << "A follows the row chosen in B";
+}
+
 TEST_F(GroupEditorTest, NamesFromTheComboboxBecomeTheRecordsNamesAndItsXml)
 {
     field->AcceptMessage(Message("InitGroupEditor"));

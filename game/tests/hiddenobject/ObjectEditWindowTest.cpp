@@ -27,7 +27,8 @@ const char* const kWindowSettings =
     "<ISpySettings><Editor/><Types>"
     "<Type name='General'><item name='id' type='string'/><item name='x' type='int'/><item name='y' type='int'/>"
     "<item name='snd' type='sound'/></Type>"
-    "<Type name='Note'><item name='text' type='string'/><item name='comment' type='string' value='optionality_'/></Type>"
+    "<Type name='Note'><item name='text' type='string'/>"
+    "<item name='comment' type='string' value='optionality_'/></Type>"
     "<Type name='Swing'><item name='off_x' type='int'/></Type>"
     "</Types></ISpySettings>";
 // The apply button's pictures share the level's 16x8 picture.
