@@ -17,7 +17,9 @@
 
 namespace {
 
-const Color kISpyEditorFrameColour = Color::FromRGBA(0, 128, 255, 225);
+// The frame of a selected item, and of a selected plain sprite.
+const Color kISpyEditorItemFrame = Color::FromRGBA(0, 128, 255, 225);
+const Color kISpyEditorSpriteFrame = Color::FromRGBA(255, 128, 0, 225);
 constexpr int kISpyEditorShiftKey = 16;  // the Windows virtual-key codes
 constexpr int kISpyEditorArrowRepeat = 15;
 
@@ -79,10 +81,12 @@ void ISpyEditor::Draw() const
                       math::Round(bounds.yEnd - bounds.yStart));
     const FPoint position = shown->display->position;
     Render::device->SetTexturing(false);
-    Render::PushColor(kISpyEditorFrameColour);
+    Color colour = isItem ? kISpyEditorItemFrame : kISpyEditorSpriteFrame;
+    Render::PushColor(colour);
     Render::DrawRectFrame(frame);
     Render::PopColor();
-    Render::PushColor(Color::FromRGBA(0, 128, 255, 128));
+    colour.alpha = 128;
+    Render::PushColor(colour);
     Render::DrawRectFrame(IRect(frame.x - 1, frame.y - 1, frame.width + 2, frame.height + 2));
     for (const FPoint& arm : {FPoint(3, 3), FPoint(-3, 3), FPoint(-3, -3), FPoint(3, -3)})
         Render::DrawLine(position, position + arm);

@@ -23,7 +23,8 @@ public:
     // The shown object: the item or the sprite; null without a selection.
     std::shared_ptr<ISpySprite> GetShown() const;
 
-    // While the editor is on: a frame round the shown object's picture and a
+    // While the editor is on: a frame (blue for an item, orange for a plain
+    // sprite) round the shown object's picture and a
     // small cross on its position; else nothing.
     void Draw() const;
     // With the right button held over the shown object, the object follows
