@@ -41,6 +41,10 @@ function ISpyLayerHandler(message)
         end
         return
     end
+    if message:is("PushLayerEditGroup") then
+        ShowEditGroup()
+        return
+    end
     if message:is("ISpyTutorial") then
         SendToISpyTutorial(message)
     end

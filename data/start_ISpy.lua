@@ -44,6 +44,8 @@ LoadText("TankPanelsTexts.xml")
 GUI:LoadLayers("ISpyLayer.xml")
 -- The level editor's list screens (developer mode).
 GUI:LoadLayers("ComboboxLayers.xml")
+-- The level editor's group editor (developer mode).
+GUI:LoadLayers("EditGroupLayer.xml")
 -- Its game menu (the stand-in of the match-3 screen's), lose popup and help.
 GUI:LoadLayers("GameMenuPopupLayer.xml")
 GUI:LoadLayers("ISpyLoseLayer.xml")

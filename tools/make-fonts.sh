@@ -53,6 +53,7 @@ mkdir -p "$out"
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 30 txt "$out/Crystal30" 1 B8F4FF
 # the hidden-object editor's property cells (dark on their light boxes)
 "$work/FontTool" "$dejavu/DejaVuSans.ttf" 12 txt "$out/EditorFont2" 1 202020
-# the hidden-object editor's cell captions and list titles, and its property names
+# the hidden-object editor's cell captions and list titles
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 12 txt "$out/plainsans" 1 FFFFFF
-"$work/FontTool" "$dejavu/DejaVuSans.ttf" 11 txt "$out/EditorFont" 1 FFE8A0
+# the hidden-object editor's property names and object list (dark on their light panels)
+"$work/FontTool" "$dejavu/DejaVuSans.ttf" 11 txt "$out/EditorFont" 1 1A2A6A

@@ -332,3 +332,10 @@ for face in range(6):  # +x, -x, +y, -y, +z, -z
             body += bytes((b, g, r, 255))
 open(sys.argv[1], "wb").write(header + bytes(body))
 CUBEMAP
+
+# The hidden-object editor's apply button, normal and pressed.
+editor_apply() {
+  sed -e "s/@LOOK@/$2/" -e "s/@FILL@/$3/" -e "s/@TEXT@/$4/" "$sources/EditorApply.svg.in" | rsvg-convert -o "$out/$1.png"
+}
+editor_apply Apply_normal "normal" "#8fb4ff" "#10204a"
+editor_apply Apply_press "pressed" "#3a5cc0" "#ffffff"

@@ -8,15 +8,6 @@ namespace {
 
 const char* const kComboboxSettingsFile = "ISpySettings.xml";
 
-std::vector<EditCell> CellsOf(const rapidxml::xml_node<char>* parent)
-{
-    std::vector<EditCell> read;
-    for (const rapidxml::xml_node<char>* cell = parent ? parent->first_node("cell") : nullptr; cell;
-         cell = cell->next_sibling("cell"))
-        read.emplace_back(*cell);
-    return read;
-}
-
 }  // namespace
 
 ComboboxEditable::ComboboxEditable(const std::string& widgetName, const Xml::TiXmlElement& element)
@@ -39,8 +30,8 @@ void ComboboxEditable::ReadCells()
     const std::shared_ptr<XmlFile> file = XmlFile::Open(kComboboxSettingsFile);
     const rapidxml::xml_node<char>* root = file ? file->GetRoot() : nullptr;
     const rapidxml::xml_node<char>* block = root ? root->first_node("ComboboxEditable") : nullptr;
-    ownCells = CellsOf(block);
-    list.SetItemEditorCells(CellsOf(block ? block->first_node("ItemEditor") : nullptr));
+    ownCells = ReadEditCells(block);
+    list.SetItemEditorCells(ReadEditCells(block ? block->first_node("ItemEditor") : nullptr));
 }
 
 bool ComboboxEditable::MouseDown(const IPoint& point)

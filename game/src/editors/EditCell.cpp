@@ -83,3 +83,12 @@ void EditCell::SetChosen(const std::string& chosenValue)
 {
     state = command == chosenValue;
 }
+
+std::vector<EditCell> ReadEditCells(const rapidxml::xml_node<char>* parent)
+{
+    std::vector<EditCell> read;
+    for (const rapidxml::xml_node<char>* cell = parent ? parent->first_node("cell") : nullptr; cell;
+         cell = cell->next_sibling("cell"))
+        read.emplace_back(*cell);
+    return read;
+}

@@ -7,6 +7,7 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include <string>
+#include <vector>
 
 namespace Render {
 class Texture;
@@ -57,3 +58,6 @@ private:
     Render::Texture* texture = nullptr;  // looked up at the first draw
     bool textureLookedUp = false;
 };
+
+// A cell for each "cell" child of the element, in order; none for null.
+std::vector<EditCell> ReadEditCells(const rapidxml::xml_node<char>* parent);

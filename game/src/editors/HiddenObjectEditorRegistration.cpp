@@ -2,9 +2,13 @@
 
 #include "editors/Combobox.h"
 #include "editors/ComboboxEditable.h"
+#include "editors/ConfirmDialog.h"
 #include "editors/EditCell.h"
 #include "editors/EditCellList.h"
 #include "editors/EditPropertyDesc.h"
+#include "editors/GroupEditorWidget.h"
+#include "editors/ObjectEditWindow.h"
+#include "editors/ObjectListView.h"
 #include "gui/WidgetTypeRegistry.h"
 #include "hiddenobject/ISpyField.h"
 
@@ -17,6 +21,9 @@ void InstallHiddenObjectEditorParts()
         return std::make_shared<EditCellList>(title, titleBox, columnWidth);
     };
     ISpyField::readEditorTypes = &ReadEditorTypes;
+    FieldObjectWindow::make = [](ISpyField& field) { return std::make_shared<ObjectEditWindow>(field); };
+    FieldConfirmBox::make = [] { return std::make_shared<ConfirmDialog>(); };
+    FieldObjectList::make = [] { return std::make_shared<ObjectListView>(); };
 }
 
 void RegisterHiddenObjectEditor()
@@ -24,4 +31,5 @@ void RegisterHiddenObjectEditor()
     InstallHiddenObjectEditorParts();
     Core::RegisterWidgetType("Combobox", &Combobox::Create);
     Core::RegisterWidgetType("ComboboxEditable", &ComboboxEditable::Create);
+    Core::RegisterWidgetType("GroupEditorWidget", &GroupEditorWidget::Create);
 }

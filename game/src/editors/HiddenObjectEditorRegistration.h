@@ -1,9 +1,10 @@
 #pragma once
 
 // Installs the hidden-object editor's parts into the field: its cells, its
-// level chooser and the reading of the object types' properties.
+// level chooser, the reading of the object types' properties, the objects'
+// edit windows, the object list and the confirmation box.
 void InstallHiddenObjectEditorParts();
 
-// The parts installed, and the layer types "Combobox" and
-// "ComboboxEditable" registered.
+// The parts installed, and the layer types "Combobox", "ComboboxEditable"
+// and "GroupEditorWidget" registered.
 void RegisterHiddenObjectEditor();

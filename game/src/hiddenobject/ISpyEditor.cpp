@@ -12,9 +12,24 @@
 #include "render/RenderDeviceInterface.h"
 #include "sprites/DisplayObject2D.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
-const Color kISpyEditorFrameColour = Color::FromRGBA(0, 128, 255, 225);
+// The frame of a selected item, and of a selected plain sprite.
+const Color kISpyEditorItemFrame = Color::FromRGBA(0, 128, 255, 225);
+const Color kISpyEditorSpriteFrame = Color::FromRGBA(255, 128, 0, 225);
+constexpr int kISpyEditorShiftKey = 16;  // the Windows virtual-key codes
+constexpr int kISpyEditorArrowRepeat = 15;
+
+struct ISpyEditorArrow {
+    int key;
+    FPoint step;
+};
+// In the order they are asked: Left, Right, Up, Down (y grows upwards).
+const ISpyEditorArrow kISpyEditorArrowSteps[] = {
+    {37, FPoint(-1, 0)}, {39, FPoint(1, 0)}, {38, FPoint(0, 1)}, {40, FPoint(0, -1)}};
 
 }  // namespace
 
@@ -66,10 +81,12 @@ void ISpyEditor::Draw() const
                       math::Round(bounds.yEnd - bounds.yStart));
     const FPoint position = shown->display->position;
     Render::device->SetTexturing(false);
-    Render::PushColor(kISpyEditorFrameColour);
+    Color colour = isItem ? kISpyEditorItemFrame : kISpyEditorSpriteFrame;
+    Render::PushColor(colour);
     Render::DrawRectFrame(frame);
     Render::PopColor();
-    Render::PushColor(Color::FromRGBA(0, 128, 255, 128));
+    colour.alpha = 128;
+    Render::PushColor(colour);
     Render::DrawRectFrame(IRect(frame.x - 1, frame.y - 1, frame.width + 2, frame.height + 2));
     for (const FPoint& arm : {FPoint(3, 3), FPoint(-3, 3), FPoint(-3, -3), FPoint(3, -3)})
         Render::DrawLine(position, position + arm);
@@ -92,8 +109,13 @@ void ISpyEditor::MouseMove(const IPoint& point)
     }
     const FPoint step(point - dragPoint);
     dragPoint = point;
-    shown->display->position = shown->display->position + step;
-    for (const auto* tied : {shown->GetShadows(), shown->GetOverlays()}) {
+    MoveShown(*shown, step);
+}
+
+void ISpyEditor::MoveShown(ISpySprite& shown, const FPoint& step) const
+{
+    shown.display->position = shown.display->position + step;
+    for (const auto* tied : {shown.GetShadows(), shown.GetOverlays()}) {
         if (!tied)
             continue;
         for (const auto& sprite : *tied)
@@ -101,6 +123,25 @@ void ISpyEditor::MouseMove(const IPoint& point)
                 sprite->display->position = sprite->display->position + step;
     }
     Message moved("RefreshEditWindowPos");
-    moved.getVariables().setFPoint("pos", shown->display->position);
+    moved.getVariables().setFPoint("pos", shown.display->position);
     SendToISpyWidget(moved);
+}
+
+void ISpyEditor::UpdateArrows(float)
+{
+    const std::shared_ptr<ISpySprite> shown = GetShown();
+    if (!on || !arrowsEnabled || !shown || !shown->display)
+        return;
+    if (repeat == 0 || Core::inputSystem.IsKeyDown(kISpyEditorShiftKey)) {
+        const auto held = std::find_if(std::begin(kISpyEditorArrowSteps), std::end(kISpyEditorArrowSteps),
+                                       [](const auto& arrow) { return Core::inputSystem.IsKeyDown(arrow.key); });
+        if (held == std::end(kISpyEditorArrowSteps)) {
+            repeat = 0;
+            return;
+        }
+        MoveShown(*shown, held->step);
+        repeat = kISpyEditorArrowRepeat;
+    }
+    if (repeat > 0)
+        --repeat;
 }

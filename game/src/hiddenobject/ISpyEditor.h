@@ -23,15 +23,23 @@ public:
     // The shown object: the item or the sprite; null without a selection.
     std::shared_ptr<ISpySprite> GetShown() const;
 
-    // While the editor is on: a frame round the shown object's picture and a
+    // While the editor is on: a frame (blue for an item, orange for a plain
+    // sprite) round the shown object's picture and a
     // small cross on its position; else nothing.
     void Draw() const;
     // With the right button held over the shown object, the object follows
     // the mouse and the screen's edit window hears "RefreshEditWindowPos";
     // otherwise a drag ends.
     void MouseMove(const IPoint& point);
+    // While the editor is on with a selection and arrowsEnabled: a held
+    // arrow key steps the shown object one unit at once and then every 15
+    // updates, every update while Shift is held; each step is told as by a
+    // drag.
+    void UpdateArrows(float dt);
 
     bool on = false;
+    // The last press went to the scene rather than to the editor's controls.
+    bool arrowsEnabled = false;
 
 private:
     std::shared_ptr<ISpyItem> item;
@@ -40,6 +48,11 @@ private:
     bool hasSelection = false;
     bool dragging = false;
     IPoint dragPoint;  // the mouse at the last step of the drag
+    int repeat = 0;    // updates until a held arrow key steps again
+
+    // The shown object, with its shadows and overlays, moves by the step;
+    // the screen's edit window hears "RefreshEditWindowPos".
+    void MoveShown(ISpySprite& shown, const FPoint& step) const;
 };
 
 // The editor's settings, one for the program: they keep their values across

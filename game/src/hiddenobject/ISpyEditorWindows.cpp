@@ -1,36 +1,22 @@
 #include "hiddenobject/ISpyEditorWindows.h"
 
-#include "core/messages/Message.h"
-#include "hiddenobject/ISpyDefinitions.h"
-
 #include <algorithm>
 
-std::function<std::shared_ptr<EditorObjectWindow>()> EditorObjectWindow::make = [] {
-    return std::make_shared<EditorObjectWindow>();
+std::function<std::shared_ptr<FieldObjectWindow>(ISpyField&)> FieldObjectWindow::make = [](ISpyField&) {
+    return std::make_shared<FieldObjectWindow>();
 };
 
-std::function<std::shared_ptr<ObjectListView>()> ObjectListView::make = [] {
-    return std::make_shared<ObjectListView>();
+std::function<std::shared_ptr<FieldConfirmBox>()> FieldConfirmBox::make = [] {
+    return std::make_shared<FieldConfirmBox>();
 };
 
-void ObjectListView::Wheel(int delta)
-{
-    if (!selected || !objects || objects->empty())
-        return;
-    *selected = std::clamp(*selected - delta, 0, int(objects->size()) - 1);
-}
+std::function<std::shared_ptr<FieldObjectList>()> FieldObjectList::make = [] {
+    return std::make_shared<FieldObjectList>();
+};
 
-void EditQuestionBox::Ask(const std::string& text, const IPoint&, const Color&, const std::string& answerCommand)
+void FieldObjectList::Wheel(int delta)
 {
-    question = text;
-    command = answerCommand;
-    shown = true;
-}
-
-void EditQuestionBox::Yes()
-{
-    if (!shown)
+    if (!selected || Count() == 0)
         return;
-    shown = false;
-    SendToISpyWidget(Message("Command", command));
+    *selected = std::clamp(*selected - delta, 0, Count() - 1);
 }

@@ -41,9 +41,9 @@ ISpyField::ISpyField()
 {
     settingsFile = XmlFile::Open(kSettingsFile);
     editor = std::make_shared<ISpyEditor>();
-    questionBox = std::make_shared<EditQuestionBox>();
+    questionBox = FieldConfirmBox::make();
     levelSelectList = FieldChoiceList::make("Select level", IRect(130, 738, 60, 30), 150);
-    objectSelector = ObjectListView::make();
+    objectSelector = FieldObjectList::make();
     objectSelector->Bind(&selectedObject, &objects);
     hintButton = std::make_shared<ISpyHintButton>("TimedHintButton", kHintButtonX, kHintButtonY);
     hintEffect = std::make_shared<ISpyHint>();
@@ -80,7 +80,7 @@ void ISpyField::Clear()
     for (const auto& item : allItems)
         item->ReleaseLinks();
     for (const auto& window : editorHandles)
-        window->Release();
+        window->Clear();
     editorHandles.clear();
     objects.clear();
     items.clear();
@@ -140,10 +140,11 @@ void ISpyField::Update(float dt)
     }
     sceneClock += dt;
     if (editor->on) {
-        if (EditorObjectWindow* window = SelectedWindow(); window && ISpyEditorSettings::showGeneralWindow)
+        if (FieldObjectWindow* window = SelectedWindow(); window && ISpyEditorSettings::showGeneralWindow)
             window->Update(dt);
         objectSelector->Update(dt);
     }
+    editor->UpdateArrows(dt);
     UpdateListEntries(dt);
     UpdateLevelKind(dt);
     // Index loops: an object's update may send messages that change the lists.

@@ -21,8 +21,8 @@
 class ISpyDiverBubbles;
 class FieldChoiceList;
 class FieldEditCell;
-class EditQuestionBox;
-class EditorObjectWindow;
+class FieldConfirmBox;
+class FieldObjectWindow;
 class ISpyEditor;
 class ISpyGoldRush;
 class ISpyHint;
@@ -36,7 +36,7 @@ class ISpySprite;
 class ISpyStartPopup;
 class Message;
 class MoneyIncreasing;
-class ObjectListView;
+class FieldObjectList;
 class TiXmlDocument;
 class TiXmlElement;
 class XmlFile;
@@ -244,12 +244,12 @@ public:
     std::vector<std::shared_ptr<MoneyIncreasing>> floatingTexts;
     std::shared_ptr<ISpyEditor> editor;
     // The editor's property windows, one per object in the order of objects.
-    std::vector<std::shared_ptr<EditorObjectWindow>> editorHandles;
-    std::shared_ptr<EditQuestionBox> questionBox;
+    std::vector<std::shared_ptr<FieldObjectWindow>> editorHandles;
+    std::shared_ptr<FieldConfirmBox> questionBox;
     std::shared_ptr<FieldChoiceList> levelSelectList;  // "Select level"
     std::vector<std::shared_ptr<FieldEditCell>> topCells;    // shown while the editor is on
     std::vector<std::shared_ptr<FieldEditCell>> otherCells;  // shown while an object is selected
-    std::shared_ptr<ObjectListView> objectSelector;     // bound to objects and selectedObject
+    std::shared_ptr<FieldObjectList> objectSelector;     // bound to objects and selectedObject
     bool showObjectsBelow = true, showObjectsAbove = true;  // the editor draws the others
     std::vector<PurchaseList> purchaseLists;  // "ISpyLevelPurchaseLists.xml", in file order
     std::vector<std::shared_ptr<ISpyItem>> diverItems;
@@ -420,7 +420,7 @@ private:
     // One inert or installed window per object, each showing its object.
     void MakeEditorWindows();
     // The property window of the selected object; null when none.
-    EditorObjectWindow* SelectedWindow() const;
+    FieldObjectWindow* SelectedWindow() const;
     // The editor's level file writing (ISpyFieldEditorSave.cpp): "SaveLevel"
     // rewrites "Items", "SaveGroups" "Groups"; the old file stays as ".bak".
     void SaveLevel();

@@ -108,7 +108,7 @@ void ISpyField::DrawEditorOverlays()
     }
     if (selectedObject != -1 && ISpyEditorSettings::showGeneralWindow) {
         objectSelector->Draw();
-        if (EditorObjectWindow* window = SelectedWindow())
+        if (FieldObjectWindow* window = SelectedWindow())
             window->Draw();
     }
     questionBox->Draw();

@@ -67,7 +67,7 @@ void ISpyField::AcceptEditorMessage(const Message& message)
             selectedObject = message.getIntegerParam();
         if (selectedObject >= 0 && std::size_t(selectedObject) < editorHandles.size() &&
             std::size_t(selectedObject) < objects.size())
-            editorHandles[std::size_t(selectedObject)]->Init(objects[std::size_t(selectedObject)], "");
+            editorHandles[std::size_t(selectedObject)]->SetObject(objects[std::size_t(selectedObject)], "");
     } else if (message.is("ApplyChange") && selected) {
         ApplySelectedChange();
     }
@@ -104,14 +104,14 @@ void ISpyField::RunEditorCommand(const std::string& command, bool press)
         ISpyEditorSettings::showEffectCenter = press;
     } else if (command == "cell_delete") {
         if (selected && objects.size() >= 2)
-            questionBox->Ask("Do you want delete object?", Core::inputSystem.GetMousePos(),
-                             Color::FromRGB(255, 200, 200), "DeleteObject");
+            questionBox->Open("DeleteObject", "Do you want delete object?", Color::FromRGB(255, 200, 200),
+                              Core::inputSystem.GetMousePos());
     } else if (command == "DeleteObject") {
         if (selected)
             DeleteSelectedObject();
     } else if (command == "cell_insert") {
-        questionBox->Ask("Do you want create new object?", Core::inputSystem.GetMousePos(),
-                         Color::FromRGB(200, 200, 255), "InsertObject");
+        questionBox->Open("InsertObject", "Do you want create new object?", Color::FromRGB(200, 200, 255),
+                          Core::inputSystem.GetMousePos());
     } else if (command == "InsertObject") {
         if (selected)
             InsertSelectedObject();
@@ -129,7 +129,7 @@ void ISpyField::DeleteSelectedObject()
 {
     const std::size_t index = std::size_t(selectedObject);
     if (index < editorHandles.size()) {
-        editorHandles[index]->Release();
+        editorHandles[index]->Clear();
         editorHandles.erase(editorHandles.begin() + std::ptrdiff_t(index));
     }
     const std::shared_ptr<ISpySprite> object = objects[index];
@@ -170,11 +170,11 @@ void ISpyField::SwapObjects(std::size_t first, std::size_t second)
 void ISpyField::MakeEditorWindows()
 {
     for (const auto& window : editorHandles)
-        window->Release();
+        window->Clear();
     editorHandles.clear();
     for (const auto& object : objects) {
-        editorHandles.push_back(EditorObjectWindow::make());
-        editorHandles.back()->Init(object, "");
+        editorHandles.push_back(FieldObjectWindow::make(*this));
+        editorHandles.back()->SetObject(object, "");
     }
 }
 
@@ -188,8 +188,8 @@ void ISpyField::InsertSelectedObject()
     std::shared_ptr<ISpySprite> built = element ? BuildObject(selected, *element, false) : nullptr;
     if (!built)
         return;
-    auto window = EditorObjectWindow::make();
-    window->Init(built, "");
+    auto window = FieldObjectWindow::make(*this);
+    window->SetObject(built, "");
     editorHandles.insert(editorHandles.begin() + std::ptrdiff_t(std::min(std::size_t(selectedObject), editorHandles.size())),
                          window);
     ++selectedObject;
@@ -208,7 +208,7 @@ void ISpyField::ApplySelectedChange()
     if (!built)
         return;
     if (std::size_t(selectedObject) < editorHandles.size())
-        editorHandles[std::size_t(selectedObject)]->Init(built, "");
+        editorHandles[std::size_t(selectedObject)]->SetObject(built, "");
     RemoveObject(selected);
 }
 

@@ -49,29 +49,36 @@ bool ISpyField::EditorMouseDown(const IPoint& point)
     return PickInEditor(point);
 }
 
+// The arrow keys move the selection only after a press that went to the
+// scene rather than to the editor's controls.
 bool ISpyField::EditorControlsMouseDown(const IPoint& point)
 {
+    editor->arrowsEnabled = false;
     if (levelSelectList->MouseDown(point))
         return true;
     for (const auto& cell : topCells)
         if (cell->MouseDown(point))
             return true;
+    editor->arrowsEnabled = true;
     if (selectedObject < 0 || std::size_t(selectedObject) >= objects.size())
         return false;
+    editor->arrowsEnabled = false;
     if (questionBox->MouseDown(point))
         return true;
     for (const auto& cell : otherCells)
         if (cell->MouseDown(point))
             return true;
-    if (EditorObjectWindow* window = SelectedWindow();
+    if (FieldObjectWindow* window = SelectedWindow();
         window && !Core::inputSystem.IsControlDown() &&
         (ISpyEditorSettings::showGeneralWindow || ISpyEditorSettings::moveObject) && window->MouseDown(point))
         return true;
+    editor->arrowsEnabled = true;
     if (!ISpyEditorSettings::showGeneralWindow)
         return false;
     const int before = selectedObject;
     if (!objectSelector->Click(point))
         return false;
+    editor->arrowsEnabled = false;
     if (selectedObject != before && selectedObject >= 0 && std::size_t(selectedObject) < objects.size())
         SelectInEditor(objects[std::size_t(selectedObject)]);
     return true;
@@ -185,6 +192,10 @@ void ISpyField::EditorMouseUp(const IPoint& point)
 {
     if (!editor->on)
         return;
+    if (FieldObjectWindow* window = SelectedWindow();
+        window && !Core::inputSystem.IsControlDown() &&
+        (ISpyEditorSettings::showGeneralWindow || ISpyEditorSettings::moveObject))
+        window->MouseUp(point);
     const Message chosen = levelSelectList->MouseUp(point);
     if (chosen.is("Command")) {
         SendToISpyWidget(Message("EnableEditorMode", chosen.getData()));
@@ -200,6 +211,7 @@ void ISpyField::EditorMouseUp(const IPoint& point)
             }
         }
     }
+    questionBox->MouseUp(point);
 }
 
 void ISpyField::MouseMove(const IPoint& point)
@@ -211,7 +223,7 @@ void ISpyField::MouseMove(const IPoint& point)
         hintButton->MouseMove(point);
         return;
     }
-    if (EditorObjectWindow* window = SelectedWindow();
+    if (FieldObjectWindow* window = SelectedWindow();
         window && (ISpyEditorSettings::showGeneralWindow || ISpyEditorSettings::moveObject))
         window->MouseMove(point);
     levelSelectList->MouseMove(point);
@@ -219,11 +231,11 @@ void ISpyField::MouseMove(const IPoint& point)
 
 void ISpyField::MouseDoubleClick(const IPoint& point)
 {
-    if (EditorObjectWindow* window = SelectedWindow(); window && editor->on && ISpyEditorSettings::showGeneralWindow)
+    if (FieldObjectWindow* window = SelectedWindow(); window && editor->on && ISpyEditorSettings::showGeneralWindow)
         window->MouseDoubleClick(point);
 }
 
-EditorObjectWindow* ISpyField::SelectedWindow() const
+FieldObjectWindow* ISpyField::SelectedWindow() const
 {
     if (selectedObject < 0 || std::size_t(selectedObject) >= editorHandles.size())
         return nullptr;

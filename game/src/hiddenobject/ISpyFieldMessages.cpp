@@ -92,7 +92,7 @@ void ISpyField::EnableEditorMode(const Message& message)
 
 void ISpyField::SelectGroupInWindow(const Message& message)
 {
-    EditorObjectWindow* window = SelectedWindow();
+    FieldObjectWindow* window = SelectedWindow();
     if (message.getData() != "group" || !window)
         return;
     std::string chosen;

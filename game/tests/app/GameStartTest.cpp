@@ -6,6 +6,8 @@
 #include "extras/ExtrasSceneObjects.h"
 #include "extras/ExtrasWidget.h"
 #include "app/Application.h"
+#include "editors/GroupEditorWidget.h"
+#include "editors/ObjectEditWindow.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3ScreenRun.h"
 #include "fixtures/RenderTestSupport.h"
@@ -13,9 +15,12 @@
 #include "gui/GUIManager.h"
 #include "gui/Layer.h"
 #include "gui/ScreenImpl.h"
+#include "hiddenobject/ISpyField.h"
+#include "hiddenobject/ISpySprite.h"
 #include "platform/EventPump.h"
 #include "platform/WindowMessages.h"
 #include "render/RenderDeviceImpl.h"
+#include "sprites/DisplayObject2D.h"
 #include "state/GameInfo.h"
 #include "support/FreshProcess.h"
 #include "support/ScopedEnvironment.h"
@@ -662,6 +667,34 @@ double ChangedShare(const std::vector<std::uint32_t>& a, const std::vector<std::
     return double(changed) / all;
 }
 
+// A copy of the install folder with the README's developer settings, without
+// splashes.
+void MakeDeveloperInstallCopy(const TestSupport::TempDir& copy)
+{
+    MakeInstallCopy(copy, true);
+    std::string settings = TestSupport::ReadWholeFile(copy.File("dev/Settings_pers.xml"));
+    settings.replace(settings.find("numOfSplashes=\"2\""), 17, "numOfSplashes=\"0\"");
+    TestSupport::WriteWholeFile(copy.File("bin/Settings_pers.xml"), settings);
+}
+
+// Steps timed from the frame of the last marked action.
+struct MarkedFrames {
+    DrivenApplication* app;
+    int at = 0;
+
+    std::function<bool()> After(int frames)
+    {
+        return [this, frames] { return app->frame > at + frames; };
+    }
+    std::function<void()> Mark(std::function<void()> act)
+    {
+        return [this, act] {
+            act();
+            at = app->frame;
+        };
+    }
+};
+
 }  // namespace
 
 // In developer mode (the README's developer settings file): F2 shows the
@@ -673,27 +706,20 @@ double ChangedShare(const std::vector<std::uint32_t>& a, const std::vector<std::
 TEST(GameStart, TheDeveloperKeysRestartAsASilhouetteLevelAndWalkThroughTheScenes)
 {
     TestSupport::TempDir copy;
-    MakeInstallCopy(copy, true);
-    std::string settings = TestSupport::ReadWholeFile(copy.File("dev/Settings_pers.xml"));
-    settings.replace(settings.find("numOfSplashes=\"2\""), 17, "numOfSplashes=\"0\"");
-    TestSupport::WriteWholeFile(copy.File("bin/Settings_pers.xml"), settings);
+    MakeDeveloperInstallCopy(copy);
     TestSupport::InFreshProcess(copy.Path(), [&] {
         TestSupport::ScopedEnvironment environment;
         environment.Set("XDG_DATA_HOME", copy.File("home"));
         Outcome outcome;
-        int at = 0;
+        MarkedFrames frames{nullptr};
         int kindAfterF9 = -1;
         auto make = [&](int show, bool fullScreen, const std::string& key) {
             auto made = std::make_unique<DrivenApplication>(show, fullScreen, key, outcome);
             DrivenApplication* app = made.get();
             app->fixedStep = 1.0f / 60;
-            auto after = [app, &at](int frames) { return [app, &at, frames] { return app->frame > at + frames; }; };
-            auto mark = [app, &at](std::function<void()> act) {
-                return [app, &at, act] {
-                    act();
-                    at = app->frame;
-                };
-            };
+            frames.app = app;
+            auto after = [&frames](int count) { return frames.After(count); };
+            auto mark = [&frames](std::function<void()> act) { return frames.Mark(std::move(act)); };
             auto press = [](std::uintptr_t virtualKey) { Platform::PostMessage({Platform::WM_KEYDOWN, virtualKey, 0}); };
             app->steps.push_back({[] { return Settled("MainMenu"); }, [] { Click(kPlayButton); }});
             app->steps.push_back({[] { return Settled("ISpyLayer"); }, mark([] {})});
@@ -745,5 +771,120 @@ TEST(GameStart, TheDeveloperKeysRestartAsASilhouetteLevelAndWalkThroughTheScenes
         // next of the level list: the same sea floor, other things on it.
         EXPECT_THAT(log, HasSubstr(">ISpyLevelscene2<"));
         EXPECT_GT(ChangedShare(silhouettes, walkThrough, 0, 1024, 200, 700), 0.05);
+    });
+}
+
+// In developer mode the level editor (F2) shows the selected object's edit
+// window; dragged up by its title strip, its "x" row takes a typed value and
+// its apply button moves the object there.
+TEST(GameStart, TheEditorsObjectWindowMovesTheSelectedObjectToATypedX)
+{
+    TestSupport::TempDir copy;
+    MakeDeveloperInstallCopy(copy);
+    TestSupport::InFreshProcess(copy.Path(), [&] {
+        TestSupport::ScopedEnvironment environment;
+        environment.Set("XDG_DATA_HOME", copy.File("home"));
+        Outcome outcome;
+        MarkedFrames frames{nullptr};
+        float movedX = -1.0f;
+        std::string movedId, windowX;
+        std::size_t groupsShown = 0;
+        bool groupEditorClosed = false;
+        auto make = [&](int show, bool fullScreen, const std::string& key) {
+            auto made = std::make_unique<DrivenApplication>(show, fullScreen, key, outcome);
+            DrivenApplication* app = made.get();
+            app->fixedStep = 1.0f / 60;
+            frames.app = app;
+            auto after = [&frames](int count) { return frames.After(count); };
+            auto mark = [&frames](std::function<void()> act) { return frames.Mark(std::move(act)); };
+            auto post = [](std::uint32_t kind, std::uintptr_t code) { Platform::PostMessage({kind, code, 0}); };
+            auto window = [] {
+                ISpyField* field = ISpyField::currentField;
+                const std::size_t selected = field ? std::size_t(field->selectedObject) : 0;
+                if (!field || field->selectedObject < 0 || selected >= field->editorHandles.size())
+                    return static_cast<ObjectEditWindow*>(nullptr);
+                return dynamic_cast<ObjectEditWindow*>(field->editorHandles[selected].get());
+            };
+            auto rowPoint = [window](const char* name) {
+                ObjectEditWindow* shown = window();
+                for (const EditRow& row : shown ? shown->rows : std::vector<EditRow>())
+                    if (row.desc.name == name)
+                        return ObjectEditWindow::position + IPoint(row.rect.x + 90, row.rect.y + 10);
+                return IPoint(0, 0);
+            };
+            app->steps.push_back({[] { return Settled("MainMenu"); }, [] { Click(kPlayButton); }});
+            app->steps.push_back({[] { return Settled("ISpyLayer"); }, mark([] {})});
+            app->steps.push_back({after(180), mark([post] { post(Platform::WM_KEYDOWN, 0x71); })});  // F2
+            app->steps.push_back({after(90), [app] { app->capture = true; }});
+            // The window's title strip, dragged up so that its rows show.
+            const IPoint strip = ObjectEditWindow::position + IPoint(10, 12);
+            app->steps.push_back({[app] { return !app->capture; }, mark([strip] {
+                                      Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, WindowPoint(strip)});
+                                      Platform::PostMessage({Platform::WM_LBUTTONDOWN, 1, WindowPoint(strip)});
+                                  })});
+            const IPoint raised = strip + IPoint(0, 490);
+            app->steps.push_back({after(5), mark([raised] {
+                                      Platform::PostMessage({Platform::WM_MOUSEMOVE, 1, WindowPoint(raised)});
+                                      Platform::PostMessage({Platform::WM_LBUTTONUP, 0, WindowPoint(raised)});
+                                  })});
+            app->steps.push_back({after(5), mark([rowPoint] { Click(rowPoint("x")); })});
+            app->steps.push_back({after(5), mark([post] {
+                                      for (int i = 0; i < 5; ++i) {  // the caret to the end, the value away
+                                          post(Platform::WM_KEYDOWN, 0x27);
+                                          post(Platform::WM_KEYUP, 0x27);
+                                      }
+                                      for (int i = 0; i < 5; ++i)
+                                          post(Platform::WM_CHAR, 8);  // backspace
+                                      for (char digit : std::string("300"))
+                                          post(Platform::WM_CHAR, std::uintptr_t(digit));
+                                      post(Platform::WM_KEYDOWN, 0x0D);  // Enter commits the row
+                                  })});
+            app->steps.push_back({after(5), mark([window, &windowX] {
+                                      ObjectEditWindow* shown = window();
+                                      if (!shown)
+                                          return;
+                                      for (const EditRow& row : shown->rows)
+                                          if (row.desc.name == "x")
+                                              windowX = row.desc.value;
+                                      Click(ObjectEditWindow::position + shown->applyButton.position + IPoint(20, 8));
+                                  })});
+            app->steps.push_back({after(30), [app, window, &movedX, &movedId] {
+                                      if (ObjectEditWindow* shown = window(); shown && shown->object &&
+                                                                              shown->object->display) {
+                                          movedX = shown->object->display->position.x;
+                                          movedId = shown->object->id;
+                                      }
+                                      app->capture = true;
+                                  }});
+            // F6: the group editor, filled with the level's groups; Escape closes it.
+            app->steps.push_back({[app] { return !app->capture; }, mark([post] { post(Platform::WM_KEYDOWN, 0x75); })});
+            app->steps.push_back({after(30), [app, &groupsShown] {
+                                      Layer* layer = Core::guiManager.getLayer("EditGroup");
+                                      GUI::Widget* widget = layer ? layer->getWidget("EditGroup") : nullptr;
+                                      auto* groups = dynamic_cast<GroupEditorWidget*>(widget);
+                                      if (groups && Core::screen.IsLayerOnScreen("EditGroup"))
+                                          groupsShown = groups->groupNames.size();
+                                      app->capture = true;
+                                  }});
+            app->steps.push_back({[app] { return !app->capture; }, mark([post] { post(Platform::WM_KEYDOWN, 0x1B); })});
+            app->steps.push_back({after(30), [app, &groupEditorClosed] {
+                                      groupEditorClosed = !Core::screen.IsLayerOnScreen("EditGroup");
+                                      app->Stop();
+                                  }});
+            return std::unique_ptr<GameApplication>(std::move(made));
+        };
+        EXPECT_EQ(RunGame({"quillar3", "-ISpyMode"}, make), 0);
+        ASSERT_EQ(outcome.captured.size(), 3u);
+        EXPECT_EQ(windowX, "300") << "typed into the x row";
+        EXPECT_GT(groupsShown, 0u);
+        EXPECT_TRUE(groupEditorClosed);
+        KeepPicture(outcome.captured[2], "EditorGroupEditor.png");
+        EXPECT_EQ(movedX, 300.0f) << movedId;
+        const auto& before = outcome.captured[0];
+        const auto& after = outcome.captured[1];
+        KeepPicture(after, "EditorObjectWindow.png");
+        // The background moved 300 to the right: the band above the object
+        // list, left of the window, shows what lies behind it now.
+        EXPECT_GT(ChangedShare(before, after, 0, 190, 620, 700), 0.5);
     });
 }

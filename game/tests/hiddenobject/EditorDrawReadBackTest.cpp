@@ -134,8 +134,9 @@ TEST_F(EditorDrawReadBackTest, TheEditorFramesItsSelectionAndTheRightButtonDrags
     BeginFrame();
     field->DrawEditorOverlays();
     EndFrame();
-    EXPECT_TRUE(ColourNear(Pixel(200, 120), 0x0080FF, 3));
-    EXPECT_TRUE(ColourNear(Pixel(239, 120), 0x0080FF, 3));
+    // A plain sprite's frame is orange (an item's blue).
+    EXPECT_TRUE(ColourNear(Pixel(200, 120), 0xFF8000, 3));
+    EXPECT_TRUE(ColourNear(Pixel(239, 120), 0xFF8000, 3));
     EXPECT_EQ(Pixel(220, 120) & 0xFFFFFF, 0u);
     field->SetEditorOn(false);
     BeginFrame();

@@ -1,4 +1,4 @@
-#include "LevelFixture.h"
+#include "LevelEditorFixture.h"
 
 #include "core/Xml.h"
 #include "core/messages/Message.h"
@@ -21,88 +21,6 @@
 namespace {
 
 using ::testing::ElementsAre;
-
-const char* const kEditedResources =
-    "<Resources><Textures2D><texture2D id='pic' path='pic.png'/></Textures2D></Resources>";
-const char* const kEditedGroups = "<Groups><Group name='fruit'><numeral value='one fruit' value2='ein Obst'/>"
-                                  "<numeral value='two fruits'/></Group></Groups>";
-const char* const kEditedItems =
-    "<Items>"
-    "<Sprite id='bg' texture='pic' x='1.5' color='#ff0000' angle='0' alpha='255'/>"
-    "<Sprite id='lamp' name='Lamp' texture='pic' x='12.7' y='3' angle='15' xZoom='2'>"
-    "<text0 value='lamp'/><text0 value='old lamp'/><text1 value='Lampe'/><attributes type='Swing' off_x='3' off_y='-4'/>"
-    "</Sprite>"
-    "<Sprite id='apple' name='Apple' group='fruit' texture='pic' x='100'><text0 value='apple'/></Sprite>"
-    "</Items>";
-const char* const kEditedFishes = "<Fishes><Fish textureId='pic'/></Fishes>";
-
-// The level editor's parts installed into the field while it lives; the
-// field's own forms back afterwards.
-class InstalledEditorParts {
-public:
-    InstalledEditorParts() { InstallHiddenObjectEditorParts(); }
-    ~InstalledEditorParts()
-    {
-        FieldEditCell::make = cellMaker;
-        FieldChoiceList::make = listMaker;
-        ISpyField::readEditorTypes = typesReader;
-    }
-
-private:
-    decltype(FieldEditCell::make) cellMaker = FieldEditCell::make;
-    decltype(FieldChoiceList::make) listMaker = FieldChoiceList::make;
-    decltype(ISpyField::readEditorTypes) typesReader = ISpyField::readEditorTypes;
-};
-
-// A level loaded in developer mode with the editor on, so that its objects
-// keep their XML.
-class LevelEditorTest : public LevelLoadTest {
-protected:
-    LevelEditorTest()
-    {
-        gameInfo.setGlobalBool("DevMode", true);
-        field->SetEditorOn(true);
-    }
-    ~LevelEditorTest() override
-    {
-        gameInfo.setGlobalBool("DevMode", false);
-        ISpyEditorSettings::showGeneralWindow = true;
-        EditorTypes().clear();
-    }
-
-    static EditCell& Cell(const std::shared_ptr<FieldEditCell>& cell) { return static_cast<EditCell&>(*cell); }
-
-    InstalledEditorParts parts;
-
-    void LoadForEditing(const std::string& text)
-    {
-        Load(text);
-        field->AcceptMessage(Message("EnableEditorMode"));
-    }
-    void Command(const std::string& command) { field->AcceptMessage(Message("Command", command)); }
-    void Key(int code) { field->AcceptMessage(Message("KeyPress", std::to_string(code))); }
-
-    std::string LevelText() const { return TestSupport::ReadWholeFile(install.File(description.path)); }
-    Xml::TiXmlElement* Block(Xml::TiXmlDocument& document, const char* name)
-    {
-        document.Parse(LevelText().c_str());
-        return document.FirstChildElement(name);
-    }
-    static std::string Print(const Xml::TiXmlNode* node)
-    {
-        Xml::TiXmlPrinter printer;
-        if (node)
-            node->Accept(&printer);
-        return printer.Str();
-    }
-    std::vector<std::string> WindowIds() const
-    {
-        std::vector<std::string> ids;
-        for (const auto& window : field->editorHandles)
-            ids.push_back(window->object ? window->object->id : "?");
-        return ids;
-    }
-};
 
 TEST_F(LevelEditorTest, SaveLevelRewritesOnlyItemsAndGroupsAndKeepsTheOldFile)
 {
@@ -338,7 +256,7 @@ TEST_F(LevelEditorTest, AnAppliedChangeReplacesTheObjectInEveryListThatHeldIt)
 namespace {
 
 // A property window that counts the mouse it is given.
-class CountingWindow : public EditorObjectWindow {
+class CountingWindow : public FieldObjectWindow {
 public:
     void MouseMove(const IPoint&) override { ++moves; }
     void MouseDoubleClick(const IPoint&) override { ++doubleClicks; }
@@ -347,8 +265,8 @@ public:
 
 TEST_F(LevelEditorTest, OnlyTheSelectedWindowTakesTheMouseWhileTheEditorIsOn)
 {
-    const auto standard = EditorObjectWindow::make;
-    EditorObjectWindow::make = [] { return std::make_shared<CountingWindow>(); };
+    const auto standard = FieldObjectWindow::make;
+    FieldObjectWindow::make = [](ISpyField&) { return std::make_shared<CountingWindow>(); };
     LoadForEditing(std::string(kEditedResources) + kEditedItems);
     field->selectedObject = 1;
     field->MouseMove(IPoint(5, 5));
@@ -367,7 +285,7 @@ TEST_F(LevelEditorTest, OnlyTheSelectedWindowTakesTheMouseWhileTheEditorIsOn)
     field->SetEditorOn(false);
     field->MouseMove(IPoint(5, 5));
     EXPECT_EQ(selected.moves, 1);
-    EditorObjectWindow::make = standard;
+    FieldObjectWindow::make = standard;
 }
 
 }  // namespace
@@ -496,7 +414,7 @@ TEST_F(LevelEditorTest, TheWheelStepsTheSelectionWithinTheObjectsAndShowsIt)
     EXPECT_EQ(field->selectedObject, 0);
 }
 
-class MessageWindow : public EditorObjectWindow {
+class MessageWindow : public FieldObjectWindow {
 public:
     void AcceptMessage(const Message& message) override { heard.push_back(message); }
     std::vector<Message> heard;
@@ -504,8 +422,8 @@ public:
 
 TEST_F(LevelEditorTest, AGroupChosenInTheListGoesToTheSelectedWindowAndTheListIsPushed)
 {
-    const auto standard = EditorObjectWindow::make;
-    EditorObjectWindow::make = [] { return std::make_shared<MessageWindow>(); };
+    const auto standard = FieldObjectWindow::make;
+    FieldObjectWindow::make = [](ISpyField&) { return std::make_shared<MessageWindow>(); };
     LoadForEditing(std::string(kEditedResources) + kEditedItems);
     field->selectedObject = 2;
     auto& window = static_cast<MessageWindow&>(*field->editorHandles[2]);
@@ -527,7 +445,7 @@ TEST_F(LevelEditorTest, AGroupChosenInTheListGoesToTheSelectedWindowAndTheListIs
     const std::vector<Message> queued = TakeQueuedMessages();
     ASSERT_EQ(queued.size(), 2u);
     EXPECT_TRUE(queued[0].is("PushCombobox") && queued[1].is("PushCombobox"));
-    EditorObjectWindow::make = standard;
+    FieldObjectWindow::make = standard;
 }
 
 TEST_F(LevelEditorTest, AChangeOfKindMovesTheObjectBetweenSceneryAndItemsAndTiesShadows)
