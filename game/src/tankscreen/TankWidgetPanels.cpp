@@ -13,6 +13,7 @@
 #include "tankscreen/HandToolPanels.h"
 #include "tankscreen/MoneyPanel.h"
 #include "tankscreen/PlayPanel.h"
+#include "tankscreen/SpongePanel.h"
 #include "tankscreen/TankButtonPanels.h"
 #include "widgets/PanelMakers.h"
 
@@ -61,7 +62,7 @@ const std::vector<TankPanelKind>& TankPanelKinds()
         {"experienceProgress", "ExperienceProgressPanel", C::kAlways, "experienceProgressPanel", {}},
         {"store", "StorePanel", C::kAlways, nullptr, MakeTankPanel<StorePanel>()},
         {"cursor", "CursorPanel", C::kAlways, nullptr, MakeTankPanel<CursorPanel>()},
-        {"sponge", "SpongePanel", C::kAlways, "spongePanel", {}},
+        {"sponge", "SpongePanel", C::kAlways, "spongePanel", MakeTankPanel<SpongePanel>()},
         {"food", "FoodPanel", C::kAlways, nullptr, MakeTankPanel<FoodPanel>()},
         {"chooseTank", "ChooseTankPanel", C::kAlways, nullptr, {}},
         {"play", "PlayPanel", C::kAlways, nullptr, MakeTankPanel<PlayPanel>()},

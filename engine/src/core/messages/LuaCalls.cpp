@@ -1,6 +1,7 @@
 #include "core/messages/LuaCalls.h"
 
 #include "core/data/VariableSet.h"
+#include "core/math/FPoint.h"
 #include "core/math/IPoint.h"
 #include "core/messages/Message.h"
 #include "core/script/Call.h"
@@ -87,6 +88,35 @@ bool CallLuaFunctionForNumber(const std::string& name, double& result)
         return false;
     }
     result = lua_tonumber(L, -1);
+    lua_pop(L, 1);
+    return true;
+}
+
+void CallLuaFunctionWithFPoint(const std::string& name, const FPoint& point)
+{
+    CallReporting(name, point);
+}
+
+bool CallLuaFunctionForPoint(const std::string& name, FPoint& result)
+{
+    Core::ScriptLock lock;
+    lua_State* L = Core::GetCurrentLuaState();
+    if (!L)
+        return false;
+    if (!Script::CallGlobalForResult(L, name)) {
+        ReportFailedCall(L, name);
+        return false;
+    }
+    if (const FPoint* point = Script::ToObject<FPoint>(L, -1)) {
+        result = *point;
+    } else if (const IPoint* whole = Script::ToObject<IPoint>(L, -1)) {
+        result = FPoint(float(whole->x), float(whole->y));
+    } else {
+        lua_pop(L, 1);
+        lua_pushstring(L, "the function returned no point");
+        ReportFailedCall(L, name);
+        return false;
+    }
     lua_pop(L, 1);
     return true;
 }
