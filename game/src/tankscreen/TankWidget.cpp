@@ -14,6 +14,7 @@
 #include "tank/CurrentTankReference.h"
 #include "tank/Tank.h"
 #include "tankscreen/MoneyPanel.h"
+#include "tankscreen/SpongePanel.h"
 #include "widgets/Panel.h"
 #include "widgets/Tooltip.h"
 
@@ -330,6 +331,8 @@ void TankWidget::Draw()
         Render::device->Translate(math::Vector3(-x, -y, 0.0f));
     }
     tank->Draw();
+    if (SpongePanel* sponge = GetSpongePanel())
+        sponge->DrawPollution();
     tank->DrawPurchaseTransitions();
     tank->DrawDisappearingTankCoins();
     tank->DrawDisappearingTankShells();

@@ -14,6 +14,7 @@
 #include <vector>
 
 class MoneyPanel;
+class SpongePanel;
 class Panel;
 class Tank;
 class VariableSet;
@@ -75,6 +76,8 @@ public:
     // The coin counter, whose flying texts the screen advances and draws
     // after its panels; null when the file made none.
     MoneyPanel* GetMoneyPanel() const;
+    // The sponge of the panels file; null without one.
+    SpongePanel* GetSpongePanel() const;
     const std::vector<PanelEntry>& GetPanels() const { return panels; }
     bool IsStoreOpened() const { return storeOpened; }
 

@@ -209,3 +209,8 @@ MoneyPanel* TankWidget::GetMoneyPanel() const
 {
     return dynamic_cast<MoneyPanel*>(GetPanelHandle("moneyPanel").get());
 }
+
+SpongePanel* TankWidget::GetSpongePanel() const
+{
+    return dynamic_cast<SpongePanel*>(GetPanelHandle("spongePanel").get());
+}
