@@ -123,6 +123,7 @@ TEST(SpongeScreen, ANewPlayersDirtyTankIsWipedCleanWithTheSpongeAndSavedClean)
                                      if (sponge->GetBlots().empty() && !sponge->IsActive())
                                          return true;
                                      if (next < path.size()) {
+                                         app.capture = app.capture || next == 12;  // the sponge in the hand
                                          Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, WindowPoint(path[next])});
                                          ++next;
                                      } else if (!sponge->GetBlots().empty()) {
@@ -151,11 +152,12 @@ TEST(SpongeScreen, ANewPlayersDirtyTankIsWipedCleanWithTheSpongeAndSavedClean)
         ASSERT_FALSE(blotPlaces.empty()) << "a new player's tank is dirty";
         EXPECT_TRUE(taken);
         ASSERT_TRUE(cleaned) << "drag points used: " << next;
-        ASSERT_EQ(captured.size(), 2u);
+        ASSERT_GE(captured.size(), 3u);
         KeepPicture(captured[0], "SpongeDirtyTank.png");
-        KeepPicture(captured[1], "SpongeCleanTank.png");
+        KeepPicture(captured[1], "SpongeInTheHand.png");
+        KeepPicture(captured.back(), "SpongeCleanTank.png");
         for (const IRect& place : blotPlaces)
-            EXPECT_GT(ChangedIn(captured[0], captured[1], place), place.width * place.height / 8)
+            EXPECT_GT(ChangedIn(captured[0], captured.back(), place), place.width * place.height / 8)
                 << "the blot at " << place.x << ", " << place.y << " is gone";
         const std::string pollution = SavedTankPollution(copy);
         ASSERT_FALSE(pollution.empty());

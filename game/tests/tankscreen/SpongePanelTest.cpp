@@ -237,6 +237,26 @@ TEST_F(SpongePanelTest, ASeventyPixelMoveWipesAtThirtyAndSixtyAndAtTheCursor)
     EXPECT_EQ(sponge->GetWipedPixels(), 4.0f * 81.0f);
 }
 
+TEST_F(SpongePanelTest, AFailingGetPollutionPosPutsTheFirstBlotAtTheOrigin)
+{
+    for (const char* script : {"function GetPollutionPos() error('no place') end",
+                               "function GetPollutionPos() return 'here' end"}) {
+        Run(script);
+        SetPollution(70.0f);
+        auto sponge = MakeSponge(SpongeElement(Blot(10, "SpongeTestLong", 2048)));
+        LogCapture log;
+        sponge->AcceptMessage(Message("ShowFirstPollution"));
+        ASSERT_EQ(sponge->GetBlots().size(), 1u) << script;
+        EXPECT_EQ(sponge->GetBlots().front().position.x, 0.0f) << script;
+        EXPECT_EQ(sponge->GetBlots().front().position.y, 0.0f) << script;
+        EXPECT_NE(log.Text().find("LUA: Error in call GetPollutionPos"), std::string::npos) << log.Text();
+    }
+    SetPollution(59.0f);
+    auto sponge = MakeSponge(SpongeElement(Blot(10, "SpongeTestLong", 2048)));
+    sponge->AcceptMessage(Message("ShowFirstPollution"));
+    EXPECT_TRUE(sponge->GetBlots().empty()) << "below 60 no first blot";
+}
+
 TEST_F(SpongePanelTest, TwoAndAHalfStarsOfPixelsPayOneStarNowAndOneNextFrame)
 {
     Run("function GetPollutionPos() return FPoint(100, 300) end");
