@@ -90,16 +90,17 @@ def blot(name, width, height, seed):
 
 
 def big_dirt():
-    """A murky veil over the whole screen, denser towards the floor."""
+    """A light murky veil over the whole screen, denser towards the floor
+    (at most about a quarter opaque, so what lies on the floor still shows)."""
     width, height = 1024, 768
     rows = []
     for y in range(height):
-        band = int(40 + 80 * (y / height))
+        band = int(24 + 44 * (y / height))
         row = []
         for x in range(width):
-            cloud = 12 * math.sin(x / 97.0) * math.sin(y / 61.0)
+            cloud = 8 * math.sin(x / 97.0) * math.sin(y / 61.0)
             alpha = max(0, min(255, (band + int(cloud)) // 8 * 8))
-            row.append((70, 90, 40, alpha))
+            row.append((90, 110, 60, alpha))
         rows.append(row)
     write_png(out / "SpongePanelBigDirt.png", width, height, rows)
 
