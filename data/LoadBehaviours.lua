@@ -340,6 +340,15 @@ end
 -- The move tool's hand is at the point: no fish flees from it yet.
 function CheckFishesFear(point) end
 
+-- The sponge's first blot (the dirty-tank hint) lies on the glass in front
+-- of the fish, left of the screen's middle.
+function GetPollutionPos()
+    return FPoint(400, 380)
+end
+
+-- The last blot is wiped at the point: the fish do not celebrate yet.
+function FishAllCleanedUp(point) end
+
 function NewDecorationBought(decoration)
     return 0
 end

@@ -24,6 +24,8 @@ LoadEffects("effects/Bubbles.xml")
 LoadEffects("effects/Glitter.xml")
 -- The rings a drag leaves on the water of the tank.
 LoadEffects("effects/Water.xml")
+-- The sponge's foam and the all-clean celebration.
+LoadEffects("effects/Sponge.xml")
 LoadResource("Match3PanelsResources.xml")
 LoadText("Match3PanelsTexts.xml")
 -- The tank screen's HUD buttons and their tooltips.

@@ -35,6 +35,8 @@ LoadEffects("effects/Decorations.xml")
 LoadEffects("effects/Fish.xml")
 LoadEffects("effects/Glitter.xml")
 LoadEffects("effects/Water.xml")
+-- The sponge's foam and the all-clean celebration.
+LoadEffects("effects/Sponge.xml")
 LuaDoFile("LoadBehaviours.lua")
 -- The tank screen's HUD (ISpyPanels.xml): its buttons, their tooltips, and
 -- the eye and main-menu buttons it shares with the match-3 screen.

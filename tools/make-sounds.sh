@@ -248,3 +248,8 @@ play PlayButtonEffect synth 0.3 sine 400-1200 tremolo 22 50 fade q 0.01 0.3 0.2 
 # rising swish of bubbles) and the total popping up (a bright four-note chime).
 play ispy_line_appear synth 0.2 sine 500-1300 tremolo 20 40 fade q 0.005 0.2 0.12 vol 0.4
 play ispy_total_money synth 0.8 pluck C5 pluck E5 pluck G5 pluck C6 fade q 0.005 0.8 0.5 vol 0.5
+# The sponge: two scrubs (a brushed hiss, lower going left, brighter going
+# right; looped while the sponge is dragged) and the clean tank's sparkle.
+play SpongeLeft synth 0.6 brownnoise tremolo 9 60 highpass 300 fade q 0.02 0.6 0.02 vol 0.5
+play SpongeRight synth 0.6 pinknoise tremolo 11 60 highpass 600 fade q 0.02 0.6 0.02 vol 0.4
+play TankClean synth 1.0 pluck E5 pluck G#5 pluck B5 pluck E6 tremolo 6 30 fade q 0.005 1.0 0.6 vol 0.5

@@ -166,6 +166,7 @@ sed -e "s|@CAPTION@|Play|" "$menu/MenuBubbleText.svg.in" | rsvg-convert -o "$out
 hud_button Food "∴" 36 "$hud_looks"
 hud_button Net "Ψ" 34 "$hud_looks"
 hud_button Hand "☚" 36 "$hud_looks"
+hud_button Sponge "▤" 34 "$hud_looks"  # the sponge
 hud_button Shell "◒" 30 "Up:#e7b57c"
 # The free-coin offer's button: its pictures are always "FreeCoinButtonBase" + look.
 for look in Up:#e0a526 Over:#f5c74d Down:#b07c10; do

@@ -17,6 +17,7 @@
 #include "tankscreen/ExperienceStarPanel.h"
 #include "tankscreen/MoneyPanel.h"
 #include "tank/XpStar.h"
+#include "tankscreen/SpongePanel.h"
 #include "widgets/Panel.h"
 #include "widgets/Tooltip.h"
 
@@ -358,6 +359,8 @@ void TankWidget::Draw()
         Render::device->Translate(math::Vector3(-x, -y, 0.0f));
     }
     tank->Draw();
+    if (SpongePanel* sponge = GetSpongePanel())
+        sponge->DrawPollution();
     tank->DrawPurchaseTransitions();
     tank->DrawDisappearingTankCoins();
     tank->DrawDisappearingTankShells();

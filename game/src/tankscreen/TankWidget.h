@@ -15,6 +15,7 @@
 
 class ExperienceStarPanel;
 class MoneyPanel;
+class SpongePanel;
 class Panel;
 class Tank;
 class VariableSet;
@@ -79,6 +80,8 @@ public:
     // The rank star, whose rising texts the screen advances and draws after
     // its panels; null when the file made none.
     ExperienceStarPanel* GetExperienceStarPanel() const;
+    // The sponge of the panels file; null without one.
+    SpongePanel* GetSpongePanel() const;
     const std::vector<PanelEntry>& GetPanels() const { return panels; }
     bool IsStoreOpened() const { return storeOpened; }
 

@@ -11,6 +11,7 @@
 #include "tank/Tank.h"
 #include "widgets/MessageVariables.h"
 #include "tankscreen/CursorPanel.h"
+#include "tankscreen/SpongePanel.h"
 #include "widgets/Panel.h"
 #include "gui/GUIManager.h"
 #include "gui/InputSystemImpl.h"
@@ -127,6 +128,11 @@ bool TankWidget::AcceptChainMessage(const Message& message)
     } else if (message.is("GiveDecorationToDesignPanel")) {
         if (IsStateActive("Design"))
             tank->AcceptMessage(message);
+        return true;
+    } else if (message.is("DrawPollution")) {
+        // The tank drawing into a target: the blots go with its scene.
+        if (SpongePanel* sponge = GetSpongePanel())
+            sponge->DrawPollution();
         return true;
     } else if (message.is("BackUpPanel")) {
         hintTimer = -2.0f;

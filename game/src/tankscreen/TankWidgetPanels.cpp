@@ -16,6 +16,7 @@
 #include "tankscreen/HandToolPanels.h"
 #include "tankscreen/MoneyPanel.h"
 #include "tankscreen/PlayPanel.h"
+#include "tankscreen/SpongePanel.h"
 #include "tankscreen/TankButtonPanels.h"
 #include "tank/Tank.h"
 #include "widgets/PanelMakers.h"
@@ -82,7 +83,7 @@ const std::vector<TankPanelKind>& TankPanelKinds()
          MakeExperienceProgressPanel()},
         {"store", "StorePanel", C::kAlways, nullptr, MakeTankPanel<StorePanel>()},
         {"cursor", "CursorPanel", C::kAlways, nullptr, MakeTankPanel<CursorPanel>()},
-        {"sponge", "SpongePanel", C::kAlways, "spongePanel", {}},
+        {"sponge", "SpongePanel", C::kAlways, "spongePanel", MakeTankPanel<SpongePanel>()},
         {"food", "FoodPanel", C::kAlways, nullptr, MakeTankPanel<FoodPanel>()},
         {"chooseTank", "ChooseTankPanel", C::kAlways, nullptr, {}},
         {"play", "PlayPanel", C::kAlways, nullptr, MakeTankPanel<PlayPanel>()},
@@ -230,4 +231,9 @@ std::shared_ptr<Panel> TankWidget::GetPanelHandle(const std::string& handle) con
 MoneyPanel* TankWidget::GetMoneyPanel() const
 {
     return dynamic_cast<MoneyPanel*>(GetPanelHandle("moneyPanel").get());
+}
+
+SpongePanel* TankWidget::GetSpongePanel() const
+{
+    return dynamic_cast<SpongePanel*>(GetPanelHandle("spongePanel").get());
 }

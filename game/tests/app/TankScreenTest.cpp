@@ -331,6 +331,8 @@ TEST(TankScreen, TheDeveloperKeysCoinsAndDroppedShellsLieOnTheFloorAndAreCollect
                              [&] {
                                  gameInfo.setGlobalBool("devMode", true);
                                  app.capture = true;
+                                 // The drops' places, whatever the screen drew before (the sponge's blots).
+                                 Core::SeedRand(8);
                                  GUI::Widget* screen = Core::guiManager.getLayer("TankLayer")->getWidget("TankWidget");
                                  screen->AcceptMessage(Message("KeyPress", "56"));
                                  // A drop request is the tank's own: the screen hands

@@ -1,6 +1,7 @@
 #include "core/messages/LuaCalls.h"
 
 #include "core/data/VariableSet.h"
+#include "core/math/FPoint.h"
 #include "core/math/IPoint.h"
 #include "core/messages/Message.h"
 #include "core/script/Call.h"
@@ -31,6 +32,29 @@ void CallReporting(const std::string& name, const A&... args)
         lua_pushstring(L, error.what());
     }
     ReportFailedCall(L, name);
+}
+
+// Calls the function without arguments; read takes its result from the top
+// of the stack and answers whether it was of the kind asked for.
+template <class Read>
+bool CallForResultReporting(const std::string& name, const char* wrongKind, Read read)
+{
+    Core::ScriptLock lock;
+    lua_State* L = Core::GetCurrentLuaState();
+    if (!L)
+        return false;
+    if (!Script::CallGlobalForResult(L, name)) {
+        ReportFailedCall(L, name);
+        return false;
+    }
+    if (!read(L)) {
+        lua_pop(L, 1);
+        lua_pushstring(L, (std::string("the function returned ") + wrongKind).c_str());
+        ReportFailedCall(L, name);
+        return false;
+    }
+    lua_pop(L, 1);
+    return true;
 }
 
 }  // namespace
@@ -72,21 +96,29 @@ void CallLuaFunctionWithPoint(const std::string& name, const IPoint& point)
 
 bool CallLuaFunctionForNumber(const std::string& name, double& result)
 {
-    Core::ScriptLock lock;
-    lua_State* L = Core::GetCurrentLuaState();
-    if (!L)
-        return false;
-    if (!Script::CallGlobalForResult(L, name)) {
-        ReportFailedCall(L, name);
-        return false;
-    }
-    if (lua_type(L, -1) != LUA_TNUMBER) {
-        lua_pop(L, 1);
-        lua_pushstring(L, "the function returned no number");
-        ReportFailedCall(L, name);
-        return false;
-    }
-    result = lua_tonumber(L, -1);
-    lua_pop(L, 1);
-    return true;
+    return CallForResultReporting(name, "no number", [&result](lua_State* L) {
+        if (lua_type(L, -1) != LUA_TNUMBER)
+            return false;
+        result = lua_tonumber(L, -1);
+        return true;
+    });
+}
+
+void CallLuaFunctionWithFPoint(const std::string& name, const FPoint& point)
+{
+    CallReporting(name, point);
+}
+
+bool CallLuaFunctionForPoint(const std::string& name, FPoint& result)
+{
+    return CallForResultReporting(name, "no point", [&result](lua_State* L) {
+        if (const FPoint* point = Script::ToObject<FPoint>(L, -1)) {
+            result = *point;
+        } else if (const IPoint* whole = Script::ToObject<IPoint>(L, -1)) {
+            result = FPoint(float(whole->x), float(whole->y));
+        } else {
+            return false;
+        }
+        return true;
+    });
 }

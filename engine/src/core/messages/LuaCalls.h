@@ -2,6 +2,7 @@
 
 #include <string>
 
+struct FPoint;
 struct IPoint;
 class Message;
 class VariableSet;
@@ -25,3 +26,10 @@ void CallLuaFunctionWithPoint(const std::string& name, const IPoint& point);
 // A failing call, or a result that is not a number, is reported as above
 // and answers false, leaving result unchanged.
 bool CallLuaFunctionForNumber(const std::string& name, double& result);
+
+// Calls the function with a float point (the script class "FPoint").
+void CallLuaFunctionWithFPoint(const std::string& name, const FPoint& point);
+// Calls the function without arguments and takes its result as a point (an
+// "FPoint" or an "IPoint"). A failing call, or a result that is no point, is
+// reported as above and answers false, leaving result unchanged.
+bool CallLuaFunctionForPoint(const std::string& name, FPoint& result);
