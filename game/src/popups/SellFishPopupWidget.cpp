@@ -68,6 +68,8 @@ void SellFishPopupWidget::OpenPopup(const Message& message)
                        " has no int \"price\"; the popup does not open");
         return;
     }
+    // The popup's texts show the fish just picked ("temp:SellItemName").
+    Core::resourceManager.RefreshTexts();
     PopupGroupWidget::OpenPopup(message);
     priceText = std::to_string(price);
     const PopupsFileElement popup(popupName, "SellFishPopupWidget");
