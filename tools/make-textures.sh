@@ -327,11 +327,12 @@ for face in range(6):  # +x, -x, +y, -y, +z, -z
 open(sys.argv[1], "wb").write(header + bytes(body))
 CUBEMAP
 
-# The change-player popup: the row band, the list's well and frame, the two
+# The change-player popup: its board with a window for the list, the row
+# band, the list's well and frame, the two
 # scroll buttons in four looks (textureId + "Up", "Over", "Down",
 # "Inactive"), the captioned buttons of the popup and its delete question;
 # the not-enough-money popup's store picture.
-for svg in ChangePlayerStripe ChangePlayerListBottom ChangePlayerListTop PriceErrorStore; do
+for svg in ChangePlayerPopupBackground ChangePlayerStripe ChangePlayerListBottom ChangePlayerListTop PriceErrorStore; do
   rsvg-convert -o "$out/$svg.png" "$sources/$svg.svg"
 done
 change_player_scroll() {
