@@ -44,23 +44,23 @@ FPoint PlayersPoint(const PlayersNode* node)
     return FPoint(Xml::ReadFloatOr(node, "x", 0.0f), Xml::ReadFloatOr(node, "y", 0.0f));
 }
 
-IPoint RoundedPoint(const FPoint& point)
+IPoint PlayersRoundedPoint(const FPoint& point)
 {
     return IPoint(static_cast<int>(std::lround(point.x)), static_cast<int>(std::lround(point.y)));
 }
 
-int ImageHeight(const Render::Texture* texture)
+int PlayersImageHeight(const Render::Texture* texture)
 {
     return texture ? texture->GetImageRect().height : 0;
 }
 
 // Draws the button translated to the place, where its picture is centred.
-void DrawButtonAt(HandButtonSimple& button, const FPoint& place)
+void DrawPlayersButtonAt(HandButtonSimple& button, const FPoint& place)
 {
     Render::RenderDeviceInterface& device = *Render::device;
     device.PushMatrix();
     device.Translate(math::Vector3(place.x, place.y, 0.0f));
-    button.Draw(RoundedPoint(place), 1.0f);
+    button.Draw(PlayersRoundedPoint(place), 1.0f);
     device.PopMatrix();
 }
 
@@ -134,7 +134,7 @@ void ChangePlayerPopupWidget::ReadDescription(const rapidxml::xml_node<char>* el
     backgroundBottom = readDecoration("backgroundBottom");
     stripe = readDecoration("stripe");
     topNamePosition = PlayersPoint(PlayersChild(element, "topNamePos"));
-    rowStep = FPoint(0.0f, -static_cast<float>(ImageHeight(stripe.texture)));
+    rowStep = FPoint(0.0f, -static_cast<float>(PlayersImageHeight(stripe.texture)));
     const PlayersNode* rowText = PlayersChild(element, "playerName");
     rowFont = Xml::ReadStringOr(rowText, "font", "default");
     rowScale = Xml::ReadFloatOr(rowText, "scale", 1.0f);
@@ -153,7 +153,7 @@ void ChangePlayerPopupWidget::ReadDescription(const rapidxml::xml_node<char>* el
     cannotDeletePopup = subPopupName("cannotDeletePopup");
     const PlayersNode* exists = PlayersChild(element, "textExist");
     nameTakenText = exists ? Core::resourceManager.GetText(Xml::ReadStringOr(exists, "textId", "")) : nullptr;
-    nameTakenPosition = RoundedPoint(PlayersPoint(exists));
+    nameTakenPosition = PlayersRoundedPoint(PlayersPoint(exists));
 }
 
 std::shared_ptr<HandButtonSimple> ChangePlayerPopupWidget::ReadScrollButton(const rapidxml::xml_node<char>* element,
@@ -405,7 +405,7 @@ void ChangePlayerPopupWidget::DrawPopups()
 
 void ChangePlayerPopupWidget::DrawRows(const FPoint& mainPosition)
 {
-    const float pitch = static_cast<float>(ImageHeight(stripe.texture));
+    const float pitch = static_cast<float>(PlayersImageHeight(stripe.texture));
     int drawn = 0;
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         const PlayerRow& row = rows[i];
@@ -415,7 +415,7 @@ void ChangePlayerPopupWidget::DrawRows(const FPoint& mainPosition)
         Render::BindFont(selected ? selectedRowFont : rowFont);
         Render::PrintStringAt(mainPosition + row.position, row.name, selected ? selectedRowScale : rowScale,
                               Render::AlignCenter, false);
-        DrawButtonAt(*row.button, mainPosition + stripe.offset - FPoint(0.0f, static_cast<float>(drawn) * pitch));
+        DrawPlayersButtonAt(*row.button, mainPosition + stripe.offset - FPoint(0.0f, static_cast<float>(drawn) * pitch));
         ++drawn;
     }
 }
@@ -426,7 +426,7 @@ void ChangePlayerPopupWidget::DrawScrollButtons()
         return;
     const auto drawOne = [](HandButtonSimple& button, Render::Texture* inactive, const FPoint& place, bool active) {
         if (active) {
-            DrawButtonAt(button, place);
+            DrawPlayersButtonAt(button, place);
         } else if (inactive) {
             const IRect image = inactive->GetImageRect();
             inactive->DrawF(place - FPoint(static_cast<float>(image.width) / 2.0f, static_cast<float>(image.height) / 2.0f));

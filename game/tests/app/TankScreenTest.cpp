@@ -1105,8 +1105,8 @@ TEST(TankScreen, APlayerIsCreatedFromTheWelcomeLineAndTheOtherDeleted)
         app.steps.push_back({[&] { return app.frame >= mark + 30; }, [&] { Click(kWelcomeLine); }});
         app.steps.push_back({playersReady("ChangePlayerPopup"), [&] {
                                  app.capture = true;
-                                 // Bob's row comes first, the first player's second.
-                                 // The second stripe: the first's place ("stripe" of the popup) one row lower.
+                                 // Bob's row comes first; the first player's stripe is one
+                                 // row below the first's place ("stripe" of the popup).
                                  const FPoint corner = ShownPlayersPopup()->GetPopups().front()->GetPosition();
                                  click = FedClick{(corner + FPoint(130.0f, 211.0f - 28.0f)).ToIPoint(), app.frame + 2};
                              }});
