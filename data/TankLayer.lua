@@ -52,23 +52,23 @@ function ReturnToTank(message, won, endMessage)
     end
 end
 
--- A decoration's sale question ("InitQuestion" with the question's name and
--- the decoration's "uid_beauty"): no screen answers it yet, so this one
--- asks it through the popup layer and, on "Ok", tells the decorations to
--- sell the one asked about. One question at a time.
-local sellQuestionBeauty = nil
-
--- The design panel's question ("QuestionSellBeauty_invent", no decoration
--- id): asked the same way; the answer goes back to the screen as
--- ("InsertSavedItem", "Yes" on "Ok", else "No").
-local inventQuestionOpen = false
+-- The decorations' sale questions ("InitQuestion", whose data names the
+-- question's popup: "QuestionSellBeauty_realy" or "_net" from a decoration
+-- being sold, "_invent" from the design panel) are asked through the popup
+-- layer for this screen. The answer does not repeat the request, so the
+-- question and its decoration ("uid_beauty") are kept here. One question
+-- at a time: another one while it shows is logged and dropped.
+local sellQuestion = nil
 
 local function AskSellQuestion(message)
-    if message:getData() == "QuestionSellBeauty_invent" then
-        inventQuestionOpen = true
-        sellQuestionBeauty = nil
-    else
-        sellQuestionBeauty = message:getVariables():getInt("uid_beauty")
+    if sellQuestion and Screen:isLayerOnScreen("PopupGroupLayer") then
+        WriteMessageToLog("TankLayer: " .. message:getData() .. " is not asked: " .. sellQuestion.name .. " shows")
+        return
+    end
+    local variables = message:getVariables()
+    sellQuestion = {name = message:getData()}
+    if variables:findName("uid_beauty") then
+        sellQuestion.beauty = variables:getInt("uid_beauty")
     end
     local request = Message("PopupGroupLayer", "Init")
     request:getVariables():setString("name", message:getData())
@@ -77,23 +77,23 @@ local function AskSellQuestion(message)
     PopupGroupLayerFunc(request)
 end
 
--- Called by the popup layer with every answer it takes away.
+-- Called by the popup layer with every answer it takes away. Ok on a sale
+-- sells the decoration asked about; the design panel's question is
+-- answered ("InsertSavedItem", "Yes") on Ok and "No" on Cancle or Escape.
 function AnswerTankSellQuestion(answer)
-    if inventQuestionOpen and answer:getData() == "QuestionSellBeauty_invent" then
-        inventQuestionOpen = false
-        local ok = answer:getVariables():getString("result") == "Ok"
+    if not sellQuestion or answer:getData() ~= sellQuestion.name then
+        return
+    end
+    local question = sellQuestion
+    sellQuestion = nil
+    local ok = answer:getVariables():getString("result") == "Ok"
+    if question.name == "QuestionSellBeauty_invent" then
         TankScreenWidget():AcceptMessage(Message("InsertSavedItem", ok and "Yes" or "No"))
-        return
-    end
-    if not sellQuestionBeauty or string.find(answer:getData(), "QuestionSellBeauty_", 1, true) ~= 1 then
-        return
-    end
-    if answer:getVariables():getString("result") == "Ok" then
+    elseif ok and question.beauty then
         local sell = Message("RemoveDecoration")
-        sell:getVariables():setInt("uid_beauty", sellQuestionBeauty)
+        sell:getVariables():setInt("uid_beauty", question.beauty)
         TankScreenWidget():AcceptMessage(sell)
     end
-    sellQuestionBeauty = nil
 end
 
 -- The tank tutorial's return to the store lesson: no tutorial yet.
@@ -118,7 +118,6 @@ end
 -- Popups and screens the main menu asks for that this game does not show
 -- yet: the request is noted in the log, and nothing opens.
 local laterScreens = {
-    ChangePlayerPopupLayer = true,
     OptionsPopupLayer = true,
     ScreensaverOptionsLayer = true,
 }
@@ -137,6 +136,11 @@ function TankLayerHandler(message)
         -- The extras and more-games screens (ExtrasLayer.lua names a
         -- function after each message).
         TankWidgetFunc(message)
+    elseif message:is("ChangePlayerPopupLayer", "Init") then
+        ChangePlayerPopupLayerFunc(message)  -- the menu's welcome line
+    elseif message:is("PopupGroupLayer", "Init") and
+        message:getVariables():getString("name") == "NotEnoughMoneyPopup" then
+        AskPriceError(message)  -- a purchase the player cannot pay for
     elseif message:is("PopupGroupLayer", "Init") then
         PopupGroupLayerFunc(message)  -- the exit popup of the menu state, the money popup
     elseif OpenExperiencePopup(message) then

@@ -46,6 +46,11 @@ LoadText("FishAtlasPopupTexts.xml")
 GUI:LoadLayers("FishAtlasPopupLayer.xml")
 -- The background upgrade purchase popup of the backgrounds panel.
 GUI:LoadLayers("BackgroundUpgradeBuyPopupLayer.xml")
+-- The players popup of the menu's welcome line, the landing net's sale
+-- question and the not-enough-money popup.
+GUI:LoadLayers("ChangePlayerPopupLayer.xml")
+GUI:LoadLayers("SellFishPopupLayer.xml")
+GUI:LoadLayers("PriceErrorPopupLayer.xml")
 
 -- Called as the load screen starts its closing zoom: the menu goes on top
 -- of it, under the zoom, which the load screen draws over every layer until

@@ -52,3 +52,8 @@ GUI:LoadLayers("EditGroupLayer.xml")
 GUI:LoadLayers("GameMenuPopupLayer.xml")
 GUI:LoadLayers("ISpyLoseLayer.xml")
 GUI:LoadLayers("ISpyHelpLayer.xml")
+-- The players popup of the menu's welcome line, the landing net's sale
+-- question and the not-enough-money popup of the tank screen.
+GUI:LoadLayers("ChangePlayerPopupLayer.xml")
+GUI:LoadLayers("SellFishPopupLayer.xml")
+GUI:LoadLayers("PriceErrorPopupLayer.xml")

@@ -340,3 +340,26 @@ editor_apply() {
 }
 editor_apply Apply_normal "normal" "#8fb4ff" "#10204a"
 editor_apply Apply_press "pressed" "#3a5cc0" "#ffffff"
+# The change-player popup: its board with a window for the list, the row
+# band, the list's well and frame, the two
+# scroll buttons in four looks (textureId + "Up", "Over", "Down",
+# "Inactive"), the captioned buttons of the popup and its delete question;
+# the not-enough-money popup's store picture.
+for svg in ChangePlayerPopupBackground ChangePlayerStripe ChangePlayerListBottom ChangePlayerListTop PriceErrorStore; do
+  rsvg-convert -o "$out/$svg.png" "$sources/$svg.svg"
+done
+change_player_scroll() {
+  local base=$1 turn=$2
+  sed -e "s|@LOOK@|$3|" -e "s|@FILL@|$4|" -e "s|@TURN@|$turn|" "$sources/ChangePlayerScroll.svg.in" |
+    rsvg-convert -o "$out/$base$3.png"
+}
+for direction in "ChangePlayerScrollUp 0" "ChangePlayerScrollDown 180"; do
+  set -- $direction
+  change_player_scroll "$1" "$2" Up "#e8a93a"
+  change_player_scroll "$1" "$2" Over "#ffd34d"
+  change_player_scroll "$1" "$2" Down "#c07a10"
+  change_player_scroll "$1" "$2" Inactive "#8a8a8a"
+done
+captioned_button PopupNewButton New
+captioned_button PopupRenameButton Rename
+captioned_button PopupDeleteButton Delete

@@ -259,17 +259,17 @@ void BeautyMover::AskToSell(const std::string& data)
     }
     const TankInfo& record = player->GetCurrentTankInfo();
     const int pulchritude = gameInfo.GetPulchritudeForPrice(GetPrice());
+    // Every sale question shows the decoration's name, price and beauty.
+    gameInfo.setScopedString("temp:SellCoin", std::to_string(GetSellPrice()));
+    gameInfo.setScopedString("temp:SellPulch", std::to_string(-pulchritude));
+    const std::string nameId = "DecorationName_" + GetId();
+    gameInfo.setScopedString("temp:SellName", Core::resourceManager.HasText(nameId)
+                                                  ? Core::resourceManager.GetText(nameId)->GetPlainText()
+                                                  : GetId());
+    Core::resourceManager.RefreshTexts();
     Message question("InitQuestion", "QuestionSellBeauty_" + data);
-    if (record.GetCapacityForLevel() <= record.GetCapacityForValue(record.totalPulchritude - pulchritude)) {
-        gameInfo.setScopedString("temp:SellCoin", std::to_string(GetSellPrice()));
-        gameInfo.setScopedString("temp:SellPulch", std::to_string(-pulchritude));
-        const std::string nameId = "DecorationName_" + GetId();
-        gameInfo.setScopedString("temp:SellName", Core::resourceManager.HasText(nameId)
-                                                      ? Core::resourceManager.GetText(nameId)->GetPlainText()
-                                                      : GetId());
-        Core::resourceManager.RefreshTexts();
+    if (record.GetCapacityForLevel() <= record.GetCapacityForValue(record.totalPulchritude - pulchritude))
         question = Message("InitQuestion", "QuestionSellBeauty_realy");
-    }
     question.getVariables().setInt("uid_beauty", GetUniqueId());
     Core::messageManager.putMessage(question);
 }

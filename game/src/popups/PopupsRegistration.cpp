@@ -3,10 +3,13 @@
 #include "gui/WidgetTypeRegistry.h"
 #include "popups/ButtonsPanel.h"
 #include "popups/ChangePlayerPanel.h"
+#include "popups/ChangePlayerPopupWidget.h"
 #include "popups/HelpWidget.h"
 #include "popups/MainMenuButtonPanels.h"
 #include "popups/PrequelPanel.h"
+#include "popups/PriceErrorPopupWidget.h"
 #include "popups/Quillar3DPanel.h"
+#include "popups/SellFishPopupWidget.h"
 #include "state/GameInfo.h"
 #include "widgets/PanelMakers.h"
 
@@ -58,5 +61,9 @@ void RegisterMainMenuPanels()
 void RegisterPopupsTypes()
 {
     Core::RegisterWidgetType("HelpWidget", &HelpWidget::Create);
+    // The players, fish sale and price-error popups.
+    Core::RegisterWidgetType("ChangePlayerPopupWidget", &ChangePlayerPopupWidget::Create);
+    Core::RegisterWidgetType("SellFishPopupWidget", &SellFishPopupWidget::Create);
+    Core::RegisterWidgetType("PriceErrorPopupWidget", &PriceErrorPopupWidget::Create);
     RegisterMainMenuPanels();
 }

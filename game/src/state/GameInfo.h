@@ -201,7 +201,8 @@ public:
     // when the name is taken. Not made active, not written.
     bool AddNewPlayer(const std::string& name);
     void DeletePlayer(const std::string& name);
-    // Renames a profile and makes it active; a name that is taken is refused.
+    // Renames a profile; a name that is taken is refused. The active profile
+    // stays the active one, under its new name when it is the one renamed.
     void RenamePlayer(const std::string& oldName, const std::string& newName);
     void setActivePlayer(const std::string& name);
     const std::string& getName() const { return activePlayerName; }

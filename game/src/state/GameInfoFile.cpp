@@ -351,10 +351,15 @@ void GameInfo::RenamePlayer(const std::string& oldName, const std::string& newNa
         return;
     }
     players[newName] = found->second;
+    players.erase(oldName);
+    // The active profile stays active: making another one active here would
+    // skip the tank's save and reload, and the tank on screen would later be
+    // saved into the renamed player's record.
+    if (activePlayerName != oldName)
+        return;
     activePlayerName = newName;
     ActivatePlayerByName();
     AfterActivation(newName);
-    players.erase(oldName);
 }
 
 void GameInfo::setActivePlayer(const std::string& name)

@@ -20,6 +20,7 @@
 #include "fixtures/Match3ScreenRun.h"
 #include "platform/EventPump.h"
 #include "platform/WindowMessages.h"
+#include "popups/ChangePlayerPopupWidget.h"
 #include "gui/GUIManager.h"
 #include "gui/Layer.h"
 #include "gui/ScreenImpl.h"
@@ -36,6 +37,7 @@
 #include "tankscreen/ExperienceProgressPanel.h"
 #include "tankscreen/TankWidget.h"
 #include "widgets/Button.h"
+#include "widgets/HandButton.h"
 #include "widgets/Popup.h"
 #include "widgets/PopupGroupWidget.h"
 #include "tankscreen/DecorationBookmarkElement.h"
@@ -956,11 +958,10 @@ PopupGroupWidget* ShownPopupGroup()
     return layer ? dynamic_cast<PopupGroupWidget*>(layer->getWidget("PopupGroupWidget")) : nullptr;
 }
 
-// A screen point inside the button of that name on the popup layer's top
-// popup; (-1, -1) while there is none.
-IPoint PopupButtonPoint(const std::string& buttonName)
+// A screen point inside the button of that name on the group's top popup;
+// (-1, -1) while there is none.
+IPoint PopupButtonPointIn(PopupGroupWidget* group, const std::string& buttonName)
 {
-    PopupGroupWidget* group = ShownPopupGroup();
     if (!group || group->GetPopups().empty())
         return IPoint(-1, -1);
     for (const auto& button : group->GetPopups().back()->GetButtons()) {
@@ -978,6 +979,12 @@ IPoint PopupButtonPoint(const std::string& buttonName)
             return IPoint(int(sumX / hits), int(sumY / hits));
     }
     return IPoint(-1, -1);
+}
+
+// The same on the popup layer's top popup.
+IPoint PopupButtonPoint(const std::string& buttonName)
+{
+    return PopupButtonPointIn(ShownPopupGroup(), buttonName);
 }
 
 // The top popup of the popup layer has come fully into view.
@@ -1359,6 +1366,111 @@ TEST(TankScreen, InDeveloperModeThePressedDecorationsFishPointsShowWithThePrevie
         EXPECT_GT(ColourAround(preview, numbers[0], true), ColourAround(before, numbers[0], true) + 8);
         EXPECT_GT(ColourAround(preview, numbers[1], false), ColourAround(before, numbers[1], false) + 8);
         EXPECT_GT(ChangedAround(before, preview, points[0]), 100) << "the preview fish";
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
+    });
+}
+
+namespace {
+
+// The welcome line's "click here" of the menu's change-player panel.
+const IPoint kWelcomeLine(512, 30);
+
+// The group widget of a popup layer; null while the layer is not loaded.
+template <class Group>
+Group* ShownGroupOn(const char* layerName, const char* widgetName)
+{
+    Layer* layer = Core::guiManager.isLayerLoaded(layerName) ? Core::guiManager.getLayer(layerName) : nullptr;
+    return layer ? dynamic_cast<Group*>(layer->getWidget(widgetName)) : nullptr;
+}
+
+ChangePlayerPopupWidget* ShownPlayersPopup()
+{
+    return ShownGroupOn<ChangePlayerPopupWidget>("ChangePlayerPopupLayer", "ChangePlayerPopupWidget");
+}
+
+// The group is on screen, open and grown, with the named popup on top at full size.
+bool PopupReady(PopupGroupWidget* group, const char* layerName, const std::string& top)
+{
+    return group && Core::screen.IsLayerOnScreen(layerName) && group->IsActive() && group->GetAppearance() >= 1.0f &&
+           !group->GetPopups().empty() && group->GetPopups().back()->GetName() == top &&
+           group->GetPopups().back()->GetAlpha() >= 1.0f;
+}
+
+
+}  // namespace
+
+// The players popup as a player goes through it: a new player "Bob" is
+// created from the menu's welcome line (and skips his tutorial), then the
+// popup opens again, the first player's row is clicked and deleted, and Ok
+// keeps Bob. After the game ends the saved state holds Bob alone.
+TEST(TankScreen, APlayerIsCreatedFromTheWelcomeLineAndTheOtherDeleted)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    TestSupport::TempDir copy;
+    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
+
+    RunOnCopy(copy, [&] {
+        DrivenGameApplication app(30 * 90);
+        app.fixedStep = kStep;
+        int mark = 0;
+        auto settledIn = [&](const char* state) { return SettledIn(app, mark, state); };
+        auto playersReady = [](const std::string& top) {
+            return [top] { return PopupReady(ShownPlayersPopup(), "ChangePlayerPopupLayer", top); };
+        };
+        auto clickPlayersButton = [](const std::string& name) {
+            return [name] { Click(PopupButtonPointIn(ShownPlayersPopup(), name)); };
+        };
+        FedClick click;
+        OpenAquarium(app, copy, true);
+        app.steps.push_back({settledIn("Tank"), [&] { Click(kMenuHudButton); }});
+        app.steps.push_back({settledIn("MainMenu"), [&] { Click(kWelcomeLine); }});
+        app.steps.push_back({playersReady("ChangePlayerPopup"), clickPlayersButton("ChangePlayerPopupNew")});
+        app.steps.push_back({playersReady("NewPlayerPopup"), [&] {
+                                 for (char c : std::string("Bob"))
+                                     Platform::PostMessage({Platform::WM_CHAR, std::uintptr_t(c), 0});
+                                 mark = app.frame;
+                             }});
+        app.steps.push_back({[&] { return app.frame >= mark + 5; }, clickPlayersButton("NewPlayerPopupAcceptName")});
+        // Bob's tutorial starts with his tank; he skips it, as its skip button does.
+        app.steps.push_back({[] { return !Core::screen.IsLayerOnScreen("ChangePlayerPopupLayer"); },
+                             [&] {
+                                 Core::messageManager.putMessage(Message("SkipTutorial", "up"));
+                                 mark = app.frame;
+                             }});
+        app.steps.push_back({[&] { return app.frame >= mark + 30; }, [&] { Click(kWelcomeLine); }});
+        app.steps.push_back({playersReady("ChangePlayerPopup"), [&] {
+                                 app.capture = true;
+                                 // Bob's row comes first; the first player's stripe is one
+                                 // row below the first's place ("stripe" of the popup).
+                                 const FPoint corner = ShownPlayersPopup()->GetPopups().front()->GetPosition();
+                                 click = FedClick{(corner + FPoint(130.0f, 211.0f - 28.0f)).ToIPoint(), app.frame + 2};
+                             }});
+        app.steps.push_back({[&] { return click.Step(app.frame); }, clickPlayersButton("ChangePlayerPopupDelete")});
+        app.steps.push_back({playersReady("DeletePlayerPopup"), [&] {
+                                 app.capture = true;
+                                 Click(PopupButtonPointIn(ShownPlayersPopup(), "DeletePlayerPopupDeletePlayer"));
+                             }});
+        app.steps.push_back({playersReady("ChangePlayerPopup"), clickPlayersButton("ChangePlayerPopupOk")});
+        app.steps.push_back({[] { return !Core::screen.IsLayerOnScreen("ChangePlayerPopupLayer"); },
+                             [&] { app.Stop(); }});
+        app.Start(false);
+        app.MainLoop();
+        const std::string active = gameInfo.getName();
+        // As the program ends: the tank is saved, and the game state with the application.
+        gameInfo.SaveTankInfo();
+        app.Shutdown();
+
+        EXPECT_LT(app.frame, app.frameLimit) << "every step was reached";
+        const char* pictures[] = {"ChangePlayerPopup.png", "ChangePlayerDeleteQuestion.png"};
+        for (std::size_t i = 0; i < app.captured.size() && i < 2; ++i)
+            KeepPicture(app.captured[i], pictures[i]);
+        EXPECT_EQ(app.captured.size(), 2u);
+        EXPECT_EQ(active, "Bob");
+        const std::string saved = TestSupport::ReadWholeFile(copy.File("home") + "/GameInfo.xml");
+        EXPECT_NE(saved.find("name=\"Bob\""), std::string::npos);
+        EXPECT_EQ(saved.find("name=\"Player\""), std::string::npos) << "the first player was deleted";
+        EXPECT_FALSE(SavedFishRecords(copy).empty()) << "Bob's tank is saved with his fish";
         EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
     });
 }

@@ -232,6 +232,8 @@ TEST_F(MoverTest, DeclinedSaleQuestionsLeaveTheTankRecordAsItWas)
     // 120 - 100 falls below the threshold of 50: the capacity would drop.
     EXPECT_TRUE(questions[0].is("InitQuestion", "QuestionSellBeauty_net"));
     EXPECT_EQ(questions[0].getVariables().getInt("uid_beauty"), shell->GetUniqueId());
+    EXPECT_EQ(gameInfo.getScopedString("temp:SellPulch", ""), "-100") << "the capacity question shows the figures too";
+    gameInfo.setScopedString("temp:SellPulch", "");
     record.totalPulchritude = 500;
     shell->AcceptMessage(Message("CheckRemoveDecoration", "net"));
     questions = Posted();

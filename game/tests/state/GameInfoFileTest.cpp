@@ -100,23 +100,32 @@ TEST_F(GameInfoFile, DuplicateNamesKeepTheFirstAndAMissingActivePlayerFallsBack)
     EXPECT_NE(Log().find("\"ghost\" is not among the players"), std::string::npos);
 }
 
-TEST_F(GameInfoFile, RenamingKeepsTheUniqueNameAndNeverOverwritesAProfile)
+// Renaming another profile leaves the active one active: switching here
+// would skip the tank's save and reload, and the tank on screen would later
+// be saved into the renamed profile.
+TEST_F(GameInfoFile, RenamingKeepsTheUniqueNameTheActiveProfileAndNeverOverwritesAProfile)
 {
     UserGameInfo("<Players>" + PlayerElement("a", "UN-3") + PlayerElement("b", "UN-4") +
                  "</Players><ActivePlayer name=\"b\"/>");
     gameInfo.Load();
     gameInfo.RenamePlayer("a", "c");
-    EXPECT_EQ(gameInfo.getName(), "c");
+    EXPECT_EQ(gameInfo.getName(), "b");
+    EXPECT_EQ(gameInfo.GetUniqueName(), "UN-4");
     EXPECT_FALSE(gameInfo.isPlayerExist("a"));
+    gameInfo.setActivePlayer("c");
     EXPECT_EQ(gameInfo.GetUniqueName(), "UN-3");
-    EXPECT_EQ(gameInfo.getLocalString("ActivePlayer", ""), "c");
+
+    gameInfo.RenamePlayer("c", "d");
+    EXPECT_EQ(gameInfo.getName(), "d");
+    EXPECT_EQ(gameInfo.GetUniqueName(), "UN-3");
+    EXPECT_EQ(gameInfo.getLocalString("ActivePlayer", ""), "d");
     EXPECT_TRUE(gameInfo.CurrentPlayerInfo().activated);
 
-    gameInfo.RenamePlayer("c", "b");
+    gameInfo.RenamePlayer("d", "b");
     gameInfo.RenamePlayer("missing", "x");
     EXPECT_EQ(gameInfo.getNumberOfPlayers(), 2);
     EXPECT_TRUE(gameInfo.isPlayerExist("b"));
-    EXPECT_TRUE(gameInfo.isPlayerExist("c"));
+    EXPECT_TRUE(gameInfo.isPlayerExist("d"));
     EXPECT_FALSE(gameInfo.isPlayerExist("x"));
 }
 
