@@ -33,12 +33,13 @@ TEST(HiddenObjectEditorShowcase, ClicksAndKeysEditARowChooseALevelAndInsertAName
     // "1.2.3" typed after its value and committed with Enter; the level
     // drop-down (title box from (440, 700)) is opened, level2 chosen and the
     // grid opened again; the name list's second row (from (700, 620)) is
-    // clicked and its "+" button (from (905, 616)) inserts a row after it.
+    // clicked and its "+" button (from (820, 642), above the list) inserts a row
+    // after it.
     const std::string script =
         "page HiddenObjectEditor\nwait 0.5\ndown 200 650\nup 200 650\nkey -35\ntype 1.2.3\nframes 2\nshot " + typed +
         "\nkey -13\nframes 2\nshot " + committed +
         "\ndown 470 715\nup 470 715\ndown 500 673\nup 500 673\ndown 470 715\nup 470 715\nwait 0.2\nshot " + chosen +
-        "\ndown 470 715\nup 470 715\ndown 710 610\nup 710 610\ndown 920 626\nup 920 626\nframes 2\nshot " +
+        "\ndown 470 715\nup 470 715\ndown 710 610\nup 710 610\ndown 835 652\nup 835 652\nframes 2\nshot " +
         inserted + "\nquit\n";
     ASSERT_EQ(RunShowcase(home, script), 0);
     Frame a(typed), b(committed), c(chosen), d(inserted);
