@@ -513,7 +513,11 @@ TEST(TankScreen, MouseMovesCollectDroppedStarsAndCoinsAndADragRipplesTheWater)
         ASSERT_GT(drops.size(), 3u);
         for (const IPoint& drop : drops) {
             EXPECT_GT(ChangedAround(before, lying, drop), 40) << "a drop lies at " << drop.x << ", " << drop.y;
-            EXPECT_LT(ChangedAround(before, collected, drop), 20) << "a drop is gone from " << drop.x << ", " << drop.y;
+            // Gone: no more gold where it lay than before it fell (fish may swim
+            // through the place meanwhile, so the picture itself may differ).
+            const FPoint at(float(drop.x), float(drop.y));
+            EXPECT_LE(PixelsAround(collected, at, IsCoinGold), PixelsAround(before, at, IsCoinGold) + 5)
+                << "a drop is gone from " << drop.x << ", " << drop.y;
         }
         // With post effects the rings bend the water's picture along the drag.
         int rippled = 0;
@@ -1282,8 +1286,10 @@ TEST(TankScreen, ExperienceFillsTheBarAndTheRankUpPopupOpensAndCloses)
         EXPECT_EQ(rankAfterRise, 2);
         EXPECT_EQ(popupName, "RankUpPopup");
         EXPECT_EQ(gameInfo.getLocalInt("Rank", 0), 2);
-        EXPECT_GT(ChangedAround(app.captured[1], app.captured[2], IPoint(512, 400)), 200) << "the popup";
-        EXPECT_LT(ChangedAround(app.captured[1], app.captured[3], IPoint(512, 400)), 100) << "the popup has gone";
+        // The popup's Ok button, orange over the water, comes and goes.
+        const IPoint popupOk(512, 284);
+        EXPECT_GT(ChangedAround(app.captured[1], app.captured[2], popupOk), 200) << "the popup";
+        EXPECT_LT(ChangedAround(app.captured[1], app.captured[3], popupOk), 100) << "the popup has gone";
         EXPECT_LT(ExperienceBarFill(app.captured[3]), tenth + 5) << "rank 2 starts at its beginning";
         EXPECT_GT(PixelsAround(app.captured[3], FPoint(742.0f, 722.0f), IsCoinGold), 100) << "the rank star is home";
         EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
