@@ -61,30 +61,37 @@ set(QUILLAR_TEST_ENV
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 
-# Seconds each test program takes whole on a two-core machine, measured: the
-# tests' COST, so that CTest starts the longest first and two cores end
-# together. A program missing here comes last; only the order depends on it.
+# Seconds each test program takes whole, measured (eight cores, load about
+# eight): the tests' COST, so that CTest starts the longest first and the
+# cores end together. A program missing here comes last; only the order
+# depends on it.
 set(QUILLAR_WHOLE_RUN_SECONDS
-  game_app_tests=513
-  game_match3_tests=526
-  showcase_tests=243
-  engine_render_tests=32
-  game_widgets_tests=25
-  game_hiddenobject_tests=23
-  engine_mm_tests=21
-  engine_core_tests=16
-  fuzz_replay_tests=13
-  saver_tests=11
-  engine_app_tests=7
-  game_match3fx_tests=6
-  game_state_tests=5
-  engine_gui_tests=5
-  engine_scene_tests=4
-  engine_resources_tests=4
-  game_sprites_tests=3
-  engine_platform_tests=2
-  game_fish_tests=2
-  game_store_tests=2)
+  game_app_tests=667
+  game_match3_tests=603
+  showcase_tests=416
+  game_hiddenobject_tests=351
+  game_editors_tests=134
+  engine_render_tests=94
+  game_extras_tests=58
+  game_widgets_tests=55
+  engine_mm_tests=37
+  engine_core_tests=30
+  saver_tests=30
+  fuzz_replay_tests=28
+  game_popups_tests=25
+  engine_app_tests=20
+  game_tankscreen_tests=20
+  game_match3fx_tests=14
+  engine_gui_tests=13
+  game_state_tests=12
+  engine_scene_tests=10
+  game_fish_tests=10
+  engine_resources_tests=8
+  game_decor_tests=8
+  game_tank_tests=8
+  game_sprites_tests=7
+  engine_platform_tests=5
+  game_store_tests=3)
 
 function(quillar_whole_run_cost result name)
   set(cost 1)
