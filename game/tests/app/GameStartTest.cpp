@@ -106,11 +106,8 @@ bool Settled(const char* layer)
 void MakeInstallCopy(const TestSupport::TempDir& copy, bool splashes)
 {
     std::filesystem::copy(SourceDataFolder(), copy.Path(), std::filesystem::copy_options::recursive);
-    if (!splashes) {
-        std::string text = TestSupport::ReadWholeFile(copy.File("bin/Settings.xml"));
-        text.replace(text.find("numOfSplashes=\"2\""), 17, "numOfSplashes=\"0\"");
-        TestSupport::WriteWholeFile(copy.File("bin/Settings_pers.xml"), text);
-    }
+    if (!splashes)
+        SkipSplashes(copy.Path());
 }
 
 double SecondsSince(Clock::time_point start)

@@ -153,16 +153,8 @@ public:
 
 TEST(HiddenObjectKindsScreen, TheSecondPassPlaysTheGoldRushBehindItsStartPopupAndTheMenuAndLosePopupLeaveIt)
 {
-    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    TestSupport::TempDir copy;
-    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
-    std::string text = TestSupport::ReadWholeFile(copy.File("bin/Settings.xml"));
-    text.replace(text.find("numOfSplashes=\"2\""), 17, "numOfSplashes=\"0\"");
-    TestSupport::WriteWholeFile(copy.File("bin/Settings_pers.xml"), text);
-    TestSupport::InFreshProcess(copy.Path(), [&] {
-        TestSupport::ScopedEnvironment environment;
-        environment.Set("XDG_DATA_HOME", copy.File("home"));
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
+        SkipSplashes(copy.Path());
         KindsOutcome outcome;
         auto make = [&](int show, bool fullScreen, const std::string& key) {
             auto app = std::make_unique<KindsApplication>(show, fullScreen, key, outcome);

@@ -83,16 +83,8 @@ public:
 
 TEST(HiddenObjectScreen, PlayOpensTheScreenAndItsBottomPanelSlidesIn)
 {
-    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    TestSupport::TempDir copy;
-    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
-    std::string text = TestSupport::ReadWholeFile(copy.File("bin/Settings.xml"));
-    text.replace(text.find("numOfSplashes=\"2\""), 17, "numOfSplashes=\"0\"");
-    TestSupport::WriteWholeFile(copy.File("bin/Settings_pers.xml"), text);
-    TestSupport::InFreshProcess(copy.Path(), [&] {
-        TestSupport::ScopedEnvironment environment;
-        environment.Set("XDG_DATA_HOME", copy.File("home"));
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
+        SkipSplashes(copy.Path());
         Outcome outcome;
         auto make = [&](int show, bool fullScreen, const std::string& key) {
             auto app = std::make_unique<DrivenApplication>(show, fullScreen, key, outcome);
@@ -215,14 +207,8 @@ TEST(HiddenObjectScreen, PlayShowsTheFirstSceneAndAFoundItemRises)
     ASSERT_NE(source, nullptr);
     const ItemPoint apple = FirstScenePoint(source, "apple");
     ASSERT_EQ(apple.item, "apple");
-    TestSupport::TempDir copy;
-    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
-    std::string text = TestSupport::ReadWholeFile(copy.File("bin/Settings.xml"));
-    text.replace(text.find("numOfSplashes=\"2\""), 17, "numOfSplashes=\"0\"");
-    TestSupport::WriteWholeFile(copy.File("bin/Settings_pers.xml"), text);
-    TestSupport::InFreshProcess(copy.Path(), [&] {
-        TestSupport::ScopedEnvironment environment;
-        environment.Set("XDG_DATA_HOME", copy.File("home"));
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
+        SkipSplashes(copy.Path());
         SceneOutcome outcome;
         auto make = [&](int show, bool fullScreen, const std::string& key) {
             auto app = std::make_unique<SceneApplication>(show, fullScreen, key, outcome);
@@ -318,16 +304,8 @@ IPoint StripePoint(int i)
 // find ends the level.
 TEST(HiddenObjectScreen, TheFirstLevelsListedItemsAreFoundAndStruck)
 {
-    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    TestSupport::TempDir copy;
-    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
-    std::string text = TestSupport::ReadWholeFile(copy.File("bin/Settings.xml"));
-    text.replace(text.find("numOfSplashes=\"2\""), 17, "numOfSplashes=\"0\"");
-    TestSupport::WriteWholeFile(copy.File("bin/Settings_pers.xml"), text);
-    TestSupport::InFreshProcess(copy.Path(), [&] {
-        TestSupport::ScopedEnvironment environment;
-        environment.Set("XDG_DATA_HOME", copy.File("home"));
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
+        SkipSplashes(copy.Path());
         FindAllOutcome outcome;
         auto make = [&](int show, bool fullScreen, const std::string& key) {
             auto app = std::make_unique<FindAllApplication>(show, fullScreen, key, outcome);
@@ -458,16 +436,8 @@ public:
 // screen, and its click pays the recorded total on the way to the tank.
 TEST(HiddenObjectScreen, AHintFliesAndAWonLevelsStatisticsPayItsTotal)
 {
-    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    TestSupport::TempDir copy;
-    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
-    std::string text = TestSupport::ReadWholeFile(copy.File("bin/Settings.xml"));
-    text.replace(text.find("numOfSplashes=\"2\""), 17, "numOfSplashes=\"0\"");
-    TestSupport::WriteWholeFile(copy.File("bin/Settings_pers.xml"), text);
-    TestSupport::InFreshProcess(copy.Path(), [&] {
-        TestSupport::ScopedEnvironment environment;
-        environment.Set("XDG_DATA_HOME", copy.File("home"));
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
+        SkipSplashes(copy.Path());
         WinOutcome outcome;
         auto make = [&](int show, bool fullScreen, const std::string& key) {
             auto app = std::make_unique<WinApplication>(show, fullScreen, key, outcome);

@@ -383,9 +383,7 @@ void OpenTheNextLevel(WinLevelApplication* driven)
 void PrepareWinCopy(const std::string& source, const TestSupport::SharedTempDir& copy)
 {
     std::filesystem::copy(source + "/data", copy.Path(), std::filesystem::copy_options::recursive);
-    std::string text = TestSupport::ReadWholeFile(copy.File("bin/Settings.xml"));
-    text.replace(text.find("numOfSplashes=\"2\""), 17, "numOfSplashes=\"0\"");
-    TestSupport::WriteWholeFile(copy.File("bin/Settings_pers.xml"), text);
+    SkipSplashes(copy.Path());
 }
 
 // The log's lines that hold the word, without their markup.
