@@ -373,13 +373,13 @@ tank_name_svg() {
   printf '<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="0 0 %s %s">%s</svg>\n' \
     "$width" "$height" "$width" "$height" "$body" | rsvg-convert -o "$out/$file.png"
 }
-tank_name_svg TankNameBackground 340 72 '<rect x="2" y="2" width="336" height="68" rx="18" fill="#1d4f78" stroke="#0b2a40" stroke-width="4"/><rect x="10" y="38" width="320" height="4" fill="#2f6f9e"/>'
-tank_name_svg TankNameBarBottom 150 16 '<rect x="1" y="1" width="148" height="14" rx="7" fill="#0b2a40" stroke="#6fb4e0" stroke-width="2"/>'
-tank_name_svg TankNameBarFill 140 8 '<rect x="0" y="0" width="140" height="8" rx="4" fill="#ff8fc0"/>'
+tank_name_svg TankNameBackground 214 78 '<rect x="2" y="2" width="210" height="74" rx="16" fill="#1d4f78" stroke="#0b2a40" stroke-width="4"/><rect x="48" y="40" width="158" height="3" fill="#2f6f9e"/>'
+tank_name_svg TankNameBarBottom 80 16 '<rect x="1" y="1" width="78" height="14" rx="7" fill="#0b2a40" stroke="#6fb4e0" stroke-width="2"/>'
+tank_name_svg TankNameBarFill 70 8 '<rect x="0" y="0" width="70" height="8" rx="4" fill="#ff8fc0"/>'
 tank_name_svg TankNameSmile 26 26 '<circle cx="13" cy="13" r="11" fill="#ffd34d" stroke="#8a5a00" stroke-width="2"/><circle cx="9" cy="10" r="1.8" fill="#5a3a00"/><circle cx="17" cy="10" r="1.8" fill="#5a3a00"/><path d="M7 15 Q13 21 19 15" fill="none" stroke="#5a3a00" stroke-width="2"/>'
-tank_name_svg TankNameThumbFrame 66 26 '<rect x="1" y="1" width="64" height="24" rx="5" fill="#0b2a40" stroke="#6fb4e0" stroke-width="2"/>'
+tank_name_svg TankNameThumbFrame 54 24 '<rect x="1" y="1" width="52" height="22" rx="5" fill="#0b2a40" stroke="#6fb4e0" stroke-width="2"/>'
 for level in 1:#f2c230 2:#b8e0c8 3:#ff9ecb; do
-  tank_name_svg "TankNameThumb${level%%:*}" 18 20 "<path d=\"M3 2 L15 2 L13 11 Q9 15 5 11 Z\" fill=\"${level#*:}\"/><rect x=\"7\" y=\"12\" width=\"4\" height=\"4\" fill=\"${level#*:}\"/><rect x=\"4\" y=\"16\" width=\"10\" height=\"3\" fill=\"${level#*:}\"/>"
+  tank_name_svg "TankNameThumb${level%%:*}" 16 20 "<path d=\"M2 2 L14 2 L12 11 Q8 15 4 11 Z\" fill=\"${level#*:}\"/><rect x=\"6\" y=\"12\" width=\"4\" height=\"4\" fill=\"${level#*:}\"/><rect x=\"3\" y=\"16\" width=\"10\" height=\"3\" fill=\"${level#*:}\"/>"
 done
 tank_name_svg TankNameFishIcon 22 14 '<path d="M2 7 Q9 0 16 7 Q9 14 2 7 Z" fill="#ffb020"/><path d="M15 7 L21 2 L21 12 Z" fill="#ffb020"/><circle cx="6" cy="6" r="1.2" fill="#0b2a40"/>'
 for look in Up:#2f8fd0 Over:#5ab4ee Down:#1c6294 Inactive:#7c8a94; do

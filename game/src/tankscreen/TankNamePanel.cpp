@@ -420,7 +420,8 @@ void TankNamePanel::ShowTooltips()
                           IPoint(int(fishInfoLabel->position.x), 680), 1, kTankNameTooltipDelay, "", IPoint(), 1.0f);
         return;
     }
-    const bool onBadge = PanelPictureOpaqueAt(smileTexture, FPoint(smilePosition), mousePoint);
+    const FPoint badgeCorner(float(smilePosition.x - smileRect.width / 2), float(smilePosition.y - smileRect.height / 2));
+    const bool onBadge = PanelPictureOpaqueAt(smileTexture, badgeCorner, mousePoint);
     if (!progressBar->HitTest(mousePoint, FPoint()) && !onBadge) {
         if (PanelPictureOpaqueAt(thumbTextures[0], FPoint(thumbPositions[3]), mousePoint))
             tooltip->ShowText("TooltipCup", IPoint(633, 693), 1, kTankNameTooltipDelay, "", IPoint(), 1.0f);
@@ -526,9 +527,9 @@ void TankNamePanel::DrawContent(const IPoint&, float)
         nameLabel->text = tank->name;
         nameLabel->Draw();
     }
-    const FPoint chooserAnchor = Place() + tankChooser->GetCurrentPosition();
-    myTanksButton->SetOffset(
-        FPoint(myTanksButtonPosition.x, std::min(myTanksButtonPosition.y, chooserAnchor.y + myTanksButtonPosition.y - Place().y)));
+    // The button rides on the chooser's edge while it slides.
+    const float chooserAnchorY = tankChooser->GetMyTanksButtonPosition().y + tankChooser->GetCurrentPosition().y;
+    myTanksButton->SetOffset(FPoint(myTanksButtonPosition.x, std::min(myTanksButtonPosition.y, chooserAnchorY)));
     myTanksButton->Draw();
     for (const std::shared_ptr<FlyText>& text : flyTexts)
         text->Draw();

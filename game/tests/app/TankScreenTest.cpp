@@ -34,7 +34,9 @@
 #include "tank/Tank.h"
 #include "tank/TankCoin.h"
 #include "tank/XpStar.h"
+#include "tankscreen/ChooseTankPanel.h"
 #include "tankscreen/ExperienceProgressPanel.h"
+#include "tankscreen/TankNamePanel.h"
 #include "tankscreen/TankWidget.h"
 #include "widgets/Button.h"
 #include "widgets/HandButton.h"
@@ -1477,6 +1479,94 @@ TEST(TankScreen, APlayerIsCreatedFromTheWelcomeLineAndTheOtherDeleted)
         EXPECT_NE(saved.find("name=\"Bob\""), std::string::npos);
         EXPECT_EQ(saved.find("name=\"Player\""), std::string::npos) << "the first player was deleted";
         EXPECT_FALSE(SavedFishRecords(copy).empty()) << "Bob's tank is saved with his fish";
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
+    });
+}
+
+// The tank name panel's "my tanks" button slides out the tank chooser: the
+// new player's own tank and the second, which rank 1 can buy; the chooser's
+// hide button slides it back.
+namespace {
+
+const IPoint kMyTanksButton(210, 724);  // the "tankName" panel's button in Panels.xml
+const IPoint kChooserPlate(295, 560);
+const IPoint kSecondTankBuy(334, 625);  // the second tank's "buy" sign: first row, right
+const IPoint kChooserHideButton(295, 442);
+
+bool IsChooserPlate(int r, int g, int b)
+{
+    return std::abs(r - 0x16) < 10 && std::abs(g - 0x3f) < 10 && std::abs(b - 0x60) < 10;
+}
+
+bool IsBuyOrange(int r, int g, int b)
+{
+    return std::abs(r - 0xe0) < 12 && std::abs(g - 0xa5) < 12 && std::abs(b - 0x26) < 12;
+}
+
+ChooseTankPanel* ShownTankChooser()
+{
+    TankWidget* widget = ShownTankWidget();
+    auto* header = widget ? dynamic_cast<TankNamePanel*>(widget->GetPanelHandle("tankNamePanel").get()) : nullptr;
+    return header ? header->GetChooser() : nullptr;
+}
+
+}  // namespace
+
+TEST(TankScreen, MyTanksButtonSlidesOutTheChooserWithTheBuyableSecondTankAndItsHideButtonTakesItBack)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    TestSupport::TempDir copy;
+    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
+
+    RunOnCopy(copy, [&] {
+        DrivenGameApplication app(30 * 60);
+        app.fixedStep = kStep;
+        int mark = 0;
+        FedClick click;
+        std::size_t entries = 0;
+        OpenAquarium(app, copy, true);
+        app.steps.push_back({SettledIn(app, mark, "Tank"), [&] {
+                                 app.capture = true;
+                                 click = FedClick{kMyTanksButton, app.frame + 2};
+                             }});
+        app.steps.push_back({[&] { return click.Step(app.frame); }, [&] { mark = app.frame; }});
+        app.steps.push_back({[&] {
+                                 ChooseTankPanel* chooser = ShownTankChooser();
+                                 if (!chooser || chooser->GetState() != Panel::kShown)
+                                     mark = app.frame;
+                                 return app.frame >= mark + 15;
+                             },
+                             [&] {
+                                 entries = ShownTankChooser()->GetEntryCount();
+                                 app.capture = true;
+                                 click = FedClick{kChooserHideButton, app.frame + 2};
+                             }});
+        app.steps.push_back({[&] { return click.Step(app.frame); }, [&] { mark = app.frame; }});
+        app.steps.push_back({[&] {
+                                 ChooseTankPanel* chooser = ShownTankChooser();
+                                 if (!chooser || !chooser->IsDisappeared())
+                                     mark = app.frame;
+                                 return app.frame >= mark + 5;
+                             },
+                             [&] {
+                                 app.capture = true;
+                                 app.Stop();
+                             }});
+        app.Start(false);
+        app.MainLoop();
+        app.Shutdown();
+
+        EXPECT_LT(app.frame, app.frameLimit) << "every step was reached";
+        ASSERT_EQ(app.captured.size(), 3u);
+        KeepPicture(app.captured[0], "TankScreenTankName.png");
+        KeepPicture(app.captured[1], "TankScreenTankChooser.png");
+        KeepPicture(app.captured[2], "TankScreenTankChooserHidden.png");
+        EXPECT_EQ(entries, 2u) << "the own tank and the next one";
+        EXPECT_LT(PixelsAround(app.captured[0], FPoint(kChooserPlate), IsChooserPlate), 10) << "hidden at first";
+        EXPECT_GT(PixelsAround(app.captured[1], FPoint(kChooserPlate), IsChooserPlate), 300) << "slid out";
+        EXPECT_GT(PixelsAround(app.captured[1], FPoint(kSecondTankBuy), IsBuyOrange), 60) << "rank 1 can buy the second";
+        EXPECT_LT(PixelsAround(app.captured[2], FPoint(kChooserPlate), IsChooserPlate), 10) << "slid back";
         EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
     });
 }
