@@ -1570,3 +1570,141 @@ TEST(TankScreen, MyTanksButtonSlidesOutTheChooserWithTheBuyableSecondTankAndItsH
         EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
     });
 }
+
+// The landing net (its HUD button at the "LandingNetPanel" panel's place,
+// (290, 50), where its round picture is opaque) picks a fish and the
+// sell-fish popup's Ok sells it. After quitting, the saved files hold one
+// fish fewer and more coins.
+namespace {
+
+const IPoint kLandingNetButton(290, 50);
+
+PopupGroupWidget* ShownSellFishPopup()
+{
+    Layer* layer = Core::guiManager.isLayerLoaded("SellFishPopupLayer") ? Core::guiManager.getLayer("SellFishPopupLayer")
+                                                                           : nullptr;
+    return layer ? dynamic_cast<PopupGroupWidget*>(layer->getWidget("SellFishPopupWidget")) : nullptr;
+}
+
+// The group's top popup has come fully into view.
+bool GroupReady(PopupGroupWidget* group, const char* layer)
+{
+    return Core::screen.IsLayerOnScreen(layer) && group && group->IsActive() && group->GetAppearance() >= 1.0f;
+}
+
+// The money of the saved player record ("Money" of the active player).
+int SavedMoney(const TestSupport::TempDir& copy)
+{
+    const std::string saved = TestSupport::ReadWholeFile(copy.File("home") + "/GameInfo.xml");
+    const std::string key = "name=\"Money\" type=\"int\" value=\"";
+    const std::size_t at = saved.find(key);
+    return at == std::string::npos ? -1 : std::atoi(saved.c_str() + at + key.size());
+}
+
+// Presses on a fish once the tank reads its pick colour under the mouse,
+// which follows the fish until then.
+struct FedFishPress {
+    Fish* fish = nullptr;
+    int pressedAt = -1;
+    IPoint pressedPoint;
+
+    bool Step(int now)
+    {
+        if (pressedAt < 0) {
+            const IPoint at = TankView().Get2DScreenPosFrom3DSpacePos(fish->GetPosition()).ToIPoint();
+            if (!fish->IsPicked()) {
+                PostMouseMove(at);
+                return false;
+            }
+            Platform::PostMessage({Platform::WM_LBUTTONDOWN, 1, WindowPoint(at)});
+            pressedAt = now;
+            pressedPoint = at;
+            return false;
+        }
+        if (now == pressedAt + 2)
+            Platform::PostMessage({Platform::WM_LBUTTONUP, 0, WindowPoint(pressedPoint)});
+        return now > pressedAt + 3;
+    }
+};
+
+// The fish nearest the middle of the water, seen on the screen.
+Fish* FishToSell()
+{
+    Fish* best = nullptr;
+    float bestDistance = 1e9f;
+    for (Fish* fish : ShownTank()->GetFishes()) {
+        const FPoint at = TankView().Get2DScreenPosFrom3DSpacePos(fish->GetPosition());
+        const float distance = std::abs(at.x - 512.0f) + std::abs(at.y - 420.0f);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = fish;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+TEST(TankScreen, TheLandingNetSellsAFishAndTheSavedFilesHoldOneFishFewerAndMoreCoins)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    TestSupport::TempDir copy;
+    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
+
+    RunOnCopy(copy, [&] {
+        std::size_t fishBefore = 0;
+        int moneyBefore = -1;
+        bool netTaken = false, fishSold = false;
+        {
+        DrivenGameApplication app(30 * 60);
+        app.fixedStep = kStep;
+        int mark = 0;
+        FedClick click;
+        FedFishPress press;
+        std::size_t fishAtSale = 0;
+        auto settledIn = [&](const char* state) { return SettledIn(app, mark, state); };
+        OpenAquarium(app, copy, true);
+        app.steps.push_back({settledIn("Tank"), [&] {
+                                 moneyBefore = gameInfo.getLocalInt("Money", 0);
+                                 fishBefore = ShownTank()->GetFishes().size();
+                                 click = FedClick{kLandingNetButton, app.frame + 2};
+                             }});
+        app.steps.push_back({[&] { return click.Step(app.frame); }, [] {}});
+        app.steps.push_back({[] { return gameInfo.getGlobalString("CursorMode", "") == "LandingNetPanel"; },
+                             [&] {
+                                 netTaken = true;
+                                 press = FedFishPress{FishToSell(), -1, IPoint()};
+                             }});
+        app.steps.push_back({[&] { return press.Step(app.frame); }, [] {}});
+        app.steps.push_back({[] { return GroupReady(ShownSellFishPopup(), "SellFishPopupLayer"); },
+                             [&] {
+                                 fishAtSale = ShownTank()->GetFishes().size();
+                                 click = FedClick{PopupButtonPointIn(ShownSellFishPopup(), "SellFishPopupOk"),
+                                                  app.frame + 2};
+                             }});
+        app.steps.push_back({[&] { return click.Step(app.frame); }, [] {}});
+        app.steps.push_back({[&] {
+                                 return !Core::screen.IsLayerOnScreen("SellFishPopupLayer") &&
+                                        ShownTank()->GetFishes().size() < fishAtSale;
+                             },
+                             [&] {
+                                 fishSold = true;
+                                 mark = app.frame;
+                             }});
+        app.steps.push_back({[&] { return app.frame >= mark + 30; }, [&] { app.Stop(); }});
+        app.Start(false);
+        app.MainLoop();
+        // As the program ends: the tank is saved, and the game state with the application.
+        gameInfo.SaveTankInfo();
+        app.Shutdown();
+        EXPECT_LT(app.frame, app.frameLimit) << "every step was reached";
+        }
+
+        EXPECT_TRUE(netTaken) << "the net button takes the tool";
+        EXPECT_TRUE(fishSold);
+        EXPECT_EQ(SavedFishRecords(copy).size() + 1, fishBefore) << "one fish fewer is saved";
+        EXPECT_GT(SavedMoney(copy), moneyBefore) << "the sale brings coins";
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
+    });
+}
