@@ -363,3 +363,32 @@ done
 captioned_button PopupNewButton New
 captioned_button PopupRenameButton Rename
 captioned_button PopupDeleteButton Delete
+
+# The tank name panel (header of the tank screen) and its tank chooser: the
+# plate, the beauty bar, the badge, the level thumbnails and their frame,
+# the fish icon, the "my tanks" button; the chooser's plate, its tank,
+# hide and buy buttons in their looks and the lock of a tank out of rank.
+tank_name_svg() {
+  local file=$1 width=$2 height=$3 body=$4
+  printf '<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="0 0 %s %s">%s</svg>\n' \
+    "$width" "$height" "$width" "$height" "$body" | rsvg-convert -o "$out/$file.png"
+}
+tank_name_svg TankNameBackground 214 78 '<rect x="2" y="2" width="210" height="74" rx="16" fill="#1d4f78" stroke="#0b2a40" stroke-width="4"/><rect x="48" y="40" width="158" height="3" fill="#2f6f9e"/>'
+tank_name_svg TankNameBarBottom 80 16 '<rect x="1" y="1" width="78" height="14" rx="7" fill="#0b2a40" stroke="#6fb4e0" stroke-width="2"/>'
+tank_name_svg TankNameBarFill 70 8 '<rect x="0" y="0" width="70" height="8" rx="4" fill="#ff8fc0"/>'
+tank_name_svg TankNameSmile 26 26 '<circle cx="13" cy="13" r="11" fill="#ffd34d" stroke="#8a5a00" stroke-width="2"/><circle cx="9" cy="10" r="1.8" fill="#5a3a00"/><circle cx="17" cy="10" r="1.8" fill="#5a3a00"/><path d="M7 15 Q13 21 19 15" fill="none" stroke="#5a3a00" stroke-width="2"/>'
+tank_name_svg TankNameThumbFrame 54 24 '<rect x="1" y="1" width="52" height="22" rx="5" fill="#0b2a40" stroke="#6fb4e0" stroke-width="2"/>'
+for level in 1:#f2c230 2:#b8e0c8 3:#ff9ecb; do
+  tank_name_svg "TankNameThumb${level%%:*}" 16 20 "<path d=\"M2 2 L14 2 L12 11 Q8 15 4 11 Z\" fill=\"${level#*:}\"/><rect x=\"6\" y=\"12\" width=\"4\" height=\"4\" fill=\"${level#*:}\"/><rect x=\"3\" y=\"16\" width=\"10\" height=\"3\" fill=\"${level#*:}\"/>"
+done
+tank_name_svg TankNameFishIcon 22 14 '<path d="M2 7 Q9 0 16 7 Q9 14 2 7 Z" fill="#ffb020"/><path d="M15 7 L21 2 L21 12 Z" fill="#ffb020"/><circle cx="6" cy="6" r="1.2" fill="#0b2a40"/>'
+for look in Up:#2f8fd0 Over:#5ab4ee Down:#1c6294 Inactive:#7c8a94; do
+  tank_name_svg "MyTanksButton${look%%:*}" 40 40 "<rect x=\"2\" y=\"2\" width=\"36\" height=\"36\" rx=\"8\" fill=\"${look#*:}\" stroke=\"#0b2a40\" stroke-width=\"3\"/><rect x=\"9\" y=\"12\" width=\"22\" height=\"16\" rx=\"2\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"3\"/><path d=\"M13 24 Q20 16 27 24\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"2\"/>"
+  tank_name_svg "ChooseTankButton${look%%:*}" 70 56 "<rect x=\"3\" y=\"3\" width=\"64\" height=\"50\" rx=\"10\" fill=\"${look#*:}\" stroke=\"#0b2a40\" stroke-width=\"4\"/><rect x=\"12\" y=\"14\" width=\"46\" height=\"28\" rx=\"3\" fill=\"#0b3a5c\" opacity=\"0.5\"/>"
+done
+for look in Up:#e0a526 Over:#f5c74d Down:#b07c10; do
+  tank_name_svg "ChooseTankHide${look%%:*}" 36 24 "<rect x=\"2\" y=\"2\" width=\"32\" height=\"20\" rx=\"8\" fill=\"${look#*:}\" stroke=\"#5a3a00\" stroke-width=\"2\"/><path d=\"M11 9 L18 16 L25 9\" fill=\"none\" stroke=\"#5a3a00\" stroke-width=\"3\" transform=\"rotate(180 18 12)\"/>"
+  tank_name_svg "ChooseTankBuy${look%%:*}" 40 18 "<rect x=\"1\" y=\"1\" width=\"38\" height=\"16\" rx=\"8\" fill=\"${look#*:}\" stroke=\"#5a3a00\" stroke-width=\"2\"/><text x=\"20\" y=\"13\" font-family=\"DejaVu Sans\" font-weight=\"bold\" font-size=\"11\" text-anchor=\"middle\" fill=\"#5a3a00\">BUY</text>"
+done
+tank_name_svg ChooseTankBottom 240 260 '<rect x="2" y="2" width="236" height="256" rx="16" fill="#163f60" stroke="#0b2a40" stroke-width="4" opacity="0.95"/>'
+tank_name_svg ChooseTankLock 40 44 '<path d="M11 20 L11 13 Q20 2 29 13 L29 20" fill="none" stroke="#c8ccd0" stroke-width="5"/><rect x="6" y="20" width="28" height="22" rx="4" fill="#9aa4ac" stroke="#4a5258" stroke-width="2"/><circle cx="20" cy="30" r="3" fill="#4a5258"/>'

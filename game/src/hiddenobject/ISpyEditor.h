@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/math/FPoint.h"
 #include "core/math/IPoint.h"
 
 #include <memory>

@@ -7,6 +7,7 @@
 #include "match3fx/EyePanel.h"
 #include "state/GameInfo.h"
 #include "tankscreen/BackgroundsPanel.h"
+#include "tankscreen/ChooseTankPanel.h"
 #include "tankscreen/CursorPanel.h"
 #include "tankscreen/DesignPanel.h"
 #include "tankscreen/ExperienceProgressPanel.h"
@@ -17,6 +18,7 @@
 #include "tankscreen/MoneyPanel.h"
 #include "tankscreen/PlayPanel.h"
 #include "tankscreen/SpongePanel.h"
+#include "tankscreen/TankNamePanel.h"
 #include "tankscreen/TankButtonPanels.h"
 #include "tank/Tank.h"
 #include "widgets/PanelMakers.h"
@@ -77,7 +79,7 @@ const std::vector<TankPanelKind>& TankPanelKinds()
     using C = PanelCondition;
     static const std::vector<TankPanelKind> kinds = {
         {"money", "MoneyPanel", C::kAlways, "moneyPanel", MakeMoneyPanel()},
-        {"tankName", "TankNamePanel", C::kAlways, "tankNamePanel", {}},
+        {"tankName", "TankNamePanel", C::kAlways, "tankNamePanel", MakeTankPanel<TankNamePanel>()},
         {"experienceStar", "ExperienceStarPanel", C::kAlways, "experienceStarPanel", MakeExperienceStarPanel()},
         {"experienceProgress", "ExperienceProgressPanel", C::kAlways, "experienceProgressPanel",
          MakeExperienceProgressPanel()},
@@ -85,7 +87,7 @@ const std::vector<TankPanelKind>& TankPanelKinds()
         {"cursor", "CursorPanel", C::kAlways, nullptr, MakeTankPanel<CursorPanel>()},
         {"sponge", "SpongePanel", C::kAlways, "spongePanel", MakeTankPanel<SpongePanel>()},
         {"food", "FoodPanel", C::kAlways, nullptr, MakeTankPanel<FoodPanel>()},
-        {"chooseTank", "ChooseTankPanel", C::kAlways, nullptr, {}},
+        {"chooseTank", "ChooseTankPanel", C::kAlways, nullptr, MakeTankPanel<ChooseTankPanel>()},
         {"play", "PlayPanel", C::kAlways, nullptr, MakeTankPanel<PlayPanel>()},
         {"mainMenu", "MainMenuPanel", C::kAlways, nullptr, MakeTankPanel<MainMenuPanel>()},
         {"FreeCoinButton", "FreeCoinButton", C::kAlways, "freeCoinButton", MakeTankPanel<FreeCoinButton>()},

@@ -34,7 +34,9 @@
 #include "tank/Tank.h"
 #include "tank/TankCoin.h"
 #include "tank/XpStar.h"
+#include "tankscreen/ChooseTankPanel.h"
 #include "tankscreen/ExperienceProgressPanel.h"
+#include "tankscreen/TankNamePanel.h"
 #include "tankscreen/TankWidget.h"
 #include "widgets/Button.h"
 #include "widgets/HandButton.h"
@@ -1477,6 +1479,232 @@ TEST(TankScreen, APlayerIsCreatedFromTheWelcomeLineAndTheOtherDeleted)
         EXPECT_NE(saved.find("name=\"Bob\""), std::string::npos);
         EXPECT_EQ(saved.find("name=\"Player\""), std::string::npos) << "the first player was deleted";
         EXPECT_FALSE(SavedFishRecords(copy).empty()) << "Bob's tank is saved with his fish";
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
+    });
+}
+
+// The tank name panel's "my tanks" button slides out the tank chooser: the
+// new player's own tank and the second, which rank 1 can buy; the chooser's
+// hide button slides it back.
+namespace {
+
+const IPoint kMyTanksButton(210, 724);  // the "tankName" panel's button in Panels.xml
+const IPoint kChooserPlate(295, 560);
+const IPoint kSecondTankBuy(334, 625);  // the second tank's "buy" sign: first row, right
+const IPoint kChooserHideButton(295, 442);
+
+bool IsChooserPlate(int r, int g, int b)
+{
+    return std::abs(r - 0x16) < 10 && std::abs(g - 0x3f) < 10 && std::abs(b - 0x60) < 10;
+}
+
+bool IsBuyOrange(int r, int g, int b)
+{
+    return std::abs(r - 0xe0) < 12 && std::abs(g - 0xa5) < 12 && std::abs(b - 0x26) < 12;
+}
+
+ChooseTankPanel* ShownTankChooser()
+{
+    TankWidget* widget = ShownTankWidget();
+    auto* header = widget ? dynamic_cast<TankNamePanel*>(widget->GetPanelHandle("tankNamePanel").get()) : nullptr;
+    return header ? header->GetChooser() : nullptr;
+}
+
+}  // namespace
+
+TEST(TankScreen, MyTanksButtonSlidesOutTheChooserWithTheBuyableSecondTankAndItsHideButtonTakesItBack)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    TestSupport::TempDir copy;
+    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
+
+    RunOnCopy(copy, [&] {
+        DrivenGameApplication app(30 * 60);
+        app.fixedStep = kStep;
+        int mark = 0;
+        FedClick click;
+        std::size_t entries = 0;
+        OpenAquarium(app, copy, true);
+        app.steps.push_back({SettledIn(app, mark, "Tank"), [&] {
+                                 app.capture = true;
+                                 click = FedClick{kMyTanksButton, app.frame + 2};
+                             }});
+        app.steps.push_back({[&] { return click.Step(app.frame); }, [&] { mark = app.frame; }});
+        app.steps.push_back({[&] {
+                                 ChooseTankPanel* chooser = ShownTankChooser();
+                                 if (!chooser || chooser->GetState() != Panel::kShown)
+                                     mark = app.frame;
+                                 return app.frame >= mark + 15;
+                             },
+                             [&] {
+                                 entries = ShownTankChooser()->GetEntryCount();
+                                 app.capture = true;
+                                 click = FedClick{kChooserHideButton, app.frame + 2};
+                             }});
+        app.steps.push_back({[&] { return click.Step(app.frame); }, [&] { mark = app.frame; }});
+        app.steps.push_back({[&] {
+                                 ChooseTankPanel* chooser = ShownTankChooser();
+                                 if (!chooser || !chooser->IsDisappeared())
+                                     mark = app.frame;
+                                 return app.frame >= mark + 5;
+                             },
+                             [&] {
+                                 app.capture = true;
+                                 app.Stop();
+                             }});
+        app.Start(false);
+        app.MainLoop();
+        app.Shutdown();
+
+        EXPECT_LT(app.frame, app.frameLimit) << "every step was reached";
+        ASSERT_EQ(app.captured.size(), 3u);
+        KeepPicture(app.captured[0], "TankScreenTankName.png");
+        KeepPicture(app.captured[1], "TankScreenTankChooser.png");
+        KeepPicture(app.captured[2], "TankScreenTankChooserHidden.png");
+        EXPECT_EQ(entries, 2u) << "the own tank and the next one";
+        EXPECT_LT(PixelsAround(app.captured[0], FPoint(kChooserPlate), IsChooserPlate), 10) << "hidden at first";
+        EXPECT_GT(PixelsAround(app.captured[1], FPoint(kChooserPlate), IsChooserPlate), 300) << "slid out";
+        EXPECT_GT(PixelsAround(app.captured[1], FPoint(kSecondTankBuy), IsBuyOrange), 60) << "rank 1 can buy the second";
+        EXPECT_LT(PixelsAround(app.captured[2], FPoint(kChooserPlate), IsChooserPlate), 10) << "slid back";
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
+    });
+}
+
+// The landing net (its HUD button at the "LandingNetPanel" panel's place,
+// (290, 50), where its round picture is opaque) picks a fish and the
+// sell-fish popup's Ok sells it. After quitting, the saved files hold one
+// fish fewer and more coins.
+namespace {
+
+const IPoint kLandingNetButton(290, 50);
+
+PopupGroupWidget* ShownSellFishPopup()
+{
+    Layer* layer = Core::guiManager.isLayerLoaded("SellFishPopupLayer") ? Core::guiManager.getLayer("SellFishPopupLayer")
+                                                                           : nullptr;
+    return layer ? dynamic_cast<PopupGroupWidget*>(layer->getWidget("SellFishPopupWidget")) : nullptr;
+}
+
+// The group's top popup has come fully into view.
+bool GroupReady(PopupGroupWidget* group, const char* layer)
+{
+    return Core::screen.IsLayerOnScreen(layer) && group && group->IsActive() && group->GetAppearance() >= 1.0f;
+}
+
+// The money of the saved player record ("Money" of the active player).
+int SavedMoney(const TestSupport::TempDir& copy)
+{
+    const std::string saved = TestSupport::ReadWholeFile(copy.File("home") + "/GameInfo.xml");
+    const std::string key = "name=\"Money\" type=\"int\" value=\"";
+    const std::size_t at = saved.find(key);
+    return at == std::string::npos ? -1 : std::atoi(saved.c_str() + at + key.size());
+}
+
+// Presses on a fish once the tank reads its pick colour under the mouse,
+// which follows the fish until then.
+struct FedFishPress {
+    Fish* fish = nullptr;
+    int pressedAt = -1;
+    IPoint pressedPoint;
+
+    bool Step(int now)
+    {
+        if (pressedAt < 0) {
+            const IPoint at = TankView().Get2DScreenPosFrom3DSpacePos(fish->GetPosition()).ToIPoint();
+            if (!fish->IsPicked()) {
+                PostMouseMove(at);
+                return false;
+            }
+            Platform::PostMessage({Platform::WM_LBUTTONDOWN, 1, WindowPoint(at)});
+            pressedAt = now;
+            pressedPoint = at;
+            return false;
+        }
+        if (now == pressedAt + 2)
+            Platform::PostMessage({Platform::WM_LBUTTONUP, 0, WindowPoint(pressedPoint)});
+        return now > pressedAt + 3;
+    }
+};
+
+// The fish nearest the middle of the water, seen on the screen.
+Fish* FishToSell()
+{
+    Fish* best = nullptr;
+    float bestDistance = 1e9f;
+    for (Fish* fish : ShownTank()->GetFishes()) {
+        const FPoint at = TankView().Get2DScreenPosFrom3DSpacePos(fish->GetPosition());
+        const float distance = std::abs(at.x - 512.0f) + std::abs(at.y - 420.0f);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = fish;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+TEST(TankScreen, TheLandingNetSellsAFishAndTheSavedFilesHoldOneFishFewerAndMoreCoins)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    TestSupport::TempDir copy;
+    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
+
+    RunOnCopy(copy, [&] {
+        std::size_t fishBefore = 0;
+        int moneyBefore = -1;
+        bool netTaken = false, fishSold = false;
+        {
+        DrivenGameApplication app(30 * 60);
+        app.fixedStep = kStep;
+        int mark = 0;
+        FedClick click;
+        FedFishPress press;
+        std::size_t fishAtSale = 0;
+        auto settledIn = [&](const char* state) { return SettledIn(app, mark, state); };
+        OpenAquarium(app, copy, true);
+        app.steps.push_back({settledIn("Tank"), [&] {
+                                 moneyBefore = gameInfo.getLocalInt("Money", 0);
+                                 fishBefore = ShownTank()->GetFishes().size();
+                                 click = FedClick{kLandingNetButton, app.frame + 2};
+                             }});
+        app.steps.push_back({[&] { return click.Step(app.frame); }, [] {}});
+        app.steps.push_back({[] { return gameInfo.getGlobalString("CursorMode", "") == "LandingNetPanel"; },
+                             [&] {
+                                 netTaken = true;
+                                 press = FedFishPress{FishToSell(), -1, IPoint()};
+                             }});
+        app.steps.push_back({[&] { return press.Step(app.frame); }, [] {}});
+        app.steps.push_back({[] { return GroupReady(ShownSellFishPopup(), "SellFishPopupLayer"); },
+                             [&] {
+                                 fishAtSale = ShownTank()->GetFishes().size();
+                                 click = FedClick{PopupButtonPointIn(ShownSellFishPopup(), "SellFishPopupOk"),
+                                                  app.frame + 2};
+                             }});
+        app.steps.push_back({[&] { return click.Step(app.frame); }, [] {}});
+        app.steps.push_back({[&] {
+                                 return !Core::screen.IsLayerOnScreen("SellFishPopupLayer") &&
+                                        ShownTank()->GetFishes().size() < fishAtSale;
+                             },
+                             [&] {
+                                 fishSold = true;
+                                 mark = app.frame;
+                             }});
+        app.steps.push_back({[&] { return app.frame >= mark + 30; }, [&] { app.Stop(); }});
+        app.Start(false);
+        app.MainLoop();
+        // As the program ends: the tank is saved, and the game state with the application.
+        gameInfo.SaveTankInfo();
+        app.Shutdown();
+        EXPECT_LT(app.frame, app.frameLimit) << "every step was reached";
+        }
+
+        EXPECT_TRUE(netTaken) << "the net button takes the tool";
+        EXPECT_TRUE(fishSold);
+        EXPECT_EQ(SavedFishRecords(copy).size() + 1, fishBefore) << "one fish fewer is saved";
+        EXPECT_GT(SavedMoney(copy), moneyBefore) << "the sale brings coins";
         EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
     });
 }
