@@ -363,3 +363,40 @@ done
 captioned_button PopupNewButton New
 captioned_button PopupRenameButton Rename
 captioned_button PopupDeleteButton Delete
+
+# The store's tabs: each bookmark's picture while it is shown ("Active") and
+# its tab button in three looks; and the decoration themes' category
+# buttons in four looks (the inactive one marks the chosen theme).
+store_tab() {
+  local kind=$1 label=$2 look fill stroke
+  for look in Active Up Over Down; do
+    case $look in
+      Active) fill="#1d4f80" stroke="#f2c230" ;; Up) fill="#2a6aa0" stroke="#0c2846" ;;
+      Over) fill="#3f86c4" stroke="#f2c230" ;; Down) fill="#17476f" stroke="#0c2846" ;;
+    esac
+    sed -e "s|@LOOK@|$look|" -e "s|@FILL@|$fill|" -e "s|@STROKE@|$stroke|" -e "s|@LABEL@|$label|" \
+      "$sources/StoreTab.svg.in" | rsvg-convert -o "$out/StoreTab$kind$look.png"
+  done
+}
+store_tab Fish "Fish"
+store_tab Plant "Plants"
+store_tab Beauty "Decor"
+store_tab Background "Scenery"
+store_tab Tank "Tanks"
+store_category() {
+  local theme=$1 label=$2 look fill stroke
+  for look in Up Over Down Inactive; do
+    case $look in
+      Up) fill="#2a6aa0" stroke="#0c2846" ;; Over) fill="#3f86c4" stroke="#f2c230" ;;
+      Down) fill="#17476f" stroke="#0c2846" ;; Inactive) fill="#c9961c" stroke="#fff3c0" ;;
+    esac
+    sed -e "s|@LOOK@|$look|" -e "s|@FILL@|$fill|" -e "s|@STROKE@|$stroke|" -e "s|@LABEL@|$label|" \
+      "$sources/StoreCategory.svg.in" | rsvg-convert -o "$out/StoreCategory$theme$look.png"
+  done
+}
+store_category Legend "Legend"
+store_category Pirate "Pirates"
+store_category Farm "Farm"
+store_category Asia "Asia"
+store_category Garden "Garden"
+store_category Wildwest "Wild West"

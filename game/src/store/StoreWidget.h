@@ -59,6 +59,9 @@ public:
     int GetStoreState() const { return storeState; }
     bool IsOpen() const { return isOpen; }
     float GetVeilAlpha() const { return dimming.GetValue(); }
+    // The message posted when the store last finished closing ("CloseStore"
+    // with its "result").
+    const Message& GetResultMessage() const { return resultMessage; }
     const std::string& GetCurrentBookmark() const { return currentBookmark; }
     const std::string& GetStartBookmark() const { return startBookmark; }
     const std::map<std::string, Bookmark>& GetBookmarks() const { return bookmarks; }
