@@ -111,6 +111,7 @@ FPoint StoreWidget::PanelOrigin() const
 void StoreWidget::LoadLayout()
 {
     bookmarks.clear();
+    closeButton = std::make_shared<UsualButton>("CloseStoreButton", IPoint(0, 0), kStoreButtonSpeed, "", false, -1);
     const std::string fileName = gameInfo.getGlobalString("StoreFilename", "");
     const std::shared_ptr<XmlFile> file = XmlFile::Open(fileName);
     const StoreFileNode* root = file ? file->GetRoot() : nullptr;
