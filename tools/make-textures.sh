@@ -367,36 +367,21 @@ captioned_button PopupDeleteButton Delete
 # The store's tabs: each bookmark's picture while it is shown ("Active") and
 # its tab button in three looks; and the decoration themes' category
 # buttons in four looks (the inactive one marks the chosen theme).
-store_tab() {
-  local kind=$1 label=$2 look fill stroke
-  for look in Active Up Over Down; do
-    case $look in
-      Active) fill="#1d4f80" stroke="#f2c230" ;; Up) fill="#2a6aa0" stroke="#0c2846" ;;
-      Over) fill="#3f86c4" stroke="#f2c230" ;; Down) fill="#17476f" stroke="#0c2846" ;;
-    esac
+# store_looks SOURCE PREFIX LABEL LOOK:FILL:STROKE...
+store_looks() {
+  local source=$1 prefix=$2 label=$3 entry look fill stroke
+  shift 3
+  for entry in "$@"; do
+    IFS=: read -r look fill stroke <<<"$entry"
     sed -e "s|@LOOK@|$look|" -e "s|@FILL@|$fill|" -e "s|@STROKE@|$stroke|" -e "s|@LABEL@|$label|" \
-      "$sources/StoreTab.svg.in" | rsvg-convert -o "$out/StoreTab$kind$look.png"
+      "$sources/$source.svg.in" | rsvg-convert -o "$out/$prefix$look.png"
   done
 }
-store_tab Fish "Fish"
-store_tab Plant "Plants"
-store_tab Beauty "Decor"
-store_tab Background "Scenery"
-store_tab Tank "Tanks"
-store_category() {
-  local theme=$1 label=$2 look fill stroke
-  for look in Up Over Down Inactive; do
-    case $look in
-      Up) fill="#2a6aa0" stroke="#0c2846" ;; Over) fill="#3f86c4" stroke="#f2c230" ;;
-      Down) fill="#17476f" stroke="#0c2846" ;; Inactive) fill="#c9961c" stroke="#fff3c0" ;;
-    esac
-    sed -e "s|@LOOK@|$look|" -e "s|@FILL@|$fill|" -e "s|@STROKE@|$stroke|" -e "s|@LABEL@|$label|" \
-      "$sources/StoreCategory.svg.in" | rsvg-convert -o "$out/StoreCategory$theme$look.png"
-  done
-}
-store_category Legend "Legend"
-store_category Pirate "Pirates"
-store_category Farm "Farm"
-store_category Asia "Asia"
-store_category Garden "Garden"
-store_category Wildwest "Wild West"
+store_shared_looks=("Up:#2a6aa0:#0c2846" "Over:#3f86c4:#f2c230" "Down:#17476f:#0c2846")
+for tab in Fish:Fish Plant:Plants Beauty:Decor Background:Scenery Tank:Tanks; do
+  store_looks StoreTab "StoreTab${tab%%:*}" "${tab#*:}" "Active:#1d4f80:#f2c230" "${store_shared_looks[@]}"
+done
+for theme in Legend:Legend Pirate:Pirates Farm:Farm Asia:Asia Garden:Garden "Wildwest:Wild West"; do
+  store_looks StoreCategory "StoreCategory${theme%%:*}" "${theme#*:}" "${store_shared_looks[@]}" \
+    "Inactive:#c9961c:#fff3c0"
+done
