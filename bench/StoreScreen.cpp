@@ -1,8 +1,9 @@
 // The store screen on the sample data at 60 frames a second.
 // "FishBookmarkFrame": the store open at rest on the Fish bookmark of
 // Store.xml (ten live fish in view), one UpdateStore and one DrawStore a
-// frame on the real device offscreen, without presenting. "main_cpu_ms" is
-// the main thread's CPU time of a frame (the goal: under 2 ms).
+// frame on the real device offscreen, without presenting; "draw:0" runs
+// UpdateStore alone. "main_cpu_ms" is the main thread's CPU time of a frame
+// (the goal: under 2 ms).
 
 #include "core/math/Random.h"
 #include "core/messages/Message.h"
@@ -68,11 +69,13 @@ void FishBookmarkFrame(benchmark::State& state)
         double cpu = 0.0;
         for (auto _ : state) {
             const double start = StoreThreadCpuSeconds();
-            device.BeginFrame();
             store.UpdateStore(kStoreScreenFrame, true);
-            store.DrawStore();
-            device.device.EndScreenSpace();
-            device.device.EndScene();
+            if (state.range(0) != 0) {
+                device.BeginFrame();
+                store.DrawStore();
+                device.device.EndScreenSpace();
+                device.device.EndScene();
+            }
             cpu += StoreThreadCpuSeconds() - start;
         }
         glFinish();
@@ -85,6 +88,6 @@ void FishBookmarkFrame(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(FishBookmarkFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(FishBookmarkFrame)->ArgName("draw")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 QUILLAR_BENCHMARK_MAIN();
