@@ -111,7 +111,8 @@ FPoint StoreWidget::PanelOrigin() const
 void StoreWidget::LoadLayout()
 {
     bookmarks.clear();
-    closeButton = std::make_shared<UsualButton>("CloseStoreButton", IPoint(0, 0), kStoreButtonSpeed, "", false, -1);
+    // Until the file gives it, a close button without pictures.
+    closeButton = std::make_shared<UsualButton>("CloseStoreButton", false, -1);
     const std::string fileName = gameInfo.getGlobalString("StoreFilename", "");
     const std::shared_ptr<XmlFile> file = XmlFile::Open(fileName);
     const StoreFileNode* root = file ? file->GetRoot() : nullptr;
