@@ -147,11 +147,6 @@ function TankLayerHandler(message)
         -- the experience bar's popups (ExperiencePopups.lua)
     elseif message:is("BackgroundUpgradeBuyPopup", "Init") then
         BackgroundUpgradeBuyPopupFunc(message)  -- a click on a background upgrade
-    elseif message:is("StoreLayer", "Open") then
-        -- No store screen yet: the store closes as soon as it is asked for.
-        WriteMessageToLog("TankLayer: there is no store screen yet")
-        TankScreenWidget():AcceptMessage(message)
-        TankScreenWidget():AcceptMessage(Message("StoreClose"))
     elseif message:is("SkipTutorial", "up") then
         TankScreenWidget():AcceptMessage(Message("RunSkipTutorial"))
     elseif message:is("PlayMatch3") then

@@ -30,6 +30,9 @@ LoadResource("Match3PanelsResources.xml")
 LoadText("Match3PanelsTexts.xml")
 -- The tank screen's HUD buttons and their tooltips.
 LoadResource("TankPanelsResources.xml")
+-- The tank store's pictures, sounds and texts.
+LoadResource("StoreResources.xml")
+LoadText("StoreTexts.xml")
 LoadText("TankPanelsTexts.xml")
 LuaDoFile("LoadBehaviours.lua")
 -- The match-3 level editor's pictures, for developers only.

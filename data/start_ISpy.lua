@@ -42,6 +42,9 @@ LuaDoFile("LoadBehaviours.lua")
 -- the eye and main-menu buttons it shares with the match-3 screen.
 LoadResource("Match3PanelsResources.xml")
 LoadResource("TankPanelsResources.xml")
+-- The tank store's pictures, sounds and texts.
+LoadResource("StoreResources.xml")
+LoadText("StoreTexts.xml")
 LoadText("TankPanelsTexts.xml")
 GUI:LoadLayers("ISpyLayer.xml")
 -- The level editor's list screens (developer mode).

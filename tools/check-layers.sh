@@ -5,7 +5,7 @@
 #   engine: platform -> core -> render -> scene, MM -> resources -> gui -> app
 #   game:   (the whole engine) -> common -> state -> sprites -> widgets -> aquarium -> fish
 #           -> decor -> tank -> match3board -> match3fx -> statistics -> match3
-#           -> tankscreen -> store -> hiddenobject -> popups -> extras
+#           -> store -> tankscreen -> hiddenobject -> popups -> extras
 #           -> editors -> app
 # The engine never includes the game. SDL and X11 may be included only under
 # the engine's platform/, GL (epoxy) only under its render/gl/.
@@ -23,7 +23,7 @@ saver=${3:-$root/saver/src}
 
 declare -A engine_ranks=([platform]=0 [core]=1 [render]=2 [scene]=3 [MM]=3 [resources]=4 [gui]=5 [app]=6)
 game_order=(common state sprites widgets aquarium fish decor tank match3board match3fx statistics match3
-  tankscreen store hiddenobject popups extras editors app)
+  store tankscreen hiddenobject popups extras editors app)
 declare -A game_ranks=()
 for i in "${!game_order[@]}"; do game_ranks[${game_order[$i]}]=$i; done
 

@@ -392,3 +392,24 @@ for look in Up:#e0a526 Over:#f5c74d Down:#b07c10; do
 done
 tank_name_svg ChooseTankBottom 240 260 '<rect x="2" y="2" width="236" height="256" rx="16" fill="#163f60" stroke="#0b2a40" stroke-width="4" opacity="0.95"/>'
 tank_name_svg ChooseTankLock 40 44 '<path d="M11 20 L11 13 Q20 2 29 13 L29 20" fill="none" stroke="#c8ccd0" stroke-width="5"/><rect x="6" y="20" width="28" height="22" rx="4" fill="#9aa4ac" stroke="#4a5258" stroke-width="2"/><circle cx="20" cy="30" r="3" fill="#4a5258"/>'
+# The store's tabs: each bookmark's picture while it is shown ("Active") and
+# its tab button in three looks; and the decoration themes' category
+# buttons in four looks (the inactive one marks the chosen theme).
+# store_looks SOURCE PREFIX LABEL LOOK:FILL:STROKE...
+store_looks() {
+  local source=$1 prefix=$2 label=$3 entry look fill stroke
+  shift 3
+  for entry in "$@"; do
+    IFS=: read -r look fill stroke <<<"$entry"
+    sed -e "s|@LOOK@|$look|" -e "s|@FILL@|$fill|" -e "s|@STROKE@|$stroke|" -e "s|@LABEL@|$label|" \
+      "$sources/$source.svg.in" | rsvg-convert -o "$out/$prefix$look.png"
+  done
+}
+store_shared_looks=("Up:#2a6aa0:#0c2846" "Over:#3f86c4:#f2c230" "Down:#17476f:#0c2846")
+for tab in Fish:Fish Plant:Plants Beauty:Decor Background:Scenery Tank:Tanks; do
+  store_looks StoreTab "StoreTab${tab%%:*}" "${tab#*:}" "Active:#1d4f80:#f2c230" "${store_shared_looks[@]}"
+done
+for theme in Legend:Legend Pirate:Pirates Farm:Farm Asia:Asia Garden:Garden "Wildwest:Wild West"; do
+  store_looks StoreCategory "StoreCategory${theme%%:*}" "${theme#*:}" "${store_shared_looks[@]}" \
+    "Inactive:#c9961c:#fff3c0"
+done

@@ -41,6 +41,7 @@
 #include "tank/ScreensaverTankWidget.h"
 #include "tank/Tank.h"
 #include "tankscreen/TankWidget.h"
+#include "store/StoreWidget.h"
 #include "widgets/WidgetKitTypes.h"
 
 namespace {
@@ -145,6 +146,7 @@ void GameApplication::RegisterTypes()
     RegisterAppWidgetTypes();
     RegisterWidgetKitTypes();
     RegisterTankScreenTypes();
+    RegisterStoreTypes();
     if (gameInfo.GetGameMode() == GameInfo::MODE_MATCH3) {
         RegisterMatch3Types();
         RegisterMatch3Editor();

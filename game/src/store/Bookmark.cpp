@@ -4,11 +4,14 @@
 #include "core/messages/Message.h"
 #include "core/xml/XmlReaders.h"
 #include "decor/BeautyMover.h"
+#include "gui/InputSystemImpl.h"
 #include "MM/Manager.h"
 #include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
 #include "store/ContentButton.h"
+#include "widgets/GameUtilities.h"
+#include "widgets/PeriodicEvent.h"
 #include "widgets/SmoothScrollableList.h"
 #include "widgets/TextPrinter.h"
 #include "widgets/UsualButton.h"
@@ -44,7 +47,13 @@ Bookmark::StoreWide& Bookmark::Shared()
     return values;
 }
 
-Bookmark::Bookmark(bool active, const std::string& name) : active(active), name(name) {}
+Bookmark::Bookmark(bool active, const std::string& name)
+    : shortIdleEvent(std::make_shared<PeriodicEvent>(4.0f, 6.0f, RandomFloat(0.0f, 2.0f))),
+      longIdleEvent(std::make_shared<PeriodicEvent>(15.0f, 20.0f, RandomFloat(3.0f, 5.0f))),
+      active(active),
+      name(name)
+{
+}
 
 void Bookmark::LoadTickSplines(const rapidxml::xml_node<char>* common)
 {
@@ -74,8 +83,92 @@ IPoint Bookmark::TilePlace(int i) const
 
 std::shared_ptr<UsualButton> Bookmark::MakeTileButton(int i) const
 {
-    return std::make_shared<UsualButton>(name + "ContentButton" + std::to_string(i), TilePlace(i), kStoreTileButtonSpeed,
-                                         contentTextureBase, true, -1);
+    return MakeShownTileButton(i, i);
+}
+
+std::shared_ptr<UsualButton> Bookmark::MakeShownTileButton(int k, int index) const
+{
+    return std::make_shared<UsualButton>(name + "ContentButton" + std::to_string(index), TilePlace(k),
+                                         kStoreTileButtonSpeed, contentTextureBase, true, -1);
+}
+
+int Bookmark::GetFirstVisibleItem() const
+{
+    const int column = list ? std::max(0, int(list->GetPosition())) : 0;
+    return 2 * column;
+}
+
+int Bookmark::GetLastVisibleItem() const
+{
+    return std::min(GetFirstVisibleItem() + kVisibleItems - 1, int(contents.size()) - 1);
+}
+
+int Bookmark::GetItemIndexInTheme(int n) const
+{
+    if (categoryFilter.empty())
+        return n;
+    int seen = 0;
+    for (std::size_t i = 0; i < contents.size(); ++i)
+        if (contents[i]->category == categoryFilter && seen++ == n)
+            return int(i);
+    return -1;
+}
+
+std::vector<int> Bookmark::VisibleItems() const
+{
+    std::vector<int> visible;
+    for (int k = GetFirstVisibleItem(), last = GetLastVisibleItem(); k <= last; ++k) {
+        const int index = GetItemIndexInTheme(k);
+        if (index < 0 || index >= int(contents.size()))
+            break;
+        visible.push_back(index);
+    }
+    return visible;
+}
+
+IPoint Bookmark::Relative(const IPoint& point) const
+{
+    const IPoint offset = position.ToIPoint();
+    return IPoint(point.x - offset.x, point.y - offset.y);
+}
+
+void Bookmark::ScrollToStart()
+{
+    if (list)
+        list->ScrollTo(0);
+}
+
+void Bookmark::SelectCategory(int index)
+{
+    if (index < 0 || index >= int(categories.size()) || index == currentCategory)
+        return;
+    categories[std::size_t(currentCategory)].button->Enable(Core::inputSystem.GetMousePos());
+    ApplyCategory(index);
+}
+
+// The theme's items get new buttons, laid out from column 0 in their order.
+void Bookmark::ApplyCategory(int index)
+{
+    currentCategory = index;
+    const Category& category = categories[std::size_t(index)];
+    category.button->Disable();
+    categoryFilter = category.theme;
+    int k = 0;
+    for (std::size_t i = 0; i < contents.size(); ++i)
+        if (contents[i]->category == categoryFilter)
+            contents[i]->button = MakeShownTileButton(k++, int(i));
+    if (list) {
+        list->ScrollTo(0);
+        list->SetItemCount((k + 1) / 2);
+    }
+}
+
+void Bookmark::SetActive(bool value)
+{
+    active = value;
+    lastMousePos = Core::inputSystem.GetMousePos();
+    if (active && name == "Tank" && list)
+        list->ScrollTo(std::max(0, list->GetItemCount() - list->GetVisibleCount()));
 }
 
 void Bookmark::AddTankContent(int index, const rapidxml::xml_node<char>* priceLayout)

@@ -6,6 +6,7 @@
 #include "fish/FishPath.h"
 #include "fish/GlobalAnimations.h"
 #include "fish/Tail.h"
+#include "resources/ModelAnimation.h"
 
 LiveStoreFish::LiveStoreFish(int kindIndex, const std::string& modelId,
                              const std::shared_ptr<Render::ModelAnimation>& model)
@@ -82,3 +83,9 @@ void LiveStoreFish::UpdateEyes(const math::Vector3& fishPoint, const math::Vecto
 }
 
 void LiveStoreFish::UpdateGlobalAnimations(float dt) { globalAnimations->Update(dt); }
+
+void LiveStoreFish::DrawModel()
+{
+    if (model)
+        model->Draw();
+}

@@ -64,6 +64,9 @@ public:
 
     // The whole-body animations.
     virtual void UpdateGlobalAnimations(float dt) = 0;
+
+    // Draws the model where the last step placed it (nothing without a model).
+    virtual void DrawModel() {}
 };
 
 // A fish kind's model with the aquarium's path (in the store view) and
@@ -103,6 +106,7 @@ public:
     int EyesState() override;
     void UpdateEyes(const math::Vector3& fishPoint, const math::Vector3& facing, float dt) override;
     void UpdateGlobalAnimations(float dt) override;
+    void DrawModel() override;
 
     const std::shared_ptr<Render::ModelAnimation>& GetModel() const { return model; }
     const std::shared_ptr<FishPath>& GetPath() const { return path; }

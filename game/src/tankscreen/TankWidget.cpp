@@ -11,6 +11,7 @@
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
 #include "state/TankScreenState.h"
+#include "store/StoreWidget.h"
 #include "tank/CurrentTankReference.h"
 #include "tank/Tank.h"
 #include "tankscreen/ExperienceProgressPanel.h"
@@ -83,6 +84,7 @@ TankWidget::TankWidget(const std::string& name, const Xml::TiXmlElement& element
     zoomCurve.AddKey(0.7f, 1.0f);
     zoomCurve.AddKey(1.0f, 1.0f);
     zoomCurve.CalculateTangents(false);
+    store = std::make_unique<StoreWidget>("StoreWidget");
 }
 
 void TankWidget::MakeStates()
@@ -121,6 +123,7 @@ TankWidget::~TankWidget()
     }
     CurrentTankReference.reset();
     XpStar::SetBarHook(nullptr);
+    store.reset();
 }
 
 // The stars in the tank fly to the bar while it is on screen and follow its
@@ -194,6 +197,8 @@ void TankWidget::Update(float dt)
     if (TopLayerIsTank())
         achievementPopups.Update(dt);
     ambience.Update(dt);
+    if (storeOpened)
+        store->UpdateStore(dt, tank->IsClickAllowedByTutorial(Core::inputSystem.GetMousePos()));
     tank->Update(dt);
     activeWidgetStates.clear();
     for (const auto& state : widgetStates)
@@ -371,6 +376,8 @@ void TankWidget::Draw()
         star->DrawTexts();
     if (MoneyPanel* money = GetMoneyPanel())
         money->DrawFlyTexts();
+    if (storeOpened)
+        store->DrawStore();
     if (Render::device)
         Render::device->ClearDepth();
     tank->DrawOverlay();

@@ -16,6 +16,7 @@
 class ExperienceStarPanel;
 class MoneyPanel;
 class SpongePanel;
+class StoreWidget;
 class Panel;
 class Tank;
 class VariableSet;
@@ -84,6 +85,8 @@ public:
     SpongePanel* GetSpongePanel() const;
     const std::vector<PanelEntry>& GetPanels() const { return panels; }
     bool IsStoreOpened() const { return storeOpened; }
+    // The store the screen owns ("StoreWidget").
+    StoreWidget& GetStore() const { return *store; }
 
     Tank& GetTank() { return *tank; }
     const std::map<std::string, WidgetStateInfo>& GetWidgetStates() const { return widgetStates; }
@@ -150,6 +153,9 @@ private:
     bool InActiveState(const Panel& panel) const;
     int MoneyPanelState() const;
 
+    // Messages the store hears while it is closed; while open it hears all.
+    bool StoreHears(const Message& message) const;
+
     // Mouse routing (TankWidgetInput.cpp).
     void UpdateCursor(const IPoint& p);
     bool TutorialKeepsInput() const;
@@ -178,6 +184,7 @@ private:
     math::TimeSpline zoomCurve;
     TankAmbience ambience;  // plays until the play button is pressed
     bool mouseOutside = false;
+    std::unique_ptr<StoreWidget> store;
 };
 
 // Registers "TankWidget" with the widget factory (every game mode).

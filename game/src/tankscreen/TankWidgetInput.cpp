@@ -5,6 +5,7 @@
 #include "gui/InputSystemImpl.h"
 #include "state/AchievementPopups.h"
 #include "state/GameInfo.h"
+#include "store/StoreWidget.h"
 #include "tank/Tank.h"
 #include "widgets/Panel.h"
 
@@ -36,6 +37,11 @@ bool TankWidget::MouseDown(const IPoint& p)
         tank->MouseDown(p);
         if (!tank->IsInputPassedByTutorial())
             return true;
+    }
+    // With the store open only the store hears the mouse.
+    if (storeOpened) {
+        store->MouseDown(PanelPoint(p));
+        return false;
     }
     const IPoint panelPoint = PanelPoint(p);
     SendToSelf("InputDetected");
@@ -85,6 +91,10 @@ void TankWidget::MouseUp(const IPoint& p)
         if (!tank->IsInputPassedByTutorial())
             return;
     }
+    if (storeOpened) {
+        store->MouseUp(PanelPoint(p));
+        return;
+    }
     const IPoint panelPoint = PanelPoint(p);
     achievementPopups.MouseUp(p);
     SendToSelf("InputDetected");
@@ -112,6 +122,10 @@ void TankWidget::MouseMove(const IPoint& p)
         if (!tank->IsInputPassedByTutorial())
             return;
     }
+    if (storeOpened) {
+        store->MouseMove(PanelPoint(p));
+        return;
+    }
     if (p != lastMousePos)
         SendToSelf("InputDetected", "move");
     if (!tutorialRuns && (IsStateActive("Tank") || IsStateActive("Design") || IsStateActive("Backgrounds") ||
@@ -127,10 +141,12 @@ void TankWidget::MouseMove(const IPoint& p)
     UpdateCursor(p);
 }
 
-bool TankWidget::MouseDoubleClick(const IPoint&)
+bool TankWidget::MouseDoubleClick(const IPoint& p)
 {
     if (TutorialKeepsInput())
         return false;
+    if (storeOpened)
+        return store->MouseDoubleClick(p);
     SendToSelf("InputDetected");
     Core::inputSystem.OnLeftButtonDown();
     doubleClickPending = true;
@@ -139,6 +155,11 @@ bool TankWidget::MouseDoubleClick(const IPoint&)
 
 bool TankWidget::MouseWheel(int steps)
 {
+    if (storeOpened) {
+        if (!tank->IsTutorialActive())
+            store->MouseWheel(steps);
+        return true;
+    }
     gameInfo.ChangeTimeSpeed(steps);
     SendToSelf("InputDetected");
     const IPoint mouse = Core::inputSystem.GetMousePos();

@@ -10,6 +10,7 @@
 #include "state/SmallServices.h"
 #include "tank/Tank.h"
 #include "widgets/MessageVariables.h"
+#include "store/StoreWidget.h"
 #include "tankscreen/CursorPanel.h"
 #include "tankscreen/SpongePanel.h"
 #include "widgets/Panel.h"
@@ -81,8 +82,16 @@ void TankWidget::AcceptMessage(const Message& message)
     }
 }
 
+bool TankWidget::StoreHears(const Message& message) const
+{
+    return storeOpened || message.is("Store", "ReloadPanel") || message.is("AddStoreShift") ||
+           message.is("StoreOk", "up") || message.is("AddStoreShiftForBackground") || message.is("StoreLayer", "Open");
+}
+
 void TankWidget::RouteMessage(const Message& message)
 {
+    if (StoreHears(message))
+        store->AcceptMessage(message);
     if (message.is("FishWoke")) {
         AddAchievementProgress(19);
         AddAchievementProgress(27);
@@ -233,6 +242,7 @@ void TankWidget::RenameDefaultPlayer(const VariableSet& variables)
     gameInfo.setLocalBool("DefaultPlayer", false);
     gameInfo.RenamePlayer(gameInfo.getName(), name);
     SendToSelf("ShowTutorial", "NewPlayer");
+    store->AcceptMessage(Message("SetStartBookmark"));
 }
 
 void TankWidget::FadeFinished()
@@ -304,6 +314,8 @@ void TankWidget::ShowTutorial(const Message& message)
         }
         SendToSelf("SetWidgetState", restoreName);
     }
+    if (hint == "StartStore")
+        store->AcceptMessage(Message("SetStartBookmark"));
     if (hint == "Beauty" && !IsStateActive("Tank"))
         return;
     tank->AcceptMessage(message);

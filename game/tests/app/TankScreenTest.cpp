@@ -18,6 +18,7 @@
 #include "fish/Fish.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3ScreenRun.h"
+#include "fixtures/TankScreenRun.h"
 #include "platform/EventPump.h"
 #include "platform/WindowMessages.h"
 #include "popups/ChangePlayerPopupWidget.h"
@@ -124,22 +125,6 @@ float Attribute(const std::string& record, const std::string& name)
     return at == std::string::npos ? -1.0f : std::strtof(record.c_str() + at + name.size() + 3, nullptr);
 }
 
-void OpenAquarium(DrivenGameApplication& app, const TestSupport::TempDir& copy, bool newPlayer,
-                  bool postEffects = false)
-{
-    app.steps.push_back({[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "MainMenu"; },
-                         [&copy, newPlayer, postEffects] {
-                             UserDataFolder = copy.File("home") + "/";
-                             std::filesystem::create_directories(UserDataFolder);
-                             if (newPlayer)
-                                 InstallUserGameInfo("GameInfo.xml", UserDataFolder, GameInfo::MODE_MATCH3);
-                             gameInfo.Load();
-                             // The first start's speed test chooses it by the machine's speed.
-                             gameInfo.setGlobalBool("ShowPostEffect", postEffects);
-                             Core::SeedRand(8);
-                             Core::LuaDoString("MainMenuHandler(Message(\"Aquarium\", \"press\"))");
-                         }});
-}
 
 // Inside a run's process: where the first run leaves its per-user folder
 // (named after the test's own process, the parent).
@@ -549,39 +534,6 @@ int PlayButtonBlue(const std::vector<std::uint32_t>& picture)
     });
 }
 
-TankWidget* ShownTankWidget()
-{
-    Layer* layer = Core::guiManager.isLayerLoaded("TankLayer") ? Core::guiManager.getLayer("TankLayer") : nullptr;
-    return layer ? dynamic_cast<TankWidget*>(layer->getWidget("TankWidget")) : nullptr;
-}
-
-bool StateShown(const char* state)
-{
-    TankWidget* widget = ShownTankWidget();
-    return widget && TankWidget::currentWidgetState == state && widget->GetWidgetStates().size() == 5 &&
-           TankWidget::activeWidgetStates == std::set<std::string>{state};
-}
-
-// A tutorial step is on screen and waits for the guide turtle to swim in;
-// until it is there the step takes no input.
-bool TutorialWaitsForItsGuide()
-{
-    const std::shared_ptr<Tank> tank = ShownTank();
-    return tank && tank->GetTutorial().GetState() == 1;
-}
-
-// A step's condition: the screen has been in the state, with no tutorial step
-// waiting for its guide, for a second (mark: the last frame it was not).
-std::function<bool()> SettledIn(DrivenGameApplication& app, int& mark, const char* state)
-{
-    return [&app, &mark, state] {
-        if (!StateShown(state) || TutorialWaitsForItsGuide()) {
-            mark = app.frame;
-            return false;
-        }
-        return app.frame >= mark + 30;
-    };
-}
 
 TEST(TankScreen, TheHudComesWithStartItsButtonsOpenDesignAndBackgroundsAndTheEyeHidesIt)
 {

@@ -10,14 +10,6 @@
 
 namespace {
 
-// The sample decoration under another element name.
-std::string StoreDecorationElement(const std::string& name)
-{
-    std::string text = kSampleDecoration;
-    text.replace(text.find("<Shell"), 6, "<" + name);
-    text.replace(text.find("</Shell>"), 8, "</" + name + ">");
-    return text;
-}
 
 // Two decorations, "Shell" (theme "sea", with an icon) and "Rock" (3 shells,
 // theme "legend", without one), a plant "Weed" (2 shells), and a decoration

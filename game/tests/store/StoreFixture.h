@@ -17,6 +17,15 @@
 #include <string>
 #include <vector>
 
+// The sample decoration under another element name.
+inline std::string StoreDecorationElement(const std::string& name)
+{
+    std::string text = kSampleDecoration;
+    text.replace(text.find("<Shell"), 6, "<" + name);
+    text.replace(text.find("</Shell>"), 8, "</" + name + ">");
+    return text;
+}
+
 // Store contents over a fresh game state with an active player of one
 // bought tank: tile pictures "StoreTile" + Up, Over, Down, Inactive (40 x
 // 40, opaque), a coin animation, the free text "Free!", three tanks (price

@@ -1,0 +1,187 @@
+#include "store/Bookmark.h"
+
+#include "core/math/MathFunctions.h"
+#include "gui/InputSystemImpl.h"
+#include "render/DrawHelpers.h"
+#include "render/RenderDeviceInterface.h"
+#include "render/Texture.h"
+#include "state/GameInfo.h"
+#include "state/PlayerInfo.h"
+#include "state/TankInfo.h"
+#include "store/ContentButton.h"
+#include "store/StoreFishBody.h"
+#include "widgets/Price.h"
+#include "widgets/SmoothChangable.h"
+#include "widgets/SmoothScrollableList.h"
+#include "widgets/TextPrinter.h"
+#include "widgets/UsualButton.h"
+
+#include <string>
+
+namespace {
+
+constexpr float kLockAngleDegreesPerUnit = 16.0f / 5.0f;
+constexpr float kLockScaleUnit = 64.0f;
+constexpr float kDecorationHoverScale = 1.05f;
+
+bool StoreTileHovered(const UsualButton& button)
+{
+    return button.GetState() == Button::kOver || button.GetState() == Button::kDown;
+}
+
+}  // namespace
+
+bool Bookmark::IsOwnedOrFree(const ContentButton& content) const
+{
+    return content.IsOwnedBackground(name) || content.minRank < 0;
+}
+
+// The background installed in the current tank, or the current tank itself.
+bool Bookmark::IsCurrentTile(const ContentButton& content, int index) const
+{
+    const std::shared_ptr<PlayerInfo> player = gameInfo.GetActivePlayerInfo();
+    if (!player || player->tanks.empty())
+        return false;
+    if (name == "Background")
+        return content.name == player->GetCurrentTankInfo().background;
+    return name == "Tank" && index == player->GetCurrentTankId();
+}
+
+void Bookmark::Draw()
+{
+    Render::RenderDeviceInterface& device = *Render::device;
+    const math::Matrix4 world = device.GetWorldMatrix();
+    const math::Vector3 origin = math::Vector3(0.0f, 0.0f, 0.0f).Transform(world);
+    position = FPoint(origin.x, origin.y);
+    if (!active)
+        return;
+
+    // The tiles keep their screen places and are cut off at the list's edges.
+    const IRect clip = list->GetClippingRect();
+    const math::Vector3 a = math::Vector3(float(clip.x), float(clip.y), 0.0f).Transform(world);
+    const math::Vector3 b =
+        math::Vector3(float(clip.x + clip.width), float(clip.y + clip.height), 0.0f).Transform(world);
+    const float height = float(device.GetBackBufferHeight());
+    device.BeginScreenSpaceViewport(int(a.x), int(height - b.y), int(b.x - a.x), int(b.y - a.y));
+    device.PushMatrix();
+    math::Matrix4 clipped = world;
+    clipped *= math::Matrix4::Translation(-a.x, -a.y, 0.0f);
+    device.LoadMatrix(clipped);
+    // The live fish stand in front of whatever the tank left in the depth buffer.
+    if (name == "Fish")
+        device.ClearDepth();
+    for (int index : VisibleItems())
+        DrawItem(index);
+    device.PopMatrix();
+    device.SetFullViewport();
+    device.EndScreenSpace();
+}
+
+void Bookmark::DrawItem(int index)
+{
+    Render::RenderDeviceInterface& device = *Render::device;
+    ContentButton& content = *contents[std::size_t(index)];
+    UsualButton& button = *content.button;
+    const bool locked = content.IsLocked();
+    const bool lockShown = locked && !IsOwnedOrFree(content);
+    if (locked || IsCurrentTile(content, index))
+        button.Disable();
+    else
+        button.Enable(Core::inputSystem.GetMousePos());
+
+    device.PushMatrix();
+    if (lockShown)
+        DrawLock(content, lockDownTexture);
+    button.Draw();
+    const FPoint at = button.GetPosition();
+    device.Translate(math::Vector3(at.x, at.y, 0.0f));
+    float decorationScale = 1.0f;
+    if (!locked && name != "Background" && StoreTileHovered(button)) {
+        device.ScaleUniform(content.hoverScale);
+        decorationScale = kDecorationHoverScale;
+    }
+    if (name == "Tank") {
+        content.DrawTankPicture(iconShift);
+    } else if (name == "Plant" || name == "Beauty") {
+        content.DrawDecorationPicture(iconShift, decorationScale, 0.0f);
+    } else if (name == "Fish") {
+        if (content.fish)
+            content.fish->DrawModel();
+    } else if (name == "Background") {
+        content.DrawBackgroundPicture(1.0f);
+        content.DrawBackgroundFrame();
+    }
+    if (name == "Fish" && !locked && fogTexture) {
+        const IRect size = fogTexture->GetImageRect();
+        Render::PushAlpha(content.fogAlpha->GetValue());
+        fogTexture->Draw(IPoint(-size.width / 2, -size.height / 2));
+        Render::PopAlpha();
+    }
+    if (!locked) {
+        // A hovered background's price grows with its tile; its picture did not.
+        if (name == "Background" && StoreTileHovered(button))
+            device.ScaleUniform(content.hoverScale);
+        if (!IsOwnedOrFree(content) && (name != "Tank" || !content.IsTankBought()))
+            content.price->Draw();
+    }
+    if (lockShown) {
+        if (content.minRank > 0)
+            DrawRankLabel(content);
+        device.PopMatrix();
+        device.PushMatrix();
+        DrawLock(content, lockUpTexture);
+    }
+    device.PopMatrix();
+}
+
+// One half of the lock, shaking about its pivot for a second after a press.
+void Bookmark::DrawLock(const ContentButton& content, Render::Texture* half) const
+{
+    if (!half)
+        return;
+    Render::RenderDeviceInterface& device = *Render::device;
+    const float t = math::Clamp(0.0f, 1.0f, content.lockShakeTime);
+    const FPoint at = lockPos + lockPivot + content.button->GetPosition();
+    device.PushMatrix();
+    device.Translate(math::Vector3(at.x, at.y, 0.0f));
+    device.ScaleUniform(1.0f + lockScaleCurve.GetValue(t) / kLockScaleUnit);
+    device.Rotate(math::Vector3(0.0f, 0.0f, 1.0f), lockAngleCurve.GetValue(t) * kLockAngleDegreesPerUnit);
+    half->DrawF(FPoint(-lockPivot.x, -lockPivot.y));
+    device.PopMatrix();
+}
+
+// "unlockText" and the rank as one line centred on the printer's place.
+void Bookmark::DrawRankLabel(const ContentButton& content)
+{
+    if (!unlockRankLabel)
+        return;
+    Render::RenderDeviceInterface& device = *Render::device;
+    unlockRankLabel->text = " " + std::to_string(content.minRank);
+    const int textWidth = unlockText.GetSize().x;
+    const int half = (textWidth + unlockRankLabel->GetTextWidth()) / 2;
+    unlockText.Draw(unlockRankLabel->position.x - float(half), unlockRankLabel->position.y);
+    device.PushMatrix();
+    device.Translate(math::Vector3(float(textWidth - half), 0.0f, 0.0f));
+    unlockRankLabel->Draw();
+    device.PopMatrix();
+}
+
+// The tab button and the scroll controls place themselves by the bookmark's
+// screen offset; the drawing here is already inside the store's panel.
+void Bookmark::DrawTab()
+{
+    Render::RenderDeviceInterface& device = *Render::device;
+    if (active) {
+        if (tabTexture)
+            tabTexture->DrawF(tabPos);
+        for (const Category& category : categories)
+            category.button->Draw();
+    }
+    device.PushMatrix();
+    device.Translate(math::Vector3(-position.x, -position.y, 0.0f));
+    if (active)
+        list->DrawControls();
+    else
+        tabButton->Draw();
+    device.PopMatrix();
+}
