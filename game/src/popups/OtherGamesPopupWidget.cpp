@@ -71,7 +71,8 @@ std::string OtherGamesPopupWidget::ComposeExpiryText(const ExpiryWords& words, i
     const int hours = secondsLeft / 3600;
     const int minutes = secondsLeft % 3600 / 60;
     const int seconds = secondsLeft % 60;
-    std::string text = words.caption;
+    // Texts come without their outer blanks: the caption is followed by one.
+    std::string text = words.caption.empty() ? std::string() : words.caption + " ";
     if (hours > 0)
         text += std::to_string(hours) + " " + words.hours + " ";
     if (hours > 0 || minutes > 0)

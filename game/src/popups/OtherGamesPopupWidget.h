@@ -54,8 +54,9 @@ public:
     // The expiry line for the seconds left: the caption, then the hours (when
     // any) with their word, the minutes (two digits after hours) with their
     // word when there are hours or minutes, and the seconds (two digits after
-    // hours or minutes) with their word, one blank between the pieces. A
-    // negative count answers lastText unchanged.
+    // hours or minutes) with their word, one blank between the pieces (the
+    // caption's included, as texts lose their outer blanks). A negative
+    // count answers lastText unchanged.
     static std::string ComposeExpiryText(const ExpiryWords& words, int secondsLeft, const std::string& lastText);
     // 1, or kLargestItemHeight / height for taller items.
     static float ItemScale(float height);

@@ -169,7 +169,7 @@ protected:
 
 TEST(OtherGamesPopupText, TheExpiryLinePadsMinutesAndSecondsAfterLargerUnitsAndKeepsItsTextWhenNegative)
 {
-    const OtherGamesPopupWidget::ExpiryWords words{"Ends in ", "h", "min", "s"};
+    const OtherGamesPopupWidget::ExpiryWords words{"Ends in", "h", "min", "s"};
     const struct {
         int seconds;
         const char* text;
@@ -180,6 +180,7 @@ TEST(OtherGamesPopupText, TheExpiryLinePadsMinutesAndSecondsAfterLargerUnitsAndK
     };
     for (const auto& c : cases)
         EXPECT_EQ(OtherGamesPopupWidget::ComposeExpiryText(words, c.seconds, "last"), c.text) << c.seconds;
+    EXPECT_EQ(OtherGamesPopupWidget::ComposeExpiryText({"", "h", "min", "s"}, 61, ""), "1 min 01 s") << "no caption";
 }
 
 TEST(OtherGamesPopupText, OnlyItemsTallerThan135PixelsShrink)
