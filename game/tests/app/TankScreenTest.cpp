@@ -1126,6 +1126,30 @@ DesignPanel* ShownDesignPanel()
     return widget ? dynamic_cast<DesignPanel*>(widget->GetPanelHandle("designPanel").get()) : nullptr;
 }
 
+// The next run on a fresh copy of data/ with the per-user folder the last
+// run kept: the aquarium opens for the saved player, look() runs as soon as
+// the tank screen shows, and the run logs no error.
+void LookAtTheTankInTheNextRun(const char* source, const std::function<void()>& look)
+{
+    TestSupport::TempDir second;
+    std::filesystem::copy(std::string(source) + "/data", second.Path(), std::filesystem::copy_options::recursive);
+    RunOnCopy(second, [&] {
+        std::filesystem::copy(KeptFolder(), second.File("home"), std::filesystem::copy_options::recursive);
+        DrivenGameApplication app(30 * 30);
+        app.fixedStep = kStep;
+        OpenAquarium(app, second, false);
+        app.steps.push_back({[] { return OnTankScreen(); },
+                             [&] {
+                                 look();
+                                 app.Stop();
+                             }});
+        app.Start(false);
+        app.MainLoop();
+        app.Shutdown();
+        EXPECT_EQ(LoggedLines(second, {"ERROR", "LUA"}), "");
+    });
+}
+
 TEST(TankScreen, ADecorationDraggedOutOfTheDesignPanelStandsInTheTankInTheNextRun)
 {
     const char* source = std::getenv("QUILLAR_SOURCE_DIR");
@@ -1179,29 +1203,15 @@ TEST(TankScreen, ADecorationDraggedOutOfTheDesignPanelStandsInTheTankInTheNextRu
         std::filesystem::copy(copy.File("home"), KeptFolder(), std::filesystem::copy_options::recursive);
     });
 
-    TestSupport::TempDir second;
-    std::filesystem::copy(std::string(source) + "/data", second.Path(), std::filesystem::copy_options::recursive);
-    RunOnCopy(second, [&] {
-        std::filesystem::copy(KeptFolder(), second.File("home"), std::filesystem::copy_options::recursive);
-        DrivenGameApplication app(30 * 30);
-        app.fixedStep = kStep;
-        bool standing = false;
-        int inventory = -1;
-        OpenAquarium(app, second, false);
-        app.steps.push_back({[] { return OnTankScreen(); },
-                             [&] {
-                                 standing = ShownDecoration("Pirate_Flag") != nullptr;
-                                 if (DesignPanel* panel = ShownDesignPanel())
-                                     inventory = int(panel->GetList()->GetItems().size());
-                                 app.Stop();
-                             }});
-        app.Start(false);
-        app.MainLoop();
-        app.Shutdown();
-        EXPECT_TRUE(standing);
-        EXPECT_EQ(inventory, 2) << "plant0 x3 and Asia_Lantern";
-        EXPECT_EQ(LoggedLines(second, {"ERROR", "LUA"}), "");
+    bool standing = false;
+    int inventory = -1;
+    LookAtTheTankInTheNextRun(source, [&] {
+        standing = ShownDecoration("Pirate_Flag") != nullptr;
+        if (DesignPanel* panel = ShownDesignPanel())
+            inventory = int(panel->GetList()->GetItems().size());
     });
+    EXPECT_TRUE(standing);
+    EXPECT_EQ(inventory, 2) << "plant0 x3 and Asia_Lantern";
     std::filesystem::remove_all(kept);
 }
 
@@ -1693,24 +1703,8 @@ TEST(TankScreen, TheFreeItemOfferedByTheStoreIsPlacedFromDesignModeAndKeptInTheT
         std::filesystem::copy(copy.File("home"), KeptFolder(), std::filesystem::copy_options::recursive);
     });
 
-    TestSupport::TempDir second;
-    std::filesystem::copy(std::string(source) + "/data", second.Path(), std::filesystem::copy_options::recursive);
-    RunOnCopy(second, [&] {
-        std::filesystem::copy(KeptFolder(), second.File("home"), std::filesystem::copy_options::recursive);
-        DrivenGameApplication app(30 * 30);
-        app.fixedStep = kStep;
-        bool standing = false;
-        OpenAquarium(app, second, false);
-        app.steps.push_back({[] { return OnTankScreen(); },
-                             [&] {
-                                 standing = ShownDecoration("Farm_Mill") != nullptr;
-                                 app.Stop();
-                             }});
-        app.Start(false);
-        app.MainLoop();
-        app.Shutdown();
-        EXPECT_TRUE(standing);
-        EXPECT_EQ(LoggedLines(second, {"ERROR", "LUA"}), "");
-    });
+    bool standing = false;
+    LookAtTheTankInTheNextRun(source, [&] { standing = ShownDecoration("Farm_Mill") != nullptr; });
+    EXPECT_TRUE(standing);
     std::filesystem::remove_all(kept);
 }
