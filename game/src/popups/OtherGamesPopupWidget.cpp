@@ -43,7 +43,7 @@ IPoint OfferIconCorner(Render::Texture* icon, const IPoint& centre)
     return IPoint(centre.x - size.width / 2, centre.y - size.height / 2);
 }
 
-std::string TwoDigits(int n)
+std::string ExpiryTwoDigits(int n)
 {
     return (n < 10 ? "0" : "") + std::to_string(n);
 }
@@ -76,8 +76,8 @@ std::string OtherGamesPopupWidget::ComposeExpiryText(const ExpiryWords& words, i
     if (hours > 0)
         text += std::to_string(hours) + " " + words.hours + " ";
     if (hours > 0 || minutes > 0)
-        text += (hours > 0 ? TwoDigits(minutes) : std::to_string(minutes)) + " " + words.minutes + " ";
-    text += (hours > 0 || minutes > 0 ? TwoDigits(seconds) : std::to_string(seconds)) + " " + words.seconds;
+        text += (hours > 0 ? ExpiryTwoDigits(minutes) : std::to_string(minutes)) + " " + words.minutes + " ";
+    text += (hours > 0 || minutes > 0 ? ExpiryTwoDigits(seconds) : std::to_string(seconds)) + " " + words.seconds;
     return text;
 }
 

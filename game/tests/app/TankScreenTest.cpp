@@ -1127,8 +1127,9 @@ DesignPanel* ShownDesignPanel()
 }
 
 // The next run on a fresh copy of data/ with the per-user folder the last
-// run kept: the aquarium opens for the saved player, look() runs as soon as
-// the tank screen shows, and the run logs no error.
+// run kept: the aquarium opens for the saved player, and as soon as the tank
+// screen shows, look() checks it (in the run's own process: its findings
+// are expectations, not values); the run logs no error.
 void LookAtTheTankInTheNextRun(const char* source, const std::function<void()>& look)
 {
     TestSupport::TempDir second;
@@ -1137,15 +1138,18 @@ void LookAtTheTankInTheNextRun(const char* source, const std::function<void()>& 
         std::filesystem::copy(KeptFolder(), second.File("home"), std::filesystem::copy_options::recursive);
         DrivenGameApplication app(30 * 30);
         app.fixedStep = kStep;
+        bool looked = false;
         OpenAquarium(app, second, false);
         app.steps.push_back({[] { return OnTankScreen(); },
                              [&] {
                                  look();
+                                 looked = true;
                                  app.Stop();
                              }});
         app.Start(false);
         app.MainLoop();
         app.Shutdown();
+        EXPECT_TRUE(looked) << "the tank screen showed";
         EXPECT_EQ(LoggedLines(second, {"ERROR", "LUA"}), "");
     });
 }
@@ -1203,15 +1207,12 @@ TEST(TankScreen, ADecorationDraggedOutOfTheDesignPanelStandsInTheTankInTheNextRu
         std::filesystem::copy(copy.File("home"), KeptFolder(), std::filesystem::copy_options::recursive);
     });
 
-    bool standing = false;
-    int inventory = -1;
-    LookAtTheTankInTheNextRun(source, [&] {
-        standing = ShownDecoration("Pirate_Flag") != nullptr;
-        if (DesignPanel* panel = ShownDesignPanel())
-            inventory = int(panel->GetList()->GetItems().size());
+    LookAtTheTankInTheNextRun(source, [] {
+        EXPECT_NE(ShownDecoration("Pirate_Flag"), nullptr);
+        DesignPanel* panel = ShownDesignPanel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->GetList()->GetItems().size(), 2u) << "plant0 x3 and Asia_Lantern";
     });
-    EXPECT_TRUE(standing);
-    EXPECT_EQ(inventory, 2) << "plant0 x3 and Asia_Lantern";
     std::filesystem::remove_all(kept);
 }
 
@@ -1703,8 +1704,6 @@ TEST(TankScreen, TheFreeItemOfferedByTheStoreIsPlacedFromDesignModeAndKeptInTheT
         std::filesystem::copy(copy.File("home"), KeptFolder(), std::filesystem::copy_options::recursive);
     });
 
-    bool standing = false;
-    LookAtTheTankInTheNextRun(source, [&] { standing = ShownDecoration("Farm_Mill") != nullptr; });
-    EXPECT_TRUE(standing);
+    LookAtTheTankInTheNextRun(source, [] { EXPECT_NE(ShownDecoration("Farm_Mill"), nullptr); });
     std::filesystem::remove_all(kept);
 }
