@@ -60,3 +60,5 @@ GUI:LoadLayers("ISpyHelpLayer.xml")
 GUI:LoadLayers("ChangePlayerPopupLayer.xml")
 GUI:LoadLayers("SellFishPopupLayer.xml")
 GUI:LoadLayers("PriceErrorPopupLayer.xml")
+-- The other games' offers: the free-coin button's and the store's free item.
+GUI:LoadLayers("OtherGamesPopupLayers.xml")

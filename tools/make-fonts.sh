@@ -57,3 +57,6 @@ mkdir -p "$out"
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 12 txt "$out/plainsans" 1 FFFFFF
 # the hidden-object editor's property names and object list (dark on their light panels)
 "$work/FontTool" "$dejavu/DejaVuSans.ttf" 11 txt "$out/EditorFont" 1 1A2A6A
+# the other games' offers: the free item's name and amounts, the coins offer's expiry line
+"$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 18 txt "$out/Floraless18" 1 FFF2C0
+"$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 15 txt "$out/Floraless15_white" 1 FFFFFF

@@ -413,3 +413,18 @@ for theme in Legend:Legend Pirate:Pirates Farm:Farm Asia:Asia Garden:Garden "Wil
   store_looks StoreCategory "StoreCategory${theme%%:*}" "${theme#*:}" "${store_shared_looks[@]}" \
     "Inactive:#c9961c:#fff3c0"
 done
+# The other games' offers: the beauty points' smile, the invented games'
+# banners of the free-coin offers and of the free-item offer, and the popup's
+# "Try" button.
+rsvg-convert -o "$out/PulchritudeSmile.png" "$sources/PulchritudeSmile.svg"
+other_games_banner() {
+  sed -e "s|@WIDTH@|$2|" -e "s|@HEIGHT@|$3|" -e "s|@TOP@|$4|" -e "s|@BOTTOM@|$5|" -e "s|@CAPTION@|$6|" \
+    "$sources/OtherGamesBanner.svg.in" | rsvg-convert -o "$out/$1.png"
+}
+other_games_banner OtherGamesBanner1 240 80 "#3ab0e0" "#0a4a7a" "Coral Cove Keeper"
+other_games_banner OtherGamesBanner2 240 80 "#5ad0a0" "#0a5a4a" "Kelp Garden"
+other_games_banner FreeItemBanner 150 50 "#e07a5a" "#6a1a3a" "Lantern Reef"
+captioned_button PopupTryButton "Try it"
+# Its inactive look once the link was followed: faded, with a grey caption.
+sed -e "s|</svg>|  <text x=\"60\" y=\"28\" font-family=\"DejaVu Sans\" font-size=\"16\" text-anchor=\"middle\" fill=\"#6a6a6a\">Try it</text>\n</svg>|" \
+  -e "s|<svg |<svg opacity=\"0.5\" |" "$sources/PopupButtonUp.svg" | rsvg-convert -o "$out/PopupTryButtonInactive.png"

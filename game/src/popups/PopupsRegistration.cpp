@@ -6,6 +6,7 @@
 #include "popups/ChangePlayerPopupWidget.h"
 #include "popups/HelpWidget.h"
 #include "popups/MainMenuButtonPanels.h"
+#include "popups/OtherGamesPopupWidget.h"
 #include "popups/PrequelPanel.h"
 #include "popups/PriceErrorPopupWidget.h"
 #include "popups/Quillar3DPanel.h"
@@ -65,5 +66,7 @@ void RegisterPopupsTypes()
     Core::RegisterWidgetType("ChangePlayerPopupWidget", &ChangePlayerPopupWidget::Create);
     Core::RegisterWidgetType("SellFishPopupWidget", &SellFishPopupWidget::Create);
     Core::RegisterWidgetType("PriceErrorPopupWidget", &PriceErrorPopupWidget::Create);
+    // The other games' offers: free coins and free items.
+    Core::RegisterWidgetType("OtherGamesPopupWidget", &OtherGamesPopupWidget::Create);
     RegisterMainMenuPanels();
 }

@@ -234,6 +234,9 @@ public:
     const std::vector<DecorationDescription>& GetDecorationDescriptions() const { return decorationDescriptions; }
     std::string GetRandomNameNewDecoration(bool affordable);
     std::string GetMtgLink(const std::string& id) const;
+    // The entry of the links table under that id; null (not logged) when
+    // the table has none.
+    const MtgLink* FindMtgLink(const std::string& id) const;
     rapidxml::xml_node<>* GetDecorationsRoot() const { return decorationsRoot; }
     std::shared_ptr<XmlFile> GetCommonDescriptions() const { return commonDescriptions; }
 

@@ -376,11 +376,16 @@ bool GameInfo::InCurrentTank(const std::string& name)
     return std::any_of(tank.items.begin(), tank.items.end(), [&](const auto& item) { return item->name == name; });
 }
 
-std::string GameInfo::GetMtgLink(const std::string& id) const
+const MtgLink* GameInfo::FindMtgLink(const std::string& id) const
 {
     auto found = mtgLinks.find(id);
-    if (found != mtgLinks.end())
-        return found->second.path;
+    return found != mtgLinks.end() ? &found->second : nullptr;
+}
+
+std::string GameInfo::GetMtgLink(const std::string& id) const
+{
+    if (const MtgLink* link = FindMtgLink(id))
+        return link->path;
     Core::LogWrite("No exist link in file \"mtg_links.xml\": " + id);
     return "";
 }

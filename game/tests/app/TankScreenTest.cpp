@@ -22,11 +22,13 @@
 #include "platform/EventPump.h"
 #include "platform/WindowMessages.h"
 #include "popups/ChangePlayerPopupWidget.h"
+#include "popups/OtherGamesPopupWidget.h"
 #include "gui/GUIManager.h"
 #include "gui/Layer.h"
 #include "gui/ScreenImpl.h"
 #include "gui/Widget.h"
 #include "state/GameInfo.h"
+#include "support/ChildProcesses.h"
 #include "support/FreshProcess.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
@@ -37,6 +39,7 @@
 #include "tank/XpStar.h"
 #include "tankscreen/ChooseTankPanel.h"
 #include "tankscreen/ExperienceProgressPanel.h"
+#include "tankscreen/FreeCoinButton.h"
 #include "tankscreen/TankNamePanel.h"
 #include "tankscreen/TankWidget.h"
 #include "widgets/Button.h"
@@ -916,6 +919,20 @@ PopupGroupWidget* ShownPopupGroup()
     return layer ? dynamic_cast<PopupGroupWidget*>(layer->getWidget("PopupGroupWidget")) : nullptr;
 }
 
+// The middle of the screen points (every fourth) that hit; (-1, -1) when none does.
+IPoint MiddleOfHits(const std::function<bool(const IPoint&)>& hits)
+{
+    long sumX = 0, sumY = 0, count = 0;
+    for (int y = 0; y < 768; y += 4)
+        for (int x = 0; x < 1024; x += 4)
+            if (hits(IPoint(x, y))) {
+                sumX += x;
+                sumY += y;
+                ++count;
+            }
+    return count > 0 ? IPoint(int(sumX / count), int(sumY / count)) : IPoint(-1, -1);
+}
+
 // A screen point inside the button of that name on the group's top popup;
 // (-1, -1) while there is none.
 IPoint PopupButtonPointIn(PopupGroupWidget* group, const std::string& buttonName)
@@ -925,16 +942,9 @@ IPoint PopupButtonPointIn(PopupGroupWidget* group, const std::string& buttonName
     for (const auto& button : group->GetPopups().back()->GetButtons()) {
         if (button->GetName() != buttonName)
             continue;
-        long sumX = 0, sumY = 0, hits = 0;
-        for (int y = 0; y < 768; y += 4)
-            for (int x = 0; x < 1024; x += 4)
-                if (button->HitTest(IPoint(x, y))) {
-                    sumX += x;
-                    sumY += y;
-                    ++hits;
-                }
-        if (hits > 0)
-            return IPoint(int(sumX / hits), int(sumY / hits));
+        const IPoint middle = MiddleOfHits([&button](const IPoint& point) { return button->HitTest(point); });
+        if (middle.x >= 0)
+            return middle;
     }
     return IPoint(-1, -1);
 }
@@ -1070,6 +1080,34 @@ DesignPanel* ShownDesignPanel()
     return widget ? dynamic_cast<DesignPanel*>(widget->GetPanelHandle("designPanel").get()) : nullptr;
 }
 
+// The next run on a fresh copy of data/ with the per-user folder the last
+// run kept: the aquarium opens for the saved player, and as soon as the tank
+// screen shows, look() checks it (in the run's own process: its findings
+// are expectations, not values); the run logs no error.
+void LookAtTheTankInTheNextRun(const char* source, const std::function<void()>& look)
+{
+    TestSupport::TempDir second;
+    std::filesystem::copy(std::string(source) + "/data", second.Path(), std::filesystem::copy_options::recursive);
+    RunOnCopy(second, [&] {
+        std::filesystem::copy(KeptFolder(), second.File("home"), std::filesystem::copy_options::recursive);
+        DrivenGameApplication app(30 * 30);
+        app.fixedStep = kStep;
+        bool looked = false;
+        OpenAquarium(app, second, false);
+        app.steps.push_back({[] { return OnTankScreen(); },
+                             [&] {
+                                 look();
+                                 looked = true;
+                                 app.Stop();
+                             }});
+        app.Start(false);
+        app.MainLoop();
+        app.Shutdown();
+        EXPECT_TRUE(looked) << "the tank screen showed";
+        EXPECT_EQ(LoggedLines(second, {"ERROR", "LUA"}), "");
+    });
+}
+
 TEST(TankScreen, ADecorationDraggedOutOfTheDesignPanelStandsInTheTankInTheNextRun)
 {
     const char* source = std::getenv("QUILLAR_SOURCE_DIR");
@@ -1123,28 +1161,11 @@ TEST(TankScreen, ADecorationDraggedOutOfTheDesignPanelStandsInTheTankInTheNextRu
         std::filesystem::copy(copy.File("home"), KeptFolder(), std::filesystem::copy_options::recursive);
     });
 
-    TestSupport::TempDir second;
-    std::filesystem::copy(std::string(source) + "/data", second.Path(), std::filesystem::copy_options::recursive);
-    RunOnCopy(second, [&] {
-        std::filesystem::copy(KeptFolder(), second.File("home"), std::filesystem::copy_options::recursive);
-        DrivenGameApplication app(30 * 30);
-        app.fixedStep = kStep;
-        bool standing = false;
-        int inventory = -1;
-        OpenAquarium(app, second, false);
-        app.steps.push_back({[] { return OnTankScreen(); },
-                             [&] {
-                                 standing = ShownDecoration("Pirate_Flag") != nullptr;
-                                 if (DesignPanel* panel = ShownDesignPanel())
-                                     inventory = int(panel->GetList()->GetItems().size());
-                                 app.Stop();
-                             }});
-        app.Start(false);
-        app.MainLoop();
-        app.Shutdown();
-        EXPECT_TRUE(standing);
-        EXPECT_EQ(inventory, 2) << "plant0 x3 and Asia_Lantern";
-        EXPECT_EQ(LoggedLines(second, {"ERROR", "LUA"}), "");
+    LookAtTheTankInTheNextRun(source, [] {
+        EXPECT_NE(ShownDecoration("Pirate_Flag"), nullptr);
+        DesignPanel* panel = ShownDesignPanel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->GetList()->GetItems().size(), 2u) << "plant0 x3 and Asia_Lantern";
     });
     std::filesystem::remove_all(kept);
 }
@@ -1659,4 +1680,210 @@ TEST(TankScreen, TheLandingNetSellsAFishAndTheSavedFilesHoldOneFishFewerAndMoreC
         EXPECT_GT(SavedMoney(copy), moneyBefore) << "the sale brings coins";
         EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
     });
+}
+
+// The other games' offers: the free-coin button opens the coins offer, whose
+// "Try" opens its link (in a recording "xdg-open") and pays 2000 coins once
+// the popup has closed itself; the store's free-item offer, asked for by
+// its request, gives a decoration that is placed from the design panel and
+// stands in the tank in the next run.
+namespace {
+
+// A stand-in browser first on PATH that notes each address it is given.
+void UseRecordingOpener(const TestSupport::TempDir& copy, TestSupport::ScopedEnvironment& environment)
+{
+    std::filesystem::create_directories(copy.File("bin"));
+    TestSupport::WriteExecutable(copy.File("bin/xdg-open"),
+                                 "#!/bin/sh\nprintf '[%s]\\n' \"$@\" >> '" + copy.File("opened.txt") + "'\n");
+    const char* path = std::getenv("PATH");
+    environment.Set("PATH", copy.File("bin") + ":" + (path ? path : "/usr/bin:/bin"));
+}
+
+std::string OpenedLinks(const TestSupport::TempDir& copy)
+{
+    return std::filesystem::exists(copy.File("opened.txt")) ? TestSupport::ReadWholeFile(copy.File("opened.txt"))
+                                                            : std::string();
+}
+
+// The offer widget on its layer (named after it); null while not loaded.
+OtherGamesPopupWidget* ShownOffer(const std::string& name)
+{
+    Layer* layer = Core::guiManager.isLayerLoaded(name) ? Core::guiManager.getLayer(name) : nullptr;
+    return layer ? dynamic_cast<OtherGamesPopupWidget*>(layer->getWidget(name)) : nullptr;
+}
+
+bool OfferFullyShown(const std::string& name)
+{
+    OtherGamesPopupWidget* offer = ShownOffer(name);
+    return Core::screen.IsLayerOnScreen(name) && offer && offer->IsActive() && offer->GetAppearance() >= 1.0f;
+}
+
+std::shared_ptr<FreeCoinButton> ShownFreeCoinButton()
+{
+    TankWidget* widget = ShownTankWidget();
+    return widget ? std::dynamic_pointer_cast<FreeCoinButton>(widget->GetPanelHandle("freeCoinButton")) : nullptr;
+}
+
+void QuitSaved()
+{
+    Message quit("Close", "ExitPopup");
+    quit.getVariables().setString("result", "Ok");
+    ShownTankWidget()->AcceptMessage(quit);
+}
+
+}  // namespace
+
+TEST(TankScreen, TheFreeCoinOffersTryOpensItsLinkOnceAndPaysTwoThousandCoins)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    TestSupport::TempDir copy;
+    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
+
+    RunOnCopy(copy, [&] {
+        TestSupport::ScopedEnvironment environment;
+        UseRecordingOpener(copy, environment);
+        DrivenGameApplication app(30 * 60);
+        app.fixedStep = kStep;
+        int mark = 0;
+        IPoint buttonAt(-1, -1), tryAt(-1, -1);
+        bool inactiveAfterTry = false, buttonShownAfter = true;
+        FedClick click;
+        OpenAquarium(app, copy, true);
+        app.steps.push_back({SettledIn(app, mark, "Tank"), [&] {
+                                 gameInfo.setLocalInt("Money", 3333);  // to find in the saved file
+                                 gameInfo.setLocalInt("BannerTimeInitiator", 1);
+                                 gameInfo.setLocalString("CurrentFreeCoinLink", "BannerLink3");
+                                 gameInfo.setLocalFloat("BannerLink3", -1.0f);
+                                 ShownTankWidget()->AcceptMessage(Message("ShowFreeCoinButton"));
+                                 mark = app.frame;
+                             }});
+        app.steps.push_back({[&] { return app.frame >= mark + 30; }, [&] {
+                                 const auto button = ShownFreeCoinButton();
+                                 ASSERT_NE(button, nullptr);
+                                 buttonAt = MiddleOfHits([&button](const IPoint& p) { return button->HitTest(p); });
+                                 ASSERT_GE(buttonAt.x, 0);
+                                 app.capture = true;
+                                 click.at = buttonAt;
+                                 click.frame = app.frame + 1;
+                             }});
+        app.steps.push_back({[&] { return click.Step(app.frame) && OfferFullyShown("OtherGamesPopupWidget"); },
+                             [&] {
+                                 app.capture = true;
+                                 tryAt = PopupButtonPointIn(ShownOffer("OtherGamesPopupWidget"), "OtherGamesPopupTry");
+                                 ASSERT_GE(tryAt.x, 0);
+                                 click.at = tryAt;
+                                 click.frame = app.frame + 1;
+                             }});
+        // The second press finds the button inactive.
+        app.steps.push_back({[&] { return click.Step(app.frame); }, [&] {
+                                 const Popup* top = ShownOffer("OtherGamesPopupWidget")->GetPopups().back().get();
+                                 for (const auto& button : top->GetButtons())
+                                     inactiveAfterTry |= button->GetName() == "OtherGamesPopupTry" && button->IsInactive();
+                                 click.frame = app.frame + 1;
+                             }});
+        app.steps.push_back({[&] {
+                                 return click.Step(app.frame) && !Core::screen.IsLayerOnScreen("OtherGamesPopupWidget") &&
+                                        OnTankScreen();
+                             },
+                             [&] { mark = app.frame; }});
+        app.steps.push_back({[&] { return app.frame >= mark + 30; }, [&] {
+                                 app.capture = true;
+                                 buttonShownAfter = ShownFreeCoinButton() && ShownFreeCoinButton()->IsShown();
+                                 QuitSaved();
+                             }});
+        app.Start(false);
+        app.MainLoop();
+        app.Shutdown();
+
+        ASSERT_EQ(app.captured.size(), 3u);
+        KeepPicture(app.captured[1], "TankScreenOtherGamesPopup.png");
+        KeepPicture(app.captured[2], "TankScreenOtherGamesPaid.png");
+        EXPECT_TRUE(inactiveAfterTry);
+        EXPECT_FALSE(buttonShownAfter) << "the offer is over";
+        ASSERT_TRUE(TestSupport::WaitUntil([&] { return !OpenedLinks(copy).empty(); }, 5000));
+        EXPECT_EQ(OpenedLinks(copy), "[https://example.invalid/offer1]\n") << "one launch";
+        // The banner (its orange fish among the blues) shows over the water while the popup is open.
+        const IPoint fish(312 + 80 + 40, 234 + 140 + 40);
+        EXPECT_GT(ChangedAround(app.captured[0], app.captured[1], fish), 200) << "the banner";
+        EXPECT_LT(ChangedAround(app.captured[0], app.captured[2], IPoint(512, 384)), 200) << "the popup has gone";
+        const std::string saved = TestSupport::ReadWholeFile(copy.File("home") + "/GameInfo.xml");
+        EXPECT_NE(saved.find("\"5333\""), std::string::npos) << "3333 + 2000 coins saved";
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
+    });
+}
+
+TEST(TankScreen, TheFreeItemOfferedByTheStoreIsPlacedFromDesignModeAndKeptInTheTank)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::filesystem::path kept =
+        std::filesystem::temp_directory_path() / ("quillar-tank-screen-" + std::to_string(::getpid()));
+    TestSupport::TempDir copy;
+    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
+
+    RunOnCopy(copy, [&] {
+        TestSupport::ScopedEnvironment environment;
+        UseRecordingOpener(copy, environment);
+        bool placed = false;
+        {
+            DrivenGameApplication app(30 * 60);
+            app.fixedStep = kStep;
+            int mark = 0;
+            FedClick click;
+            FedDrag drag;
+            OpenAquarium(app, copy, true);
+            // The store's request, as the store hands it to the tank screen's script.
+            app.steps.push_back({SettledIn(app, mark, "Tank"), [&] {
+                                     Core::LuaDoString(
+                                         "local offer = Message('FreeItemPopupWidget', 'Init')\n"
+                                         "local v = offer:getVariables()\n"
+                                         "v:setString('name', 'FreeItemPopup')\n"
+                                         "v:setString('callingLayerName', 'TankLayer')\n"
+                                         "v:setString('callingWidgetName', 'TankWidget')\n"
+                                         "v:setString('item_name', 'Farm_Mill')\n"
+                                         "v:setString('item_type', 'beauty')\n"
+                                         "v:setString('link', 'FreeMillOffer')\n"
+                                         "TankWidgetFunc(offer)");
+                                 }});
+            app.steps.push_back({[] { return OfferFullyShown("FreeItemPopupWidget"); }, [&] {
+                                     app.capture = true;
+                                     click.at = PopupButtonPointIn(ShownOffer("FreeItemPopupWidget"), "FreeItemPopupTry");
+                                     ASSERT_GE(click.at.x, 0);
+                                     click.frame = app.frame + 1;
+                                 }});
+            app.steps.push_back({[&] { return click.Step(app.frame) && SettledIn(app, mark, "Design")(); }, [&] {
+                                     DesignPanel* panel = ShownDesignPanel();
+                                     ASSERT_NE(panel, nullptr);
+                                     drag.from = IPoint(-1, -1);
+                                     for (int i = 0; panel->GetStackHead(i); ++i)
+                                         if (panel->GetStackHead(i)->decoration->GetId() == "Farm_Mill")
+                                             drag.from = panel->GetStackHead(i)->position.ToIPoint();
+                                     ASSERT_GE(drag.from.x, 0);
+                                     app.capture = true;
+                                     drag.by = IPoint(380 - drag.from.x, 300 - drag.from.y);
+                                     drag.frame = app.frame + 1;
+                                 }});
+            app.steps.push_back({[&] { return drag.Step(app.frame); }, [&] {
+                                     app.capture = true;
+                                     BeautyMover* mill = ShownDecoration("Farm_Mill");
+                                     placed = mill && !mill->IsFlat() && mill->GetMode() != BeautyMover::kDragging;
+                                     QuitSaved();
+                                 }});
+            app.Start(false);
+            app.MainLoop();
+            app.Shutdown();
+            ASSERT_EQ(app.captured.size(), 3u);
+            KeepPicture(app.captured[0], "TankScreenFreeItemPopup.png");
+            KeepPicture(app.captured[2], "TankScreenFreeItemPlaced.png");
+        }
+        EXPECT_TRUE(placed) << "the mill stands in the tank";
+        EXPECT_EQ(OpenedLinks(copy), "[https://example.invalid/offer3]\n");
+        EXPECT_TRUE(gameInfo.getLocalBool("FreeItemIsGetFarm_Mill", false));
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
+        std::filesystem::copy(copy.File("home"), KeptFolder(), std::filesystem::copy_options::recursive);
+    });
+
+    LookAtTheTankInTheNextRun(source, [] { EXPECT_NE(ShownDecoration("Farm_Mill"), nullptr); });
+    std::filesystem::remove_all(kept);
 }
