@@ -4,11 +4,13 @@
 #include "popups/ButtonsPanel.h"
 #include "popups/ChangePlayerPanel.h"
 #include "popups/ChangePlayerPopupWidget.h"
+#include "popups/ExperiencePanelPopupWidget.h"
 #include "popups/HelpWidget.h"
 #include "popups/MainMenuButtonPanels.h"
 #include "popups/PrequelPanel.h"
 #include "popups/PriceErrorPopupWidget.h"
 #include "popups/Quillar3DPanel.h"
+#include "popups/RankUpPopupWidget.h"
 #include "popups/SellFishPopupWidget.h"
 #include "state/GameInfo.h"
 #include "widgets/PanelMakers.h"
@@ -65,5 +67,8 @@ void RegisterPopupsTypes()
     Core::RegisterWidgetType("ChangePlayerPopupWidget", &ChangePlayerPopupWidget::Create);
     Core::RegisterWidgetType("SellFishPopupWidget", &SellFishPopupWidget::Create);
     Core::RegisterWidgetType("PriceErrorPopupWidget", &PriceErrorPopupWidget::Create);
+    // The experience bar's popups.
+    Core::RegisterWidgetType("ExperiencePanelPopupWidget", &ExperiencePanelPopupWidget::Create);
+    Core::RegisterWidgetType("RankUpPopupWidget", &RankUpPopupWidget::Create);
     RegisterMainMenuPanels();
 }
