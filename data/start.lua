@@ -51,6 +51,8 @@ GUI:LoadLayers("BackgroundUpgradeBuyPopupLayer.xml")
 GUI:LoadLayers("ChangePlayerPopupLayer.xml")
 GUI:LoadLayers("SellFishPopupLayer.xml")
 GUI:LoadLayers("PriceErrorPopupLayer.xml")
+-- The experience bar's experience and rank-up popups.
+GUI:LoadLayers("ExperiencePopupLayers.xml")
 
 -- Called as the load screen starts its closing zoom: the menu goes on top
 -- of it, under the zoom, which the load screen draws over every layer until

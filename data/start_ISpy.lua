@@ -57,3 +57,5 @@ GUI:LoadLayers("ISpyHelpLayer.xml")
 GUI:LoadLayers("ChangePlayerPopupLayer.xml")
 GUI:LoadLayers("SellFishPopupLayer.xml")
 GUI:LoadLayers("PriceErrorPopupLayer.xml")
+-- The experience bar's experience and rank-up popups.
+GUI:LoadLayers("ExperiencePopupLayers.xml")

@@ -27,15 +27,15 @@ const Xml::TiXmlElement* UnlockStripTankBookmark(const Xml::TiXmlDocument& store
 
 }  // namespace
 
-UnlockStrip::UnlockStrip(const std::string& reader)
-{
-    ReadTankResources(reader);
-}
+UnlockStrip::UnlockStrip(const std::string& reader_) : reader(reader_) {}
 
 UnlockStrip::~UnlockStrip() = default;
 
-void UnlockStrip::ReadTankResources(const std::string& reader)
+void UnlockStrip::ReadTankResources()
 {
+    tankIcon = nullptr;
+    tankNumberPrinter.reset();
+    tankNumberOffset = FPoint(0.0f, 0.0f);
     const std::string file = gameInfo.getGlobalString("StoreFilename", "");
     Xml::TiXmlDocument store;
     const Xml::TiXmlElement* bookmark = Xml::TiOpenDocument(store, file) ? UnlockStripTankBookmark(store) : nullptr;
@@ -58,6 +58,7 @@ void UnlockStrip::ReadTankResources(const std::string& reader)
 
 void UnlockStrip::CollectIcons(int rank)
 {
+    ReadTankResources();
     icons.clear();
     list.reset();
     const std::shared_ptr<PlayerInfo> player = gameInfo.GetActivePlayerInfo();

@@ -27,12 +27,14 @@ class Texture;
 // "tankIdText" "textId", "x", "y").
 class UnlockStrip {
 public:
-    // Reads the tank-icon resources; a store file without them is logged
-    // under the reader's name and tanks are shown without picture or number.
+    // The reader's name goes into the log lines.
     explicit UnlockStrip(const std::string& reader);
     ~UnlockStrip();
 
-    // Rebuilds the icons of what the rank unlocks and drops the list.
+    // Reads the tank-icon resources afresh (the layers are made before the
+    // game state names the store file), then rebuilds the icons of what the
+    // rank unlocks and drops the list. A store file without the resources is
+    // logged and tanks are shown without picture or number.
     void CollectIcons(int rank);
     // The list from the popup element's child of that name, given the icon
     // count and centred when they do not fill it; a missing child is logged
@@ -67,9 +69,10 @@ public:
     const FPoint& GetTankNumberOffset() const { return tankNumberOffset; }
 
 private:
-    void ReadTankResources(const std::string& reader);
+    void ReadTankResources();
     void DrawTankNumber(const RankUpIcon& icon, const FPoint& at) const;
 
+    std::string reader;
     std::vector<std::shared_ptr<RankUpIcon>> icons;
     std::shared_ptr<SmoothScrollableList> list;
     Render::Texture* tankIcon = nullptr;  // owned by the resource manager

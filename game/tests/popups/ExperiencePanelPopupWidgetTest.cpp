@@ -174,16 +174,19 @@ TEST_F(ExperiencePopupTest, ARequestWhileOpenOpensNothing)
 
 TEST_F(ExperiencePopupTest, AStoreWithoutTheTankBookmarkOrAPopupWithoutItsPartsOpensLogged)
 {
-    WriteStore("<bookmark name=\"Fish\"/><bookmark name=\"Tanks\"/>");
-    Create();
-    EXPECT_NE(log.Text().find("has no \"Tank\" bookmark"), std::string::npos);
-    WriteStore("<bookmark name=\"Tank\"/>");
-    Create();
-    EXPECT_NE(log.Text().find("has no \"textures\""), std::string::npos);
-    EXPECT_NE(log.Text().find("has no \"tankIdText\""), std::string::npos);
-    WritePopups(Popup("ExperiencePanelPopup", "") + Popup("ExperiencePanelPopup2", ""));
     AtRank(2);
     Unlocks(3, 1, {1});
+    WriteStore("<bookmark name=\"Fish\"/><bookmark name=\"Tanks\"/>");
+    popup->AcceptMessage(Request("25"));
+    EXPECT_NE(log.Text().find("has no \"Tank\" bookmark"), std::string::npos);
+    EXPECT_EQ(popup->GetStrip().GetTankIcon(), nullptr);
+    Close();
+    WriteStore("<bookmark name=\"Tank\"/>");
+    popup->AcceptMessage(Request("25"));
+    EXPECT_NE(log.Text().find("has no \"textures\""), std::string::npos);
+    EXPECT_NE(log.Text().find("has no \"tankIdText\""), std::string::npos);
+    Close();
+    WritePopups(Popup("ExperiencePanelPopup", "") + Popup("ExperiencePanelPopup2", ""));
     popup->AcceptMessage(Request("25"));
     ASSERT_TRUE(popup->IsActive());
     EXPECT_TRUE(popup->IsListShown());

@@ -142,7 +142,6 @@ TEST_F(RankUpPopupTest, APopupWithoutItsStripRankOrMoneyOpensLogged)
 {
     WritePopups(Popup("RankUpPopup", "") + Popup("RankUpPopup2", ""));
     WriteStore("<bookmark name=\"Fish\"/>");
-    Create();
     AtRank(3);
     Unlocks(3, 1, {1});
     popup->AcceptMessage(Request());
