@@ -7,7 +7,6 @@
 #include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
 #include "widgets/MessageVariables.h"
-#include "widgets/Popup.h"
 #include "widgets/PopupsFile.h"
 #include "widgets/TextPrinter.h"
 
@@ -37,7 +36,7 @@ ExperiencePanelPopupWidget::RowLayout ExperiencePanelPopupWidget::LayOutRow(cons
 }
 
 ExperiencePanelPopupWidget::ExperiencePanelPopupWidget(const std::string& name_, const Xml::TiXmlElement& element)
-    : PopupGroupWidget(name_, element), strip(kExperienceReader)
+    : UnlockStripPopupWidget(name_, element, kExperienceReader)
 {
 }
 
@@ -48,60 +47,9 @@ GUI::Widget* ExperiencePanelPopupWidget::Create(const Xml::TiXmlElement& element
     return new ExperiencePanelPopupWidget(Xml::TiReadString(&element, "name"), element);
 }
 
-FPoint ExperiencePanelPopupWidget::TopPosition() const
-{
-    const Popup* top = TopPopup();
-    return top ? top->GetPosition() : FPoint(0.0f, 0.0f);
-}
-
-bool ExperiencePanelPopupWidget::MouseDown(const IPoint& point)
-{
-    PopupGroupWidget::MouseDown(point);
-    if (isActive && listShown)
-        strip.MouseDown(point);
-    return false;
-}
-
-void ExperiencePanelPopupWidget::MouseUp(const IPoint& point)
-{
-    PopupGroupWidget::MouseUp(point);
-    if (isActive && listShown)
-        strip.MouseUp(point);
-}
-
-void ExperiencePanelPopupWidget::MouseMove(const IPoint& point)
-{
-    PopupGroupWidget::MouseMove(point);
-    if (isActive && listShown)
-        strip.MouseMove(point);
-}
-
-bool ExperiencePanelPopupWidget::MouseWheel(int notches)
-{
-    if (isActive && listShown)
-        strip.MouseWheel(notches);
-    return false;
-}
-
-int ExperiencePanelPopupWidget::GetCursorState(const IPoint& point)
-{
-    const int own = PopupGroupWidget::GetCursorState(point);
-    const int listState = listShown ? strip.GetCursorState(point) : -1;
-    return listState >= own ? listState : own;
-}
-
-void ExperiencePanelPopupWidget::Update(float dt)
-{
-    PopupGroupWidget::Update(dt);
-    if (listShown)
-        strip.Update(dt, TopPosition());
-}
-
 void ExperiencePanelPopupWidget::AcceptMessage(const Message& message)
 {
-    PopupGroupWidget::AcceptMessage(message);
-    if (isActive && listShown)
-        strip.AcceptMessage(message);
+    AcceptStripMessage(message);
     if (message.is(kExperienceLayer, "Init") && !isActive)
         OpenPopup(message);
 }
@@ -184,6 +132,5 @@ void ExperiencePanelPopupWidget::DrawPopups()
         rowSpacer->Draw();
         rowText4.Draw(float(row.text4X), float(row.y));
     }
-    if (listShown)
-        strip.Draw(TopPosition(), kExperienceTankShift);
+    DrawStrip(kExperienceTankShift);
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "core/math/IPoint.h"
-#include "popups/UnlockStrip.h"
+#include "popups/UnlockStripPopupWidget.h"
 #include "render/text/TText.h"
-#include "widgets/PopupGroupWidget.h"
 
 #include <memory>
 #include <string>
@@ -22,7 +21,7 @@ class Texture;
 // the strip ("list") of everything the next rank unlocks. When it unlocks
 // nothing, the popup "ExperiencePanelPopup2" opens in its place, answering
 // "TankWidget" on "TankLayer".
-class ExperiencePanelPopupWidget : public PopupGroupWidget {
+class ExperiencePanelPopupWidget : public UnlockStripPopupWidget {
 public:
     // Left ends of the row's parts on its line y; the picture is centred on
     // the line (its lower edge at textureY).
@@ -43,27 +42,17 @@ public:
     ~ExperiencePanelPopupWidget() override;
     static GUI::Widget* Create(const Xml::TiXmlElement& element);
 
-    bool MouseDown(const IPoint& point) override;
-    void MouseUp(const IPoint& point) override;
-    void MouseMove(const IPoint& point) override;
-    bool MouseWheel(int notches) override;
-    void Update(float dt) override;
     void AcceptMessage(const Message& message) override;
     void OpenPopup(const Message& message) override;
-    int GetCursorState(const IPoint& point) override;
     void DrawPopups() override;
 
     // The row as it is drawn now; all 0 without a row.
     RowLayout CurrentRowLayout();
-    bool IsListShown() const { return listShown; }
-    const UnlockStrip& GetStrip() const { return strip; }
     std::string GetAmountText() const;
 
 private:
     void ReadRow(const rapidxml::xml_node<char>* row, const Message& request);
-    FPoint TopPosition() const;
 
-    bool listShown = false;
     bool rowShown = false;  // the popup element has its "experienceNeeded"
     IPoint rowPos;
     TText rowText1;
@@ -71,5 +60,4 @@ private:
     Render::Texture* rowTexture = nullptr;  // owned by the resource manager
     std::shared_ptr<TextPrinter> rowSpacer;
     TText rowText4;
-    UnlockStrip strip;
 };

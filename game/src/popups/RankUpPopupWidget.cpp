@@ -48,7 +48,7 @@ RankUpPopupWidget::AwardLayout RankUpPopupWidget::LayOutAward(const FPoint& cent
 }
 
 RankUpPopupWidget::RankUpPopupWidget(const std::string& name_, const Xml::TiXmlElement& element)
-    : PopupGroupWidget(name_, element), strip(kRankUpReader)
+    : UnlockStripPopupWidget(name_, element, kRankUpReader)
 {
 }
 
@@ -59,66 +59,15 @@ GUI::Widget* RankUpPopupWidget::Create(const Xml::TiXmlElement& element)
     return new RankUpPopupWidget(Xml::TiReadString(&element, "name"), element);
 }
 
-FPoint RankUpPopupWidget::TopPosition() const
-{
-    const Popup* top = TopPopup();
-    return top ? top->GetPosition() : FPoint(0.0f, 0.0f);
-}
-
 FPoint RankUpPopupWidget::FirstPosition() const
 {
     return popups.empty() ? FPoint(0.0f, 0.0f) : popups.front()->GetPosition();
 }
 
-bool RankUpPopupWidget::MouseDown(const IPoint& point)
-{
-    PopupGroupWidget::MouseDown(point);
-    if (isActive && listShown)
-        strip.MouseDown(point);
-    return false;
-}
-
-void RankUpPopupWidget::MouseUp(const IPoint& point)
-{
-    PopupGroupWidget::MouseUp(point);
-    if (isActive && listShown)
-        strip.MouseUp(point);
-}
-
-void RankUpPopupWidget::MouseMove(const IPoint& point)
-{
-    PopupGroupWidget::MouseMove(point);
-    if (isActive && listShown)
-        strip.MouseMove(point);
-}
-
-bool RankUpPopupWidget::MouseWheel(int notches)
-{
-    if (isActive && listShown)
-        strip.MouseWheel(notches);
-    return false;
-}
-
-int RankUpPopupWidget::GetCursorState(const IPoint& point)
-{
-    const int own = PopupGroupWidget::GetCursorState(point);
-    const int listState = listShown ? strip.GetCursorState(point) : -1;
-    return listState >= own ? listState : own;
-}
-
-void RankUpPopupWidget::Update(float dt)
-{
-    PopupGroupWidget::Update(dt);
-    if (listShown)
-        strip.Update(dt, TopPosition());
-}
-
 void RankUpPopupWidget::AcceptMessage(const Message& message)
 {
     const bool wasOpen = isActive;
-    PopupGroupWidget::AcceptMessage(message);
-    if (isActive && listShown)
-        strip.AcceptMessage(message);
+    AcceptStripMessage(message);
     if (message.is(kRankUpLayer, "Init") && !isActive) {
         OpenPopup(message);
         return;
@@ -188,8 +137,7 @@ RankUpPopupWidget::AwardLayout RankUpPopupWidget::CurrentAwardLayout() const
 void RankUpPopupWidget::DrawPopups()
 {
     PopupGroupWidget::DrawPopups();
-    if (listShown)
-        strip.Draw(TopPosition(), kRankUpTankShift);
+    DrawStrip(kRankUpTankShift);
     if (popups.empty())
         return;
     Render::BindFont(rankFont);

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/math/FPoint.h"
-#include "popups/UnlockStrip.h"
-#include "widgets/PopupGroupWidget.h"
+#include "popups/UnlockStripPopupWidget.h"
 
 #include <memory>
 #include <string>
@@ -22,7 +21,7 @@ class Texture;
 // "RankUpPopup2" opens in its place, growing from the request's
 // "scaleCenter". The Ok that closes it is handed on to "TankWidget", which
 // then gets "AddTankCoins" N: the award is paid once, on confirmation.
-class RankUpPopupWidget : public PopupGroupWidget {
+class RankUpPopupWidget : public UnlockStripPopupWidget {
 public:
     // Left end of the award text, lower-left corner of the coin and left end
     // of the amount, for a row centred on the point (widths e, g, f of the
@@ -38,19 +37,11 @@ public:
     ~RankUpPopupWidget() override;
     static GUI::Widget* Create(const Xml::TiXmlElement& element);
 
-    bool MouseDown(const IPoint& point) override;
-    void MouseUp(const IPoint& point) override;
-    void MouseMove(const IPoint& point) override;
-    bool MouseWheel(int notches) override;
-    void Update(float dt) override;
     void AcceptMessage(const Message& message) override;
     void OpenPopup(const Message& message) override;
-    int GetCursorState(const IPoint& point) override;
     void DrawPopups() override;
 
     const std::string& GetAwardAmount() const { return awardAmount; }
-    bool IsListShown() const { return listShown; }
-    const UnlockStrip& GetStrip() const { return strip; }
     const FPoint& GetRankPos() const { return rankPos; }
     const FPoint& GetMoneyPos() const { return moneyPos; }
     // The award row as it is drawn now (around the first popup).
@@ -59,7 +50,6 @@ public:
 private:
     void ReadRankAndMoney(const rapidxml::xml_node<char>* popup);
     void Confirm(const Message& ok);
-    FPoint TopPosition() const;
     FPoint FirstPosition() const;
 
     Render::Texture* coinTexture = nullptr;  // owned by the resource manager
@@ -68,6 +58,4 @@ private:
     FPoint rankPos;
     std::string rankFont;
     std::string awardAmount;
-    bool listShown = false;
-    UnlockStrip strip;
 };
