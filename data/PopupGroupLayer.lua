@@ -15,10 +15,6 @@ function PopupGroupLayerFunc(message)
         if message:is("Close") and AnswerTankSellQuestion then
             AnswerTankSellQuestion(message)
         end
-        -- The rank-up popup has left: the rank star returns (ExperiencePopups.lua).
-        if message:is("Close") and ExperiencePopupClosed then
-            ExperiencePopupClosed(message)
-        end
     end
 end
 

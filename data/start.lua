@@ -56,6 +56,8 @@ GUI:LoadLayers("SellFishPopupLayer.xml")
 GUI:LoadLayers("PriceErrorPopupLayer.xml")
 -- The other games' offers: the free-coin button's and the store's free item.
 GUI:LoadLayers("OtherGamesPopupLayers.xml")
+-- The experience bar's experience and rank-up popups.
+GUI:LoadLayers("ExperiencePopupLayers.xml")
 
 -- Called as the load screen starts its closing zoom: the menu goes on top
 -- of it, under the zoom, which the load screen draws over every layer until

@@ -62,3 +62,5 @@ GUI:LoadLayers("SellFishPopupLayer.xml")
 GUI:LoadLayers("PriceErrorPopupLayer.xml")
 -- The other games' offers: the free-coin button's and the store's free item.
 GUI:LoadLayers("OtherGamesPopupLayers.xml")
+-- The experience bar's experience and rank-up popups.
+GUI:LoadLayers("ExperiencePopupLayers.xml")

@@ -27,6 +27,8 @@ mkdir -p "$out"
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 30 fnt "$out/Big"
 # the tooltips' font
 "$work/FontTool" "$dejavu/DejaVuSans.ttf" 14 txt "$out/a_RoundSans14"
+# the rank-up popup's award
+"$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 16 txt "$out/a_RoundSans16" 1 FFE070
 # the match-3 level editor's list popups
 "$work/FontTool" "$dejavu/DejaVuSans.ttf" 17 txt "$out/a_RoundSans17"
 # the letters of the match-3 field's animated texts

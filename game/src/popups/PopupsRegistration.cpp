@@ -4,12 +4,14 @@
 #include "popups/ButtonsPanel.h"
 #include "popups/ChangePlayerPanel.h"
 #include "popups/ChangePlayerPopupWidget.h"
+#include "popups/ExperiencePanelPopupWidget.h"
 #include "popups/HelpWidget.h"
 #include "popups/MainMenuButtonPanels.h"
 #include "popups/OtherGamesPopupWidget.h"
 #include "popups/PrequelPanel.h"
 #include "popups/PriceErrorPopupWidget.h"
 #include "popups/Quillar3DPanel.h"
+#include "popups/RankUpPopupWidget.h"
 #include "popups/SellFishPopupWidget.h"
 #include "state/GameInfo.h"
 #include "widgets/PanelMakers.h"
@@ -68,5 +70,8 @@ void RegisterPopupsTypes()
     Core::RegisterWidgetType("PriceErrorPopupWidget", &PriceErrorPopupWidget::Create);
     // The other games' offers: free coins and free items.
     Core::RegisterWidgetType("OtherGamesPopupWidget", &OtherGamesPopupWidget::Create);
+    // The experience bar's popups.
+    Core::RegisterWidgetType("ExperiencePanelPopupWidget", &ExperiencePanelPopupWidget::Create);
+    Core::RegisterWidgetType("RankUpPopupWidget", &RankUpPopupWidget::Create);
     RegisterMainMenuPanels();
 }

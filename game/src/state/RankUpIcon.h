@@ -63,8 +63,10 @@ public:
     // Fish first, then a tank, backgrounds and decorations.
     static bool LessByKind(const std::shared_ptr<RankUpIcon>& a, const std::shared_ptr<RankUpIcon>& b);
 
-    FPoint position;
+    FPoint cellShift;  // the strip's scroll offset, written by the popup showing it
     int kind;
+    int index = 0;    // a tank's place among the player's tanks
+    IPoint offset;    // moves the icon within its slot
     Render::Texture* texture = nullptr;    // tank picture; background preview
     Render::Texture* textureUp = nullptr;  // background overlay
     std::unique_ptr<FishView> panelFish;

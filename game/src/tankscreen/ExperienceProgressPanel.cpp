@@ -256,7 +256,8 @@ void ExperienceProgressPanel::RaiseRank(int& rank)
     glowAlpha = 0.0f;
     rankUpPhase = kAtBarEnd;
     Message popup = PopupInitMessage("RankUpPopupLayer", rankUpPopupName);
-    popup.getVariables().setFPoint("scaleCenter", FPoint(float(position.x + 20), float(position.y)));
+    // The popups read the centre as a whole-pixel point.
+    popup.getVariables().setPoint("scaleCenter", IPoint(position.x + 20, position.y));
     Core::messageManager.putMessage(popup);
     levelState = kWaitingForPopup;
     rank += 1;

@@ -37,6 +37,8 @@
 #include "tank/Tank.h"
 #include "tank/TankCoin.h"
 #include "tank/XpStar.h"
+#include "popups/ExperiencePanelPopupWidget.h"
+#include "popups/RankUpPopupWidget.h"
 #include "tankscreen/ChooseTankPanel.h"
 #include "tankscreen/ExperienceProgressPanel.h"
 #include "tankscreen/FreeCoinButton.h"
@@ -52,7 +54,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <unistd.h>
 #include <filesystem>
 #include <functional>
@@ -912,11 +916,11 @@ const IPoint kMoreGamesMenuButton(180, 240);
 const IPoint kExitMenuButton(180, 160);
 
 // The popup layer's widget; null while the layer is not loaded.
-PopupGroupWidget* ShownPopupGroup()
+PopupGroupWidget* ShownPopupGroup(const char* layerName = "PopupGroupLayer",
+                                  const char* widgetName = "PopupGroupWidget")
 {
-    Layer* layer = Core::guiManager.isLayerLoaded("PopupGroupLayer") ? Core::guiManager.getLayer("PopupGroupLayer")
-                                                                       : nullptr;
-    return layer ? dynamic_cast<PopupGroupWidget*>(layer->getWidget("PopupGroupWidget")) : nullptr;
+    Layer* layer = Core::guiManager.isLayerLoaded(layerName) ? Core::guiManager.getLayer(layerName) : nullptr;
+    return layer ? dynamic_cast<PopupGroupWidget*>(layer->getWidget(widgetName)) : nullptr;
 }
 
 // The middle of the screen points (every fourth) that hit; (-1, -1) when none does.
@@ -955,12 +959,16 @@ IPoint PopupButtonPoint(const std::string& buttonName)
     return PopupButtonPointIn(ShownPopupGroup(), buttonName);
 }
 
-// The top popup of the popup layer has come fully into view.
+// The top popup of the layer's popup widget has come fully into view.
+bool PopupFullyShown(const char* layerName, const char* widgetName)
+{
+    PopupGroupWidget* group = ShownPopupGroup(layerName, widgetName);
+    return Core::screen.IsLayerOnScreen(layerName) && group && group->IsActive() && group->GetAppearance() >= 1.0f;
+}
+
 bool ExitQuestionShown()
 {
-    PopupGroupWidget* group = ShownPopupGroup();
-    return Core::screen.IsLayerOnScreen("PopupGroupLayer") && group && group->IsActive() &&
-           group->GetAppearance() >= 1.0f;
+    return PopupFullyShown("PopupGroupLayer", "PopupGroupWidget");
 }
 
 }  // namespace
@@ -1185,6 +1193,8 @@ int ExperienceBarFill(const std::vector<std::uint32_t>& picture)
     return count;
 }
 
+const IPoint kExperienceBarPoint(850, 746);
+
 std::shared_ptr<ExperienceProgressPanel> ShownExperienceBar()
 {
     TankWidget* widget = ShownTankWidget();
@@ -1195,10 +1205,12 @@ std::shared_ptr<ExperienceProgressPanel> ShownExperienceBar()
 }  // namespace
 
 // Collected experience fills the bar; at the next rank's need the rank star
-// flies along it, the rank rises and the rank-up stand-in opens over the
-// tank; its Ok takes it away, the star returns and the bar starts the new
-// rank empty.
-TEST(TankScreen, ExperienceFillsTheBarAndTheRankUpPopupOpensAndCloses)
+// flies along it, the rank rises and the rank-up popup grows over the tank
+// with the rank's award; its Ok takes it away and drops the award's coins,
+// which the player collects (the saved player file holds them), the star
+// returns and the bar starts the new rank empty. A click on the bar then
+// opens the experience popup with what the next rank still needs.
+TEST(TankScreen, ExperienceFillsTheBarTheRankUpPopupPaysItsAwardAndTheBarOpensTheExperiencePopup)
 {
     const char* source = std::getenv("QUILLAR_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
@@ -1206,16 +1218,19 @@ TEST(TankScreen, ExperienceFillsTheBarAndTheRankUpPopupOpensAndCloses)
     std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
 
     RunOnCopy(copy, [&] {
-        DrivenGameApplication app(30 * 60);
+        DrivenGameApplication app(30 * 90);
         app.fixedStep = kStep;
         int mark = 0;
-        int rankAfterRise = 0;
-        std::string popupName;
+        int rankAfterRise = 0, moneyBefore = 0, moneyAfter = 0;
+        std::string popupName, award, experiencePopup, needed;
+        bool rankUpWidget = false;
         OpenAquarium(app, copy, true);
         const auto pay = [](int experience) {
             Message paid("AddExperience", experience);
             Core::guiManager.getLayer("TankLayer")->getWidget("TankWidget")->AcceptMessage(paid);
         };
+        const auto rankUp = [] { return ShownPopupGroup("RankUpPopupLayer", "RankUpPopupWidget"); };
+        const auto experience = [] { return ShownPopupGroup("ExperiencePanelPopupLayer", "ExperiencePanelPopupWidget"); };
         app.steps.push_back({SettledIn(app, mark, "Tank"), [&] {
                                  gameInfo.setLocalInt("Rank", 1);
                                  gameInfo.setLocalInt("Experience", 10);
@@ -1230,11 +1245,16 @@ TEST(TankScreen, ExperienceFillsTheBarAndTheRankUpPopupOpensAndCloses)
                                  app.capture = true;
                                  pay(40);
                              }});
-        app.steps.push_back({ExitQuestionShown, [&] {
+        app.steps.push_back({[] { return PopupFullyShown("RankUpPopupLayer", "RankUpPopupWidget"); }, [&] {
                                  rankAfterRise = gameInfo.getLocalInt("Rank", 0);
-                                 popupName = ShownPopupGroup()->GetPopupName();
+                                 popupName = rankUp()->GetPopupName();
+                                 if (auto* widget = dynamic_cast<RankUpPopupWidget*>(rankUp())) {
+                                     rankUpWidget = true;
+                                     award = widget->GetAwardAmount();
+                                 }
+                                 moneyBefore = gameInfo.getLocalInt("Money", 0);
                                  app.capture = true;
-                                 Click(PopupButtonPoint(popupName + "Ok"));
+                                 Click(PopupButtonPointIn(rankUp(), popupName + "Ok"));
                              }});
         app.steps.push_back({[] {
                                  const auto bar = ShownExperienceBar();
@@ -1245,29 +1265,60 @@ TEST(TankScreen, ExperienceFillsTheBarAndTheRankUpPopupOpensAndCloses)
                              [&] { mark = app.frame; }});
         app.steps.push_back({[&] { return app.frame >= mark + 30; }, [&] {
                                  app.capture = true;
-                                 app.Stop();
+                                 mark = app.frame;
                              }});
+        // The award's coins lie on the floor until they are collected; the
+        // idle tank hides its panels meanwhile, and a move brings them back.
+        app.steps.push_back({[&] { return app.frame >= mark + 30 * 20; }, [&] {
+                                 moneyAfter = gameInfo.getLocalInt("Money", 0);
+                                 gameInfo.Save();
+                                 Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, WindowPoint(kExperienceBarPoint)});
+                                 mark = app.frame;
+                             }});
+        app.steps.push_back({SettledIn(app, mark, "Tank"), [&] { Click(kExperienceBarPoint); }});
+        app.steps.push_back({[] { return PopupFullyShown("ExperiencePanelPopupLayer", "ExperiencePanelPopupWidget"); },
+                             [&] {
+                                 experiencePopup = experience()->GetPopupName();
+                                 if (auto* widget = dynamic_cast<ExperiencePanelPopupWidget*>(experience()))
+                                     needed = widget->GetAmountText();
+                                 app.capture = true;
+                                 Click(PopupButtonPointIn(experience(), experiencePopup + "Ok"));
+                             }});
+        app.steps.push_back({[] { return !Core::screen.IsLayerOnScreen("ExperiencePanelPopupLayer"); },
+                             [&] { app.Stop(); }});
         app.Start(false);
         app.MainLoop();
         app.Shutdown();
 
-        ASSERT_EQ(app.captured.size(), 4u);
-        KeepPicture(app.captured[1], "TankScreenExperienceBar.png");
-        KeepPicture(app.captured[2], "TankScreenRankUpPopup.png");
-        KeepPicture(app.captured[3], "TankScreenRankUpDone.png");
+        const char* pictures[] = {"TankScreenBeforeExperience.png", "TankScreenExperienceBar.png",
+                                  "TankScreenRankUpPopup.png", "TankScreenRankUpDone.png",
+                                  "TankScreenExperiencePopup.png"};
+        for (std::size_t i = 0; i < std::min(app.captured.size(), std::size(pictures)); ++i)
+            KeepPicture(app.captured[i], pictures[i]);
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
+        ASSERT_EQ(app.captured.size(), 5u);
         const int tenth = ExperienceBarFill(app.captured[0]);
         const int sixTenths = ExperienceBarFill(app.captured[1]);
         EXPECT_GT(sixTenths, tenth + 70) << "half the bar's 174 pixels more";
         EXPECT_EQ(rankAfterRise, 2);
-        EXPECT_EQ(popupName, "RankUpPopup");
+        EXPECT_TRUE(rankUpWidget);
+        EXPECT_EQ(popupName, "RankUpPopup") << "rank 2 unlocks a tank";
+        EXPECT_EQ(award, " " + std::to_string(gameInfo.GetRankUpCoins(1)) + " ");
         EXPECT_EQ(gameInfo.getLocalInt("Rank", 0), 2);
         // The popup's Ok button, orange over the water, comes and goes.
-        const IPoint popupOk(512, 284);
+        const IPoint popupOk(512, 264);
         EXPECT_GT(ChangedAround(app.captured[1], app.captured[2], popupOk), 200) << "the popup";
         EXPECT_LT(ChangedAround(app.captured[1], app.captured[3], popupOk), 100) << "the popup has gone";
         EXPECT_LT(ExperienceBarFill(app.captured[3]), tenth + 5) << "rank 2 starts at its beginning";
         EXPECT_GT(PixelsAround(app.captured[3], FPoint(742.0f, 722.0f), IsCoinGold), 100) << "the rank star is home";
-        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
+        EXPECT_EQ(moneyAfter - moneyBefore, gameInfo.GetRankUpCoins(1)) << "the award, paid once";
+        const std::string saved = TestSupport::ReadWholeFile(copy.File("home") + "/GameInfo.xml");
+        EXPECT_NE(saved.find("name=\"Money\" type=\"int\" value=\"" + std::to_string(moneyAfter) + "\""),
+                  std::string::npos);
+        EXPECT_EQ(experiencePopup, "ExperiencePanelPopup") << "rank 3 unlocks fish";
+        EXPECT_EQ(needed, " " + std::to_string(gameInfo.GetExperienceForRank(2) - gameInfo.getLocalInt("Experience", 0)) +
+                              " ");
+        EXPECT_GT(ChangedAround(app.captured[3], app.captured[4], IPoint(512, 384)), 200) << "the experience popup";
     });
 }
 

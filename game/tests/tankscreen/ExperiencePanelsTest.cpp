@@ -152,9 +152,9 @@ TEST_F(ExperiencePanelsTest, ExperienceAtTheNextRanksNeedRaisesTheRankAfterTheSt
     EXPECT_EQ(variables.getString("name"), "RankUpPopup");
     EXPECT_EQ(variables.getString("callingLayerName"), "TankLayer");
     EXPECT_EQ(variables.getString("callingWidgetName"), "TankWidget");
-    const FPoint centre = variables.getFPoint("scaleCenter");
-    EXPECT_EQ(centre.x, 780.0f);
-    EXPECT_EQ(centre.y, 710.0f);
+    const IPoint centre = variables.getPoint("scaleCenter");
+    EXPECT_EQ(centre.x, 780);
+    EXPECT_EQ(centre.y, 710);
 
     Frames(*bar, 100);
     EXPECT_EQ(Rank(), 2) << "the bar waits for the popup";
