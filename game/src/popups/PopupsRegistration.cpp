@@ -4,6 +4,8 @@
 #include "popups/ButtonsPanel.h"
 #include "popups/ChangePlayerPanel.h"
 #include "popups/ChangePlayerPopupWidget.h"
+#include "popups/CupWidget.h"
+#include "popups/Bonuses.h"
 #include "popups/HelpWidget.h"
 #include "popups/MainMenuButtonPanels.h"
 #include "popups/PrequelPanel.h"
@@ -66,4 +68,7 @@ void RegisterPopupsTypes()
     Core::RegisterWidgetType("SellFishPopupWidget", &SellFishPopupWidget::Create);
     Core::RegisterWidgetType("PriceErrorPopupWidget", &PriceErrorPopupWidget::Create);
     RegisterMainMenuPanels();
+    // The cup award and the bonus-levels screen.
+    Core::RegisterWidgetType("CupWidget", &CupWidget::Create);
+    Core::RegisterWidgetType("Bonuses", &Bonuses::Create);
 }
