@@ -57,3 +57,6 @@ mkdir -p "$out"
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 12 txt "$out/plainsans" 1 FFFFFF
 # the hidden-object editor's property names and object list (dark on their light panels)
 "$work/FontTool" "$dejavu/DejaVuSans.ttf" 11 txt "$out/EditorFont" 1 1A2A6A
+# the cup award's fish line and the bonus-levels screen's star total
+"$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 15 txt "$out/a_RoundSans15_blue" 1 9FD8FF
+"$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 16 txt "$out/a_RoundSans16" 1 FFFFFF

@@ -269,11 +269,11 @@ void Bonuses::DrawWithChildren()
 void Bonuses::DrawStarTotal()
 {
     const std::string text = GetStarText();
-    Render::BindFont(kBonusStarFont);
     const int w = Render::GetStringWidth(text, kBonusStarFont) + 30;
     if (starTextIcon) {
         starTextIcon->Bind(0, 0);
         starTextIcon->Draw(starTextPosition + IPoint(-w / 2, 3));
     }
+    Render::BindFont(kBonusStarFont);
     Render::PrintStringIPoint(starTextPosition + IPoint(30 - w / 2, 0), text, 1.0f, Render::AlignLeft, false);
 }
