@@ -36,6 +36,8 @@ protected:
         WidgetTest::DeclareTexture(icon, WidgetTest::Picture(128, 128, [](int, int) { return 0xFF3060C0u; }));
         page = WidgetTest::FreshId("BonusPage");
         WidgetTest::DeclareTexture(page, WidgetTest::Picture(20, 20, [](int, int) { return 0xFFC0C0C0u; }));
+        earned = WidgetTest::FreshId("BonusEarned");
+        WidgetTest::DeclareTexture(earned, WidgetTest::Picture(20, 20, [](int, int) { return 0xFFFFD020u; }));
         inFolder = std::make_unique<TestSupport::ScopedCurrentFolder>(dir.Path());
         std::filesystem::create_directories(dir.File("Match3Levels"));
         for (const char* level : {"bonus_st001", "bonus_st002"})
@@ -69,7 +71,7 @@ protected:
                     "' pressed='" + icon + "'/></icon_button_" + std::to_string(row) + ">";
         TiXmlDocument document;
         document.Parse(("<Bonuses name='Bonuses' icon_font='BonusFont'><text_stars x='512' y='700'/>"
-                        "<star_info x='20' y='10' id_active='" + page + "' id_normal='" + page + "' step_x='30'/>" +
+                        "<star_info x='20' y='10' id_active='" + earned + "' id_normal='" + page + "' step_x='30'/>" +
                         rows + "<page_button><position x='0' y='40'/><state on='" + page + "' off='" + page +
                         "'/></page_button></Bonuses>")
                            .c_str());
@@ -108,7 +110,7 @@ protected:
 
     TestSupport::TempDir dir;
     std::unique_ptr<TestSupport::ScopedCurrentFolder> inFolder;
-    std::string icon, page;
+    std::string icon, page, earned;
     std::shared_ptr<PlayerInfo> player;
     std::unique_ptr<Bonuses> panel;
 };
@@ -153,6 +155,23 @@ TEST_F(BonusesTest, StarsUnlockTheNextLevelAndAddUp)
     panel->AcceptMessage(Message("CalculateBonusInfo"));
     EXPECT_EQ(EnabledLevels(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(panel->GetStarText(), "2/135");
+}
+
+TEST_F(BonusesTest, AnUnlockedIconShowsItsStarsALockedOneOnlyItsFace)
+{
+    Make(45);
+    player->bonusLevels[1].stars = 2;
+    panel->AcceptMessage(Message("CalculateBonusInfo"));
+    BeginFrame();
+    panel->DrawWithChildren();
+    EndFrame();
+    // Level 1 at (150, 450): stars from (20, 10), 30 apart; level 2 (unlocked,
+    // no stars) 160 to the right; level 3 locked beyond it.
+    EXPECT_TRUE(RenderTest::ColourNear(Pixel(150 + 30, 450 + 20), 0xFFFFD020u, 8)) << "the first star earned";
+    EXPECT_TRUE(RenderTest::ColourNear(Pixel(150 + 60, 450 + 20), 0xFFFFD020u, 8)) << "the second";
+    EXPECT_TRUE(RenderTest::ColourNear(Pixel(150 + 90, 450 + 20), 0xFFC0C0C0u, 8)) << "the third empty";
+    EXPECT_TRUE(RenderTest::ColourNear(Pixel(310 + 30, 450 + 20), 0xFFC0C0C0u, 8));
+    EXPECT_TRUE(RenderTest::ColourNear(Pixel(470 + 30, 450 + 20), 0xFF3060C0u, 8)) << "a locked icon has no stars";
 }
 
 TEST_F(BonusesTest, ACountLoweredSinceConstructionReadsNoEntryPastTheList)
