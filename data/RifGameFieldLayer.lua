@@ -31,6 +31,15 @@ local function PayLevelMoney(variables)
     gameInfo:IncreaseStat("MoneyEarned", amount)
 end
 
+-- Leaving a bonus level: the tank comes back with the bonus-levels screen
+-- over it, which pays the level's money (BonusesLayer.lua); the tank does
+-- not pay it too, and the match-3 record does not move on.
+local function LeaveBonusLevel(message)
+    gameInfo:setGlobalBool("IsBonusLevel", false)
+    ReturnToBonusesLayer(message)
+    gameInfo:Save()
+end
+
 -- Leaving the field for the aquarium: the level's money is paid and the
 -- tank screen comes back; a won level (left from its statistics) also
 -- completes its step, which moves the record on to the next level. The
@@ -38,6 +47,10 @@ end
 -- level brought.
 local function LeaveField(message)
     local variables = message:getVariables()
+    if gameInfo:getGlobalBool("IsBonusLevel", false) then
+        LeaveBonusLevel(message)
+        return
+    end
     local exitType = ""
     if variables:findName("ExitToTankType") then
         exitType = variables:getString("ExitToTankType")

@@ -39,9 +39,10 @@ end
 -- the money it brought); a won level also completes the match-3 step. A
 -- level whose message is its pay first tells the screen it ended
 -- ("ISpyFinished"), which brings the "Tank" state and its HUD back.
-function ReturnToTank(message, won, endMessage)
+-- afterFade, when given, is script text run once the tank is on screen.
+function ReturnToTank(message, won, endMessage, afterFade)
     LoadTankLayer()
-    Screen:fadeToLayer("TankLayer", "", 128)
+    Screen:fadeToLayer("TankLayer", afterFade or "", 128)
     local widget = TankScreenWidget()
     if endMessage then
         widget:AcceptMessage(Message(endMessage))
@@ -149,6 +150,8 @@ function TankLayerHandler(message)
         BackgroundUpgradeBuyPopupFunc(message)  -- a click on a background upgrade
     elseif message:is("SkipTutorial", "up") then
         TankScreenWidget():AcceptMessage(Message("RunSkipTutorial"))
+    elseif message:is("Bonuses", "Init") then
+        ShowBonusesLayer()  -- the HUD's bonus-levels button (BonusesLayer.lua)
     elseif message:is("PlayMatch3") then
         OpenMatch3Field()
     elseif message:is("PlayISpy") then

@@ -27,8 +27,6 @@ mkdir -p "$out"
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 30 fnt "$out/Big"
 # the tooltips' font
 "$work/FontTool" "$dejavu/DejaVuSans.ttf" 14 txt "$out/a_RoundSans14"
-# the rank-up popup's award
-"$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 16 txt "$out/a_RoundSans16" 1 FFE070
 # the match-3 level editor's list popups
 "$work/FontTool" "$dejavu/DejaVuSans.ttf" 17 txt "$out/a_RoundSans17"
 # the letters of the match-3 field's animated texts
@@ -62,3 +60,7 @@ mkdir -p "$out"
 # the other games' offers: the free item's name and amounts, the coins offer's expiry line
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 18 txt "$out/Floraless18" 1 FFF2C0
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 15 txt "$out/Floraless15_white" 1 FFFFFF
+# the cup award's fish line, the bonus-levels screen's star total and the
+# rank-up popup's award
+"$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 15 txt "$out/a_RoundSans15_blue" 1 9FD8FF
+"$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 16 txt "$out/a_RoundSans16" 1 FFFFFF

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Makes the sample match-3 levels in data/Match3Levels/ from the text maps in
-tools/match3levels/ (one "<id>.txt" per level), and the level backgrounds
+tools/match3levels/ (one "<id>.txt" per level), the bonus levels
+bonus_st002 .. bonus_st020 from bonus_map below, and the level backgrounds
 data/Match3Levels/Backgrounds/1.xml .. 20.xml. Run by hand after changing a
 map; the files it makes are committed.
 
@@ -108,25 +109,28 @@ def cell_xml(token, where):
 
 
 def make_level(path):
-    name = os.path.splitext(os.path.basename(path))[0]
+    with open(path, encoding="utf-8") as source:
+        write_level(os.path.splitext(os.path.basename(path))[0], source.readlines(), path)
+
+
+def write_level(name, lines, path):
     level = {}
     rows = []
     in_map = False
-    with open(path, encoding="utf-8") as source:
-        for number, line in enumerate(source, 1):
-            where = f"{path}:{number}"
-            text = line.split(";", 1)[0].rstrip()
-            if not text.strip():
-                continue
-            if in_map:
-                rows.append([cell_xml(token, where) for token in text.split()])
-            elif text.strip() == "map:":
-                in_map = True
-            else:
-                key, _, value = text.partition(":")
-                if key.strip() not in LEVEL_KEYS:
-                    fail(where, f"unknown level key {key.strip()}")
-                level[key.strip()] = value.strip()
+    for number, line in enumerate(lines, 1):
+        where = f"{path}:{number}"
+        text = line.split(";", 1)[0].rstrip()
+        if not text.strip():
+            continue
+        if in_map:
+            rows.append([cell_xml(token, where) for token in text.split()])
+        elif text.strip() == "map:":
+            in_map = True
+        else:
+            key, _, value = text.partition(":")
+            if key.strip() not in LEVEL_KEYS:
+                fail(where, f"unknown level key {key.strip()}")
+            level[key.strip()] = value.strip()
     if "timeLimit" not in level:
         fail(path, "timeLimit is required")
     attrs = " ".join(f"{k}={quoteattr(level[k])}" for k in LEVEL_KEYS if k in level)
@@ -150,11 +154,41 @@ def make_backgrounds():
                          f'<TankInfo background="{background}"/>\n')
 
 
+# The bonus levels after the first (whose map is drawn by hand): boards
+# that grow with the level number, with silver and golden paint in a
+# pattern of their own and born points along the top row.
+BONUS_LEVELS = 20
+
+
+def bonus_map(n):
+    width = 7 + n % 4
+    height = 6 + n % 3
+    lines = [f"timeLimit: {80 + 5 * (n // 3)}", "chipSetId: 1", f"background: {(n - 1) % 20 + 1}.xml", "map:"]
+    for row in range(height):
+        cells = []
+        for column in range(width):
+            cell = "."
+            if row == 0:
+                cell += "B"
+            elif row <= height // 2 and (row * 3 + column * n) % 4 == 0:
+                cell += "g" if (row + column) % 2 else "s"
+            cells.append(cell)
+        lines.append(" ".join(cells))
+    return lines
+
+
+def make_bonus_levels():
+    for n in range(2, BONUS_LEVELS + 1):
+        name = f"bonus_st{n:03d}"
+        write_level(name, bonus_map(n), f"{name} (made by bonus_map)")
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for entry in sorted(os.listdir(MAPS)):
         if entry.endswith(".txt"):
             make_level(os.path.join(MAPS, entry))
+    make_bonus_levels()
     make_backgrounds()
 
 

@@ -5,6 +5,8 @@
 #include "popups/ChangePlayerPanel.h"
 #include "popups/ChangePlayerPopupWidget.h"
 #include "popups/ExperiencePanelPopupWidget.h"
+#include "popups/CupWidget.h"
+#include "popups/Bonuses.h"
 #include "popups/HelpWidget.h"
 #include "popups/MainMenuButtonPanels.h"
 #include "popups/OtherGamesPopupWidget.h"
@@ -74,4 +76,7 @@ void RegisterPopupsTypes()
     Core::RegisterWidgetType("ExperiencePanelPopupWidget", &ExperiencePanelPopupWidget::Create);
     Core::RegisterWidgetType("RankUpPopupWidget", &RankUpPopupWidget::Create);
     RegisterMainMenuPanels();
+    // The cup award and the bonus-levels screen.
+    Core::RegisterWidgetType("CupWidget", &CupWidget::Create);
+    Core::RegisterWidgetType("Bonuses", &Bonuses::Create);
 }

@@ -237,7 +237,7 @@ TEST_F(GameInfoFile, AMissingOrDamagedFileStartsFromTheInstallCopyAndIsKept)
 {
     gameInfo.Load();
     EXPECT_EQ(gameInfo.getName(), "Player");
-    EXPECT_EQ(gameInfo.getGlobalInt("ConutBonusLevels", 0), 3);
+    EXPECT_EQ(gameInfo.getGlobalInt("ConutBonusLevels", 0), 20);
 
     ResetGameState();
     UserDataFolder = user.Path() + "/";
