@@ -16,6 +16,11 @@ namespace {
 using ::testing::Contains;
 using ::testing::Not;
 
+// The level's pictures, the edit windows' apply button among them: looked
+// up undeclared, it would stay the program's for the tests that follow.
+const char* const kWindowPictures =
+    "<Resources><Textures2D><texture2D id='pic' path='pic.png'/><texture2D id='Apply_normal' path='pic.png'/>"
+    "<texture2D id='Apply_press' path='pic.png'/></Textures2D></Resources>";
 const char* const kEntrySettings =
     "<ISpySettings><Editor>"
     "<cell top='true' x='302' y='738' width='30' height='30' command='show_general_window' bool='true' state='true'/>"
@@ -39,7 +44,7 @@ protected:
         // The field was made before the editor's parts were installed.
         field->levelSelectList = FieldChoiceList::make("Select level", IRect(130, 738, 60, 30), 150);
         field->Reset();
-        LoadForEditing(std::string(kEditedResources) + kEditedItems);
+        LoadForEditing(std::string(kWindowPictures) + kEditedItems);
         field->selectedObject = 1;
         screen->received.clear();
         TakeQueuedMessages();

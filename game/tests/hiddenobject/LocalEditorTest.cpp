@@ -16,6 +16,11 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using GroupTable = std::map<std::string, std::vector<std::string>>;
 
+// The level's pictures, the edit windows' apply button among them: looked
+// up undeclared, it would stay the program's for the tests that follow.
+const char* const kWindowPictures =
+    "<Resources><Textures2D><texture2D id='pic' path='pic.png'/><texture2D id='Apply_normal' path='pic.png'/>"
+    "<texture2D id='Apply_press' path='pic.png'/></Textures2D></Resources>";
 const char* const kLocalEditorSettings =
     "<ISpySettings><Editor/>"
     "<LocalizationEditor>"
@@ -54,7 +59,7 @@ protected:
         Core::guiManager.LoadLayers(install.File("LocalLayers.xml"));
         editor = static_cast<LocalEditorWidget*>(
             Core::guiManager.getLayer("Localization")->getWidget("Localization"));
-        LoadForEditing(std::string(kEditedResources) + kLocalGroups + kLocalItems);
+        LoadForEditing(std::string(kWindowPictures) + kLocalGroups + kLocalItems);
         TakeQueuedMessages();
     }
     ~LocalEditorTest() override
