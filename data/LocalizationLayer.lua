@@ -2,13 +2,13 @@
 -- "PushLayerLocalization" (F7 in the editor); the layer goes on top and its
 -- editor reads the level ("Init"). The editor puts every message it gets on
 -- the queue, and this layer's handler hears them all: it acts on "PopLayer"
--- (Escape) alone, which takes the layer away.
+-- (Escape) alone, which takes the layer away. PushEditorLayer and
+-- PopEditorLayerOn are the group editor's (EditGroupLayer.lua).
 
 function ShowLocalization()
-    if Screen:isLayerOnScreen("Localization") then
+    if not PushEditorLayer("Localization") then
         return
     end
-    Screen:pushLayer("Localization")
     local editor = GUI:getLayer("Localization"):getWidget("Localization")
     if editor then
         editor:AcceptMessage(Message("Init"))
@@ -16,7 +16,5 @@ function ShowLocalization()
 end
 
 function LocalizationLayerHandler(message)
-    if message:is("PopLayer") and Screen:isLayerOnScreen("Localization") then
-        Screen:RemoveLayer("Localization")
-    end
+    PopEditorLayerOn(message, "Localization")
 end

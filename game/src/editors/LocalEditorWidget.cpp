@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <set>
 
 namespace {
@@ -311,14 +312,20 @@ bool LocalEditorWidget::MouseDown(const IPoint& point)
     return true;
 }
 
-void LocalEditorWidget::MouseUp(const IPoint& point)
+void LocalEditorWidget::OfferToLists(const IPoint& point,
+                                     const std::function<void(EditRowList&, const IPoint&)>& offer)
 {
     const IPoint left = point - IPoint(0, leftScroll);
     const IPoint right = point - IPoint(0, rightScroll);
-    leftRussianList.MouseUp(left);
-    leftEnglishList.MouseUp(left);
-    rightRussianList.MouseUp(right);
-    rightEnglishList.MouseUp(right);
+    offer(leftRussianList, left);
+    offer(leftEnglishList, left);
+    offer(rightRussianList, right);
+    offer(rightEnglishList, right);
+}
+
+void LocalEditorWidget::MouseUp(const IPoint& point)
+{
+    OfferToLists(point, [](EditRowList& list, const IPoint& moved) { list.MouseUp(moved); });
     for (EditCell& cell : cells) {
         const Message answer = cell.MouseUp(point);
         if (answer.is("Command")) {
@@ -330,12 +337,7 @@ void LocalEditorWidget::MouseUp(const IPoint& point)
 
 bool LocalEditorWidget::MouseDoubleClick(const IPoint& point)
 {
-    const IPoint left = point - IPoint(0, leftScroll);
-    const IPoint right = point - IPoint(0, rightScroll);
-    leftRussianList.MouseDoubleClick(left);
-    leftEnglishList.MouseDoubleClick(left);
-    rightRussianList.MouseDoubleClick(right);
-    rightEnglishList.MouseDoubleClick(right);
+    OfferToLists(point, [](EditRowList& list, const IPoint& moved) { list.MouseDoubleClick(moved); });
     return false;
 }
 

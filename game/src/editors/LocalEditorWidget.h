@@ -4,6 +4,7 @@
 #include "editors/EditRowList.h"
 #include "gui/Widget.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,6 +69,8 @@ private:
     // False when the command is none of the editor's.
     bool RunCommand(const std::string& command);
     void KeyPress(const Message& message);
+    // Each list with the point moved by the scroll of its half.
+    void OfferToLists(const IPoint& point, const std::function<void(EditRowList&, const IPoint&)>& offer);
     void DrawGroupBrackets();
     void DrawListPair(EditRowList& russian, EditRowList& english, int scroll);
 };
