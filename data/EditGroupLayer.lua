@@ -4,11 +4,26 @@
 -- which takes the layer away; the names list ("Combobox2") opens over it
 -- and goes first.
 
+-- Puts an editor's layer on top; false when it is shown already.
+function PushEditorLayer(name)
+    if Screen:isLayerOnScreen(name) then
+        return false
+    end
+    Screen:pushLayer(name)
+    return true
+end
+
+-- Takes an editor's layer away on its "PopLayer".
+function PopEditorLayerOn(message, name)
+    if message:is("PopLayer") and Screen:isLayerOnScreen(name) then
+        Screen:RemoveLayer(name)
+    end
+end
+
 function ShowEditGroup()
-    if Screen:isLayerOnScreen("EditGroup") then
+    if not PushEditorLayer("EditGroup") then
         return
     end
-    Screen:pushLayer("EditGroup")
     local screen = GUI:getLayer("ISpyLayer"):getWidget("ISpyWidget")
     if screen then
         screen:AcceptMessage(Message("InitGroupEditor"))
@@ -16,7 +31,5 @@ function ShowEditGroup()
 end
 
 function EditGroupLayerHandler(message)
-    if message:is("PopLayer") and Screen:isLayerOnScreen("EditGroup") then
-        Screen:RemoveLayer("EditGroup")
-    end
+    PopEditorLayerOn(message, "EditGroup")
 end

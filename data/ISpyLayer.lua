@@ -45,6 +45,10 @@ function ISpyLayerHandler(message)
         ShowEditGroup()
         return
     end
+    if message:is("PushLayerLocalization") then
+        ShowLocalization()
+        return
+    end
     if message:is("ISpyTutorial") then
         SendToISpyTutorial(message)
     end

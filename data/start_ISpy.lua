@@ -51,6 +51,8 @@ GUI:LoadLayers("ISpyLayer.xml")
 GUI:LoadLayers("ComboboxLayers.xml")
 -- The level editor's group editor (developer mode).
 GUI:LoadLayers("EditGroupLayer.xml")
+-- The level editor's localisation editor (developer mode).
+GUI:LoadLayers("LocalizationLayer.xml")
 -- Its game menu (the stand-in of the match-3 screen's), lose popup and help.
 GUI:LoadLayers("GameMenuPopupLayer.xml")
 GUI:LoadLayers("ISpyLoseLayer.xml")

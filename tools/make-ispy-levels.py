@@ -75,6 +75,30 @@ GOLD_RUSH = "goldrush"
 # level parameter "itemsToFind").
 FIRST_PURCHASE = ["lamp", "apple", "key", "star", "cup", "bottle", "anchor", "ring", "book", "bell"]
 
+# The editor's sample level: every item and group wording of this scene
+# has a second name list ("text1", the wordings' "value2"), which the
+# localisation editor shows beside the first.
+NAMED_SCENE = "scene1"
+SECOND_NAMES = {
+    "Lamp": "Lampe", "Apple": "Apfel", "Key": "Schluessel", "Starfish": "Seestern", "Cup": "Tasse",
+    "Bottle": "Flasche", "Anchor": "Anker", "Ring": "Ring", "Book": "Buch", "Bell": "Glocke", "Clock": "Uhr",
+    "Hat": "Hut", "Boot": "Stiefel", "Umbrella": "Schirm", "Leaf": "Blatt", "Gem": "Edelstein",
+    "Fish bone": "Graete", "Crab": "Krabbe", "Diving helmet": "Taucherhelm", "Compass": "Kompass",
+    "Shell": "Muschel", "2 shells": "2 Muscheln", "3 shells": "3 Muscheln", "4 shells": "4 Muscheln",
+}
+
+
+def names(scene, label):
+    """The name lists of an item: its list name, and in the sample level its second name."""
+    second = '<text1 value="%s"/>' % SECOND_NAMES[label] if scene == NAMED_SCENE else ""
+    return '<text0 value="%s"/>%s' % (label, second)
+
+
+def wording(scene, value):
+    second = ' value2="%s"' % SECOND_NAMES[value] if scene == NAMED_SCENE else ""
+    return '<numeral value="%s"%s/>' % (value, second)
+
+
 SCENES = [
     ("scene1", "#0f4c6b", "#1d7fa6", "#d8c28a"),
     ("scene2", "#123a5a", "#2a6f9c", "#c9b07a"),
@@ -155,7 +179,7 @@ def level_file(scene, rng):
     if grouped:
         wordings += [(name, member[2]) for name, member in GROUPS]
     for name, values in wordings:
-        out.append('  <Group name="%s">%s</Group>\n' % (name, "".join('<numeral value="%s"/>' % v for v in values)))
+        out.append('  <Group name="%s">%s</Group>\n' % (name, "".join(wording(scene, v) for v in values)))
     out.append("</Groups>\n")
 
     items, points = [], []
@@ -170,7 +194,7 @@ def level_file(scene, rng):
         attributes = ""
         if index == swing_index:
             attributes = '<attributes type="Swing" off_x="0" off_y="24"/>'
-        children = '<text0 value="%s"/>%s' % (label, attributes)
+        children = names(scene, label) + attributes
         items.append(sprite([("id", oid), ("name", label), ("texture", "ispy_" + oid), ("x", x), ("y", y),
                              ("align", "center")], children))
         items.append(sprite([("id", oid + "_shadow"), ("texture", "ispy_shadow"), ("x", x), ("y", y - 14)],
@@ -186,7 +210,7 @@ def level_file(scene, rng):
     for n, (sid, label, group, picture) in enumerate(members):
         x, y = cells[len(OBJECTS) + n]
         items.append(sprite([("id", sid), ("name", label), ("group", group), ("texture", "ispy_" + picture),
-                             ("x", x), ("y", y), ("align", "center")], '<text0 value="%s"/>' % label))
+                             ("x", x), ("y", y), ("align", "center")], names(scene, label)))
         points.append((sid, x + SIZE // 2, y + SIZE // 2))
     return out, items, points
 

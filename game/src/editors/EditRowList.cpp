@@ -42,6 +42,17 @@ std::vector<EditCell>& EditRowList::SharedItemEditorCells()
     return shared;
 }
 
+void EditRowList::AddSharedItemEditorCells(const std::vector<EditCell>& itemCells)
+{
+    std::vector<EditCell>& shared = SharedItemEditorCells();
+    for (const EditCell& cell : itemCells) {
+        const bool known = std::any_of(shared.begin(), shared.end(),
+                                       [&](const EditCell& kept) { return kept.command == cell.command; });
+        if (!known)
+            shared.push_back(cell);
+    }
+}
+
 void EditRowList::BindNames(std::vector<std::string>* boundNames)
 {
     if (editable)

@@ -52,6 +52,9 @@ public:
     // The item-editor cells every editable list starts with (the settings'
     // "EditList" cells, appended by the editors that read them).
     static std::vector<EditCell>& SharedItemEditorCells();
+    // Appends the cells whose command is not among the shared ones yet (the
+    // same cell twice would run its key twice).
+    static void AddSharedItemEditorCells(const std::vector<EditCell>& itemCells);
 
     int width;
     bool active = false;

@@ -71,15 +71,7 @@ void GroupEditorWidget::ReadCells()
         return;
     }
     cells = ReadEditCells(root->first_node("GroupEditor"));
-    // Each group editor made adds the cells that are not there yet: twice
-    // the same cell would run its key twice.
-    std::vector<EditCell>& shared = EditRowList::SharedItemEditorCells();
-    for (const EditCell& cell : ReadEditCells(root->first_node("EditList"))) {
-        const bool known = std::any_of(shared.begin(), shared.end(),
-                                       [&](const EditCell& kept) { return kept.command == cell.command; });
-        if (!known)
-            shared.push_back(cell);
-    }
+    EditRowList::AddSharedItemEditorCells(ReadEditCells(root->first_node("EditList")));
 }
 
 void GroupEditorWidget::BindItemsList()
@@ -224,7 +216,7 @@ void GroupEditorWidget::Draw()
 {
     FillEditorRect(IRect(0, 0, 1024, 768), Color::FromRGBA(0, 0, 0, 255));
     if (const ItemRecord* record = SelectedRecord(); record && record->object)
-        DrawPreview(*record->object);
+        DrawEditorPreview(*record->object, kPreviewCentre, kPreviewSide);
     pairListA.Draw();
     pairListB.Draw();
     for (EditCell& cell : cells)
@@ -236,23 +228,6 @@ void GroupEditorWidget::Draw()
     const IPoint mouse = Core::inputSystem.GetMousePos();
     Render::PrintString(760, 55, "x:" + std::to_string(mouse.x), 1.0f, Render::AlignLeft, false);
     Render::PrintString(760, 40, "y:" + std::to_string(mouse.y), 1.0f, Render::AlignLeft, false);
-}
-
-void GroupEditorWidget::DrawPreview(const ISpySprite& object) const
-{
-    Render::Texture* texture = object.display ? object.display->GetTexture() : nullptr;
-    if (!texture)
-        return;
-    const IRect surface = texture->GetSurfaceRect();
-    const int longest = std::max(surface.width, surface.height);
-    Render::device->PushMatrix();
-    Render::device->Translate(math::Vector3(float(kPreviewCentre.x), float(kPreviewCentre.y), 0.0f));
-    FillEditorRect(IRect(-kPreviewSide / 2, -kPreviewSide / 2, kPreviewSide, kPreviewSide),
-                   Color::FromRGB(255, 255, 255));
-    if (longest > 0 && float(kPreviewSide) / float(longest) < 1.0f)
-        Render::device->ScaleUniform(float(kPreviewSide) / float(longest));
-    texture->Draw(IPoint(-surface.width / 2, -surface.height / 2));
-    Render::device->PopMatrix();
 }
 
 void GroupEditorWidget::DrawPanel()

@@ -74,7 +74,6 @@ private:
     void CalculateObjects();
     static std::string LabelOf(const ISpySprite& object);
     void SelectRecordAt(const IPoint& point);
-    void DrawPreview(const ISpySprite& object) const;
     void DrawPanel();
     // Both pair lists keep the row selected in either.
     void KeepPairsInStep();

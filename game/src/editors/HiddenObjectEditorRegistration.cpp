@@ -7,6 +7,7 @@
 #include "editors/EditCellList.h"
 #include "editors/EditPropertyDesc.h"
 #include "editors/GroupEditorWidget.h"
+#include "editors/LocalEditorWidget.h"
 #include "editors/ObjectEditWindow.h"
 #include "editors/ObjectListView.h"
 #include "gui/WidgetTypeRegistry.h"
@@ -32,4 +33,5 @@ void RegisterHiddenObjectEditor()
     Core::RegisterWidgetType("Combobox", &Combobox::Create);
     Core::RegisterWidgetType("ComboboxEditable", &ComboboxEditable::Create);
     Core::RegisterWidgetType("GroupEditorWidget", &GroupEditorWidget::Create);
+    Core::RegisterWidgetType("LocalEditorWidget", &LocalEditorWidget::Create);
 }

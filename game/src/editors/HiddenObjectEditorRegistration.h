@@ -5,6 +5,6 @@
 // edit windows, the object list and the confirmation box.
 void InstallHiddenObjectEditorParts();
 
-// The parts installed, and the layer types "Combobox", "ComboboxEditable"
-// and "GroupEditorWidget" registered.
+// The parts installed, and the layer types "Combobox", "ComboboxEditable",
+// "GroupEditorWidget" and "LocalEditorWidget" registered.
 void RegisterHiddenObjectEditor();

@@ -6,9 +6,13 @@
 #include "extras/ExtrasSceneObjects.h"
 #include "extras/ExtrasWidget.h"
 #include "app/Application.h"
+#include "editors/Combobox.h"
+#include "editors/EditCellList.h"
 #include "editors/GroupEditorWidget.h"
+#include "editors/LocalEditorWidget.h"
 #include "editors/ObjectEditWindow.h"
 #include "fixtures/DrivenGameApplication.h"
+#include "fixtures/HeldKey.h"
 #include "fixtures/Match3ScreenRun.h"
 #include "fixtures/RenderTestSupport.h"
 #include "fixtures/ResourceFixture.h"
@@ -16,6 +20,8 @@
 #include "gui/Layer.h"
 #include "gui/ScreenImpl.h"
 #include "hiddenobject/ISpyField.h"
+#include "hiddenobject/ISpyItem.h"
+#include "hiddenobject/ISpyWidget.h"
 #include "hiddenobject/ISpySprite.h"
 #include "platform/EventPump.h"
 #include "platform/WindowMessages.h"
@@ -103,7 +109,8 @@ bool Settled(const char* layer)
 
 // A copy of the install folder; with splashes off when asked (a personal
 // settings file beside the sample's).
-void MakeInstallCopy(const TestSupport::TempDir& copy, bool splashes)
+template <class Folder>
+void MakeInstallCopy(const Folder& copy, bool splashes)
 {
     std::filesystem::copy(SourceDataFolder(), copy.Path(), std::filesystem::copy_options::recursive);
     if (!splashes)
@@ -666,7 +673,8 @@ double ChangedShare(const std::vector<std::uint32_t>& a, const std::vector<std::
 
 // A copy of the install folder with the README's developer settings, without
 // splashes.
-void MakeDeveloperInstallCopy(const TestSupport::TempDir& copy)
+template <class Folder>
+void MakeDeveloperInstallCopy(const Folder& copy)
 {
     MakeInstallCopy(copy, true);
     std::string settings = TestSupport::ReadWholeFile(copy.File("dev/Settings_pers.xml"));
@@ -884,4 +892,277 @@ TEST(GameStart, TheEditorsObjectWindowMovesTheSelectedObjectToATypedX)
         // list, left of the window, shows what lies behind it now.
         EXPECT_GT(ChangedShare(before, after, 0, 190, 620, 700), 0.5);
     });
+}
+
+// The hidden-object editor's round trip
+namespace {
+
+// Points on items of the first scene (its level tool's fixture).
+const IPoint kSceneLamp(534, 479);
+const IPoint kSceneCompass(862, 179);
+
+std::shared_ptr<ISpySprite> EditedObject(const std::string& id)
+{
+    ISpyField* field = ISpyField::currentField;
+    for (const auto& object : field ? field->objects : std::vector<std::shared_ptr<ISpySprite>>())
+        if (object->id == id)
+            return object;
+    return nullptr;
+}
+
+template <class Shown>
+Shown* ShownWidget(const char* layer)
+{
+    Layer* found = Core::guiManager.getLayer(layer);
+    return found && Core::screen.IsLayerOnScreen(layer) ? dynamic_cast<Shown*>(found->getWidget(layer)) : nullptr;
+}
+
+IPoint RowPoint(const EditRowList& list, int row)
+{
+    return list.position + IPoint(140, -10 - 20 * row);
+}
+
+// What the editing run saw after the reload of the saved level.
+struct Reloaded {
+    float lampMovedBy = 0.0f;
+    float lampX = 0.0f;
+    std::string compassGroup;
+    std::string lampName;
+    std::vector<std::string> shellWordings;
+};
+
+// What the play run saw.
+struct Played {
+    std::vector<std::string> listed;
+    int lampState = -1;
+};
+
+}  // namespace
+
+// In developer mode the editor opens the first scene from "Select level";
+// the arrow keys move the lamp, the compass's window puts it into the
+// shells, the group editor (F6) adds a wording to the shells and the
+// localisation editor (F7) renames the lamp and saves the level; "load"
+// reads it back as saved. Played afterwards without developer mode, the
+// renamed lamp is asked for and a click finds it.
+TEST(GameStart, ALevelEditedSavedAndReloadedPlaysWithItsNewNames)
+{
+    TestSupport::SharedTempDir copy;
+    if (copy.IsOwner())
+        MakeDeveloperInstallCopy(copy);
+    TestSupport::InFreshProcess(copy.Path(), [&] {
+        const std::string original = TestSupport::ReadWholeFile(copy.File("ISpy/Levels/scene1.xml"));
+        Reloaded reloaded;
+        TestSupport::ScopedEnvironment environment;
+        environment.Set("XDG_DATA_HOME", copy.File("home"));
+        Outcome outcome;
+        MarkedFrames frames{nullptr};
+        float lampBefore = 0.0f;
+        std::unique_ptr<HeldKey> right;  // the arrow key held as the window tells it
+        auto make = [&](int show, bool fullScreen, const std::string& key) {
+            auto made = std::make_unique<DrivenApplication>(show, fullScreen, key, outcome);
+            DrivenApplication* app = made.get();
+            app->fixedStep = 1.0f / 60;
+            frames.app = app;
+            auto after = [&frames](int count) { return frames.After(count); };
+            auto mark = [&frames](std::function<void()> act) { return frames.Mark(std::move(act)); };
+            auto post = [](std::uint32_t kind, std::uintptr_t code) { Platform::PostMessage({kind, code, 0}); };
+            auto type = [post](const std::string& text) {
+                for (char letter : text)
+                    post(Platform::WM_CHAR, std::uintptr_t(letter));
+            };
+            auto step = [app](std::function<bool()> when, std::function<void()> act) {
+                app->steps.push_back({std::move(when), std::move(act)});
+            };
+            step([] { return Settled("MainMenu"); }, [] { Click(kPlayButton); });
+            step([] { return Settled("ISpyLayer"); }, mark([] {}));
+            step(after(120), mark([post] { post(Platform::WM_KEYDOWN, 0x71); }));  // F2
+            step(after(60), mark([] { Click(IPoint(160, 750)); }));  // "Select level" opens
+            step(after(10), mark([] {
+                     auto* chooser = dynamic_cast<EditCellList*>(ISpyField::currentField->levelSelectList.get());
+                     for (const EditCell& cell : chooser ? chooser->cells : std::vector<EditCell>())
+                         if (cell.command == "scene1")
+                             Click(IPoint(cell.rect.x + 10, cell.rect.y + 8));
+                 }));
+            // The general window away, the lamp picked and moved right.
+            step(after(60), mark([type] { type("g"); }));
+            step(after(10), mark([] { Click(kSceneLamp); }));
+            step(after(10), mark([&lampBefore, &right] {
+                     lampBefore = EditedObject("lamp")->display->position.x;
+                     right = std::make_unique<HeldKey>(SDL_SCANCODE_RIGHT, SDLK_RIGHT);
+                 }));
+            step(after(20), mark([&right] { right.reset(); }));
+            // The compass into the shells through its window's "group" row.
+            step(after(10), mark([] { Click(kSceneCompass); }));
+            step(after(10), mark([type] { type("g"); }));
+            const IPoint strip = ObjectEditWindow::position + IPoint(10, 12);
+            const IPoint raised = strip + IPoint(0, 490);
+            step(after(10), mark([strip] {
+                     Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, WindowPoint(strip)});
+                     Platform::PostMessage({Platform::WM_LBUTTONDOWN, 1, WindowPoint(strip)});
+                 }));
+            step(after(5), mark([raised] {
+                     Platform::PostMessage({Platform::WM_MOUSEMOVE, 1, WindowPoint(raised)});
+                     Platform::PostMessage({Platform::WM_LBUTTONUP, 0, WindowPoint(raised)});
+                 }));
+            step(after(5), mark([] {
+                     ISpyField* field = ISpyField::currentField;
+                     auto* window = dynamic_cast<ObjectEditWindow*>(
+                         field->editorHandles[std::size_t(field->selectedObject)].get());
+                     for (const EditRow& row : window ? window->rows : std::vector<EditRow>())
+                         if (row.desc.name == "group")
+                             Click(ObjectEditWindow::position + IPoint(row.rect.x + 90, row.rect.y + 10));
+                 }));
+            step(after(20), mark([] {
+                     auto* choices = ShownWidget<Combobox>("Combobox1");
+                     if (!choices)
+                         return;
+                     const EditRowList& list = choices->GetList();
+                     for (int row = 0; row < list.count; ++row)
+                         if ((*list.names)[std::size_t(row)] == "shells")
+                             Click(list.position + IPoint(20, -10 - 20 * (row - list.scroll)));
+                 }));
+            step(after(20), mark([] {
+                     ISpyField* field = ISpyField::currentField;
+                     auto* window = dynamic_cast<ObjectEditWindow*>(
+                         field->editorHandles[std::size_t(field->selectedObject)].get());
+                     if (window)
+                         Click(ObjectEditWindow::position + window->applyButton.position + IPoint(20, 8));
+                 }));
+            // F6: a fourth wording of the shells.
+            step(after(30), mark([post] { post(Platform::WM_KEYDOWN, 0x75); }));
+            step(after(30), mark([] {
+                     if (auto* groups = ShownWidget<GroupEditorWidget>("EditGroup"))
+                         Click(RowPoint(groups->groupList, 0));
+                 }));
+            step(after(5), mark([] {
+                     if (auto* groups = ShownWidget<GroupEditorWidget>("EditGroup"))
+                         Click(RowPoint(groups->itemsList, groups->itemsList.count - 1));
+                 }));
+            step(after(5), mark([post, type] {
+                     post(Platform::WM_KEYDOWN, 0x2D);  // Insert
+                     type("4 shells");
+                 }));
+            step(after(5), mark([] { Click(IPoint(850, 115)); }));  // "Save & exit"
+            step(after(10), mark([post] { post(Platform::WM_KEYDOWN, 0x1B); }));
+            // F7: the lamp renamed.
+            step(after(30), mark([post] { post(Platform::WM_KEYDOWN, 0x76); }));
+            step(after(30), mark([post, type] {
+                     auto* names = ShownWidget<LocalEditorWidget>("Localization");
+                     if (!names)
+                         return;
+                     for (std::size_t row = 0; row < names->leftItems.size(); ++row)
+                         if (names->leftItems[row]->id == "lamp") {
+                             Click(RowPoint(names->leftRussianList, int(row)));
+                             break;
+                         }
+                 }));
+            step(after(5), mark([post, type] {
+                     for (int i = 0; i < 6; ++i) {  // the caret to the end
+                         post(Platform::WM_KEYDOWN, 0x27);
+                         post(Platform::WM_KEYUP, 0x27);
+                     }
+                     type("ion");
+                 }));
+            step(after(5), mark([app] {
+                     Click(IPoint(855, 745));  // "Save"
+                     app->capture = true;
+                 }));
+            step([app] { return !app->capture; }, mark([post] { post(Platform::WM_KEYDOWN, 0x1B); }));
+            step(after(30), mark([] { Click(IPoint(500, 750)); }));  // "load"
+            step(after(30), [app, &reloaded, &lampBefore] {
+                if (auto lamp = EditedObject("lamp")) {
+                    reloaded.lampX = lamp->display->position.x;
+                    reloaded.lampMovedBy = reloaded.lampX - lampBefore;
+                    reloaded.lampName = lamp->GetNameList(0).empty() ? "" : lamp->GetNameList(0).front();
+                }
+                if (auto compass = EditedObject("compass"))
+                    reloaded.compassGroup = compass->group;
+                if (ISpyField::currentField && ISpyField::currentField->groupNames[0].count("shells"))
+                    reloaded.shellWordings = ISpyField::currentField->groupNames[0].at("shells");
+                app->Stop();
+            });
+            return std::unique_ptr<GameApplication>(std::move(made));
+        };
+        EXPECT_EQ(RunGame({"quillar3", "-ISpyMode"}, make), 0);
+        ASSERT_EQ(outcome.captured.size(), 1u);
+        KeepPicture(outcome.captured[0], "EditorLocalisation.png");
+    EXPECT_GT(reloaded.lampMovedBy, 0.0f);
+    EXPECT_EQ(reloaded.compassGroup, "shells");
+    EXPECT_EQ(reloaded.lampName, "Lampion");
+    EXPECT_THAT(reloaded.shellWordings, ::testing::Contains("4 shells"));
+
+    Xml::TiXmlDocument saved;
+    saved.Parse(TestSupport::ReadWholeFile(copy.File("ISpy/Levels/scene1.xml")).c_str());
+    Xml::TiXmlDocument before;
+    before.Parse(original.c_str());
+    auto print = [](const Xml::TiXmlNode* node) {
+        Xml::TiXmlPrinter printer;
+        if (node)
+            node->Accept(&printer);
+        return printer.Str();
+    };
+    EXPECT_EQ(print(saved.FirstChildElement("Resources")), print(before.FirstChildElement("Resources")));
+    EXPECT_EQ(print(saved.FirstChildElement("Fishes")), print(before.FirstChildElement("Fishes")));
+    std::map<std::string, const Xml::TiXmlElement*> sprites;
+    if (const Xml::TiXmlElement* items = saved.FirstChildElement("Items"))
+        for (const Xml::TiXmlElement* sprite = items->FirstChildElement("Sprite"); sprite;
+             sprite = sprite->NextSiblingElement("Sprite"))
+            sprites[sprite->Attribute("id")] = sprite;
+    ASSERT_TRUE(sprites.count("lamp") && sprites.count("compass"));
+    EXPECT_EQ(sprites["lamp"]->Attribute("x"), std::to_string(int(reloaded.lampX)));
+    EXPECT_STREQ(sprites["compass"]->Attribute("group"), "shells");
+    EXPECT_STREQ(sprites["lamp"]->FirstChildElement("text0")->Attribute("value"), "Lampion");
+    EXPECT_STREQ(sprites["lamp"]->FirstChildElement("text1")->Attribute("value"), "Lampe");
+    EXPECT_NE(print(saved.FirstChildElement("Groups")).find("4 shells"), std::string::npos);
+    TestSupport::WriteWholeFile(copy.File("lamp-moved"), std::to_string(int(reloaded.lampMovedBy)));
+    }, TestSupport::FolderAfterRun::Keep);
+
+    // Played in a run of its own without developer mode.
+    TestSupport::InFreshProcess(copy.Path(), [&] {
+        std::string plain = TestSupport::ReadWholeFile(copy.File("bin/Settings.xml"));
+        plain.replace(plain.find("numOfSplashes=\"2\""), 17, "numOfSplashes=\"0\"");
+        TestSupport::WriteWholeFile(copy.File("bin/Settings_pers.xml"), plain);
+        const IPoint lampPoint = kSceneLamp + IPoint(std::stoi(TestSupport::ReadWholeFile(copy.File("lamp-moved"))), 0);
+        Played played;
+        TestSupport::ScopedEnvironment environment;
+        environment.Set("XDG_DATA_HOME", copy.File("home2"));
+        Outcome outcome;
+        MarkedFrames frames{nullptr};
+        auto make = [&](int show, bool fullScreen, const std::string& key) {
+            auto made = std::make_unique<DrivenApplication>(show, fullScreen, key, outcome);
+            DrivenApplication* app = made.get();
+            app->fixedStep = 1.0f / 60;
+            frames.app = app;
+            auto after = [&frames](int count) { return frames.After(count); };
+            auto mark = [&frames](std::function<void()> act) { return frames.Mark(std::move(act)); };
+            app->steps.push_back({[] { return Settled("MainMenu"); }, [] { Click(kPlayButton); }});
+            app->steps.push_back({[] {
+                                      Layer* layer = Core::guiManager.getLayer("ISpyLayer");
+                                      auto* screen = layer ? dynamic_cast<ISpyWidget*>(layer->getWidget("ISpyWidget"))
+                                                           : nullptr;
+                                      return screen && Settled("ISpyLayer") &&
+                                             screen->bottomPanel->state == ISpyWidget::PanelManager::Shown;
+                                  },
+                                  mark([] {})});
+            app->steps.push_back({after(60), mark([&played, lampPoint, app] {
+                                      for (const auto& item : ISpyField::currentField->listItems)
+                                          played.listed.push_back(item->GetLocalizedName());
+                                      Click(lampPoint);
+                                      app->capture = true;
+                                  })});
+            // A second and a half later the lamp is on its way up.
+            app->steps.push_back({after(90), [app, &played] {
+                                      for (const auto& item : ISpyField::currentField->allItems)
+                                          if (item->id == "lamp")
+                                              played.lampState = item->state;
+                                      app->Stop();
+                                  }});
+            return std::unique_ptr<GameApplication>(std::move(made));
+        };
+        EXPECT_EQ(RunGame({"quillar3", "-ISpyMode"}, make), 0);
+        KeepPicture(outcome.captured[0], "EditedLevelPlayed.png");
+        EXPECT_THAT(played.listed, ::testing::Contains("Lampion"));
+        EXPECT_EQ(played.lampState, ISpyItem::Leaving);
+    }, TestSupport::FolderAfterRun::Keep);
 }
