@@ -51,6 +51,10 @@ GUI:LoadLayers("BackgroundUpgradeBuyPopupLayer.xml")
 GUI:LoadLayers("ChangePlayerPopupLayer.xml")
 GUI:LoadLayers("SellFishPopupLayer.xml")
 GUI:LoadLayers("PriceErrorPopupLayer.xml")
+-- The options popup, and the volumes the player chose last time.
+GUI:LoadLayers("OptionsPopupLayer.xml")
+Sound:SetSoundVolume(gameInfo:getGlobalInt("OptionsSound", 100))
+Sound:SetMusicVolume(gameInfo:getGlobalInt("OptionsMusic", 100))
 
 -- Called as the load screen starts its closing zoom: the menu goes on top
 -- of it, under the zoom, which the load screen draws over every layer until

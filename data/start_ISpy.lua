@@ -57,3 +57,7 @@ GUI:LoadLayers("ISpyHelpLayer.xml")
 GUI:LoadLayers("ChangePlayerPopupLayer.xml")
 GUI:LoadLayers("SellFishPopupLayer.xml")
 GUI:LoadLayers("PriceErrorPopupLayer.xml")
+-- The options popup, and the volumes the player chose last time.
+GUI:LoadLayers("OptionsPopupLayer.xml")
+Sound:SetSoundVolume(gameInfo:getGlobalInt("OptionsSound", 100))
+Sound:SetMusicVolume(gameInfo:getGlobalInt("OptionsMusic", 100))

@@ -4,8 +4,10 @@
 #include "popups/ButtonsPanel.h"
 #include "popups/ChangePlayerPanel.h"
 #include "popups/ChangePlayerPopupWidget.h"
+#include "popups/GameMenuPopupWidget.h"
 #include "popups/HelpWidget.h"
 #include "popups/MainMenuButtonPanels.h"
+#include "popups/OptionsPopupWidget.h"
 #include "popups/PrequelPanel.h"
 #include "popups/PriceErrorPopupWidget.h"
 #include "popups/Quillar3DPanel.h"
@@ -65,5 +67,8 @@ void RegisterPopupsTypes()
     Core::RegisterWidgetType("ChangePlayerPopupWidget", &ChangePlayerPopupWidget::Create);
     Core::RegisterWidgetType("SellFishPopupWidget", &SellFishPopupWidget::Create);
     Core::RegisterWidgetType("PriceErrorPopupWidget", &PriceErrorPopupWidget::Create);
+    // The options popup and the in-game menu, each over its popup aquarium.
+    Core::RegisterWidgetType("OptionsPopupWidget", &OptionsPopupWidget::Create);
+    Core::RegisterWidgetType("GameMenuPopupWidget", &GameMenuPopupWidget::Create);
     RegisterMainMenuPanels();
 }

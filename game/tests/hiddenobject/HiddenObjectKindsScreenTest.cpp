@@ -88,7 +88,7 @@ bool MenuButtonPoint(IPoint& point)
 
 Button* MenuExit()
 {
-    return OpenPopupButton("GameMenuPopupLayer", "GameMenuPopupWidget", "GameMenuPopupExit");
+    return OpenPopupButton("GameMenuPopupLayer", "GameMenuPopupWidget", "GameMenuPopupExitToTank");
 }
 
 // Above the scene's items, beside the money: a click there finds nothing.

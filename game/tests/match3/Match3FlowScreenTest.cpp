@@ -140,8 +140,8 @@ std::function<bool(IPoint&)> PopupButton(const std::string& layer, const std::st
 const auto kLosePopupRestart = PopupButton("LoseLifePopupLayer", "LoseLifePopupWidget", "LoseLifePopupRestart");
 const auto kLosePopupExit = PopupButton("LoseLifePopupLayer", "LoseLifePopupWidget", "LoseLifePopupExitToTank");
 const auto kRelaxPopupCancel = PopupButton("PopupGroupLayer", "PopupGroupWidget", "CheckRelaxPopupCancle");
-const auto kMenuContinue = PopupButton("GameMenuPopupLayer", "GameMenuPopupWidget", "GameMenuPopupContinue");
-const auto kMenuExit = PopupButton("GameMenuPopupLayer", "GameMenuPopupWidget", "GameMenuPopupExit");
+const auto kMenuContinue = PopupButton("GameMenuPopupLayer", "GameMenuPopupWidget", "GameMenuPopupOk");
+const auto kMenuExit = PopupButton("GameMenuPopupLayer", "GameMenuPopupWidget", "GameMenuPopupExitToTank");
 
 template <class PanelType>
 std::function<bool(IPoint&)> PanelButtonTarget()
@@ -362,7 +362,7 @@ TEST(Match3FlowScreen, TheEyeHidesTheBoardAndTheMenuOpensByButtonAndEscapeAndIts
                              }});
         // The menu button opens the menu; its Continue closes it.
         PointAndClick(app, Always, PanelButtonTarget<Match3MenuPanel>());
-        app.steps.push_back({[] { return OpenPopupButton("GameMenuPopupLayer", "GameMenuPopupWidget", "GameMenuPopupContinue"); },
+        app.steps.push_back({[] { return OpenPopupButton("GameMenuPopupLayer", "GameMenuPopupWidget", "GameMenuPopupOk"); },
                              [&] {
                                  menuByButton = true;
                                  app.capture = true;
