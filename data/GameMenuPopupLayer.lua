@@ -7,8 +7,15 @@
 -- tank. "Close" (the answer, or the widget's own) reaches the widget, which
 -- resumes the hidden-object timer, and takes the layer away.
 
+-- Over the hidden-object screen the widget answers every button itself.
 local function OverMatch3Field()
-    return Screen:isLayerOnScreen("RifGameFieldLayer")
+    return not Screen:isLayerOnScreen("ISpyLayer")
+end
+
+local function HandToField(message)
+    if Screen:isLayerOnScreen("RifGameFieldLayer") then
+        RifGameFieldLayerHandler(message)
+    end
 end
 
 function GameMenuPopupLayerFunc(message)
@@ -17,14 +24,16 @@ function GameMenuPopupLayerFunc(message)
         widget:AcceptMessage(message)
         ServePopupLayer("GameMenuPopupLayer", "GameMenuPopupWidget", message)
     elseif OverMatch3Field() and message:is("GameMenuPopupRestart", "up") then
-        GUI:getLayer("RifGameFieldLayer"):getWidget("RifGameFieldWidget"):AcceptMessage(Message("Restart"))
+        if Screen:isLayerOnScreen("RifGameFieldLayer") then
+            GUI:getLayer("RifGameFieldLayer"):getWidget("RifGameFieldWidget"):AcceptMessage(Message("Restart"))
+        end
         widget:AcceptMessage(Message("Escape"))
     elseif OverMatch3Field() and message:is("GameMenuPopupExitToTank", "up") then
         ServePopupLayer("GameMenuPopupLayer", "GameMenuPopupWidget", Message("Close"))
         gameInfo:SaveTankInfo()
         local exit = Message("FromGameToTank")
         exit:getVariables():setString("ExitToTankType", "menu")
-        RifGameFieldLayerHandler(exit)
+        HandToField(exit)
     else
         ServePopupLayer("GameMenuPopupLayer", "GameMenuPopupWidget", message)
     end
