@@ -1,10 +1,9 @@
 // The in-game menu: opening pauses the level once; over the hidden-object
 // screen it resumes on "Close", leaves, restarts and opens the options
 // itself; over the match-3 field it only pauses and opens the options.
-#include "../fish/FishObjectFixture.h"
+#include "PopupAquariumFixture.h"
 
 #include "popups/GameMenuPopupWidget.h"
-#include "state/PlayerInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -52,18 +51,13 @@ private:
     std::vector<std::string>& log;
 };
 
-class GameMenuPopupTest : public FishObjectTest {
+class GameMenuPopupTest : public PopupAquariumTest {
 protected:
     void SetUp() override
     {
-        FishObjectTest::SetUp();
-        player = ActivePlayer();
-        while (GameInfoTestAccess::Fishes().size() < 13)
-            GameInfoTestAccess::Fishes().push_back(GameInfoTestAccess::Fishes().front());
-        Run("function Action_1_BEHAVIOUR_IDLE_SWIMMING() end");
+        PopupAquariumTest::SetUp();
         TestSupport::WriteWholeFile(dir.File("Popups.xml"), kGameMenuPopupFile);
         gameInfo.setGlobalString("PopupsFilename", dir.File("Popups.xml"));
-        gameInfo.setGlobalBool("match3_only", true);
         GameInfo::ScreenHooks hooks;
         hooks.isLayerLoaded = [](const std::string&) { return true; };
         hooks.isLayerOnScreen = [this](const std::string& layer) { return layer == screen; };
@@ -80,7 +74,7 @@ protected:
         menu.reset();
         gameInfo.SetScreenHooks({});
         gameInfo.SetGameMode(GameInfo::MODE_MATCH3);
-        FishObjectTest::TearDown();
+        PopupAquariumTest::TearDown();
     }
     void Open(const std::string& callingLayer)
     {
@@ -92,7 +86,6 @@ protected:
     }
     void Click(const std::string& button) { menu->AcceptMessage(Message("GameMenuPopup" + button, "up")); }
 
-    std::shared_ptr<PlayerInfo> player;
     std::unique_ptr<RecordingGameMenu> menu;
     std::vector<std::string> log;
     std::string screen;

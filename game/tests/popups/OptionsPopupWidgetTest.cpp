@@ -3,12 +3,11 @@
 // nothing was stored), through the boxes' own switches; "Escape" keeps the
 // changes; the relax box tells the match-3 field once; the pictures follow
 // their game mode; the popup aquarium draws the farther fish first.
-#include "../fish/FishObjectFixture.h"
+#include "PopupAquariumFixture.h"
 
 #include "MM/Manager.h"
 #include "fish/FishPath.h"
 #include "popups/OptionsPopupWidget.h"
-#include "state/PlayerInfo.h"
 #include "widgets/HandSlider.h"
 
 #include <gtest/gtest.h>
@@ -52,18 +51,12 @@ protected:
     }
 };
 
-class OptionsPopupTest : public FishObjectTest {
+class OptionsPopupTest : public PopupAquariumTest {
 protected:
     void SetUp() override
     {
-        FishObjectTest::SetUp();
-        player = ActivePlayer();
-        // The popup aquarium's kinds (up to 12) all look like kind 0.
-        while (GameInfoTestAccess::Fishes().size() < 13)
-            GameInfoTestAccess::Fishes().push_back(GameInfoTestAccess::Fishes().front());
+        PopupAquariumTest::SetUp();
         WriteFishDepths(-500.0f, -800.0f);
-        gameInfo.setGlobalBool("match3_only", true);
-        Run("function Action_1_BEHAVIOUR_IDLE_SWIMMING() end");
         GameInfo::ScreenHooks hooks;
         hooks.isLayerLoaded = [](const std::string&) { return true; };
         hooks.isLayerOnScreen = [this](const std::string& layer) { return layer == "RifGameFieldLayer" && fieldShown; };
@@ -80,7 +73,7 @@ protected:
         popup.reset();
         gameInfo.SetScreenHooks({});
         gameInfo.SetGameMode(GameInfo::MODE_MATCH3);
-        FishObjectTest::TearDown();
+        PopupAquariumTest::TearDown();
     }
     void WriteFishDepths(float orange, float blue)
     {
@@ -109,7 +102,6 @@ protected:
         popup->AcceptMessage(Message("SwitchCheckbox", variable));
     }
 
-    std::shared_ptr<PlayerInfo> player;
     std::unique_ptr<RecordingOptionsPopup> popup;
     std::vector<std::string> sent;
     bool fieldShown = false;
