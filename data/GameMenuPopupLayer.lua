@@ -1,11 +1,16 @@
--- The stand-in game menu. The match-3 menu panel (its button or Escape)
--- queues ("GameMenuPopupLayer", "Init") with the variables "name"
--- ("GameMenuPopup"), "callingLayerName" and "callingWidgetName"; the popup
--- widget opens on its own request name, so the request is passed on as
--- ("PopupGroupLayer", "Init") with the same variables. Continue (or Escape)
--- closes the menu, Restart restarts the level, Exit saves the unfinished
--- level and goes back to the aquarium; the field's layer handler gets
--- "Restart" and "FromGameToTank".
+-- The in-game menu's layer. The level's menu button (or Escape) asks for it
+-- with ("GameMenuPopupLayer", "Init"); the widget pauses the level and
+-- answers Ok (go on) and Options itself, and over the hidden-object screen
+-- Restart and ExitToTank too. Over the match-3 field this script maps them:
+-- Restart restarts the level and closes the menu as Escape does; ExitToTank
+-- takes the menu away, keeps the unfinished level and goes back to the
+-- tank. "Close" (the answer, or the widget's own) reaches the widget, which
+-- resumes the hidden-object timer, and takes the layer away.
+
+-- Over the hidden-object screen the widget answers every button itself.
+local function OverMatch3Field()
+    return not Screen:isLayerOnScreen("ISpyLayer")
+end
 
 local function HandToField(message)
     if Screen:isLayerOnScreen("RifGameFieldLayer") then
@@ -13,66 +18,23 @@ local function HandToField(message)
     end
 end
 
--- Over the hidden-object screen the menu pauses the level's timer while it
--- is open; Restart reloads the level before the menu closes, Exit closes
--- the menu before the screen leaves for the tank.
-local function OverISpyScreen()
-    return Screen:isLayerOnScreen("ISpyLayer")
-end
-
-local function ServeISpyMenu(message, widget)
-    if message:is("GameMenuPopupLayer", "Init") then
-        local opening = not Screen:isLayerOnScreen("GameMenuPopupLayer")
-        local request = Message("PopupGroupLayer", "Init")
-        request:getVariables():setString("name", message:getVariables():getString("name"))
-        request:getVariables():setString("callingLayerName", message:getVariables():getString("callingLayerName"))
-        request:getVariables():setString("callingWidgetName", message:getVariables():getString("callingWidgetName"))
-        ServePopupLayer("GameMenuPopupLayer", "GameMenuPopupWidget", message, request)
-        if opening then
-            ISpyLayerHandler(Message("PauseTimer"))
-        end
-    elseif message:is("GameMenuPopupContinue", "up") then
-        widget:AcceptMessage(Message("Escape"))
-    elseif message:is("GameMenuPopupRestart", "up") then
-        SendToISpyScreen(Message("Reload"))
-        GameMenuPopupLayerFunc(Message("Close"))
-    elseif message:is("GameMenuPopupExit", "up") then
-        GameMenuPopupLayerFunc(Message("Close"))
-        local exit = Message("FromGameToTank")
-        exit:getVariables():setString("ExitToTankType", "menu")
-        ISpyLayerHandler(exit)
-    else
-        if message:is("Close") then
-            ISpyLayerHandler(Message("ResumeTimer"))
-        end
-        ServePopupLayer("GameMenuPopupLayer", "GameMenuPopupWidget", message)
-    end
-end
-
 function GameMenuPopupLayerFunc(message)
     local widget = GUI:getLayer("GameMenuPopupLayer"):getWidget("GameMenuPopupWidget")
-    if OverISpyScreen() then
-        ServeISpyMenu(message, widget)
-    elseif message:is("GameMenuPopupLayer", "Init") then
-        local request = Message("PopupGroupLayer", "Init")
-        request:getVariables():setString("name", message:getVariables():getString("name"))
-        request:getVariables():setString("callingLayerName", message:getVariables():getString("callingLayerName"))
-        request:getVariables():setString("callingWidgetName", message:getVariables():getString("callingWidgetName"))
-        ServePopupLayer("GameMenuPopupLayer", "GameMenuPopupWidget", message, request)
-    elseif message:is("GameMenuPopupContinue", "up") then
+    if message:is("Close") then
+        widget:AcceptMessage(message)
+        ServePopupLayer("GameMenuPopupLayer", "GameMenuPopupWidget", message)
+    elseif OverMatch3Field() and message:is("GameMenuPopupRestart", "up") then
+        if Screen:isLayerOnScreen("RifGameFieldLayer") then
+            GUI:getLayer("RifGameFieldLayer"):getWidget("RifGameFieldWidget"):AcceptMessage(Message("Restart"))
+        end
         widget:AcceptMessage(Message("Escape"))
-    elseif message:is("GameMenuPopupRestart", "up") then
-        HandToField(Message("Restart"))
-        widget:AcceptMessage(Message("Escape"))
-    elseif message:is("GameMenuPopupExit", "up") then
-        -- The unfinished level is kept for the next visit.
+    elseif OverMatch3Field() and message:is("GameMenuPopupExitToTank", "up") then
+        ServePopupLayer("GameMenuPopupLayer", "GameMenuPopupWidget", Message("Close"))
         gameInfo:SaveTankInfo()
         local exit = Message("FromGameToTank")
         exit:getVariables():setString("ExitToTankType", "menu")
         HandToField(exit)
-        widget:AcceptMessage(Message("Escape"))
     else
-        -- The popup's answer ("Close") takes the layer away.
         ServePopupLayer("GameMenuPopupLayer", "GameMenuPopupWidget", message)
     end
 end

@@ -33,6 +33,16 @@ end
 -- asks for through the message queue.
 local comboboxLayers = { PushCombobox = "Combobox1", PushCombobox2 = "Combobox2" }
 
+-- The in-game menu's Options asks for the options popup through this
+-- function; everything else goes to the layer's handler.
+function ISpyLayerFunc(message)
+    if message:is("OptionsPopupLayer", "Init") then
+        OptionsPopupLayerFunc(message)
+    else
+        ISpyLayerHandler(message)
+    end
+end
+
 function ISpyLayerHandler(message)
     local combobox = comboboxLayers[message:getPublisher()]
     if combobox then

@@ -87,6 +87,16 @@ function RifGameFieldLayerHandler(message)
     end
 end
 
+-- The in-game menu's Options asks for the options popup through this
+-- function; everything else goes to the layer's handler.
+function RifGameFieldLayerFunc(message)
+    if message:is("OptionsPopupLayer", "Init") then
+        OptionsPopupLayerFunc(message)
+    else
+        RifGameFieldLayerHandler(message)
+    end
+end
+
 function SendToMatch3Field(name)
     GUI:getLayer("RifGameFieldLayer"):getWidget("RifGameFieldWidget"):AcceptMessage(Message(name))
 end

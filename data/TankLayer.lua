@@ -119,7 +119,6 @@ end
 -- Popups and screens the main menu asks for that this game does not show
 -- yet: the request is noted in the log, and nothing opens.
 local laterScreens = {
-    OptionsPopupLayer = true,
     ScreensaverOptionsLayer = true,
 }
 
@@ -137,6 +136,8 @@ function TankLayerHandler(message)
         -- The extras and more-games screens (ExtrasLayer.lua names a
         -- function after each message).
         TankWidgetFunc(message)
+    elseif message:is("OptionsPopupLayer", "Init") then
+        OptionsPopupLayerFunc(message)  -- the menu's options button
     elseif message:is("ChangePlayerPopupLayer", "Init") then
         ChangePlayerPopupLayerFunc(message)  -- the menu's welcome line
     elseif message:is("PopupGroupLayer", "Init") and

@@ -58,6 +58,10 @@ GUI:LoadLayers("PriceErrorPopupLayer.xml")
 GUI:LoadLayers("OtherGamesPopupLayers.xml")
 -- The experience bar's experience and rank-up popups.
 GUI:LoadLayers("ExperiencePopupLayers.xml")
+-- The options popup, and the volumes the player chose last time.
+GUI:LoadLayers("OptionsPopupLayer.xml")
+Sound:SetSoundVolume(gameInfo:getGlobalInt("OptionsSound", 100))
+Sound:SetMusicVolume(gameInfo:getGlobalInt("OptionsMusic", 100))
 
 -- Called as the load screen starts its closing zoom: the menu goes on top
 -- of it, under the zoom, which the load screen draws over every layer until

@@ -66,3 +66,7 @@ GUI:LoadLayers("PriceErrorPopupLayer.xml")
 GUI:LoadLayers("OtherGamesPopupLayers.xml")
 -- The experience bar's experience and rank-up popups.
 GUI:LoadLayers("ExperiencePopupLayers.xml")
+-- The options popup, and the volumes the player chose last time.
+GUI:LoadLayers("OptionsPopupLayer.xml")
+Sound:SetSoundVolume(gameInfo:getGlobalInt("OptionsSound", 100))
+Sound:SetMusicVolume(gameInfo:getGlobalInt("OptionsMusic", 100))

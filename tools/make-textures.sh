@@ -428,3 +428,19 @@ captioned_button PopupTryButton "Try it"
 # Its inactive look once the link was followed: faded, with a grey caption.
 sed -e "s|</svg>|  <text x=\"60\" y=\"28\" font-family=\"DejaVu Sans\" font-size=\"16\" text-anchor=\"middle\" fill=\"#6a6a6a\">Try it</text>\n</svg>|" \
   -e "s|<svg |<svg opacity=\"0.5\" |" "$sources/PopupButtonUp.svg" | rsvg-convert -o "$out/PopupTryButtonInactive.png"
+# The options popup and the in-game menu: their boards with a window for the
+# popup aquarium, the aquariums' water (width, height, the sand's top and its
+# dunes), and their captioned buttons.
+for svg in OptionsPopupBackground GameMenuPopupBackground; do
+  rsvg-convert -o "$out/$svg.png" "$sources/$svg.svg"
+done
+popup_aquarium_back() {
+  sed -e "s|@W@|$2|g" -e "s|@H@|$3|g" -e "s|@SAND@|$4|g" -e "s|@DUNE@|$5|g" -e "s|@TOP@|$6|" \
+    "$sources/PopupAquariumBack.svg.in" | rsvg-convert -o "$out/$1.png"
+}
+popup_aquarium_back OptionsAquariumBack 190 270 248 240 "#3f9fd8"
+popup_aquarium_back GameMenuAquariumBack 220 246 224 216 "#4fb0e0"
+captioned_button PopupOptionsButton Options
+captioned_button PopupExitToTankButton "To the tank"
+captioned_button PopupScreensaverButton Screensaver
+captioned_button PopupCreditsButton Credits

@@ -10,6 +10,10 @@
 #include "popups/HelpWidget.h"
 #include "popups/MainMenuButtonPanels.h"
 #include "popups/OtherGamesPopupWidget.h"
+#include "popups/GameMenuPopupWidget.h"
+#include "popups/HelpWidget.h"
+#include "popups/MainMenuButtonPanels.h"
+#include "popups/OptionsPopupWidget.h"
 #include "popups/PrequelPanel.h"
 #include "popups/PriceErrorPopupWidget.h"
 #include "popups/Quillar3DPanel.h"
@@ -75,6 +79,9 @@ void RegisterPopupsTypes()
     // The experience bar's popups.
     Core::RegisterWidgetType("ExperiencePanelPopupWidget", &ExperiencePanelPopupWidget::Create);
     Core::RegisterWidgetType("RankUpPopupWidget", &RankUpPopupWidget::Create);
+    // The options popup and the in-game menu, each over its popup aquarium.
+    Core::RegisterWidgetType("OptionsPopupWidget", &OptionsPopupWidget::Create);
+    Core::RegisterWidgetType("GameMenuPopupWidget", &GameMenuPopupWidget::Create);
     RegisterMainMenuPanels();
     // The cup award and the bonus-levels screen.
     Core::RegisterWidgetType("CupWidget", &CupWidget::Create);

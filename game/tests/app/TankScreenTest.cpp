@@ -966,6 +966,17 @@ bool PopupFullyShown(const char* layerName, const char* widgetName)
     return Core::screen.IsLayerOnScreen(layerName) && group && group->IsActive() && group->GetAppearance() >= 1.0f;
 }
 
+// The options popup's widget; null while its layer is not loaded.
+PopupGroupWidget* OptionsPopup()
+{
+    return ShownPopupGroup("OptionsPopupLayer", "OptionsPopupWidget");
+}
+
+bool OptionsShown()
+{
+    return PopupFullyShown("OptionsPopupLayer", "OptionsPopupWidget");
+}
+
 bool ExitQuestionShown()
 {
     return PopupFullyShown("PopupGroupLayer", "PopupGroupWidget");
@@ -975,7 +986,8 @@ bool ExitQuestionShown()
 
 // The main menu over the tank: its panels are drawn; F1 shows the help and a
 // click anywhere takes it away; More Games opens its screen, which Escape
-// leaves; Start goes to the tank; Exit asks the exit
+// leaves; Start goes to the tank; Options opens the options popup, whose Ok
+// closes it; Exit asks the exit
 // question (the screensaver option is off), whose Ok saves the player and
 // ends the game by itself.
 TEST(TankScreen, TheMenuShowsItsPanelsTheHelpComesAndGoesAndExitOkEndsTheGameSaved)
@@ -992,7 +1004,7 @@ TEST(TankScreen, TheMenuShowsItsPanelsTheHelpComesAndGoesAndExitOkEndsTheGameSav
         auto settledIn = [&](const char* state) { return SettledIn(app, mark, state); };
         bool helpClosed = false, moreGamesShown = false, startedTank = false;
         std::string asked;
-        IPoint ok(-1, -1);
+        IPoint ok(-1, -1), optionsOk(-1, -1);
         OpenAquarium(app, copy, true);
         app.steps.push_back({settledIn("Tank"), [&] { app.capture = true; Click(kMenuHudButton); }});
         app.steps.push_back({settledIn("MainMenu"), [&] {
@@ -1024,11 +1036,15 @@ TEST(TankScreen, TheMenuShowsItsPanelsTheHelpComesAndGoesAndExitOkEndsTheGameSav
                                  startedTank = true;
                                  Click(kMenuHudButton);
                              }});
-        app.steps.push_back({settledIn("MainMenu"), [&] {
-                                 Click(kOptionsMenuButton);  // a popup this game does not show yet
-                                 mark = app.frame;
+        app.steps.push_back({settledIn("MainMenu"), [&] { Click(kOptionsMenuButton); }});
+        app.steps.push_back({[&] { return OptionsShown(); },
+                             [&] {
+                                 app.capture = true;
+                                 optionsOk = PopupButtonPointIn(OptionsPopup(), "OptionsPopupOk");
+                                 Click(optionsOk);
                              }});
-        app.steps.push_back({[&] { return app.frame >= mark + 5; }, [&] { Click(kExitMenuButton); }});
+        app.steps.push_back({[] { return !Core::screen.IsLayerOnScreen("OptionsPopupLayer"); },
+                             [&] { Click(kExitMenuButton); }});
         app.steps.push_back({ExitQuestionShown, [&] {
                                  app.capture = true;
                                  asked = ShownPopupGroup()->GetPopupName();
@@ -1041,13 +1057,14 @@ TEST(TankScreen, TheMenuShowsItsPanelsTheHelpComesAndGoesAndExitOkEndsTheGameSav
         app.Shutdown();
 
         EXPECT_LT(app.frame, app.frameLimit) << "the exit question's Ok ended the game";
-        ASSERT_EQ(app.captured.size(), 4u);
+        ASSERT_EQ(app.captured.size(), 5u);
         const auto& tank = app.captured[0];
         const auto& menu = app.captured[1];
         const auto& help = app.captured[2];
         KeepPicture(menu, "MainMenuPanels.png");
         KeepPicture(help, "MainMenuHelp.png");
-        KeepPicture(app.captured[3], "MainMenuExitQuestion.png");
+        KeepPicture(app.captured[3], "MainMenuOptions.png");
+        KeepPicture(app.captured[4], "MainMenuExitQuestion.png");
         for (const IPoint& button : {kStartMenuButton, kExitMenuButton})
             EXPECT_GT(ChangedAround(tank, menu, button), 100) << "a menu button at " << button.x << ", " << button.y;
         EXPECT_GT(ChangedAround(menu, help, IPoint(512, 384)), 100) << "the help covers the screen";
@@ -1055,7 +1072,8 @@ TEST(TankScreen, TheMenuShowsItsPanelsTheHelpComesAndGoesAndExitOkEndsTheGameSav
         EXPECT_TRUE(moreGamesShown) << "More Games opened its screen";
         EXPECT_TRUE(startedTank) << "Start went to the tank";
         EXPECT_EQ(asked, "SSExitPopup") << "the screensaver option is off";
-        EXPECT_NE(LoggedLines(copy, {"no screen answers OptionsPopupLayer (OptionsPopup)"}), "");
+        EXPECT_GE(optionsOk.x, 0) << "the options popup shows its Ok button";
+        EXPECT_GT(ChangedAround(menu, app.captured[3], IPoint(530, 492)), 100) << "the sound slider shows";
         EXPECT_GE(ok.x, 0) << "the question shows its Ok button";
         const std::string saved = TestSupport::ReadWholeFile(copy.File("home") + "/GameInfo.xml");
         EXPECT_NE(saved.find("4321"), std::string::npos) << "the player file is saved as the game ends";

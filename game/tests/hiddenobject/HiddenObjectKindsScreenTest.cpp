@@ -88,7 +88,7 @@ bool MenuButtonPoint(IPoint& point)
 
 Button* MenuExit()
 {
-    return OpenPopupButton("GameMenuPopupLayer", "GameMenuPopupWidget", "GameMenuPopupExit");
+    return OpenPopupButton("GameMenuPopupLayer", "GameMenuPopupWidget", "GameMenuPopupExitToTank");
 }
 
 // Above the scene's items, beside the money: a click there finds nothing.
@@ -241,7 +241,8 @@ TEST(HiddenObjectKindsScreen, TheSecondPassPlaysTheGoldRushBehindItsStartPopupAn
         // The game menu's and the lose popup's gold frames at their top edge.
         const IRect popupEdge(450, 232, 150, 14);
         EXPECT_LT(CountPixels(outcome.captured[1], popupEdge, KindsGolden), 50);
-        EXPECT_GT(CountPixels(outcome.captured[2], popupEdge, KindsGolden), 600);
+        // The game menu's board is taller: its top edge stands higher.
+        EXPECT_GT(CountPixels(outcome.captured[2], IRect(450, 194, 150, 8), KindsGolden), 600);
         EXPECT_GT(CountPixels(outcome.captured[3], popupEdge, KindsGolden), 600);
 
         const std::string log = TestSupport::ReadWholeFile(copy.File("home/Tolmane/Velmorrand/log.htm"));

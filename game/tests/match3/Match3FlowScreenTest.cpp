@@ -140,8 +140,9 @@ std::function<bool(IPoint&)> PopupButton(const std::string& layer, const std::st
 const auto kLosePopupRestart = PopupButton("LoseLifePopupLayer", "LoseLifePopupWidget", "LoseLifePopupRestart");
 const auto kLosePopupExit = PopupButton("LoseLifePopupLayer", "LoseLifePopupWidget", "LoseLifePopupExitToTank");
 const auto kRelaxPopupCancel = PopupButton("PopupGroupLayer", "PopupGroupWidget", "CheckRelaxPopupCancle");
-const auto kMenuContinue = PopupButton("GameMenuPopupLayer", "GameMenuPopupWidget", "GameMenuPopupContinue");
-const auto kMenuExit = PopupButton("GameMenuPopupLayer", "GameMenuPopupWidget", "GameMenuPopupExit");
+const auto kMenuContinue = PopupButton("GameMenuPopupLayer", "GameMenuPopupWidget", "GameMenuPopupOk");
+const auto kMenuExit = PopupButton("GameMenuPopupLayer", "GameMenuPopupWidget", "GameMenuPopupExitToTank");
+const auto kMenuRestart = PopupButton("GameMenuPopupLayer", "GameMenuPopupWidget", "GameMenuPopupRestart");
 
 template <class PanelType>
 std::function<bool(IPoint&)> PanelButtonTarget()
@@ -362,7 +363,7 @@ TEST(Match3FlowScreen, TheEyeHidesTheBoardAndTheMenuOpensByButtonAndEscapeAndIts
                              }});
         // The menu button opens the menu; its Continue closes it.
         PointAndClick(app, Always, PanelButtonTarget<Match3MenuPanel>());
-        app.steps.push_back({[] { return OpenPopupButton("GameMenuPopupLayer", "GameMenuPopupWidget", "GameMenuPopupContinue"); },
+        app.steps.push_back({[] { return OpenPopupButton("GameMenuPopupLayer", "GameMenuPopupWidget", "GameMenuPopupOk"); },
                              [&] {
                                  menuByButton = true;
                                  app.capture = true;
@@ -404,6 +405,55 @@ TEST(Match3FlowScreen, TheEyeHidesTheBoardAndTheMenuOpensByButtonAndEscapeAndIts
         EXPECT_EQ(moneyFound, moneyLeft);
         ASSERT_EQ(app.captured.size(), 1u);
         KeepPicture(app.captured[0], "match3-game-menu.png");
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
+    });
+}
+
+// The in-game menu holds the level's clock while it is open; its Ok lets the
+// clock run again, and its Restart plays the level again from its limit.
+TEST(Match3FlowScreen, TheMenuHoldsTheClockItsOkLetsItRunAndItsRestartReplaysTheLevelFromItsLimit)
+{
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
+        DrivenGameApplication app(30 * 120);
+        app.fixedStep = 1.0f / 30.0f;
+        float opened = -1.0f, afterFiveSeconds = -2.0f, running = -1.0f, restarted = -1.0f, limit = -2.0f;
+        int mark = 0;
+        auto timeLeft = [] { return ScreenField()->timerPanel->GetTimeLeft(); };
+        PlayFromMainMenu(app, copy, QuietPlayer);
+        app.steps.push_back({BoardReady, DragHintMove});
+        app.steps.push_back({[] { return ScreenField()->levelChipsDestroyed > 0 && BoardReady(); },
+                             [] { PressKey(27, 27); }});
+        app.steps.push_back({[] { return LayerSettled("GameMenuPopupLayer"); }, [&] {
+                                 opened = timeLeft();
+                                 mark = app.frame;
+                             }});
+        app.steps.push_back({[&] { return app.frame >= mark + 150; }, [&] { afterFiveSeconds = timeLeft(); }});
+        PointAndClick(app, Always, kMenuContinue);
+        app.steps.push_back({[] { return LayerSettled(RifGameFieldWidget::kLayerName); }, [&] { mark = app.frame; }});
+        app.steps.push_back({[&] { return app.frame >= mark + 30; }, [&] {
+                                 running = timeLeft();
+                                 PressKey(27, 27);
+                             }});
+        app.steps.push_back({[] { return LayerSettled("GameMenuPopupLayer"); }, [] {}});
+        PointAndClick(app, Always, kMenuRestart);
+        // The restarted level has no cleared chips yet.
+        app.steps.push_back({[] {
+                                 return LayerSettled(RifGameFieldWidget::kLayerName) &&
+                                        ScreenField()->levelChipsDestroyed == 0 && BoardReady();
+                             },
+                             [&] {
+                                 restarted = timeLeft();
+                                 limit = float(ScreenField()->playerTime);
+                                 app.Stop();
+                             }});
+        app.Start(false);
+        app.MainLoop();
+        app.Shutdown();
+
+        EXPECT_GT(opened, 0.0f);
+        EXPECT_FLOAT_EQ(afterFiveSeconds, opened) << "five seconds under the menu";
+        EXPECT_LT(running, opened - 0.5f) << "the clock runs after Ok";
+        EXPECT_FLOAT_EQ(restarted, limit) << "the restarted level starts from its limit";
         EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
     });
 }

@@ -42,7 +42,7 @@ TEST(SavedFieldScreen, TheMenusExitKeepsTheUnfinishedLevelAndTheNextVisitRestore
                                  field->clockHeld = false;
                                  field->moneyPanel->AddMoney(30);
                                  left = Colours(*field);
-                                 Core::LuaDoString("GameMenuPopupLayerFunc(Message(\"GameMenuPopupExit\", \"up\"))");
+                                 Core::LuaDoString("GameMenuPopupLayerFunc(Message(\"GameMenuPopupExitToTank\", \"up\"))");
                                  saved = gameInfo.GetActivePlayerInfo()->savedLevel.IsSaved();
                                  field->AcceptMessage(Message("Reload"));
                                  found = Colours(*field);
