@@ -9,7 +9,9 @@
 #include "popups/PrequelPanel.h"
 #include "popups/PriceErrorPopupWidget.h"
 #include "popups/Quillar3DPanel.h"
+#include "popups/ScreensaverOptionsWidget.h"
 #include "popups/SellFishPopupWidget.h"
+#include "popups/TrophiesPopupWidget.h"
 #include "state/GameInfo.h"
 #include "widgets/PanelMakers.h"
 
@@ -65,5 +67,8 @@ void RegisterPopupsTypes()
     Core::RegisterWidgetType("ChangePlayerPopupWidget", &ChangePlayerPopupWidget::Create);
     Core::RegisterWidgetType("SellFishPopupWidget", &SellFishPopupWidget::Create);
     Core::RegisterWidgetType("PriceErrorPopupWidget", &PriceErrorPopupWidget::Create);
+    // The screensaver options and trophies popups.
+    Core::RegisterWidgetType("ScreensaverOptionsWidget", &ScreensaverOptionsWidget::Create);
+    Core::RegisterWidgetType("TrophiesPopupWidget", &TrophiesPopupWidget::Create);
     RegisterMainMenuPanels();
 }
