@@ -119,7 +119,6 @@ end
 -- yet: the request is noted in the log, and nothing opens.
 local laterScreens = {
     OptionsPopupLayer = true,
-    ScreensaverOptionsLayer = true,
 }
 
 function TankLayerHandler(message)
@@ -136,6 +135,8 @@ function TankLayerHandler(message)
         -- The extras and more-games screens (ExtrasLayer.lua names a
         -- function after each message).
         TankWidgetFunc(message)
+    elseif message:is("ScreensaverOptionsLayer", "Init") then
+        ScreensaverOptionsLayerFunc(message)  -- the menu's screensaver button
     elseif message:is("ChangePlayerPopupLayer", "Init") then
         ChangePlayerPopupLayerFunc(message)  -- the menu's welcome line
     elseif message:is("PopupGroupLayer", "Init") and

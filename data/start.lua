@@ -51,6 +51,10 @@ GUI:LoadLayers("BackgroundUpgradeBuyPopupLayer.xml")
 GUI:LoadLayers("ChangePlayerPopupLayer.xml")
 GUI:LoadLayers("SellFishPopupLayer.xml")
 GUI:LoadLayers("PriceErrorPopupLayer.xml")
+-- The screensaver options popup (the options' and the menu's Screensaver
+-- buttons) and the trophies popup (the tank screen's trophies button).
+GUI:LoadLayers("ScreensaverOptionsLayer.xml")
+GUI:LoadLayers("TrophiesPopupLayer.xml")
 
 -- Called as the load screen starts its closing zoom: the menu goes on top
 -- of it, under the zoom, which the load screen draws over every layer until

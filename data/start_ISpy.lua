@@ -57,3 +57,7 @@ GUI:LoadLayers("ISpyHelpLayer.xml")
 GUI:LoadLayers("ChangePlayerPopupLayer.xml")
 GUI:LoadLayers("SellFishPopupLayer.xml")
 GUI:LoadLayers("PriceErrorPopupLayer.xml")
+-- The screensaver options popup (the options' and the menu's Screensaver
+-- buttons) and the trophies popup (the tank screen's trophies button).
+GUI:LoadLayers("ScreensaverOptionsLayer.xml")
+GUI:LoadLayers("TrophiesPopupLayer.xml")

@@ -166,7 +166,7 @@ GUI::Widget* TrophiesPopupWidget::Create(const Xml::TiXmlElement& element)
 void TrophiesPopupWidget::MakeTarget()
 {
     if (!listTarget && Render::device)
-        listTarget = Render::device->CreateRenderTarget(kTargetWidth, kTargetHeight, true, false, false);
+        listTarget = Render::device->CreateRenderTarget(kTargetWidth, kTargetHeight, false, false, false);
 }
 
 void TrophiesPopupWidget::ReleaseTarget()
