@@ -21,9 +21,9 @@ namespace {
 constexpr char kScreensaverOptionsLayer[] = "ScreensaverOptionsLayer";
 constexpr char kScreensaverOptionsElement[] = "SSOptionsPopup";
 constexpr char kEnableScreensaverOption[] = "OptionsEnableScreensaver";
-constexpr char kPreviewNameFont[] = "Floraless15_white";
+constexpr char kScreensaverPreviewNameFont[] = "Floraless15_white";
 // The picture shows its texture's rows from this fraction of the height up.
-constexpr float kPreviewPictureFirstRow = 0.2f;
+constexpr float kScreensaverPreviewFirstRow = 0.2f;
 
 }  // namespace
 
@@ -211,7 +211,7 @@ void ScreensaverOptionsWidget::DrawPreview(const ScreensaverTankPreview& preview
     if (preview.picture) {
         FRect place(corner.x + kPictureInsetX, corner.x + kPictureInsetX + kPictureWidth, corner.y + kPictureInsetY,
                     corner.y + kPictureInsetY + kPictureHeight);
-        FRect rows(0.0f, 1.0f, kPreviewPictureFirstRow, 1.0f);
+        FRect rows(0.0f, 1.0f, kScreensaverPreviewFirstRow, 1.0f);
         preview.picture->ScaleUVRect(place, rows);
         preview.picture->DrawRectFUV(place.xStart, place.yStart, place.xEnd - place.xStart, place.yEnd - place.yStart,
                                      rows);
@@ -221,7 +221,7 @@ void ScreensaverOptionsWidget::DrawPreview(const ScreensaverTankPreview& preview
     if (preview.selected && highlight)
         highlight->DrawF(corner - FPoint(6.0f, 7.0f));
     const float frameWidth = frame ? float(frame->GetImageRect().width) : 0.0f;
-    Render::BindFont(kPreviewNameFont);
+    Render::BindFont(kScreensaverPreviewNameFont);
     Render::PrintStringF(corner.x + frameWidth / 2.0f, corner.y + kNameY, preview.tankName, 1.0f,
                          Render::AlignCenter, true);
 }

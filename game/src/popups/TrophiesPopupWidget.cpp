@@ -29,18 +29,18 @@ namespace {
 using TrophiesNode = rapidxml::xml_node<char>;
 
 constexpr char kTrophiesLayer[] = "TrophiesPopupLayer";
-constexpr char kPageNames[2][13] = {"Achievements", "Statistics"};
+constexpr char kTrophiesPageNames[2][13] = {"Achievements", "Statistics"};
 constexpr int kTrophiesTopRow = 589;      // the target's y of the first row's top
 constexpr int kTrophiesRowWidth = 735;    // statistics rows
 constexpr int kTrophiesStripWidth = 720;  // achievement strips
 constexpr int kTrophiesStripHeight = 118;
-constexpr int kTrackHotLeft = 2;
-constexpr int kTrackHotRight = 16;
-constexpr int kTrackHotHeight = 570;
-constexpr int kChipFlareFirstFrame = 36;
-constexpr int kChipFlareLastFrame = 71;
-constexpr float kChipPause = 5.0f;
-constexpr float kChipPauseSpread = 3.0f;
+constexpr int kTrophiesTrackHotLeft = 2;
+constexpr int kTrophiesTrackHotRight = 16;
+constexpr int kTrophiesTrackHotHeight = 570;
+constexpr int kTrophiesChipFlareFirstFrame = 36;
+constexpr int kTrophiesChipFlareLastFrame = 71;
+constexpr float kTrophiesChipPause = 5.0f;
+constexpr float kTrophiesChipPauseSpread = 3.0f;
 
 const TrophiesNode* TrophiesChild(const TrophiesNode* node, const char* name)
 {
@@ -146,9 +146,9 @@ TrophiesPopupWidget::TrophiesPopupWidget(const std::string& name_, const Xml::Ti
                 Core::resourceManager.GetTexture("AchievementsStatsPageBack", true)},
       coinTexture(Core::resourceManager.GetTexture("TrophiesCoin", true))
 {
-    pageButtons[0] = std::make_shared<UsualButton>(kPageNames[0], IPoint(186, 643), 3.0f, "AchievementsAchievePage",
+    pageButtons[0] = std::make_shared<UsualButton>(kTrophiesPageNames[0], IPoint(186, 643), 3.0f, "AchievementsAchievePage",
                                                    true, -1);
-    pageButtons[1] = std::make_shared<UsualButton>(kPageNames[1], IPoint(569, 643), 3.0f, "AchievementsStatsPage",
+    pageButtons[1] = std::make_shared<UsualButton>(kTrophiesPageNames[1], IPoint(569, 643), 3.0f, "AchievementsStatsPage",
                                                    true, -1);
     pageButtons[0]->Disable();
 }
@@ -193,7 +193,7 @@ void TrophiesPopupWidget::OpenPopup(const Message& message)
     PopupGroupWidget::OpenPopup(message);
     if (!isActive)
         return;
-    CountStat(std::string("Show_TrophyWidget:") + kPageNames[page]);
+    CountStat(std::string("Show_TrophyWidget:") + kTrophiesPageNames[page]);
     const PopupsFileElement popup(popupName, "TrophiesPopupWidget");
     if (!popup.Get())
         return;
@@ -293,8 +293,8 @@ void TrophiesPopupWidget::LoadChipAnimation(int type)
     }
     Core::resourceManager.UploadGroup("Match3Chip" + std::to_string(type));
     chipAnimation->Play(false);
-    chipAnimation->SetFirstFrame(kChipFlareFirstFrame);
-    chipAnimation->SetLastFrame(kChipFlareLastFrame);
+    chipAnimation->SetFirstFrame(kTrophiesChipFlareFirstFrame);
+    chipAnimation->SetLastFrame(kTrophiesChipFlareLastFrame);
     chipAnimation->SetLooped(false);
 }
 
@@ -308,9 +308,9 @@ void TrophiesPopupWidget::AcceptMessage(const Message& message)
         MakeTarget();
     } else if (message.is("Release")) {
         ReleaseTarget();
-    } else if (message.is(kPageNames[0], "up")) {
+    } else if (message.is(kTrophiesPageNames[0], "up")) {
         ShowPage(0);
-    } else if (message.is(kPageNames[1], "up")) {
+    } else if (message.is(kTrophiesPageNames[1], "up")) {
         ShowPage(1);
     }
 }
@@ -320,7 +320,7 @@ void TrophiesPopupWidget::ShowPage(int shown)
     pageButtons[std::size_t(shown)]->Disable();
     pageButtons[std::size_t(1 - shown)]->Enable(ScrollListParts::MousePosition());
     page = shown;
-    CountStat(std::string("ButtonClick_") + kPageNames[shown]);
+    CountStat(std::string("ButtonClick_") + kTrophiesPageNames[shown]);
 }
 
 IPoint TrophiesPopupWidget::ThumbCorner() const
@@ -331,7 +331,7 @@ IPoint TrophiesPopupWidget::ThumbCorner() const
 bool TrophiesPopupWidget::OnScrollControl(const IPoint& point) const
 {
     const IPoint d(point.x - trackPos.x, point.y - trackPos.y);
-    if (d.x >= kTrackHotLeft && d.x <= kTrackHotRight && d.y > 0 && d.y < kTrackHotHeight)
+    if (d.x >= kTrophiesTrackHotLeft && d.x <= kTrophiesTrackHotRight && d.y > 0 && d.y < kTrophiesTrackHotHeight)
         return true;
     const IPoint thumb = ThumbCorner();
     return thumbTexture && thumbTexture->IsOpaqueAt(IPoint(point.x - thumb.x, point.y - thumb.y));
@@ -392,7 +392,7 @@ void TrophiesPopupWidget::UpdateTopPopup(float dt)
         chipTimer -= dt;
         if (chipTimer < 0.0f) {
             chipAnimation->Play(true);
-            chipTimer = kChipPause + kChipPauseSpread * float(std::rand()) / 32768.0f;
+            chipTimer = kTrophiesChipPause + kTrophiesChipPauseSpread * float(std::rand()) / 32768.0f;
         }
         chipAnimation->Update(dt);
     }
