@@ -120,6 +120,7 @@ end
 -- yet: the request is noted in the log, and nothing opens.
 local laterScreens = {
     ScreensaverOptionsLayer = true,
+    OptionsPopupLayer = true,
 }
 
 function TankLayerHandler(message)
@@ -138,6 +139,8 @@ function TankLayerHandler(message)
         TankWidgetFunc(message)
     elseif message:is("OptionsPopupLayer", "Init") then
         OptionsPopupLayerFunc(message)  -- the menu's options button
+    elseif message:is("ScreensaverOptionsLayer", "Init") then
+        ScreensaverOptionsLayerFunc(message)  -- the menu's screensaver button
     elseif message:is("ChangePlayerPopupLayer", "Init") then
         ChangePlayerPopupLayerFunc(message)  -- the menu's welcome line
     elseif message:is("PopupGroupLayer", "Init") and

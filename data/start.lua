@@ -62,6 +62,10 @@ GUI:LoadLayers("ExperiencePopupLayers.xml")
 GUI:LoadLayers("OptionsPopupLayer.xml")
 Sound:SetSoundVolume(gameInfo:getGlobalInt("OptionsSound", 100))
 Sound:SetMusicVolume(gameInfo:getGlobalInt("OptionsMusic", 100))
+-- The screensaver options popup (the options' and the menu's Screensaver
+-- buttons) and the trophies popup (the tank screen's trophies button).
+GUI:LoadLayers("ScreensaverOptionsLayer.xml")
+GUI:LoadLayers("TrophiesPopupLayer.xml")
 
 -- Called as the load screen starts its closing zoom: the menu goes on top
 -- of it, under the zoom, which the load screen draws over every layer until

@@ -70,3 +70,7 @@ GUI:LoadLayers("ExperiencePopupLayers.xml")
 GUI:LoadLayers("OptionsPopupLayer.xml")
 Sound:SetSoundVolume(gameInfo:getGlobalInt("OptionsSound", 100))
 Sound:SetMusicVolume(gameInfo:getGlobalInt("OptionsMusic", 100))
+-- The screensaver options popup (the options' and the menu's Screensaver
+-- buttons) and the trophies popup (the tank screen's trophies button).
+GUI:LoadLayers("ScreensaverOptionsLayer.xml")
+GUI:LoadLayers("TrophiesPopupLayer.xml")

@@ -39,6 +39,8 @@ mkdir -p "$out"
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 18 txt "$out/Floraless18_gold" 1 F2C24A
 # the time-bonus counter of the match-3 statistics
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 24 txt "$out/Floraless24_white" 1 FFFFFF
+# the tank names under the screensaver options' previews
+"$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 15 txt "$out/Floraless15_white" 1 FFFFFF
 # the fish names over the tank's fish
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 12 txt "$out/Floraless12_green" 1 9CF07A
 # the experience bar: the rank on its star, its total, the rising amounts

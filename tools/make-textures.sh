@@ -444,3 +444,17 @@ captioned_button PopupOptionsButton Options
 captioned_button PopupExitToTankButton "To the tank"
 captioned_button PopupScreensaverButton Screensaver
 captioned_button PopupCreditsButton Credits
+# The screensaver options popup: its board, a preview's frame and the
+# highlight of the chosen one, its preview button; the trophies popup: its
+# frame with the page's window, the two page tabs and buttons (Up, Over,
+# Down), the locked icon, the scroll track and thumb, the progress bar and
+# the stars.
+for svg in SSOptionsPopupBackground SSOptionsPreviewFrame SSOptionsSelectedPreview TrophiesPopupBackground \
+  AchievementsAchievePageBack AchievementsStatsPageBack AchivementsPopupAchivement AchivementsPopupScrollButton \
+  AchievementsPopupScrollBack AchievementsPopupProgressBarBack AchievementsPopupProgressBarFront \
+  AchievementsPopupStar AchievementsPopupEmptyStar; do
+  rsvg-convert -o "$out/$svg.png" "$sources/$svg.svg"
+done
+captioned_button SSOptionsPreviewButton Preview
+captioned_button AchievementsAchievePage Achievements
+captioned_button AchievementsStatsPage Statistics

@@ -18,7 +18,9 @@
 #include "popups/PriceErrorPopupWidget.h"
 #include "popups/Quillar3DPanel.h"
 #include "popups/RankUpPopupWidget.h"
+#include "popups/ScreensaverOptionsWidget.h"
 #include "popups/SellFishPopupWidget.h"
+#include "popups/TrophiesPopupWidget.h"
 #include "state/GameInfo.h"
 #include "widgets/PanelMakers.h"
 
@@ -82,6 +84,9 @@ void RegisterPopupsTypes()
     // The options popup and the in-game menu, each over its popup aquarium.
     Core::RegisterWidgetType("OptionsPopupWidget", &OptionsPopupWidget::Create);
     Core::RegisterWidgetType("GameMenuPopupWidget", &GameMenuPopupWidget::Create);
+    // The screensaver options and trophies popups.
+    Core::RegisterWidgetType("ScreensaverOptionsWidget", &ScreensaverOptionsWidget::Create);
+    Core::RegisterWidgetType("TrophiesPopupWidget", &TrophiesPopupWidget::Create);
     RegisterMainMenuPanels();
     // The cup award and the bonus-levels screen.
     Core::RegisterWidgetType("CupWidget", &CupWidget::Create);

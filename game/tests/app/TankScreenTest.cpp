@@ -1956,3 +1956,125 @@ TEST(TankScreen, TheFreeItemOfferedByTheStoreIsPlacedFromDesignModeAndKeptInTheT
     LookAtTheTankInTheNextRun(source, [] { EXPECT_NE(ShownDecoration("Farm_Mill"), nullptr); });
     std::filesystem::remove_all(kept);
 }
+
+namespace {
+
+// The trophies button of the HUD (Panels.xml "trophies2"); the trophies
+// popup is centred: its page window spans (140, 44) to (883, 643), its
+// "Statistics" button stands at (669, 657) and its Ok at (840, 714).
+const IPoint kTrophiesHudButton(150, 730);
+const IPoint kTrophiesStatisticsButton(669, 657);
+const IPoint kTrophiesOk(840, 714);
+const IRect kTrophiesPage(140, 44, 743, 599);
+// The centred screensaver options popup's Preview and Ok buttons.
+const IPoint kScreensaverPreviewButton(552, 259);
+const IPoint kScreensaverOk(692, 259);
+
+// A popup layer on the screen whose widget has stopped growing.
+std::function<bool()> PopupShown(const char* layer, const char* widget, int& since, DrivenGameApplication& app)
+{
+    return [layer, widget, &since, &app] {
+        const PopupGroupWidget* popup =
+            Core::screen.IsLayerOnScreen(layer)
+                ? dynamic_cast<PopupGroupWidget*>(Core::guiManager.getLayer(layer)->getWidget(widget))
+                : nullptr;
+        if (!popup || !popup->IsActive() || popup->GetAppearance() < 1.0f) {
+            since = app.frame;
+            return false;
+        }
+        return app.frame >= since + 10;
+    };
+}
+
+// Leaves the game the way the exit popup's Ok does.
+void QuitFromTank()
+{
+    Message quit("Close", "ExitPopup");
+    quit.getVariables().setString("result", "Ok");
+    ShownTankWidget()->AcceptMessage(quit);
+}
+
+// The tank screen's trophies button opens the trophies popup on its
+// achievements page; a click on "Statistics" shows the other page in the
+// window; its Ok closes it. The screensaver options, asked for as the menu's
+// screensaver button asks, preview the first tank as the screensaver (a
+// click ends the preview) and store the choice with their Ok in the
+// per-user "GameInfo.xml".
+TEST(TankScreen, TheTrophiesPopupChangesItsPageAndTheScreensaverOptionsStoreTheirChoice)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    TestSupport::TempDir copy;
+    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
+
+    RunOnCopy(copy, [&] {
+        TestSupport::ScopedEnvironment configuration;
+        configuration.Set("XDG_CONFIG_HOME", copy.File("config"));
+        DrivenGameApplication app(30 * 90);
+        app.fixedStep = kStep;
+        int mark = 0;
+        int since = 0;
+        bool previewShown = false;
+        OpenAquarium(app, copy, true);
+        app.steps.push_back({SettledIn(app, mark, "Tank"), [] {
+                                 gameInfo.IncreaseStat("ChipType3", 5);  // the favourite chip's flare shows
+                                 gameInfo.IncreaseStat("TotalGameTime", 90061);
+                                 Click(kTrophiesHudButton);
+                             }});
+        app.steps.push_back({PopupShown("TrophiesPopupLayer", "TrophiesPopupWidget", since, app), [&] {
+                                 app.capture = true;
+                                 Click(kTrophiesStatisticsButton);
+                             }});
+        app.steps.push_back({[&] { return app.frame >= since + 30; },
+                             [&] {
+                                 app.capture = true;
+                                 Click(kTrophiesOk);
+                             }});
+        app.steps.push_back({[] { return !Core::screen.IsLayerOnScreen("TrophiesPopupLayer"); },
+                             [] {
+                                 Message request("ScreensaverOptionsLayer", "Init");
+                                 request.getVariables().setString("name", "SSOptionsPopup");
+                                 request.getVariables().setString("callingLayerName", "TankLayer");
+                                 request.getVariables().setString("callingWidgetName", "TankWidget");
+                                 Core::messageManager.putMessage(request);
+                             }});
+        app.steps.push_back({PopupShown("ScreensaverOptionsLayer", "ScreensaverOptionsWidget", since, app), [&] {
+                                 app.capture = true;
+                                 Click(kScreensaverPreviewButton);
+                             }});
+        app.steps.push_back({[&] {
+                                 if (!Core::screen.IsLayerOnScreen("ScreensaverLayer"))
+                                     since = app.frame;
+                                 return app.frame >= since + 60;
+                             },
+                             [&] {
+                                 previewShown = true;
+                                 app.capture = true;
+                                 Click(IPoint(512, 500));
+                             }});
+        app.steps.push_back({[] { return !Core::screen.IsLayerOnScreen("ScreensaverLayer"); },
+                             [] { Click(kScreensaverOk); }});
+        app.steps.push_back({[] { return !Core::screen.IsLayerOnScreen("ScreensaverOptionsLayer"); },
+                             [] { QuitFromTank(); }});
+        app.Start(false);
+        app.MainLoop();
+        app.Shutdown();
+
+        ASSERT_EQ(app.captured.size(), 4u);
+        KeepPicture(app.captured[0], "TrophiesAchievements.png");
+        KeepPicture(app.captured[1], "TrophiesStatistics.png");
+        KeepPicture(app.captured[2], "ScreensaverOptions.png");
+        KeepPicture(app.captured[3], "ScreensaverPreview.png");
+        EXPECT_GT(DifferingIn(app.captured[0], app.captured[1], kTrophiesPage), 20000)
+            << "the statistics page replaces the achievements in the window";
+        EXPECT_TRUE(previewShown);
+        const std::string saved = TestSupport::ReadWholeFile(copy.File("home") + "/GameInfo.xml");
+        const std::size_t choice = saved.find("<Screensaver ");
+        ASSERT_NE(choice, std::string::npos);
+        EXPECT_NE(saved.find("id=\"1\"", choice), std::string::npos) << saved.substr(choice, 80);
+        EXPECT_EQ(saved.find("player=\"\"", choice), std::string::npos) << saved.substr(choice, 80);
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
+    });
+}
+
+}  // namespace
