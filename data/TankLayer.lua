@@ -116,13 +116,6 @@ local function ShowTankHelp()
     ShowHelp()
 end
 
--- Popups and screens the main menu asks for that this game does not show
--- yet: the request is noted in the log, and nothing opens.
-local laterScreens = {
-    ScreensaverOptionsLayer = true,
-    OptionsPopupLayer = true,
-}
-
 function TankLayerHandler(message)
     if message:is("Layer") then
         return
@@ -130,9 +123,6 @@ function TankLayerHandler(message)
         if message:getData() == "-112" then
             ShowTankHelp()
         end
-    elseif message:getData() == "Init" and laterScreens[message:getPublisher()] then
-        WriteMessageToLog("TankLayer: no screen answers " .. message:getPublisher() .. " (" ..
-                          message:getVariables():getString("name") .. ") yet")
     elseif message:is("ShowExtras") or message:is("ShowMTG") then
         -- The extras and more-games screens (ExtrasLayer.lua names a
         -- function after each message).

@@ -1,11 +1,14 @@
 // End-to-end check of the credits: the game runs on a copy of data/ with
-// fixed frame steps; a new player opens the aquarium, its extras screen and
-// there the credits button. The credits show the tank and letters arriving;
-// after the first page's time its letters leave and the second page's
-// arrive; a click closes the screen and releases its resource group.
+// fixed frame steps; a new player opens the aquarium, then the credits from
+// its extras screen's credits button or from the options popup's Credits
+// button. The credits show the tank and letters arriving; after the first
+// page's time its letters leave and the second page's arrive; a click
+// closes the screen, which releases its resource group and shows again what
+// lay under it.
 
 #include "common/UserDataFolder.h"
 #include "core/math/Random.h"
+#include "core/messages/MessageManagerImpl.h"
 #include "core/script/LuaRuntime.h"
 #include "extras/CreditsWidget.h"
 #include "fixtures/DrivenGameApplication.h"
@@ -13,13 +16,18 @@
 #include "gui/GUIManager.h"
 #include "gui/Layer.h"
 #include "gui/ScreenImpl.h"
+#include "popups/MainMenuButtonPanels.h"
 #include "state/GameInfo.h"
 #include "support/TempDir.h"
 #include "tankscreen/TankWidget.h"
+#include "widgets/Button.h"
+#include "widgets/Popup.h"
+#include "widgets/PopupGroupWidget.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,11 +61,45 @@ int DifferingPixels(const std::vector<std::uint32_t>& a, const std::vector<std::
     return count;
 }
 
-}  // namespace
-
-TEST(CreditsScreen, TheExtrasCreditsButtonShowsTheTankAndTheLettersOfPageAfterPageUntilAClickClosesIt)
+// The options popup, fully shown, on screen.
+bool OptionsPopupOnScreen()
 {
-    RunGameOnDataCopy([](const TestSupport::TempDir& copy) {
+    if (!Core::screen.IsLayerOnScreen("OptionsPopupLayer"))
+        return false;
+    auto* options = dynamic_cast<PopupGroupWidget*>(
+        Core::guiManager.getLayer("OptionsPopupLayer")->getWidget("OptionsPopupWidget"));
+    return options && options->IsActive() && options->GetAppearance() >= 1.0f;
+}
+
+// A point on the fully shown options popup's Credits button; x -1 before.
+IPoint OptionsCreditsButton()
+{
+    if (!OptionsPopupOnScreen())
+        return IPoint(-1, -1);
+    auto* options = dynamic_cast<PopupGroupWidget*>(
+        Core::guiManager.getLayer("OptionsPopupLayer")->getWidget("OptionsPopupWidget"));
+    long sumX = 0, sumY = 0, hits = 0;
+    for (const auto& button : options->GetPopups().back()->GetButtons())
+        for (int y = 0; y < 768 && button->GetName() == "OptionsPopupCredits"; y += 4)
+            for (int x = 0; x < 1024; x += 4)
+                if (button->HitTest(IPoint(x, y))) {
+                    sumX += x;
+                    sumY += y;
+                    ++hits;
+                }
+    return hits > 0 ? IPoint(int(sumX / hits), int(sumY / hits)) : IPoint(-1, -1);
+}
+
+// How a run reaches the credits from the tank screen, and what shows again
+// once they are closed.
+struct CreditsEntry {
+    std::function<void(DrivenGameApplication& app)> open;
+    std::function<bool()> shownAfterClosing;
+};
+
+void RunCredits(const CreditsEntry& entry)
+{
+    RunGameOnDataCopy([&entry](const TestSupport::TempDir& copy) {
         std::vector<std::vector<std::uint32_t>> captured;
         int shownAt = 0;
         int firstPageWhenSecondCame = -1;
@@ -74,9 +116,7 @@ TEST(CreditsScreen, TheExtrasCreditsButtonShowsTheTankAndTheLettersOfPageAfterPa
                                      Core::SeedRand(12);
                                      Core::LuaDoString("MainMenuHandler(Message(\"Aquarium\", \"press\"))");
                                  }});
-            app.steps.push_back({[] { return ShownLayer("TankLayer") && TankWidget::currentWidgetState == "Tank"; },
-                                 [] { Core::LuaDoString("ExtrasLayerFunc(Message(\"ShowExtras\"))"); }});
-            app.steps.push_back({[] { return ShownLayer("ExtrasLayer"); }, [] { Click(kCreditsButton); }});
+            entry.open(app);
             app.steps.push_back({[] { return ShownLayer("CreditsLayer"); }, [&] {
                                      shownAt = app.frame;
                                      app.capture = true;
@@ -89,7 +129,7 @@ TEST(CreditsScreen, TheExtrasCreditsButtonShowsTheTankAndTheLettersOfPageAfterPa
                                  }});
             app.steps.push_back({[&] { return app.frame >= shownAt + 30 * 12; }, [&] { app.capture = true; }});
             app.steps.push_back({[&] { return !app.capture; }, [] { Click(IPoint(512, 200)); }});
-            app.steps.push_back({[] { return ShownLayer("ExtrasLayer"); }, [&] {
+            app.steps.push_back({[&] { return entry.shownAfterClosing(); }, [&] {
                                      closed = true;
                                      app.Stop();
                                  }});
@@ -110,4 +150,28 @@ TEST(CreditsScreen, TheExtrasCreditsButtonShowsTheTankAndTheLettersOfPageAfterPa
         EXPECT_NE(log.find("CreditsWidget: released the group ForgottenLegend"), std::string::npos);
         EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
     });
+}
+
+}  // namespace
+
+TEST(CreditsScreen, TheExtrasCreditsButtonShowsTheTankAndTheLettersOfPageAfterPageUntilAClickClosesIt)
+{
+    RunCredits({[](DrivenGameApplication& app) {
+                    app.steps.push_back({[] { return ShownLayer("TankLayer") && TankWidget::currentWidgetState == "Tank"; },
+                                         [] { Core::LuaDoString("ExtrasLayerFunc(Message(\"ShowExtras\"))"); }});
+                    app.steps.push_back({[] { return ShownLayer("ExtrasLayer"); }, [] { Click(kCreditsButton); }});
+                },
+                [] { return ShownLayer("ExtrasLayer"); }});
+}
+
+TEST(CreditsScreen, TheOptionsPopupsCreditsButtonShowsTheCreditsOverThePopupUntilAClickClosesThem)
+{
+    RunCredits({[](DrivenGameApplication& app) {
+                    app.steps.push_back(
+                        {[] { return ShownLayer("TankLayer") && TankWidget::currentWidgetState == "Tank"; },
+                         [] { Core::messageManager.putMessage(MainMenuPopupRequest("OptionsPopupLayer", "OptionsPopup")); }});
+                    app.steps.push_back({[] { return OptionsCreditsButton().x >= 0; },
+                                         [] { Click(OptionsCreditsButton()); }});
+                },
+                [] { return OptionsPopupOnScreen() && !Core::screen.IsLayerOnScreen("CreditsLayer"); }});
 }
