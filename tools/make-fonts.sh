@@ -39,8 +39,6 @@ mkdir -p "$out"
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 18 txt "$out/Floraless18_gold" 1 F2C24A
 # the time-bonus counter of the match-3 statistics
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 24 txt "$out/Floraless24_white" 1 FFFFFF
-# the tank names under the screensaver options' previews
-"$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 15 txt "$out/Floraless15_white" 1 FFFFFF
 # the fish names over the tank's fish
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 12 txt "$out/Floraless12_green" 1 9CF07A
 # the experience bar: the rank on its star, its total, the rising amounts
@@ -59,7 +57,8 @@ mkdir -p "$out"
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 12 txt "$out/plainsans" 1 FFFFFF
 # the hidden-object editor's property names and object list (dark on their light panels)
 "$work/FontTool" "$dejavu/DejaVuSans.ttf" 11 txt "$out/EditorFont" 1 1A2A6A
-# the other games' offers: the free item's name and amounts, the coins offer's expiry line
+# the other games' offers (the free item's name and amounts, the coins
+# offer's expiry line) and the tank names under the screensaver options' previews
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 18 txt "$out/Floraless18" 1 FFF2C0
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 15 txt "$out/Floraless15_white" 1 FFFFFF
 # the cup award's fish line, the bonus-levels screen's star total and the
