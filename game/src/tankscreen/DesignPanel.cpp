@@ -16,7 +16,9 @@
 #include "state/TankScreenLink.h"
 #include "tankscreen/DecorationBookmarkElement.h"
 #include "tankscreen/PanelPictures.h"
+#include "widgets/SmoothChangableFloat.h"
 #include "widgets/SmoothInsertableList.h"
+#include "widgets/TextPrinter.h"
 #include "widgets/UsualButton.h"
 
 #include <algorithm>
