@@ -310,12 +310,7 @@ bool IsShellPink(int r, int g, int b)
 
 TEST(TankScreen, TheDeveloperKeysCoinsAndDroppedShellsLieOnTheFloorAndAreCollectedInTime)
 {
-    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    TestSupport::TempDir copy;
-    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
-
-    RunOnCopy(copy, [&] {
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
         DrivenGameApplication app(30 * 60);
         app.fixedStep = kStep;
         int dropFrame = -1;
@@ -405,12 +400,7 @@ void PostMouseMove(const IPoint& point)
 
 TEST(TankScreen, MouseMovesCollectDroppedStarsAndCoinsAndADragRipplesTheWater)
 {
-    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    TestSupport::TempDir copy;
-    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
-
-    RunOnCopy(copy, [&] {
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
         DrivenGameApplication app(30 * 60);
         app.fixedStep = kStep;
         std::vector<IPoint> drops;
@@ -544,12 +534,7 @@ int PlayButtonBlue(const std::vector<std::uint32_t>& picture)
 
 TEST(TankScreen, TheHudComesWithStartItsButtonsOpenDesignAndBackgroundsAndTheEyeHidesIt)
 {
-    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    TestSupport::TempDir copy;
-    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
-
-    RunOnCopy(copy, [&] {
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
         DrivenGameApplication app(30 * 60);
         app.fixedStep = kStep;
         int mark = 0;
@@ -801,12 +786,7 @@ struct FedClick {
 
 TEST(TankScreen, ADecorationIsDraggedResizedAndAnotherSoldThroughTheirPanels)
 {
-    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    TestSupport::TempDir copy;
-    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
-
-    RunOnCopy(copy, [&] {
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
         IPoint rabbitAt, chestAt;
         float rabbitX = 0.0f, movedX = 0.0f;
         bool panelShown = false, grown = false, sold = false, coins = false, gone = false;
@@ -1230,12 +1210,7 @@ std::shared_ptr<ExperienceProgressPanel> ShownExperienceBar()
 // opens the experience popup with what the next rank still needs.
 TEST(TankScreen, ExperienceFillsTheBarTheRankUpPopupPaysItsAwardAndTheBarOpensTheExperiencePopup)
 {
-    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    TestSupport::TempDir copy;
-    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
-
-    RunOnCopy(copy, [&] {
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
         DrivenGameApplication app(30 * 90);
         app.fixedStep = kStep;
         int mark = 0;
@@ -1455,12 +1430,7 @@ bool PopupReady(PopupGroupWidget* group, const char* layerName, const std::strin
 // keeps Bob. After the game ends the saved state holds Bob alone.
 TEST(TankScreen, APlayerIsCreatedFromTheWelcomeLineAndTheOtherDeleted)
 {
-    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    TestSupport::TempDir copy;
-    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
-
-    RunOnCopy(copy, [&] {
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
         DrivenGameApplication app(30 * 90);
         app.fixedStep = kStep;
         int mark = 0;
@@ -1556,12 +1526,7 @@ ChooseTankPanel* ShownTankChooser()
 
 TEST(TankScreen, MyTanksButtonSlidesOutTheChooserWithTheBuyableSecondTankAndItsHideButtonTakesItBack)
 {
-    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    TestSupport::TempDir copy;
-    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
-
-    RunOnCopy(copy, [&] {
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
         DrivenGameApplication app(30 * 60);
         app.fixedStep = kStep;
         int mark = 0;
@@ -1689,12 +1654,7 @@ Fish* FishToSell()
 
 TEST(TankScreen, TheLandingNetSellsAFishAndTheSavedFilesHoldOneFishFewerAndMoreCoins)
 {
-    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    TestSupport::TempDir copy;
-    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
-
-    RunOnCopy(copy, [&] {
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
         std::size_t fishBefore = 0;
         int moneyBefore = -1;
         bool netTaken = false, fishSold = false;
@@ -1804,12 +1764,7 @@ void QuitSaved()
 
 TEST(TankScreen, TheFreeCoinOffersTryOpensItsLinkOnceAndPaysTwoThousandCoins)
 {
-    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    TestSupport::TempDir copy;
-    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
-
-    RunOnCopy(copy, [&] {
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
         TestSupport::ScopedEnvironment environment;
         UseRecordingOpener(copy, environment);
         DrivenGameApplication app(30 * 60);
@@ -2002,12 +1957,7 @@ void QuitFromTank()
 // per-user "GameInfo.xml".
 TEST(TankScreen, TheTrophiesPopupChangesItsPageAndTheScreensaverOptionsStoreTheirChoice)
 {
-    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    TestSupport::TempDir copy;
-    std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
-
-    RunOnCopy(copy, [&] {
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
         TestSupport::ScopedEnvironment configuration;
         configuration.Set("XDG_CONFIG_HOME", copy.File("config"));
         DrivenGameApplication app(30 * 90);
