@@ -66,7 +66,8 @@ set(QUILLAR_TEST_ENV
 # cores end together. A program missing here comes last; only the order
 # depends on it.
 set(QUILLAR_WHOLE_RUN_SECONDS
-  game_app_tests=667
+  game_tankapp_tests=660
+  game_app_tests=450
   game_match3_tests=603
   showcase_tests=416
   game_hiddenobject_tests=351

@@ -241,8 +241,9 @@ TEST(TankScreen, TheNewPlayersFishSwimEatTheDroppedFoodGrowAndAreBackInTheNextRu
         for (const std::string& record : records) {
             EXPECT_GT(Attribute(record, "age"), 0.0f) << record;
             satietyRisen = satietyRisen || Attribute(record, "satiety") > 2.5f;
-            if (record.find("name=\"angelfish\"") != std::string::npos)
+            if (record.find("name=\"angelfish\"") != std::string::npos) {
                 EXPECT_EQ(Attribute(record, "stage"), 1.0f) << record;
+            }
         }
         EXPECT_TRUE(satietyRisen);
         EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
