@@ -32,10 +32,17 @@ constexpr const char* kTankStates[] = {"panelOnScreen", "inventar", "background"
 const std::pair<const char*, const char*> kTankCoveringMessages[] = {
     {"store", "up"}, {"ExperienceProgressPanelClick", nullptr}, {"RankUpPopupLayer", "Init"},
     {"SellFishPopup", "up"}, {"WidgetOnScreen", nullptr}};
-// The covering panel went away.
+// The covering panel went away. The experience and rank-up popups each have a
+// second form (a rank that unlocks nothing), which uncovers the tank as well.
 const std::pair<const char*, const char*> kTankUncoveringMessages[] = {
-    {"StoreClosing", nullptr},          {"Close", "ExperiencePanelPopup"}, {"RankUpPopupOk", "up"},
-    {"Close", "SellFishPopup"},         {"Close", "FreeItemPopup"},        {"Close", "OtherGamesPopup"}};
+    {"StoreClosing", nullptr},          {"Close", "ExperiencePanelPopup"}, {"Close", "ExperiencePanelPopup2"},
+    {"RankUpPopupOk", "up"},            {"RankUpPopup2Ok", "up"},          {"Close", "SellFishPopup"},
+    {"Close", "FreeItemPopup"},         {"Close", "OtherGamesPopup"}};
+
+bool IsRankUpConfirmation(const Message& message)
+{
+    return message.is("RankUpPopupOk", "up") || message.is("RankUpPopup2Ok", "up");
+}
 
 template <std::size_t N>
 bool MatchesTankMessageRow(const Message& message, const std::pair<const char*, const char*> (&rows)[N])
@@ -152,7 +159,7 @@ bool Tank::AcceptScreenStateMessage(const Message& message)
         EnterScreenState(0);
     } else if (MatchesTankMessageRow(message, kTankUncoveringMessages)) {
         EnterScreenState(4);
-        CallTankScript(message.is("RankUpPopupOk", "up") ? "FishRankUp" : "FishClosePanel");
+        CallTankScript(IsRankUpConfirmation(message) ? "FishRankUp" : "FishClosePanel");
     } else if (message.is("food", "up")) {
         CallTankScript("FishTakeFood");
     } else if (message.is("GetNewAchievment")) {

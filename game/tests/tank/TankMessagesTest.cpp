@@ -43,6 +43,10 @@ TEST_F(TankMessages, ScreenStatesEndTheHandlingAndSetTheTankMode)
         {Message("Close", "ExperiencePanelPopup"), 4, "normal"},
         {Message("RankUpPopupLayer", "Init"), 0, "panelOnScreen"},
         {Message("RankUpPopupOk", "up"), 4, "normal"},
+        {Message("store", "up"), 0, "panelOnScreen"},
+        {Message("RankUpPopup2Ok", "up"), 4, "normal"},
+        {Message("ExperienceProgressPanelClick"), 0, "panelOnScreen"},
+        {Message("Close", "ExperiencePanelPopup2"), 4, "normal"},
         {Message("closeDesignBackgroundMode", "up"), 4, "normal"},
         {Message("OnCloseDesignMode"), 4, "normal"},
     };
