@@ -66,8 +66,8 @@ set(QUILLAR_TEST_ENV
 # cores end together. A program missing here comes last; only the order
 # depends on it.
 set(QUILLAR_WHOLE_RUN_SECONDS
-  game_tankapp_tests=660
-  game_app_tests=450
+  game_tankapp_tests=900
+  game_app_tests=560
   game_match3_tests=603
   showcase_tests=416
   game_hiddenobject_tests=351

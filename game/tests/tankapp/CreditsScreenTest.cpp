@@ -13,6 +13,7 @@
 #include "extras/CreditsWidget.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3ScreenRun.h"
+#include "fixtures/PopupRun.h"
 #include "gui/GUIManager.h"
 #include "gui/Layer.h"
 #include "gui/ScreenImpl.h"
@@ -20,9 +21,6 @@
 #include "state/GameInfo.h"
 #include "support/TempDir.h"
 #include "tankscreen/TankWidget.h"
-#include "widgets/Button.h"
-#include "widgets/Popup.h"
-#include "widgets/PopupGroupWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -61,33 +59,12 @@ int DifferingPixels(const std::vector<std::uint32_t>& a, const std::vector<std::
     return count;
 }
 
-// The options popup, fully shown, on screen.
-bool OptionsPopupOnScreen()
-{
-    if (!Core::screen.IsLayerOnScreen("OptionsPopupLayer"))
-        return false;
-    auto* options = dynamic_cast<PopupGroupWidget*>(
-        Core::guiManager.getLayer("OptionsPopupLayer")->getWidget("OptionsPopupWidget"));
-    return options && options->IsActive() && options->GetAppearance() >= 1.0f;
-}
-
 // A point on the fully shown options popup's Credits button; x -1 before.
 IPoint OptionsCreditsButton()
 {
-    if (!OptionsPopupOnScreen())
+    if (!PopupFullyShown("OptionsPopupLayer", "OptionsPopupWidget"))
         return IPoint(-1, -1);
-    auto* options = dynamic_cast<PopupGroupWidget*>(
-        Core::guiManager.getLayer("OptionsPopupLayer")->getWidget("OptionsPopupWidget"));
-    long sumX = 0, sumY = 0, hits = 0;
-    for (const auto& button : options->GetPopups().back()->GetButtons())
-        for (int y = 0; y < 768 && button->GetName() == "OptionsPopupCredits"; y += 4)
-            for (int x = 0; x < 1024; x += 4)
-                if (button->HitTest(IPoint(x, y))) {
-                    sumX += x;
-                    sumY += y;
-                    ++hits;
-                }
-    return hits > 0 ? IPoint(int(sumX / hits), int(sumY / hits)) : IPoint(-1, -1);
+    return PopupButtonPointIn(ShownPopupGroup("OptionsPopupLayer", "OptionsPopupWidget"), "OptionsPopupCredits");
 }
 
 // How a run reaches the credits from the tank screen, and what shows again
@@ -173,5 +150,5 @@ TEST(CreditsScreen, TheOptionsPopupsCreditsButtonShowsTheCreditsOverThePopupUnti
                     app.steps.push_back({[] { return OptionsCreditsButton().x >= 0; },
                                          [] { Click(OptionsCreditsButton()); }});
                 },
-                [] { return OptionsPopupOnScreen() && !Core::screen.IsLayerOnScreen("CreditsLayer"); }});
+                [] { return PopupFullyShown("OptionsPopupLayer", "OptionsPopupWidget") && !Core::screen.IsLayerOnScreen("CreditsLayer"); }});
 }

@@ -18,6 +18,7 @@
 #include "fish/Fish.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3ScreenRun.h"
+#include "fixtures/PopupRun.h"
 #include "fixtures/TankScreenRun.h"
 #include "platform/EventPump.h"
 #include "platform/WindowMessages.h"
@@ -896,55 +897,10 @@ const IPoint kOptionsMenuButton(180, 480);
 const IPoint kMoreGamesMenuButton(180, 240);
 const IPoint kExitMenuButton(180, 160);
 
-// The popup layer's widget; null while the layer is not loaded.
-PopupGroupWidget* ShownPopupGroup(const char* layerName = "PopupGroupLayer",
-                                  const char* widgetName = "PopupGroupWidget")
-{
-    Layer* layer = Core::guiManager.isLayerLoaded(layerName) ? Core::guiManager.getLayer(layerName) : nullptr;
-    return layer ? dynamic_cast<PopupGroupWidget*>(layer->getWidget(widgetName)) : nullptr;
-}
-
-// The middle of the screen points (every fourth) that hit; (-1, -1) when none does.
-IPoint MiddleOfHits(const std::function<bool(const IPoint&)>& hits)
-{
-    long sumX = 0, sumY = 0, count = 0;
-    for (int y = 0; y < 768; y += 4)
-        for (int x = 0; x < 1024; x += 4)
-            if (hits(IPoint(x, y))) {
-                sumX += x;
-                sumY += y;
-                ++count;
-            }
-    return count > 0 ? IPoint(int(sumX / count), int(sumY / count)) : IPoint(-1, -1);
-}
-
-// A screen point inside the button of that name on the group's top popup;
-// (-1, -1) while there is none.
-IPoint PopupButtonPointIn(PopupGroupWidget* group, const std::string& buttonName)
-{
-    if (!group || group->GetPopups().empty())
-        return IPoint(-1, -1);
-    for (const auto& button : group->GetPopups().back()->GetButtons()) {
-        if (button->GetName() != buttonName)
-            continue;
-        const IPoint middle = MiddleOfHits([&button](const IPoint& point) { return button->HitTest(point); });
-        if (middle.x >= 0)
-            return middle;
-    }
-    return IPoint(-1, -1);
-}
-
 // The same on the popup layer's top popup.
 IPoint PopupButtonPoint(const std::string& buttonName)
 {
     return PopupButtonPointIn(ShownPopupGroup(), buttonName);
-}
-
-// The top popup of the layer's popup widget has come fully into view.
-bool PopupFullyShown(const char* layerName, const char* widgetName)
-{
-    PopupGroupWidget* group = ShownPopupGroup(layerName, widgetName);
-    return Core::screen.IsLayerOnScreen(layerName) && group && group->IsActive() && group->GetAppearance() >= 1.0f;
 }
 
 // The options popup's widget; null while its layer is not loaded.
