@@ -58,7 +58,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
-#include <unistd.h>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -134,13 +133,6 @@ float Attribute(const std::string& record, const std::string& name)
 }
 
 
-// Inside a run's process: where the first run leaves its per-user folder
-// (named after the test's own process, the parent).
-std::string KeptFolder()
-{
-    return (std::filesystem::temp_directory_path() / ("quillar-tank-screen-" + std::to_string(::getppid()))).string();
-}
-
 // Runs the body in a fresh process on the copy (as RunGameOnDataCopy does).
 template <class Body>
 void RunOnCopy(const TestSupport::TempDir& copy, Body body)
@@ -158,9 +150,8 @@ TEST(TankScreen, TheNewPlayersFishSwimEatTheDroppedFoodGrowAndAreBackInTheNextRu
     const char* source = std::getenv("QUILLAR_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     // Each run's process removes its copy: the first leaves its per-user
-    // folder for the second in a folder named after this process.
-    const std::filesystem::path kept =
-        std::filesystem::temp_directory_path() / ("quillar-tank-screen-" + std::to_string(::getpid()));
+    // folder for the second in a folder shared with the runs' processes.
+    const TestSupport::SharedTempDir kept;
     TestSupport::TempDir copy;
     std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
 
@@ -248,14 +239,14 @@ TEST(TankScreen, TheNewPlayersFishSwimEatTheDroppedFoodGrowAndAreBackInTheNextRu
         }
         EXPECT_TRUE(satietyRisen);
         EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
-        std::filesystem::copy(copy.File("home"), KeptFolder(), std::filesystem::copy_options::recursive);
+        std::filesystem::copy(copy.File("home"), kept.File("home"), std::filesystem::copy_options::recursive);
     });
 
     TestSupport::TempDir second;
     std::filesystem::copy(std::string(source) + "/data", second.Path(), std::filesystem::copy_options::recursive);
 
     RunOnCopy(second, [&] {
-        std::filesystem::copy(KeptFolder(), second.File("home"), std::filesystem::copy_options::recursive);
+        std::filesystem::copy(kept.File("home"), second.File("home"), std::filesystem::copy_options::recursive);
         DrivenGameApplication app(30 * 30);
         app.fixedStep = kStep;
         std::set<std::string> names;
@@ -271,7 +262,6 @@ TEST(TankScreen, TheNewPlayersFishSwimEatTheDroppedFoodGrowAndAreBackInTheNextRu
         EXPECT_EQ(names, (std::set<std::string>{"Angie", "Bubbles", "Flash", "Goldie", "Nemo", "Sunny"}));
         EXPECT_EQ(LoggedLines(second, {"ERROR", "LUA"}), "");
     });
-    std::filesystem::remove_all(kept);
 }
 
 // The coins of the tank, as drops.
@@ -1047,12 +1037,13 @@ DesignPanel* ShownDesignPanel()
 // run kept: the aquarium opens for the saved player, and as soon as the tank
 // screen shows, look() checks it (in the run's own process: its findings
 // are expectations, not values); the run logs no error.
-void LookAtTheTankInTheNextRun(const char* source, const std::function<void()>& look)
+void LookAtTheTankInTheNextRun(const char* source, const TestSupport::SharedTempDir& kept,
+                               const std::function<void()>& look)
 {
     TestSupport::TempDir second;
     std::filesystem::copy(std::string(source) + "/data", second.Path(), std::filesystem::copy_options::recursive);
     RunOnCopy(second, [&] {
-        std::filesystem::copy(KeptFolder(), second.File("home"), std::filesystem::copy_options::recursive);
+        std::filesystem::copy(kept.File("home"), second.File("home"), std::filesystem::copy_options::recursive);
         DrivenGameApplication app(30 * 30);
         app.fixedStep = kStep;
         bool looked = false;
@@ -1075,8 +1066,7 @@ TEST(TankScreen, ADecorationDraggedOutOfTheDesignPanelStandsInTheTankInTheNextRu
 {
     const char* source = std::getenv("QUILLAR_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
-    const std::filesystem::path kept =
-        std::filesystem::temp_directory_path() / ("quillar-tank-screen-" + std::to_string(::getpid()));
+    const TestSupport::SharedTempDir kept;
     TestSupport::TempDir copy;
     std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
 
@@ -1121,16 +1111,15 @@ TEST(TankScreen, ADecorationDraggedOutOfTheDesignPanelStandsInTheTankInTheNextRu
         EXPECT_TRUE(placed) << "the flag stands in the tank";
         EXPECT_EQ(SavedInventoryCount(copy), 4);
         EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
-        std::filesystem::copy(copy.File("home"), KeptFolder(), std::filesystem::copy_options::recursive);
+        std::filesystem::copy(copy.File("home"), kept.File("home"), std::filesystem::copy_options::recursive);
     });
 
-    LookAtTheTankInTheNextRun(source, [] {
+    LookAtTheTankInTheNextRun(source, kept, [] {
         EXPECT_NE(ShownDecoration("Pirate_Flag"), nullptr);
         DesignPanel* panel = ShownDesignPanel();
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->GetList()->GetItems().size(), 2u) << "plant0 x3 and Asia_Lantern";
     });
-    std::filesystem::remove_all(kept);
 }
 
 }  // namespace
@@ -1798,8 +1787,7 @@ TEST(TankScreen, TheFreeItemOfferedByTheStoreIsPlacedFromDesignModeAndKeptInTheT
 {
     const char* source = std::getenv("QUILLAR_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
-    const std::filesystem::path kept =
-        std::filesystem::temp_directory_path() / ("quillar-tank-screen-" + std::to_string(::getpid()));
+    const TestSupport::SharedTempDir kept;
     TestSupport::TempDir copy;
     std::filesystem::copy(std::string(source) + "/data", copy.Path(), std::filesystem::copy_options::recursive);
 
@@ -1862,11 +1850,10 @@ TEST(TankScreen, TheFreeItemOfferedByTheStoreIsPlacedFromDesignModeAndKeptInTheT
         EXPECT_EQ(OpenedLinks(copy), "[https://example.invalid/offer3]\n");
         EXPECT_TRUE(gameInfo.getLocalBool("FreeItemIsGetFarm_Mill", false));
         EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
-        std::filesystem::copy(copy.File("home"), KeptFolder(), std::filesystem::copy_options::recursive);
+        std::filesystem::copy(copy.File("home"), kept.File("home"), std::filesystem::copy_options::recursive);
     });
 
-    LookAtTheTankInTheNextRun(source, [] { EXPECT_NE(ShownDecoration("Farm_Mill"), nullptr); });
-    std::filesystem::remove_all(kept);
+    LookAtTheTankInTheNextRun(source, kept, [] { EXPECT_NE(ShownDecoration("Farm_Mill"), nullptr); });
 }
 
 namespace {
