@@ -2,7 +2,6 @@
 
 #include "decor/BeautyMover.h"
 #include "gui/InputSystemImpl.h"
-#include "render/RecordingRenderDevice.h"
 #include "state/PendingPurchase.h"
 #include "store/PurchaseFlight.h"
 #include "tank/TankBackground.h"
@@ -16,19 +15,12 @@
 
 namespace {
 
-// The flights over the store of StoreScreenTest, drawn on the recording device.
+// The flights over the store of StoreScreenTest, drawn on its recording device.
 class PurchaseFlightTest : public StoreScreenTest {
 protected:
-    void SetUp() override
-    {
-        StoreScreenTest::SetUp();
-        previous = Render::device;
-        Render::device = &device;
-    }
     void TearDown() override
     {
         pending = PendingPurchase();
-        Render::device = previous;
         StoreScreenTest::TearDown();
     }
 
@@ -51,13 +43,12 @@ protected:
 
     bool Drew(const std::string& call) const
     {
-        return std::find(device.calls.begin(), device.calls.end(), call) != device.calls.end();
+        const std::vector<std::string>& calls = device.device.calls;
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
     }
 
     PendingPurchase& pending = gameInfo.GetPendingPurchase();
     XmlTestDocument decorationElement{kSampleDecoration};
-    Render::RecordingRenderDevice device;
-    Render::RenderDeviceInterface* previous = nullptr;
 };
 
 std::pair<float, float> Where(const FPoint& p)
@@ -134,9 +125,9 @@ TEST_F(PurchaseFlightTest, PartlyFilledSlotsFlyNothingAndDrawNothing)
     flights.ShiftDecoration(FPoint(), FPoint());
     flights.ShiftBackground(FPoint());
     Run(flights, 0.2f, FPoint());
-    device.calls.clear();
+    device.device.calls.clear();
     flights.Draw();
-    EXPECT_TRUE(device.calls.empty());
+    EXPECT_TRUE(device.device.calls.empty());
     EXPECT_EQ(flights.ActiveCount(), 2) << "the tank still takes them";
 }
 
@@ -158,7 +149,7 @@ TEST_F(PurchaseFlightTest, TheOpenStoreMovesAdvancesAndDrawsTheFlights)
     EXPECT_GT(progress, 0.0f);
     EXPECT_LT(progress, 1.0f);
 
-    device.calls.clear();
+    device.device.calls.clear();
     store->DrawStore();
     std::ostringstream scale;
     scale << "ScaleUniform(" << pending.background.scale->GetValue() << ")";

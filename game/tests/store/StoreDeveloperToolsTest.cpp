@@ -5,7 +5,6 @@
 #include "store/StoreScreenFixture.h"
 
 #include "fixtures/HeldKey.h"
-#include "render/RecordingRenderDevice.h"
 #include "store/ContentButton.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +19,6 @@ protected:
     void SetUp() override
     {
         StoreScreenTest::SetUp();
-        previous = Render::device;
-        Render::device = &device;
         MakeStore();
         OpenOn("Fish");
         for (const auto& content : Mark("Fish").contents) {
@@ -32,7 +29,6 @@ protected:
     void TearDown() override
     {
         gameInfo.setGlobalBool("devMode", false);
-        Render::device = previous;
         StoreScreenTest::TearDown();
     }
 
@@ -44,8 +40,6 @@ protected:
         return count;
     }
 
-    Render::RecordingRenderDevice device;
-    Render::RenderDeviceInterface* previous = nullptr;
     std::vector<std::shared_ptr<SpyFish>> spies;
 };
 
