@@ -65,3 +65,5 @@ mkdir -p "$out"
 # rank-up popup's award
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 15 txt "$out/a_RoundSans15_blue" 1 9FD8FF
 "$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 16 txt "$out/a_RoundSans16" 1 FFFFFF
+# the store's shell prices, as large as its coin prices, in the pink of a shell
+"$work/FontTool" "$dejavu/DejaVuSans-Bold.ttf" 22 txt "$out/Floraless22_pink" 1 FFC8DC

@@ -5,34 +5,40 @@
 
 #include <memory>
 
-class BaseTankItem;
-class SmoothChangableFloat;
+class BeautyMover;
 class TankBackground;
+template <class T>
+class SmoothChangable;
 
-// A bought background or tank on its way into the tank: the background,
-// its arrival transition (0 to 1), the uniform scale it is drawn at and the
-// screen path it flies along.
+// A bought background or tank on its way into the tank: the background, the
+// eased float whose value is the uniform scale it is drawn at and whose
+// progress (0 to 1) is its place on the path and its arrival transition, and
+// the screen path it flies along.
 struct PurchaseArrival {
     std::shared_ptr<TankBackground> background;
-    std::shared_ptr<SmoothChangableFloat> transition;
-    float scale = 1.0f;
+    std::shared_ptr<SmoothChangable<float>> scale;
     SplinePath<FPoint> path;
 };
 
-// What the store hands to the tank when the player confirms a purchase; the
-// tank takes it, and clears it, on "StoreBuyButtonPressed".
+// The transfer slots through which the store hands a purchase to the tank:
+// the store's purchase fills them, the store flies them while it is open
+// (PurchaseFlights), and the tank takes, and clears, them on
+// "StoreBuyButtonPressed".
 struct PendingPurchase {
-    std::shared_ptr<BaseTankItem> decoration;
-    std::shared_ptr<float> decorationSize;  // the bought decoration's size multiplier
-    std::shared_ptr<void> decorationExtra;  // kept with the decoration, only cleared
+    // A bought plant or decoration gliding to the cursor: the eased scale
+    // it is drawn at (its value is the size multiplier the tank gives it) and
+    // the eased screen point it is drawn at.
+    std::shared_ptr<BeautyMover> decoration;
+    std::shared_ptr<SmoothChangable<float>> decorationScale;
+    std::shared_ptr<SmoothChangable<FPoint>> decorationPath;
     PurchaseArrival background;
     PurchaseArrival tank;
-    int newTankNumber = -1;  // the number of a bought tank
+    int newTankNumber = -1;  // the number of a bought tank, counted from 1
 
     void ClearDecoration()
     {
         decoration.reset();
-        decorationSize.reset();
-        decorationExtra.reset();
+        decorationScale.reset();
+        decorationPath.reset();
     }
 };

@@ -158,6 +158,11 @@ public:
     std::string name;  // also the kind
 
 private:
+    // The developer's fish-size key (K) is held while "devMode" is on.
+    static bool FishSizeKeyHeld();
+    // Developer overlay of the Fish bookmark: each fish's model id and size.
+    void DrawFishSizeLabels() const;
+
     // The point of the tile at list index i, two rows to a column.
     IPoint TilePlace(int i) const;
     std::shared_ptr<UsualButton> MakeTileButton(int i) const;

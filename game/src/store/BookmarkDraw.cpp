@@ -47,6 +47,13 @@ bool Bookmark::IsCurrentTile(const ContentButton& content, int index) const
     return name == "Tank" && index == player->GetCurrentTankId();
 }
 
+void Bookmark::DrawFishSizeLabels() const
+{
+    for (std::size_t i = 0; i < contents.size(); ++i)
+        if (contents[i]->fish)
+            contents[i]->fish->DrawDebugLabel(FPoint(1024.0f, 500.0f - 20.0f * float(i)));
+}
+
 void Bookmark::Draw()
 {
     Render::RenderDeviceInterface& device = *Render::device;
@@ -55,6 +62,8 @@ void Bookmark::Draw()
     position = FPoint(origin.x, origin.y);
     if (!active)
         return;
+    if (name == "Fish" && FishSizeKeyHeld())
+        DrawFishSizeLabels();
 
     // The tiles keep their screen places and are cut off at the list's edges.
     const IRect clip = list->GetClippingRect();

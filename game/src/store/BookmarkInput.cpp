@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr int kFishSizeKey = 75;       // K
+constexpr float kFishSizeStep = 1.1f;  // the size factor of one wheel step
 constexpr float kFishGazeSeconds = 3.0f;
 const IPoint kCategoryTooltipLift(0, 28);
 
@@ -82,10 +84,24 @@ void Bookmark::MouseUp(const IPoint& point)
         category.button->MouseUp(Relative(point));
 }
 
+bool Bookmark::FishSizeKeyHeld()
+{
+    return gameInfo.getGlobalBool("devMode", false) && Core::inputSystem.IsKeyDown(kFishSizeKey);
+}
+
+// With the developer's key held the wheel resizes the Fish bookmark's fish
+// by a tenth a step, then scrolls as always.
 void Bookmark::MouseWheel(int steps)
 {
-    if (active)
-        list->MouseWheel(steps);
+    if (!active)
+        return;
+    if (name == "Fish" && FishSizeKeyHeld()) {
+        const float factor = std::pow(kFishSizeStep, float(steps));
+        for (const auto& content : contents)
+            if (content->fish)
+                content->fish->MultiplySize(factor);
+    }
+    list->MouseWheel(steps);
 }
 
 void Bookmark::AcceptMessage(const Message& message)
@@ -175,12 +191,15 @@ void Bookmark::ShowTooltips(bool clickAllowed)
     if (!tooltip || !clickAllowed)
         return;
     const IPoint mouse = Core::inputSystem.GetMousePos();
-    if (tabButton->HitTest(mouse))
+    if (tabButton->HitTest(mouse)) {
         tooltip->ShowById("StoreBookmark" + name, "StoreBookmarkTooltip" + name, 0.0f);
+        tooltip->KeepVisible();
+    }
     for (const Category& category : categories) {
         if (!category.button->HitTest(Relative(mouse)))
             continue;
         const IPoint anchor = position.ToIPoint() + category.button->GetPosition().ToIPoint() + kCategoryTooltipLift;
         tooltip->ShowText(category.tooltip, anchor, 3, 0.25f, std::string(), IPoint(0, 0), 1.0f);
+        tooltip->KeepVisible();
     }
 }

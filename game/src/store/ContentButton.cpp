@@ -169,6 +169,7 @@ void Bookmark::ContentButton::ShowTooltip(const std::string& kind)
     const std::string textId = kind == "Fish" ? "SpeciesFish_" + std::to_string(speciesId) : tooltipTextId;
     const IPoint anchor = button->GetPosition().ToIPoint() + (kind == "Background" ? IPoint(145, 230) : IPoint(145, 254));
     tooltip->ShowText(textId, anchor, 3, 0.05f, "Store", IPoint(-28, -24), 0.75f);
+    tooltip->KeepVisible();
 }
 
 void Bookmark::ContentButton::ShowBadge(bool wasOver)

@@ -89,3 +89,13 @@ void LiveStoreFish::DrawModel()
     if (model)
         model->Draw();
 }
+
+void LiveStoreFish::MultiplySize(float factor)
+{
+    path->ScaleSize(factor);
+}
+
+void LiveStoreFish::DrawDebugLabel(const FPoint& at) const
+{
+    path->DrawSizeLabel(at, modelId);
+}

@@ -67,6 +67,11 @@ public:
 
     // Draws the model where the last step placed it (nothing without a model).
     virtual void DrawModel() {}
+
+    // Developer tools: the fish's size times the factor; its model id and
+    // size printed right-aligned at the point.
+    virtual void MultiplySize(float) {}
+    virtual void DrawDebugLabel(const FPoint&) const {}
 };
 
 // A fish kind's model with the aquarium's path (in the store view) and
@@ -107,6 +112,8 @@ public:
     void UpdateEyes(const math::Vector3& fishPoint, const math::Vector3& facing, float dt) override;
     void UpdateGlobalAnimations(float dt) override;
     void DrawModel() override;
+    void MultiplySize(float factor) override;
+    void DrawDebugLabel(const FPoint& at) const override;
 
     const std::shared_ptr<Render::ModelAnimation>& GetModel() const { return model; }
     const std::shared_ptr<FishPath>& GetPath() const { return path; }

@@ -15,6 +15,7 @@
 #include "state/AchievementPopups.h"
 #include "state/GameInfo.h"
 #include "state/PendingPurchase.h"
+#include "store/PurchaseFlight.h"
 #include "widgets/MessageVariables.h"
 #include "widgets/Panel.h"
 #include "widgets/Tooltip.h"
@@ -213,6 +214,9 @@ bool StoreWidget::AcceptStoreMessage(const Message& message)
     } else if (message.is("StoreOk", "up")) {
         if (isOpen)
             StartClosing("Ok", "Ok");
+    } else if (StartsWith(messageName, "AddStoreShift")) {
+        if (isOpen)
+            ShiftPurchaseFlight(messageName);
     } else if (message.is("CloseStoreButton", "up")) {
         if (isOpen)
             StartClosing("Cancle", "");
@@ -311,6 +315,8 @@ void StoreWidget::UpdateStore(float dt, bool clickAllowed)
         FinishClosing();
     if (!isOpen)
         return;
+    PurchaseFlights(gameInfo.GetPendingPurchase())
+        .Advance(dt, FPoint(Core::inputSystem.GetMousePos()), [this](const std::string& name) { SendToTankScreen(name); });
     if (doubleClickPending && !Core::inputSystem.IsLeftButtonDown()) {
         doubleClickPending = false;
         Core::inputSystem.OnLeftButtonUp();
@@ -339,16 +345,25 @@ void StoreWidget::FinishClosing()
 // way (decoration, background, tank): the tank puts each in place.
 void StoreWidget::SendPurchaseFlightsHome()
 {
-    const PendingPurchase& pending = gameInfo.GetPendingPurchase();
-    const bool flights[] = {bool(pending.decoration), bool(pending.background.background), bool(pending.tank.background)};
-    for (bool active : flights) {
-        if (!active)
-            continue;
+    const int flights = PurchaseFlights(gameInfo.GetPendingPurchase()).ActiveCount();
+    for (int i = 0; i < flights; ++i) {
         Message bought("StoreBuyButtonPressed");
         bought.getVariables().setString("type", "none");
         if (!gameInfo.SendToWidget("TankLayer", "TankWidget", bought))
             Core::LogError("Store: \"StoreBuyButtonPressed\" finds no \"TankWidget\" on \"TankLayer\"");
     }
+}
+
+// A purchase's flight leaves the panel: its start moves into screen space.
+void StoreWidget::ShiftPurchaseFlight(const std::string& messageName)
+{
+    PurchaseFlights flights(gameInfo.GetPendingPurchase());
+    if (messageName == "AddStoreShift")
+        flights.ShiftDecoration(PanelOrigin(), FPoint(Core::inputSystem.GetMousePos()));
+    else if (messageName == "AddStoreShiftForBackground")
+        flights.ShiftBackground(PanelOrigin());
+    else if (messageName == "AddStoreShiftForTank")
+        flights.ShiftTank(PanelOrigin());
 }
 
 void StoreWidget::DrawStore()
@@ -362,6 +377,8 @@ void StoreWidget::DrawStore()
     device.SetTexturing(true);
     device.SetCurrentColor(Color::FromRGB(255, 255, 255));
     panel->Draw(IPoint(0, 0), 1.0f);
+    if (isOpen)
+        PurchaseFlights(gameInfo.GetPendingPurchase()).Draw();
     if (Tooltip* tooltip = Tooltip::Global())
         tooltip->Draw();
 }

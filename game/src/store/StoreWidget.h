@@ -78,6 +78,7 @@ private:
     void FinishClosing();
     void SendToTankScreen(const std::string& messageName, const std::string& data = "");
     void SendPurchaseFlightsHome();
+    void ShiftPurchaseFlight(const std::string& messageName);
     void PlaySound(const std::string& id) const;
     void LoadBookmarks(const rapidxml::xml_node<char>* root, const std::string& fileName);
     // The panel position as a point.

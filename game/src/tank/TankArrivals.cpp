@@ -12,28 +12,15 @@
 #include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
+#include "tank/PurchaseArrival.h"
 #include "tank/TankBackground.h"
 #include "state/TankScreenLink.h"
-#include "widgets/SmoothChangableFloat.h"
-
-namespace {
-
-// The transition's value after dt; an arrival without a transition is over.
-float AdvanceArrival(PurchaseArrival& arrival, float dt)
-{
-    if (!arrival.transition)
-        return 1.0f;
-    arrival.transition->Update(dt);
-    return arrival.transition->GetValue();
-}
-
-}  // namespace
 
 void Tank::UpdateBoughtBackground(float dt)
 {
     if (!boughtBackground.background)
         return;
-    const float p = AdvanceArrival(boughtBackground, dt);
+    const float p = AdvancePurchaseArrival(boughtBackground, dt);
     if (p < 1.0f) {
         boughtBackground.background->Update(dt);
         DrawArrivalIntoTarget(*boughtBackground.background, p, true);
@@ -58,7 +45,7 @@ void Tank::UpdateBoughtTank(float dt)
 {
     if (!newTank.background)
         return;
-    const float p = AdvanceArrival(newTank, dt);
+    const float p = AdvancePurchaseArrival(newTank, dt);
     if (p < 1.0f) {
         newTank.background->Update(dt);
         DrawArrivalIntoTarget(*newTank.background, p, false);

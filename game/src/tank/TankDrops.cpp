@@ -12,11 +12,12 @@
 #include "state/PlayerInfo.h"
 #include "state/SmallServices.h"
 #include "tank/TankBackground.h"
+#include "tank/PurchaseArrival.h"
 #include "tank/TankCoin.h"
 #include "state/TankScreenLink.h"
 #include "tank/XpStar.h"
 #include "widgets/MessageVariables.h"
-#include "widgets/SmoothChangableFloat.h"
+#include "widgets/SmoothChangable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,22 +34,6 @@ FPoint DropScreenPoint(const VariableSet& variables)
     if (variables.findName("Position"))
         TryGetFPoint(variables, "Position", point);
     return point;
-}
-
-void DrawPurchaseArrival(const PurchaseArrival& arrival, bool multitextured)
-{
-    if (!arrival.background || !Render::device)
-        return;
-    const float t = arrival.transition ? arrival.transition->GetValue() : 1.0f;
-    const FPoint at = arrival.path.getSectors() >= 0 ? arrival.path.getGlobalFrame(t) : FPoint(0.0f, 0.0f);
-    Render::device->PushMatrix();
-    Render::device->Translate(math::Vector3(at.x, at.y, 0.0f));
-    Render::device->ScaleUniform(arrival.scale);
-    if (multitextured)
-        arrival.background->DrawTransitionMultitextured(t);
-    else
-        arrival.background->DrawTransition(t);
-    Render::device->PopMatrix();
 }
 
 }  // namespace
@@ -227,7 +212,7 @@ void Tank::StoreBuyButtonPressed(const VariableSet& variables)
     PendingPurchase& pending = gameInfo.GetPendingPurchase();
     if (pending.decoration) {
         Message place("ChangeMode", "3D");
-        place.getVariables().setFloat("currentSizeMultiplier", pending.decorationSize ? *pending.decorationSize : 1.0f);
+        place.getVariables().setFloat("currentSizeMultiplier", pending.decorationScale ? pending.decorationScale->GetValue() : 1.0f);
         place.getVariables().setFPoint("fixingPoint", pending.decoration->GetDrawnSize() * 0.5f);
         pending.decoration->AcceptMessage(place);
         AddItem(pending.decoration);

@@ -31,11 +31,20 @@ void CountButtonClick(const std::string& buttonName)
         gameInfo.IncreaseStat("ButtonClick_" + buttonName, 1);
 }
 
+// The open store covers the HUD: its buttons under the pointer ask for no
+// tooltip then.
+bool TankStoreCoversHud()
+{
+    Message answer;
+    return gameInfo.QueryWidget("TankLayer", "TankWidget", Message("StoreOpened"), answer) &&
+           answer.getIntegerParam() != 0;
+}
+
 void ShowTooltipOverButton(const std::shared_ptr<Button>& button, const char* entryId, const char* textId,
                            float delay)
 {
     Tooltip* tooltip = Tooltip::Global();
-    if (tooltip && button && button->HitTest(Core::inputSystem.GetMousePos()))
+    if (tooltip && button && button->HitTest(Core::inputSystem.GetMousePos()) && !TankStoreCoversHud())
         tooltip->ShowById(entryId, textId, delay);
 }
 

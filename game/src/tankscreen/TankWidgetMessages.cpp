@@ -14,6 +14,7 @@
 #include "tankscreen/CursorPanel.h"
 #include "tankscreen/SpongePanel.h"
 #include "widgets/Panel.h"
+#include "widgets/Tooltip.h"
 #include "gui/GUIManager.h"
 #include "gui/InputSystemImpl.h"
 #include "gui/Layer.h"
@@ -203,6 +204,9 @@ void TankWidget::AcceptTail(const Message& message)
             Core::guiManager.getLayer("TankLayer")->HandleMessage(message);
     } else if (message.is("StoreLayer", "Open")) {
         storeOpened = true;
+        // The HUD's tooltip would stand over the store.
+        if (Tooltip* tooltip = Tooltip::Global())
+            tooltip->HideNow();
     } else if (message.is("StoreClose")) {
         storeOpened = false;
     } else if (message.is("DecorationDraggingStarted")) {

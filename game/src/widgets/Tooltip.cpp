@@ -147,6 +147,7 @@ void Tooltip::ShowText(const std::string& newTextId, const IPoint& newAnchor, in
     entryId.clear();
     if (visible && (newGroup.empty() || newGroup != group)) {
         requested = false;
+        refusedThisFrame = true;
         return;
     }
     extraSize = IPoint(settingsExtraSize.x + newExtraSize.x, settingsExtraSize.y + newExtraSize.y);
@@ -194,6 +195,7 @@ void Tooltip::HideNow()
 {
     hoverTime = 0.0f;
     requested = false;
+    refusedThisFrame = false;
     visible = false;
 }
 
@@ -202,6 +204,7 @@ void Tooltip::Update(float dt)
     UpdateTiming(dt);
     UpdateLayout();
     requested = false;
+    refusedThisFrame = false;
 }
 
 void Tooltip::UpdateTiming(float dt)

@@ -55,6 +55,11 @@ public:
     // A request through a settings entry; an unknown entry is logged once
     // and then stands at (0, 0), below, without a group.
     void ShowById(const std::string& entryId, const std::string& textId, float showDelay);
+    // The keep-visible flag: the tooltip as it stands counts as asked for
+    // this frame, so a shown one does not start fading. A request refused
+    // this frame (another text while one of another group shows) wins, so
+    // that no tooltip stays over a thing it does not belong to.
+    void KeepVisible() { requested = requested || !refusedThisFrame; }
     // Hidden at once; alpha and the sound flag stay.
     void HideNow();
     void Update(float dt);
@@ -102,4 +107,5 @@ private:
     std::string group;
     TText text;
     bool requested = false;
+    bool refusedThisFrame = false;
 };

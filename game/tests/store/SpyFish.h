@@ -47,6 +47,8 @@ public:
     int EyesState() override { return 0; }
     void UpdateEyes(const math::Vector3&, const math::Vector3&, float dt) override { Record("UpdateEyes", dt); }
     void UpdateGlobalAnimations(float dt) override { Record("UpdateGlobalAnimations", dt); }
+    void MultiplySize(float factor) override { Record("MultiplySize", factor); }
+    void DrawDebugLabel(const FPoint& at) const override { labels.push_back(at); }
 
     // The calls whose name starts with the prefix.
     std::vector<std::string> Calls(const std::string& prefix) const
@@ -59,6 +61,7 @@ public:
     }
 
     std::vector<std::string> calls;
+    mutable std::vector<FPoint> labels;  // where the developer labels were printed
     math::Vector3 facing{0.0f, 0.0f, -1.0f};
     math::Vector3 placed;
     float size = 0.0f;

@@ -5,7 +5,7 @@
 #include "support/LogCapture.h"
 #include "tank/TankBackground.h"
 #include "tank/TankCoin.h"
-#include "widgets/SmoothChangableFloat.h"
+#include "widgets/SmoothChangable.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -142,13 +142,14 @@ TEST_F(TankDrops, ABoughtFishEntersOnlyATankWithRoomAndAKnownKind)
     EXPECT_EQ(gameInfo.getScopedString("local:NewFish", ""), "Nemo");
 }
 
-// A bought background or tank arriving over a one-second transition.
+// A bought background or tank arriving over a one-second transition while
+// it grows to twice its size.
 PurchaseArrival Arrival(const std::string& background)
 {
     PurchaseArrival arrival;
     arrival.background = std::make_shared<TankBackground>(background);
-    arrival.transition = std::make_shared<SmoothChangableFloat>(0.0f, 1.0f, 0.0f, 0.0f, false);
-    arrival.transition->SetTarget(1.0f);
+    arrival.scale = std::make_shared<SmoothChangable<float>>(1.0f, 1.0f, 0.0f, 0.0f, false);
+    arrival.scale->SetTarget(2.0f);
     return arrival;
 }
 

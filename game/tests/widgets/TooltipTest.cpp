@@ -128,6 +128,25 @@ TEST_F(TooltipTest, AnotherTextWaitsUnlessItSharesTheGroup)
     EXPECT_TRUE(grouped.IsVisible());
 }
 
+TEST_F(TooltipTest, TheKeepVisibleFlagHoldsAShownTooltipButNotOverAnotherThing)
+{
+    Tooltip tip(settings);
+    Hover(tip, "TipHello", 2.0f);
+    ASSERT_FLOAT_EQ(tip.GetAlpha(), 1.0f);
+    for (int i = 0; i < 64; ++i) {
+        tip.KeepVisible();
+        tip.Update(1.0f / 64.0f);
+    }
+    EXPECT_FLOAT_EQ(tip.GetAlpha(), 1.0f) << "kept for a second without a request";
+
+    for (int i = 0; i < 40; ++i) {
+        tip.ShowText("TipOther", IPoint(100, 100), 3, 1.5f, "", IPoint(0, 0), 1.0f);
+        tip.KeepVisible();
+        tip.Update(1.0f / 64.0f);
+    }
+    EXPECT_FALSE(tip.IsVisible()) << "another text was asked for: the shown one fades";
+}
+
 TEST_F(TooltipTest, ANearEdgeBoardStandsAtMost14PixelsOutside)
 {
     Tooltip tip(settings);
