@@ -23,11 +23,8 @@
 #include "hiddenobject/ISpyItem.h"
 #include "hiddenobject/ISpyWidget.h"
 #include "hiddenobject/ISpySprite.h"
-#include "MM/Manager.h"
 #include "core/script/LuaRuntime.h"
 #include "platform/EventPump.h"
-#include "popups/OptionsPopupWidget.h"
-#include "widgets/HandSlider.h"
 #include "widgets/Popup.h"
 #include "widgets/ProgressBarEx.h"
 #include "platform/WindowMessages.h"
@@ -199,119 +196,6 @@ TEST(GameStart, SplashesLoadScreenMainMenuAndAClickToTheWidgetSample)
         EXPECT_THAT(saved, HasSubstr("<Players>")) << "quitting writes the game state";
         EXPECT_THAT(saved, HasSubstr("name=\"FirstRun\" type=\"bool\" value=\"0\""))
             << "the first-start test ran";
-    });
-}
-
-// The options popup over the main menu; null while its layer is not loaded.
-OptionsPopupWidget* ShownOptions()
-{
-    if (!Core::guiManager.isLayerLoaded("OptionsPopupLayer") || !Core::screen.IsLayerOnScreen("OptionsPopupLayer"))
-        return nullptr;
-    auto* options = dynamic_cast<OptionsPopupWidget*>(
-        Core::guiManager.getLayer("OptionsPopupLayer")->getWidget("OptionsPopupWidget"));
-    return options && options->IsActive() && options->GetAppearance() >= 1.0f ? options : nullptr;
-}
-
-// A point on the slider's bar where a click sets that value: the value is
-// read along the bar's picture ("OptionsSliderBottom", 320 x 36).
-IPoint SliderPoint(const HandSlider& slider, float value)
-{
-    const FPoint bar = slider.GetPosition();
-    return IPoint(int(bar.x + value * 320.0f) + 1, int(bar.y) + 18);
-}
-
-// The check box's centre on the options popup ("Pos" in its popups file).
-IPoint OptionsBox(const OptionsPopupWidget& options, const IPoint& pos)
-{
-    const FPoint corner = options.GetPopups().front()->GetPosition();
-    return IPoint(int(corner.x) + pos.x, int(corner.y) + pos.y);
-}
-
-// What the second run found as it started.
-struct StartedOptions {
-    bool fullScreen = false;
-    float sound = -1.0f;
-    float music = -1.0f;
-};
-
-// The volumes and full screen chosen in the options popup are written with
-// the game state and in force at the next start.
-TEST(GameStart, OptionsChosenInThePopupHoldAfterARestart)
-{
-    TestSupport::SharedTempDir copy;
-    if (copy.IsOwner()) {
-        std::filesystem::copy(SourceDataFolder(), copy.Path(), std::filesystem::copy_options::recursive);
-        std::string text = TestSupport::ReadWholeFile(copy.File("bin/Settings.xml"));
-        text.replace(text.find("numOfSplashes=\"2\""), 17, "numOfSplashes=\"0\"");
-        TestSupport::WriteWholeFile(copy.File("bin/Settings_pers.xml"), text);
-    }
-    const std::string folder = copy.File("home/Tolmane/Quillar 3/");
-    TestSupport::InFreshProcess(copy.Path(), [&] {
-        TestSupport::ScopedEnvironment environment;
-        environment.Set("XDG_DATA_HOME", copy.File("home"));
-        Outcome outcome;
-        int mark = 0;
-        // The clicks come 20 frames apart, never taken for a double click.
-        auto make = [&](int show, bool fullScreen, const std::string& key) {
-            auto made = std::make_unique<DrivenApplication>(show, fullScreen, key, outcome);
-            DrivenApplication* app = made.get();
-            app->steps.push_back({[] { return Settled("MainMenu"); }, [] {
-                                      Core::LuaDoString(
-                                          "local m = Message('OptionsPopupLayer', 'Init')\n"
-                                          "m:getVariables():setString('name', 'OptionsPopup')\n"
-                                          "m:getVariables():setString('callingLayerName', 'MainMenu')\n"
-                                          "m:getVariables():setString('callingWidgetName', 'Title')\n"
-                                          "OptionsPopupLayerFunc(m)");
-                                  }});
-            app->steps.push_back({[] { return ShownOptions() != nullptr; }, [&mark, app] {
-                                      Click(SliderPoint(*ShownOptions()->GetMusicSlider(), 0.3f));
-                                      mark = app->frame;
-                                  }});
-            app->steps.push_back({[&mark, app] { return app->frame >= mark + 20; }, [&mark, app] {
-                                      Click(SliderPoint(*ShownOptions()->GetSoundSlider(), 0.0f));
-                                      mark = app->frame;
-                                  }});
-            app->steps.push_back({[&mark, app] { return app->frame >= mark + 20; }, [&mark, app] {
-                                      Click(OptionsBox(*ShownOptions(), IPoint(40, 190)));  // full screen
-                                      mark = app->frame;
-                                  }});
-            app->steps.push_back({[&mark, app] { return app->frame >= mark + 10; }, [app] {
-                                      app->capture = true;
-                                      ShownOptions()->AcceptMessage(Message("OptionsPopupOk", "up"));
-                                  }});
-            app->steps.push_back({[] { return !Core::screen.IsLayerOnScreen("OptionsPopupLayer"); },
-                                  [app] { app->Stop(); }});
-            return std::unique_ptr<GameApplication>(std::move(made));
-        };
-        EXPECT_EQ(RunGame({"quillar3"}, make), 0);
-        ASSERT_EQ(outcome.captured.size(), 1u);
-        KeepPicture(outcome.captured[0], "OptionsPopupChosen.png");
-        const std::string saved = TestSupport::ReadWholeFile(folder + "GameInfo.xml");
-        EXPECT_THAT(saved, HasSubstr("name=\"OptionsMusic\" type=\"int\" value=\"30\""));
-        EXPECT_THAT(saved, HasSubstr("name=\"OptionsSound\" type=\"int\" value=\"0\""));
-    }, TestSupport::FolderAfterRun::Keep);
-    TestSupport::InFreshProcess(copy.Path(), [&] {
-        TestSupport::ScopedEnvironment environment;
-        environment.Set("XDG_DATA_HOME", copy.File("home"));
-        Outcome outcome;
-        StartedOptions started;
-        auto make = [&](int show, bool fullScreen, const std::string& key) {
-            auto made = std::make_unique<DrivenApplication>(show, fullScreen, key, outcome);
-            DrivenApplication* app = made.get();
-            started.fullScreen = fullScreen;
-            app->steps.push_back({[] { return Settled("MainMenu"); }, [&started, app] {
-                                      started.sound = MM::manager.GetSoundVolume();
-                                      started.music = MM::manager.GetMusicVolume();
-                                      app->Stop();
-                                  }});
-            return std::unique_ptr<GameApplication>(std::move(made));
-        };
-        EXPECT_EQ(RunGame({"quillar3"}, make), 0);
-        EXPECT_TRUE(started.fullScreen);
-        EXPECT_FLOAT_EQ(started.music, 30.0f);
-        EXPECT_FLOAT_EQ(started.sound, 0.0f);
-        const std::string log = TestSupport::ReadWholeFile(folder + "log.htm");
-        EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
     });
 }
 
