@@ -165,7 +165,6 @@ void Bookmark::BuyPopup::BuyDecoration()
         Core::LogError("Store: the decoration tile \"" + content.name + "\" has no decoration; nothing bought");
         return;
     }
-    content.preview->Show();
     gameInfo.TutorialSetShow("NoBeauty");
     gameInfo.setLocalString("LastBuyType", kind);
     SetState(kDisappearing);
@@ -267,25 +266,27 @@ void Bookmark::BuyPopup::AnswerBackgroundInstall(const Message& message)
 // the transfer slots are filled and the tank screen is told to start the
 // flight. The flights' advance and drawing are the store screen's.
 
+// The tank gets a copy of the tile's decoration that hangs on the cursor and
+// is paid when first put down; the tile keeps offering its own.
 void Bookmark::BuyPopup::StartDecorationFlight()
 {
     ContentButton& content = *contentButton;
-    PendingPurchase& pending = gameInfo.GetPendingPurchase();
-    pending.decoration = content.preview;
-    pending.decorationSize = std::make_shared<float>(content.pictureScale * content.previewScale);
-    // The tile keeps a fresh copy of the decoration it offers.
     const rapidxml::xml_node<char>* root = gameInfo.GetDecorationsRoot();
     const std::string id = content.preview->GetId();
     const rapidxml::xml_node<char>* element = root ? root->first_node(id.c_str()) : nullptr;
-    if (element) {
-        content.preview = std::make_shared<BeautyMover>(element, content.preview->GetType(), id,
-                                                        math::Vector3(0.0f, 0.0f, 0.0f), -1.0f, false,
-                                                        gameInfo.getGlobalString("DefaultBackground", ""));
-    } else {
-        Core::LogError("Store: the decorations file has no element \"" + id + "\"; the tile keeps the bought one");
+    if (!element) {
+        Core::LogError("Store: the decorations file has no element \"" + id + "\"; nothing is handed to the tank");
+        return;
     }
+    auto bought = std::make_shared<BeautyMover>(element, content.preview->GetType(), id,
+                                                math::Vector3(0.0f, 0.0f, 0.0f), -1.0f, false,
+                                                gameInfo.getGlobalString("DefaultBackground", ""), true);
+    bought->Show();
+    PendingPurchase& pending = gameInfo.GetPendingPurchase();
+    pending.decoration = bought;
+    pending.decorationSize = std::make_shared<float>(content.pictureScale * content.previewScale);
     SendToTankScreenNamed("AddStoreShift");
-    content.preview->AcceptMessage(Message("ChangeMode", "2D"));
+    bought->AcceptMessage(Message("ChangeMode", "2D"));
 }
 
 void Bookmark::BuyPopup::StartBackgroundFlight(const std::string& backgroundName)

@@ -211,7 +211,7 @@ protected:
     std::unique_ptr<XmlTestDocument> decorations;
 };
 
-TEST_F(DecorationPurchaseTest, ADecorationIsHandedToItsFlightUnpaidAndItsTileOffersAFreshCopy)
+TEST_F(DecorationPurchaseTest, ADecorationIsHandedToItsFlightUnpaidAsANewOneAndItsTileKeepsOffering)
 {
     Bookmark& plants = OpenStoreOn("Plant");
     ASSERT_EQ(plants.contents.size(), 1u);
@@ -223,8 +223,12 @@ TEST_F(DecorationPurchaseTest, ADecorationIsHandedToItsFlightUnpaidAndItsTileOff
     const std::shared_ptr<BeautyMover> offered = plants.contents[0]->preview;
 
     Release(plants, plants.buyPopup->buyButton);
-    EXPECT_EQ(gameInfo.GetPendingPurchase().decoration, offered);
-    EXPECT_NE(plants.contents[0]->preview, offered) << "the tile offers a new copy";
+    const auto bought = std::dynamic_pointer_cast<BeautyMover>(gameInfo.GetPendingPurchase().decoration);
+    ASSERT_NE(bought, nullptr);
+    EXPECT_NE(bought, offered) << "the tank gets a copy of its own";
+    EXPECT_EQ(bought->GetId(), "Weed");
+    EXPECT_TRUE(bought->IsNew()) << "paid when first put down";
+    EXPECT_EQ(plants.contents[0]->preview, offered) << "the tile keeps offering its decoration";
     EXPECT_EQ(gameInfo.getLocalInt("Money", -1), 150) << "paid when placed";
     EXPECT_EQ(gameInfo.getLocalString("LastBuyType", ""), "Plant");
     EXPECT_EQ(gameInfo.getLocalString("BetalogPurchased", ""), "Beauty[Weed]");
