@@ -2,6 +2,7 @@
 
 #include "decor/BeautyMover.h"
 #include "state/PendingPurchase.h"
+#include "tank/TankBackground.h"
 #include "widgets/TextPrinter.h"
 #include "store/SpyFish.h"
 
@@ -260,6 +261,31 @@ TEST_F(DecorationPurchaseTest, AFreeItemGoesToTheFreeItemPopupThroughTheTankScre
     Release(plants, plants.buyPopup->buyButton);
     EXPECT_EQ(gameInfo.GetPendingPurchase().decoration, nullptr) << "the buy button does nothing for it";
     ASSERT_EQ(luaL_dostring(L, "TankWidgetFunc = nil; offers = nil; offer = nil; count = nil"), 0);
+}
+
+TEST_F(PurchaseTest, AnInstalledBackgroundFliesIntoTheTankAndStillGivesItsExperience)
+{
+    gameInfo.GetBackgroundDescription("Wreck").buyingExperience = 9;
+    Bookmark& backgrounds = OpenStoreOn("Background");
+    for (const auto& content : backgrounds.contents)
+        content->minRank = 0;
+    ClickTile(backgrounds, 1);
+    ASSERT_EQ(backgrounds.buyPopup->itemIndex, 1);
+    gameInfo.setLocalInt("Money", 1000);
+    Release(backgrounds, backgrounds.buyPopup->buyButton);
+    TakeQueuedMessages();
+    toTankScreen.clear();
+
+    Message ok("Close", "InstallNewBackgroundPopup");
+    ok.getVariables().setString("result", "Ok");
+    backgrounds.AcceptMessage(ok);
+    EXPECT_EQ(TankScreenSequence(),
+              (std::vector<std::string>{"AddStoreShiftForBackground/", "AddStar/", "StoreOk/up"}));
+    EXPECT_EQ(SentToTankScreen("AddStar")->getIntegerParam(), 9);
+    EXPECT_FALSE(backgrounds.buyPopup->showBackground);
+    ASSERT_TRUE(gameInfo.GetPendingPurchase().background.background);
+    EXPECT_EQ(gameInfo.GetPendingPurchase().background.background->GetName(), "Wreck");
+    gameInfo.GetPendingPurchase() = PendingPurchase();
 }
 
 class TankPurchaseTest : public PurchaseTest {
