@@ -33,6 +33,7 @@ LoadResource("TankPanelsResources.xml")
 -- The tank store's pictures, sounds and texts.
 LoadResource("StoreResources.xml")
 LoadText("StoreTexts.xml")
+LoadText("StoreBuyPopupTexts.xml")
 LoadText("TankPanelsTexts.xml")
 LuaDoFile("LoadBehaviours.lua")
 -- The match-3 level editor's pictures, for developers only.

@@ -45,6 +45,7 @@ LoadResource("TankPanelsResources.xml")
 -- The tank store's pictures, sounds and texts.
 LoadResource("StoreResources.xml")
 LoadText("StoreTexts.xml")
+LoadText("StoreBuyPopupTexts.xml")
 LoadText("TankPanelsTexts.xml")
 GUI:LoadLayers("ISpyLayer.xml")
 -- The level editor's list screens (developer mode).

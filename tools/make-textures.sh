@@ -458,3 +458,26 @@ done
 captioned_button SSOptionsPreviewButton Preview
 captioned_button AchievementsAchievePage Achievements
 captioned_button AchievementsStatsPage Statistics
+# The store's buy popup: its board, the item's back, the new fish's name
+# box, its captioned buttons (buy, no, a new name; male and female also in
+# the inactive look that marks the chosen gender), a smile for the beauty an
+# item brings and the big tank of a tank offer. The frame a background is
+# seen through is the background panel's (BackgroundPreviewBackground).
+store_popup_svg() {
+  printf '<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="0 0 %s %s">%s</svg>\n' \
+    "$2" "$3" "$2" "$3" "$4" | rsvg-convert -o "$out/$1.png"
+}
+store_popup_svg StoreBuyPopupBoard 640 360 '<rect x="3" y="3" width="634" height="354" rx="24" fill="#163f60" stroke="#f2c230" stroke-width="5" opacity="0.96"/><rect x="250" y="24" width="370" height="3" fill="#2f6f9e"/>'
+store_popup_svg StoreBuyPopupItemBack 200 200 '<rect x="3" y="3" width="194" height="194" rx="18" fill="#3f9fd8" stroke="#0b2a40" stroke-width="4"/><rect x="3" y="150" width="194" height="47" rx="18" fill="#d8c080"/>'
+store_popup_svg StoreBuyPopupNameBack 200 40 '<rect x="2" y="2" width="196" height="36" rx="10" fill="#0b2a40" stroke="#6fb4e0" stroke-width="2"/>'
+store_popup_svg StoreBuyPopupSmile 26 26 '<circle cx="13" cy="13" r="11" fill="#ffd34d" stroke="#8a5a00" stroke-width="2"/><circle cx="9" cy="10" r="1.8" fill="#5a3a00"/><circle cx="17" cy="10" r="1.8" fill="#5a3a00"/><path d="M7 15 Q13 21 19 15" fill="none" stroke="#5a3a00" stroke-width="2"/>'
+store_popup_svg TankBuyPopupTank 180 140 '<rect x="4" y="14" width="172" height="120" rx="10" fill="#3f9fd8" stroke="#c8ccd0" stroke-width="6"/><rect x="4" y="104" width="172" height="30" rx="8" fill="#d8c080"/><rect x="0" y="4" width="180" height="12" rx="4" fill="#4a5258"/>'
+captioned_button StoreBuyPopupBuyButton Buy
+captioned_button StoreBuyPopupNoButton "No, thanks"
+captioned_button StoreBuyPopupRenameButton "New name"
+for gender in Male:♂ Female:♀; do
+  captioned_button "StoreBuyPopup${gender%%:*}Button" "${gender#*:}"
+  sed -e "s|</svg>|  <text x=\"60\" y=\"28\" font-family=\"DejaVu Sans\" font-size=\"16\" text-anchor=\"middle\" fill=\"#ffffff\">${gender#*:}</text>\n</svg>|" \
+    -e "s|#e8a93a|#2f6f9e|" "$sources/PopupButtonDown.svg" | rsvg-convert -o "$out/StoreBuyPopup${gender%%:*}ButtonInactive.png"
+done
+store_popup_svg StoreBuyPopupPictureFrame 512 384 '<rect x="4" y="4" width="504" height="376" rx="18" fill="none" stroke="#f2c230" stroke-width="8"/>'

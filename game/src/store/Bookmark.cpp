@@ -163,14 +163,6 @@ void Bookmark::ApplyCategory(int index)
     }
 }
 
-void Bookmark::SetActive(bool value)
-{
-    active = value;
-    lastMousePos = Core::inputSystem.GetMousePos();
-    if (active && name == "Tank" && list)
-        list->ScrollTo(std::max(0, list->GetItemCount() - list->GetVisibleCount()));
-}
-
 void Bookmark::AddTankContent(int index, const rapidxml::xml_node<char>* priceLayout)
 {
     const std::shared_ptr<PlayerInfo> player = gameInfo.GetActivePlayerInfo();

@@ -36,6 +36,7 @@ class Texture;
 class Bookmark {
 public:
     struct ContentButton;
+    struct BuyPopup;
     struct Category {
         std::shared_ptr<UsualButton> button;  // "CatButton" + its index
         std::string theme;
@@ -96,16 +97,20 @@ public:
     // Applies category index: its theme's items laid out from column 0. An
     // index outside the categories, or the current one, changes nothing.
     void SelectCategory(int index);
-    // The least of activation: the flag, the remembered mouse position, and
-    // the Tank list's last page on activation.
+    // Deactivation removes the buy popup first; then the flag, the
+    // remembered mouse position, and the Tank list's last page on activation.
     void SetActive(bool value);
+    // Stops the item's coins and calms its fish.
+    void ResetContentButton(int index);
 
     // Input in screen points; the store passes every event to every bookmark.
     bool MouseDown(const IPoint& point);
     void MouseMove(const IPoint& point);
     void MouseUp(const IPoint& point);
     void MouseWheel(int steps);
-    // While active the list hears the message.
+    // While active the list and the shown buy popup hear the message; then
+    // the popup answers, open requests and the fish payment
+    // (BookmarkFlow.cpp).
     void AcceptMessage(const Message& message);
     // 0 none, 1 over, 2 pressed.
     int GetCursorState(const IPoint& point);
@@ -135,6 +140,7 @@ public:
     math::TimeSpline lockAngleCurve;
     math::TimeSpline lockScaleCurve;
     std::string popupName = "none";
+    std::shared_ptr<BuyPopup> buyPopup;  // none without a popup element in the store file
     int selectedIndex = -1;
     Render::Texture* tabTexture = nullptr;
     FPoint tabPos;
@@ -184,8 +190,20 @@ private:
     void UpdateTankCount();
     void ShowTooltips(bool clickAllowed);
 
+    // The buy popup's flow (BookmarkFlow.cpp).
+    bool IsPopupHidden() const;
+    void ReleaseOnItem(int index, const IPoint& relative);
+    void OpenRequested(const Message& message);
+    void ScrollToItem(int index);
+    void PayFish(const Message& message);
+    void RemoveBuyPopup();
+    void ReloadDecorations();
+    void FinishPopupAnimation();
+    ContentButton* SelectedContent() const;
+
     // Drawing (BookmarkDraw.cpp).
     void DrawItem(int index);
+    void DrawItemPicture(ContentButton& content, float decorationScale);
     void DrawLock(const ContentButton& content, Render::Texture* half) const;
     void DrawRankLabel(const ContentButton& content);
     bool IsOwnedOrFree(const ContentButton& content) const;

@@ -8,6 +8,7 @@
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
 #include "state/TankInfo.h"
+#include "store/BuyPopup.h"
 #include "store/ContentButton.h"
 #include "store/StoreFishBody.h"
 #include "widgets/Price.h"
@@ -79,8 +80,11 @@ void Bookmark::Draw()
     // The live fish stand in front of whatever the tank left in the depth buffer.
     if (name == "Fish")
         device.ClearDepth();
-    for (int index : VisibleItems())
-        DrawItem(index);
+    if (!buyPopup || buyPopup->state != BuyPopup::kShown)
+        for (int index : VisibleItems())
+            DrawItem(index);
+    if (!IsPopupHidden())
+        buyPopup->Draw();
     device.PopMatrix();
     device.SetFullViewport();
     device.EndScreenSpace();
@@ -109,6 +113,35 @@ void Bookmark::DrawItem(int index)
         device.ScaleUniform(content.hoverScale);
         decorationScale = kDecorationHoverScale;
     }
+    // The popup's item is drawn by the popup while it opens or closes.
+    const bool pictureShown = IsPopupHidden() || buyPopup->itemIndex != index;
+    if (pictureShown)
+        DrawItemPicture(content, decorationScale);
+    if (name == "Fish" && !locked && fogTexture) {
+        const IRect size = fogTexture->GetImageRect();
+        Render::PushAlpha(content.fogAlpha->GetValue());
+        fogTexture->Draw(IPoint(-size.width / 2, -size.height / 2));
+        Render::PopAlpha();
+    }
+    if (!locked) {
+        // A hovered background's price grows with its tile; its picture did not.
+        if (name == "Background" && StoreTileHovered(button))
+            device.ScaleUniform(content.hoverScale);
+        if (pictureShown && !IsOwnedOrFree(content) && (name != "Tank" || !content.IsTankBought()))
+            content.price->Draw();
+    }
+    if (lockShown) {
+        if (content.minRank > 0)
+            DrawRankLabel(content);
+        device.PopMatrix();
+        device.PushMatrix();
+        DrawLock(content, lockUpTexture);
+    }
+    device.PopMatrix();
+}
+
+void Bookmark::DrawItemPicture(ContentButton& content, float decorationScale)
+{
     if (name == "Tank") {
         content.DrawTankPicture(iconShift);
     } else if (name == "Plant" || name == "Beauty") {
@@ -120,27 +153,6 @@ void Bookmark::DrawItem(int index)
         content.DrawBackgroundPicture(1.0f);
         content.DrawBackgroundFrame();
     }
-    if (name == "Fish" && !locked && fogTexture) {
-        const IRect size = fogTexture->GetImageRect();
-        Render::PushAlpha(content.fogAlpha->GetValue());
-        fogTexture->Draw(IPoint(-size.width / 2, -size.height / 2));
-        Render::PopAlpha();
-    }
-    if (!locked) {
-        // A hovered background's price grows with its tile; its picture did not.
-        if (name == "Background" && StoreTileHovered(button))
-            device.ScaleUniform(content.hoverScale);
-        if (!IsOwnedOrFree(content) && (name != "Tank" || !content.IsTankBought()))
-            content.price->Draw();
-    }
-    if (lockShown) {
-        if (content.minRank > 0)
-            DrawRankLabel(content);
-        device.PopMatrix();
-        device.PushMatrix();
-        DrawLock(content, lockUpTexture);
-    }
-    device.PopMatrix();
 }
 
 // One half of the lock, shaking about its pivot for a second after a press.
@@ -188,9 +200,14 @@ void Bookmark::DrawTab()
     }
     device.PushMatrix();
     device.Translate(math::Vector3(-position.x, -position.y, 0.0f));
-    if (active)
+    if (active) {
+        // The scroll controls fade out while a buy popup opens over the list.
+        const float e = IsPopupHidden() ? 0.0f : buyPopup->eased;
+        Render::PushAlpha(math::Clamp(0.0f, 1.0f, 1.0f - e));
         list->DrawControls();
-    else
+        Render::PopAlpha();
+    }
+    if (!active)
         tabButton->Draw();
     device.PopMatrix();
 }

@@ -5,7 +5,9 @@
 #include "gui/InputSystemImpl.h"
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
+#include "store/BuyPopup.h"
 #include "store/ContentButton.h"
+#include "store/StoreFishBody.h"
 #include "widgets/PeriodicEvent.h"
 #include "widgets/Price.h"
 #include "widgets/SmoothScrollableList.h"
@@ -35,6 +37,8 @@ bool Bookmark::MouseDown(const IPoint& point)
         tabButton->MouseDown(point);
         return false;
     }
+    if (!IsPopupHidden())
+        return buyPopup->MouseDown(Relative(point));
     bool taken = list->MouseDown(point);
     if (list->IsInClippingRect(point))
         for (int index : VisibleItems())
@@ -52,6 +56,10 @@ void Bookmark::MouseMove(const IPoint& point)
     tabButton->MouseMove(point);
     if (!active)
         return;
+    if (!IsPopupHidden()) {
+        buyPopup->MouseMove(Relative(point));
+        return;
+    }
     const bool inList = list->IsInClippingRect(point);
     for (int index : VisibleItems()) {
         ContentButton& content = *contents[std::size_t(index)];
@@ -67,33 +75,16 @@ void Bookmark::MouseMove(const IPoint& point)
     lastMousePos = point;
 }
 
-// The release reaches the tab of an inactive bookmark; an active one gives
-// it to its visible items (when the list is not dragged), the list and the
-// category buttons.
-void Bookmark::MouseUp(const IPoint& point)
-{
-    if (!active) {
-        tabButton->MouseUp(point);
-        return;
-    }
-    if (!list->IsDragging() && list->IsInClippingRect(point))
-        for (int index : VisibleItems())
-            contents[std::size_t(index)]->button->MouseUp(Relative(point));
-    list->MouseUp(point);
-    for (const Category& category : categories)
-        category.button->MouseUp(Relative(point));
-}
-
 bool Bookmark::FishSizeKeyHeld()
 {
     return gameInfo.getGlobalBool("devMode", false) && Core::inputSystem.IsKeyDown(kFishSizeKey);
 }
 
-// With the developer's key held the wheel resizes the Fish bookmark's fish
-// by a tenth a step, then scrolls as always.
+// With the buy popup hidden the wheel scrolls the list; with the developer's
+// key held it first resizes the Fish bookmark's fish by a tenth a step.
 void Bookmark::MouseWheel(int steps)
 {
-    if (!active)
+    if (!active || !IsPopupHidden())
         return;
     if (name == "Fish" && FishSizeKeyHeld()) {
         const float factor = std::pow(kFishSizeStep, float(steps));
@@ -104,17 +95,13 @@ void Bookmark::MouseWheel(int steps)
     list->MouseWheel(steps);
 }
 
-void Bookmark::AcceptMessage(const Message& message)
-{
-    if (active)
-        list->AcceptMessage(message);
-}
-
 int Bookmark::GetCursorState(const IPoint& point)
 {
     int state = tabButton->GetCursorState(point);
     if (!active)
         return state;
+    if (!IsPopupHidden())
+        return std::max(state, buyPopup->GetCursorState(Relative(point)));
     state = std::max(state, list->GetCursorState(point));
     for (int index : VisibleItems())
         state = std::max(state, contents[std::size_t(index)]->button->GetCursorState(Relative(point)));
@@ -125,6 +112,13 @@ int Bookmark::GetCursorState(const IPoint& point)
 
 void Bookmark::Update(float dt, const math::Matrix4& worldMatrix, bool clickAllowed)
 {
+    const bool popupWasHidden = IsPopupHidden();
+    if (!popupWasHidden) {
+        if (buyPopup->state == BuyPopup::kAppearing)
+            buyPopup->MouseMove(Relative(Core::inputSystem.GetMousePos()));
+        buyPopup->Update(dt);
+    }
+    list->SetHideControls(buyPopup && buyPopup->IsAppearingOrShown());
     elapsedTime += dt;
     tabButton->SetOffset(position);
     tabButton->Update(dt);
@@ -152,10 +146,12 @@ void Bookmark::Update(float dt, const math::Matrix4& worldMatrix, bool clickAllo
         const FPoint scrollOffset(-shift.x * p, -shift.y * p);
         for (int index : VisibleItems()) {
             ContentButton& content = *contents[std::size_t(index)];
-            const bool tooltipAllowed = inClip && (categoryFilter.empty() || content.category == categoryFilter);
+            const bool tooltipAllowed = inClip && popupWasHidden &&
+                                        (categoryFilter.empty() || content.category == categoryFilter);
             content.Update(dt, fishGazePoint, worldMatrix, scrollOffset, clip, shift.x, resetIdleTimers, lookAtCursor,
                            true, name, tooltipAllowed, pointer);
-            content.price->SetTransition(0.0f);
+            if (popupWasHidden)
+                content.price->SetTransition(0.0f);
         }
     }
     if (name == "Tank")

@@ -6,6 +6,7 @@
 #include "state/GameInfo.h"
 #include "state/GameTables.h"
 #include "state/PlayerInfo.h"
+#include "store/BuyPopup.h"
 #include "store/ContentButton.h"
 #include "store/StoreFishBody.h"
 #include "widgets/SmoothScrollableList.h"
@@ -75,8 +76,11 @@ void Bookmark::Load(const StoreNode* common, const StoreNode* element, int index
     shiftY = StoreFPointOf(StoreChild(common, "shiftY", name));
     LoadTab(common, element, index);
     iconShift = StoreIPointOf(StoreChild(common, "iconShift", name));
-    if (const StoreNode* popup = StoreChild(common, "popup" + StorePopupKindOf(name), name))
+    buyPopup.reset();
+    if (const StoreNode* popup = StoreChild(common, "popup" + StorePopupKindOf(name), name)) {
         popupName = Xml::ReadStringOr(popup, "name", popupName);
+        buyPopup = std::make_shared<BuyPopup>(popup, name, iconShift);
+    }
 
     if (name == "Tank") {
         tankIdTextPos = StoreFPointOf(StoreChild(element, "tankIdText", name));

@@ -49,19 +49,6 @@ int VeiledPixels(const std::vector<std::uint32_t>& before, const std::vector<std
     return veiled;
 }
 
-StoreWidget* ShownStore()
-{
-    TankWidget* widget = ShownTankWidget();
-    return widget ? &widget->GetStore() : nullptr;
-}
-
-// The veil is down and the panel has slid in.
-bool StoreAtRest()
-{
-    StoreWidget* store = ShownStore();
-    return store && store->GetStoreState() == StoreWidget::kShown && store->GetPanel().GetState() == Panel::kShown;
-}
-
 TEST(StoreScreen, TheHudButtonOpensTheStoreOverTheDimmedTankATabSwitchesAndTheCloseButtonCancels)
 {
     RunGameOnDataCopy([](const TestSupport::TempDir& copy) {

@@ -1,0 +1,114 @@
+// Purchases in the store of the running tank screen: a click on a tile opens
+// its buy popup over the list.
+#include "fixtures/DrivenGameApplication.h"
+#include "fixtures/Match3ScreenRun.h"
+#include "fixtures/TankScreenRun.h"
+#include "state/GameInfo.h"
+#include "state/PendingPurchase.h"
+#include "store/BuyPopup.h"
+#include "store/StoreWidget.h"
+#include "support/TempDir.h"
+#include "tankscreen/TankWidget.h"
+#include "widgets/Panel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr float kPurchaseRunStep = 1.0f / 30.0f;
+const IPoint kPurchaseHudStoreButton(930, 655);  // the "store" panel's button in Panels.xml
+const IPoint kNeonTile(345, 212);                 // the fourth fish: second column, lower row (Store.xml)
+const IPoint kBuyPopupBuyButton(600, 180);        // the popups' buy buttons in Store.xml
+const IPoint kBuyPopupNoButton(740, 180);
+const IPoint kPurchasePlantTab(300, 642);         // the second tab's button in Store.xml
+const IPoint kFirstPlantTile(179, 412);
+const IPoint kPlantPlace(570, 140);               // on the sand between two posts
+
+Bookmark* PurchaseBookmark(const std::string& name)
+{
+    StoreWidget* store = ShownStore();
+    return store ? store->FindBookmark(name) : nullptr;
+}
+
+bool ShownBuyPopup(const std::string& bookmark, int state)
+{
+    Bookmark* shown = PurchaseBookmark(bookmark);
+    return shown && shown->buyPopup && shown->buyPopup->state == state;
+}
+
+// The new player's tank is full (six fish at level 0): the fish's popup is
+// looked at and declined; a plant is bought, flies in as the store closes
+// and is paid when a click places it.
+TEST(StorePurchase, AFishPopupIsDeclinedAndABoughtPlantIsPaidWhenPlacedInTheTank)
+{
+    RunGameOnDataCopy([](const TestSupport::TempDir& copy) {
+        DrivenGameApplication app(30 * 90);
+        app.fixedStep = kPurchaseRunStep;
+        int mark = 0;
+        int moneyBefore = -1, moneyAtClose = -1, moneyPlaced = -1;
+        bool handedOver = false;
+        int fishItem = -2, plantItem = -2;
+        OpenAquarium(app, copy, true);
+        app.steps.push_back({SettledIn(app, mark, "Tank"), [&] { Click(kPurchaseHudStoreButton); }});
+        app.steps.push_back({StoreAtRest, [&] {
+                                 moneyBefore = gameInfo.getLocalInt("Money", -1);
+                                 Click(kNeonTile);
+                             }});
+        app.steps.push_back({[] { return ShownBuyPopup("Fish", Bookmark::BuyPopup::kShown); },
+                             [&] {
+                                 app.capture = true;
+                                 fishItem = PurchaseBookmark("Fish")->buyPopup->itemIndex;
+                                 Click(kBuyPopupNoButton);
+                             }});
+        app.steps.push_back({[] { return ShownBuyPopup("Fish", Bookmark::BuyPopup::kHidden); },
+                             [&] { Click(kPurchasePlantTab); }});
+        app.steps.push_back({[] { return ShownStore()->GetCurrentBookmark() == "Plant"; },
+                             [&] { mark = app.frame; }});
+        app.steps.push_back({[&] { return app.frame >= mark + 15; }, [&] { Click(kFirstPlantTile); }});
+        app.steps.push_back({[] { return ShownBuyPopup("Plant", Bookmark::BuyPopup::kShown); },
+                             [&] {
+                                 app.capture = true;
+                                 plantItem = PurchaseBookmark("Plant")->buyPopup->itemIndex;
+                                 Click(kBuyPopupBuyButton);
+                             }});
+        app.steps.push_back({[] { return ShownTankWidget() && !ShownTankWidget()->IsStoreOpened(); },
+                             [&] {
+                                 moneyAtClose = gameInfo.getLocalInt("Money", -1);
+                                 handedOver = !gameInfo.GetPendingPurchase().decoration;
+                                 mark = app.frame;
+                             }});
+        app.steps.push_back({[&] { return app.frame >= mark + 30; },
+                             [&] {
+                                 app.capture = true;
+                                 Click(kPlantPlace);
+                                 mark = app.frame;
+                             }});
+        app.steps.push_back({[&] { return app.frame >= mark + 30; },
+                             [&] {
+                                 app.capture = true;
+                                 moneyPlaced = gameInfo.getLocalInt("Money", -1);
+                                 Message quit("Close", "ExitPopup");
+                                 quit.getVariables().setString("result", "Ok");
+                                 ShownTankWidget()->AcceptMessage(quit);
+                             }});
+        app.Start(false);
+        app.MainLoop();
+        app.Shutdown();
+
+        const char* names[] = {"StoreFishBuyPopup.png", "StorePlantBuyPopup.png", "StorePlantFlownIn.png",
+                               "StorePlantPlaced.png"};
+        for (std::size_t i = 0; i < app.captured.size() && i < 4; ++i)
+            KeepPicture(app.captured[i], names[i]);
+        EXPECT_EQ(app.captured.size(), 4u);
+        EXPECT_EQ(fishItem, 3) << "the popup shows the clicked neon";
+        EXPECT_EQ(plantItem, 0);
+        EXPECT_EQ(moneyAtClose, moneyBefore) << "a plant is not paid in the store";
+        EXPECT_EQ(moneyPlaced, moneyBefore - 40) << "plant0's price, paid when placed";
+        EXPECT_TRUE(handedOver) << "the closing store hands the plant to the tank";
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
+    });
+}
+
+}  // namespace
