@@ -8,6 +8,7 @@
 #include "core/messages/MessageManagerImpl.h"
 #include "core/xml/XmlReaders.h"
 #include "gui/WidgetTextures.h"
+#include "render/Texture.h"
 #include "render/text/Font.h"
 #include "render/text/TText.h"
 #include "resources/ResourceManager.h"
