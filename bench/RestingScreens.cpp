@@ -15,6 +15,7 @@
 //
 // Run headless with SDL_VIDEODRIVER=offscreen and ALSOFT_DRIVERS=null.
 
+#include "MinimalWindow.h"
 #include "TempFolder.h"
 #include "app/GameApplication.h"
 #include "app/GameMain.h"
@@ -25,7 +26,6 @@
 #include "platform/WindowMessages.h"
 #include "support/DataFolder.h"
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -157,18 +157,7 @@ private:
 
 [[noreturn]] void MinimalChild()
 {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        _exit(4);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_Window* window =
-        SDL_CreateWindow("Quillar 3", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024, 768, SDL_WINDOW_OPENGL);
-    if (!window || !SDL_GL_CreateContext(window))
-        _exit(4);
+    SDL_Window* window = OpenMinimalWindow();
     SDL_GL_SetSwapInterval(1);
     const double start = WallSeconds();
     double measureStart = -1.0, cpuStart = 0.0, frames = 0.0;
@@ -184,7 +173,7 @@ private:
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
         }
-        glViewport(0, 0, 1024, 768);
+        glViewport(0, 0, kMinimalWindowWidth, kMinimalWindowHeight);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         SDL_GL_SwapWindow(window);
