@@ -12,9 +12,10 @@
 // thread that updates and draws, the present left out), "present_cpu_ms"
 // (that thread's CPU time in the present), "process_cpu_ms" (the whole
 // process, which with a software GL driver includes its drawing threads),
-// "draws" (GL draw calls) and "allocations" (heap allocations of the step,
-// the drawing and the present; a steady field frame takes none, but for
-// those a software GL driver takes for itself). Before timing, a case shows
+// "draws" (GL draw calls), "allocations" (heap allocations of the step,
+// the drawing and the present, a software GL driver's own included) and
+// "game_allocations" (those the engine and the game ask for; a steady field
+// frame takes none). Before timing, a case shows
 // as many seconds of play as its time, so that every effect, bubble and
 // picture the field reuses has been made once.
 
@@ -128,6 +129,7 @@ bool OpenStage(benchmark::State& state)
         Core::resourceManager.LoadResourceFile("Resources.xml");
         Core::resourceManager.LoadResourceFile("Match3Resources.xml");
         Core::resourceManager.LoadResourceFile("Match3PanelsResources.xml");
+        Core::resourceManager.LoadResourceFile("Match3PlayResources.xml");  // the field's sounds
         for (int chip = 0; chip <= 8; ++chip)
             Core::resourceManager.UploadGroup("Match3Chip" + std::to_string(chip));
         Core::resourceManager.UploadGroup("Match3");
@@ -156,7 +158,7 @@ void CloseStage()
 
 struct Totals {
     double mainCpu = 0.0, presentCpu = 0.0, processCpu = 0.0;
-    long allocations = 0;
+    long allocations = 0, programAllocations = 0;
     std::uint64_t draws = 0;
     std::int64_t clearingFrames = 0;
 };
@@ -182,9 +184,11 @@ void RunFrames(benchmark::State& state, BenchField& field, bool playing, Totals&
         ShowFrame(field, playing);
     Render::RenderDeviceImpl& device = offscreen->device;
     const std::uint64_t drawsBefore = device.GetGlDevice()->GetDrawCallCount();
+    BenchAllocations::tracing = true;
     for (auto _ : state) {
         const double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         const long allocationsStart = BenchAllocations::count.load();
+        const long programAllocationsStart = BenchAllocations::programCount.load();
         const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         const std::int32_t destroyed = field.levelChipsDestroyed;
         Play(field, playing);
@@ -199,9 +203,11 @@ void RunFrames(benchmark::State& state, BenchField& field, bool playing, Totals&
         totals.mainCpu += drawn - start;
         totals.presentCpu += presented - drawn;
         totals.allocations += BenchAllocations::count.load() - allocationsStart;
+        totals.programAllocations += BenchAllocations::programCount.load() - programAllocationsStart;
         totals.processCpu += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
         totals.clearingFrames += field.levelChipsDestroyed > destroyed ? 1 : 0;
     }
+    BenchAllocations::tracing = false;
     glFinish();
     totals.draws = device.GetGlDevice()->GetDrawCallCount() - drawsBefore;
 }
@@ -230,6 +236,7 @@ void FieldFrame(benchmark::State& state, const char* levelId, bool postEffects, 
     state.counters["process_cpu_ms"] = benchmark::Counter(totals.processCpu * 1000.0 / frames);
     state.counters["draws"] = benchmark::Counter(double(totals.draws) / frames);
     state.counters["allocations"] = benchmark::Counter(double(totals.allocations) / frames);
+    state.counters["game_allocations"] = benchmark::Counter(double(totals.programAllocations) / frames);
     state.counters["clearing_frames"] = benchmark::Counter(double(totals.clearingFrames));
 }
 

@@ -7,10 +7,15 @@
 // GL driver's included) for three seconds, reports them and ends at once
 // (nothing saved). Reported: "fps" (frames drawn a second), "cpu_percent"
 // (process CPU time over wall time, 100 a whole core) and "peak_mb" (the
-// child's peak resident memory, MB).
+// child's peak resident memory, MB). The case "MinimalSdlGl" measures the
+// same of a minimal SDL and OpenGL program that opens the game's window and
+// clears and presents it with vsync, at most 60 times a second (the
+// offscreen driver has no vsync), the yardstick of the game's figures in
+// the same run.
 //
 // Run headless with SDL_VIDEODRIVER=offscreen and ALSOFT_DRIVERS=null.
 
+#include "MinimalWindow.h"
 #include "TempFolder.h"
 #include "app/GameApplication.h"
 #include "app/GameMain.h"
@@ -22,12 +27,15 @@
 #include "support/DataFolder.h"
 
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +69,12 @@ double PeakResidentMegabytes()
 double WallSeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void PrintFigures(double frames, double wall, double cpu)
+{
+    std::printf("%s %f %f %f\n", kResultTag, frames / wall, 100.0 * cpu / wall, PeakResidentMegabytes());
+    std::fflush(stdout);
 }
 
 LoadScreenWidget* WaitingLoadScreen()
@@ -113,10 +127,7 @@ public:
             cpuStart = ProcessCpuSeconds();
             drawn = 0;
         } else if (measureStart >= 0.0 && now - measureStart >= kMeasureSeconds) {
-            const double wall = now - measureStart;
-            std::printf("%s %f %f %f\n", kResultTag, drawn / wall, 100.0 * (ProcessCpuSeconds() - cpuStart) / wall,
-                        PeakResidentMegabytes());
-            std::fflush(stdout);
+            PrintFigures(double(drawn), now - measureStart, ProcessCpuSeconds() - cpuStart);
             _exit(0);
         }
     }
@@ -142,6 +153,33 @@ private:
         return std::make_unique<RestingApplication>(showCommand, fullScreen, registryKey, menu);
     });
     _exit(3);  // the game ended before it measured
+}
+
+[[noreturn]] void MinimalChild()
+{
+    SDL_Window* window = OpenMinimalWindow();
+    SDL_GL_SetSwapInterval(1);
+    const double start = WallSeconds();
+    double measureStart = -1.0, cpuStart = 0.0, frames = 0.0;
+    for (double now = start;; now = WallSeconds()) {
+        if (measureStart < 0.0 && now - start >= kSettleSeconds) {
+            measureStart = now;
+            cpuStart = ProcessCpuSeconds();
+            frames = 0.0;
+        } else if (measureStart >= 0.0 && now - measureStart >= kMeasureSeconds) {
+            PrintFigures(frames, now - measureStart, ProcessCpuSeconds() - cpuStart);
+            _exit(0);
+        }
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+        }
+        glViewport(0, 0, kMinimalWindowWidth, kMinimalWindowHeight);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        SDL_GL_SwapWindow(window);
+        ++frames;
+        SDL_Delay(std::uint32_t(std::max(0.0, 1000.0 / 60.0 - (WallSeconds() - now) * 1000.0)));
+    }
 }
 
 struct RestingFigures {
@@ -192,6 +230,7 @@ BENCHMARK_CAPTURE(RestingScreen, LoadScreenClickToContinue, "load")
     ->UseRealTime()
     ->Iterations(2);
 BENCHMARK_CAPTURE(RestingScreen, MainMenu, "menu")->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(RestingScreen, MinimalSdlGl, "minimal")->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
 
 }  // namespace
 
@@ -203,6 +242,8 @@ int main(int argc, char** argv)
             RestingChild(false);
         if (std::strcmp(argv[i], "--resting-child=menu") == 0)
             RestingChild(true);
+        if (std::strcmp(argv[i], "--resting-child=minimal") == 0)
+            MinimalChild();
     }
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     ::benchmark::Initialize(&argc, argv);

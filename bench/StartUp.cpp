@@ -8,9 +8,9 @@
 // Run headless with SDL_VIDEODRIVER=offscreen and ALSOFT_DRIVERS=null.
 
 #include "BenchMain.h"
+#include "MinimalWindow.h"
 #include "app/Application.h"
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -25,7 +25,6 @@ extern char** environ;
 
 namespace {
 
-constexpr int kWidth = 1024, kHeight = 768;
 const char* const kChildOption = "--startup-child=";
 
 [[noreturn]] void EngineChild()
@@ -39,23 +38,8 @@ const char* const kChildOption = "--startup-child=";
 
 [[noreturn]] void MinimalChild()
 {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        _exit(1);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_Window* window = SDL_CreateWindow("Quillar 3", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window)
-        _exit(1);
-    SDL_ShowWindow(window);
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (!context)
-        _exit(1);
-    glViewport(0, 0, kWidth, kHeight);
+    SDL_Window* window = OpenMinimalWindow();
+    glViewport(0, 0, kMinimalWindowWidth, kMinimalWindowHeight);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SDL_GL_SwapWindow(window);

@@ -309,6 +309,7 @@ void RifGameFieldWidget::UploadBoardGroups(const LevelContents& contents)
 {
     if (!Render::device)
         return;
+    Core::resourceManager.UploadGroup("Match3Bonus");  // any board may make bonuses
     if (contents.anyBox)
         Core::resourceManager.UploadGroup("Match3Box");
     if (contents.greatestIce > 0)

@@ -30,6 +30,12 @@ const Color kGreen = Color::FromRGBA(0, 189, 9, 255);
 const Color kOrange = Color::FromRGBA(255, 128, 0, 255);
 const Color kRed = Color::FromRGBA(255, 0, 0, 255);
 
+// The glass's bubbles: their size class, picture variant and least start
+// speed (pixels a second).
+constexpr int kTimerBubbleSize = 3;
+constexpr int kTimerBubbleTexture = 1;
+constexpr float kTimerBubbleLeastSpeed = 50.0f;
+
 std::uint8_t RandomChannel(std::uint8_t a, std::uint8_t b)
 {
     return static_cast<std::uint8_t>(a + static_cast<int>(Core::RandUnit() * (b - a)));
@@ -95,14 +101,14 @@ void Match3TimerPanel::UpdateBubbles(float dt)
     const IPoint size = LiquidSize();
     for (int firing = bubbleTimer->Update(dt); firing > 0; --firing) {
         Bubble2D::Record record;
-        record.size = 3;
+        record.size = kTimerBubbleSize;
         record.swayMode = 1;
         record.position = FPoint(size.x / 2.0f, 5.0f);
-        record.velocity = FPoint(0.0f, 50.0f + 30.0f * Core::RandUnit());
+        record.velocity = FPoint(0.0f, kTimerBubbleLeastSpeed + 30.0f * Core::RandUnit());
         record.repelStrength = 3.0f;
         record.sizeMultiplier = 1.0f;
         record.swayRampDuration = 1.0f;
-        record.textureType = 1;
+        record.textureType = kTimerBubbleTexture;
         record.type = 2;
         std::unique_ptr<Bubble2D> bubble;
         if (spareBubbles.empty()) {
@@ -128,6 +134,23 @@ void Match3TimerPanel::UpdateBubbles(float dt)
             ++bubble;
         }
     }
+}
+
+// A bubble rises the glass's height in at most height / least speed seconds
+// (it only speeds up), and one starts every half the longest period on
+// average: three times the bubbles that rise at once on average, plus one,
+// is a count that a run of short periods outgrows too rarely to matter.
+void Match3TimerPanel::KeepSpareBubbles()
+{
+    for (auto& bubble : bubbles)
+        spareBubbles.push_back(std::move(bubble));
+    bubbles.clear();
+    const float risingSeconds = float(LiquidSize().y) / kTimerBubbleLeastSpeed;
+    const auto count = std::size_t(3.0f * risingSeconds / (0.5f * kLongestBubblePeriod)) + 1;
+    bubbles.reserve(count);
+    spareBubbles.reserve(count);
+    while (spareBubbles.size() < count)
+        spareBubbles.push_back(std::make_unique<Bubble2D>(kTimerBubbleSize, kTimerBubbleTexture));
 }
 
 void Match3TimerPanel::RepelBubbles(const IPoint& point)

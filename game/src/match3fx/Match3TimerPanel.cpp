@@ -297,7 +297,7 @@ Match3TimerPanel::Match3TimerPanel()
       goldCoin(std::make_shared<Coin>(timer, [this](const std::string& id) { PlaySampleAt(id, 1.0f); })),
       silverCoin(std::make_shared<Coin>(timer, [this](const std::string& id) { PlaySampleAt(id, 1.0f); })),
       floatObject(std::make_shared<Float>(timer)),
-      bubbleTimer(std::make_unique<PeriodicEvent>(0.0f, 1.5f, 0.0f))
+      bubbleTimer(std::make_unique<PeriodicEvent>(0.0f, kLongestBubblePeriod, 0.0f))
 {
     name = "Match3TimerPanel";
 }
@@ -324,7 +324,7 @@ void Match3TimerPanel::Load(const rapidxml::xml_node<char>* element)
 
 void Match3TimerPanel::StartLevel(float timeLimit, float goldShare, float silverShare, bool bonusLevel)
 {
-    bubbles.clear();
+    KeepSpareBubbles();
     floatObject->Reset();
     goldRate = silverRate = finalRate = 1.0f;
     if (bonusLevel) {

@@ -210,6 +210,11 @@ public:
     // The liquid: its colour and height, which may start the low time.
     void UpdateLiquidColour();
     void UpdateBubbles(float dt);
+    // Ends the bubbles rising and keeps, for the level, as many spare
+    // bubbles as can rise at once (see the source), so that no frame of the
+    // level makes one.
+    void KeepSpareBubbles();
+    std::size_t GetSpareBubbleCount() const { return spareBubbles.size(); }
     void RenderLiquid(float dt);
     void DrawGlassAndLiquid();
 
@@ -276,7 +281,8 @@ private:
     std::unique_ptr<Distortion> liquidGrid;
     std::vector<LiquidWaveVertex> waveVertices;
     std::vector<std::unique_ptr<Bubble2D>> bubbles;  // in drawing order
-    std::vector<std::unique_ptr<Bubble2D>> spareBubbles;  // risen out, reused by new ones
+    std::vector<std::unique_ptr<Bubble2D>> spareBubbles;  // risen out or made ahead, reused by new ones
+    static constexpr float kLongestBubblePeriod = 1.5f;      // seconds between two bubbles, at most
     std::unique_ptr<PeriodicEvent> bubbleTimer;
     // The panel's pictures, looked up at their first use.
     struct Pictures {

@@ -3,6 +3,7 @@
 #include "app/Screensaver.h"
 #include "core/Log.h"
 #include "core/messages/LuaCalls.h"
+#include "core/xml/XmlReaders.h"
 #include "render/DrawHelpers.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/Texture.h"

@@ -96,6 +96,16 @@ Bubble::Bubble(int size_, float sizeMultiplier, float appearanceAngle_, int text
     Reset(size_, sizeMultiplier, appearanceAngle_, textureType_, type_);
 }
 
+Bubble::Bubble(int size_, int textureType_) : size(size_), textureType(textureType_), n(RimVertices(size_))
+{
+    LoadTexture();
+    rim.resize(std::size_t(n));
+    drawUV.resize(std::size_t(n));
+    for (SplinePath<FPoint>& curve : shapeCurves)
+        curve.Reserve(std::tuple_size_v<decltype(CurveKeys::points)>);
+    rimCurve.Reserve(kControls + 1);  // a closed curve repeats its first key
+}
+
 void Bubble::Reset(int size_, float sizeMultiplier, float appearanceAngle_, int textureType_, int type_)
 {
     const bool samePicture = texture && size_ == size && textureType_ == textureType;

@@ -32,6 +32,10 @@ public:
     static constexpr int kControls = 8;
 
     Bubble(int size, float sizeMultiplier, float appearanceAngle, int textureType, int type);
+    // A bubble kept for a later Reset of the same size class and texture
+    // variant: its picture is fetched and its storage made, without random
+    // draws; it draws nothing until that Reset.
+    Bubble(int size, int textureType);
     Bubble(const Bubble&) = delete;
     // Makes the bubble new again as the constructor does (the same random
     // draws), reusing its storage and, when unchanged, its picture.

@@ -25,6 +25,8 @@ public:
     };
 
     explicit Bubble2D(const Record& record);
+    // A bubble kept for a later Reset (see Bubble's).
+    Bubble2D(int size, int textureType) : Bubble(size, textureType) {}
     // New again from the record, as if constructed, in the same storage.
     void Reset(const Record& record);
 

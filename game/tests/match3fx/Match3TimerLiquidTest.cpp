@@ -37,6 +37,10 @@ TEST_F(TimerLiquidTest, TheLiquidStandsAtTheTimeLeftAndShimmersOnlyInItsMiddleCo
     Match3TimerPanel panel;
     panel.Load(document.Root());
     panel.StartLevel(100.0f, 0.66f, 0.33f, true);
+    // Spare bubbles for as many as rise at once: 200 pixels at 50 a second,
+    // one bubble every 0.75 s on average, three times over.
+    const std::size_t madeAtStart = panel.GetSpareBubbleCount();
+    EXPECT_EQ(madeAtStart, 17u);
     EXPECT_FALSE(panel.HasRenderTargets());
     panel.AcceptMessage(Message("Layer", "Init"));
     EXPECT_TRUE(panel.HasRenderTargets());
@@ -45,6 +49,7 @@ TEST_F(TimerLiquidTest, TheLiquidStandsAtTheTimeLeftAndShimmersOnlyInItsMiddleCo
         panel.Update(1.0f / 60.0f);
     EXPECT_FLOAT_EQ(panel.GetLiquidHeight(), 0.5f);
     EXPECT_GT(panel.GetBubbleCount(), 0u);  // a bubble every 0 to 1.5 s, gone at the top
+    EXPECT_EQ(panel.GetBubbleCount() + panel.GetSpareBubbleCount(), madeAtStart);  // none made since
 
     const Distortion* grid = panel.GetLiquidGrid();
     ASSERT_TRUE(grid);
@@ -72,6 +77,11 @@ TEST_F(TimerLiquidTest, TheLiquidStandsAtTheTimeLeftAndShimmersOnlyInItsMiddleCo
     EXPECT_TRUE(panel.HasRenderTargets());
     // A press on the liquid pushes the bubbles; below the middle glow it does not.
     EXPECT_TRUE(panel.MouseDown(IPoint(140, 200)));
+
+    // A new level ends the bubbles rising and keeps them all as spares.
+    panel.StartLevel(100.0f, 0.66f, 0.33f, true);
+    EXPECT_EQ(panel.GetBubbleCount(), 0u);
+    EXPECT_EQ(panel.GetSpareBubbleCount(), madeAtStart);
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ public:
     T getFrame(int sector, float x) const;
     T getGradient(int sector, float x) const;
     void Clear() { keys.clear(); }
+    // Room for that many keys, so that adding them later takes no memory.
+    void Reserve(std::size_t count) { keys.reserve(count); }
     // Number of keys - 1; -1 without keys.
     int getSectors() const { return static_cast<int>(keys.size()) - 1; }
 
