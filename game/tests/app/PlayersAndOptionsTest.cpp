@@ -6,6 +6,7 @@
 #include "app/GameMain.h"
 #include "app/Application.h"
 #include "fixtures/ChangePlayerRun.h"
+#include "fixtures/PopupRun.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3ScreenRun.h"
 #include "fixtures/RenderTestSupport.h"
@@ -169,18 +170,18 @@ TEST(PlayersAndOptions, PlayersAndOptionsChosenInThePopupsHoldAfterARestart)
                 chosen.customCursorAfter = gameInfo.getGlobalBool("OptionsCustomCursor", false);
                 chosen.fullScreenAfter = gameInfo.getGlobalBool("OptionsFullScreen", false);
                 run.capture = true;
-                return TopPopupButtonPoint(ShownOptions(), "OptionsPopupOk");
+                return PopupButtonPointIn(ShownOptions(), "OptionsPopupOk");
             });
             run.steps.push_back({[] { return !Core::screen.IsLayerOnScreen("OptionsPopupLayer"); },
                                  [] { Click(kExitButton); }});
             run.steps.push_back({[] {
-                                     return PopupReady(PopupGroupOn("PopupGroupLayer", "PopupGroupWidget"), "PopupGroupLayer",
+                                     return PopupReady(ShownPopupGroup("PopupGroupLayer", "PopupGroupWidget"), "PopupGroupLayer",
                                                        "SSExitPopup");
                                  },
                                  [&run] { run.capture = true; }});
             run.steps.push_back({[&run] { return !run.capture; }, [&chosen, &run] {
                                      chosen.pictures = run.captured;
-                                     Click(TopPopupButtonPoint(PopupGroupOn("PopupGroupLayer", "PopupGroupWidget"), "SSExitPopupOk"));
+                                     Click(PopupButtonPointIn(ShownPopupGroup("PopupGroupLayer", "PopupGroupWidget"), "SSExitPopupOk"));
                                  }});
             return std::unique_ptr<GameApplication>(std::move(made));
         };

@@ -16,6 +16,7 @@
 #include "decor/BeautyMover.h"
 #include "decor/DecorationPanel.h"
 #include "fish/Fish.h"
+#include "fixtures/ChangePlayerRun.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3ScreenRun.h"
 #include "fixtures/PopupRun.h"
@@ -1345,28 +1346,6 @@ namespace {
 
 // The welcome line's "click here" of the menu's change-player panel.
 const IPoint kWelcomeLine(512, 30);
-
-// The group widget of a popup layer; null while the layer is not loaded.
-template <class Group>
-Group* ShownGroupOn(const char* layerName, const char* widgetName)
-{
-    Layer* layer = Core::guiManager.isLayerLoaded(layerName) ? Core::guiManager.getLayer(layerName) : nullptr;
-    return layer ? dynamic_cast<Group*>(layer->getWidget(widgetName)) : nullptr;
-}
-
-ChangePlayerPopupWidget* ShownPlayersPopup()
-{
-    return ShownGroupOn<ChangePlayerPopupWidget>("ChangePlayerPopupLayer", "ChangePlayerPopupWidget");
-}
-
-// The group is on screen, open and grown, with the named popup on top at full size.
-bool PopupReady(PopupGroupWidget* group, const char* layerName, const std::string& top)
-{
-    return group && Core::screen.IsLayerOnScreen(layerName) && group->IsActive() && group->GetAppearance() >= 1.0f &&
-           !group->GetPopups().empty() && group->GetPopups().back()->GetName() == top &&
-           group->GetPopups().back()->GetAlpha() >= 1.0f;
-}
-
 
 }  // namespace
 
