@@ -16,6 +16,7 @@
 #include "state/GameInfo.h"
 #include "support/TempDir.h"
 #include "tank/Tank.h"
+#include "tank/TankCoin.h"
 #include "widgets/Popup.h"
 #include "widgets/PopupGroupWidget.h"
 
@@ -106,6 +107,21 @@ int CoinsInTheTank()
     return coins;
 }
 
+// Where the hand goes while the run waits: over a coin still to collect
+// (a move over it collects it), else resting high in the water. It shakes
+// by two pixels every other frame, so that each frame brings a move.
+IPoint WaitingHand(int frame)
+{
+    IPoint at = kRestingHand;
+    if (const std::shared_ptr<Tank> tank = ShownTank())
+        for (const auto& item : tank->GetItems())
+            if (auto* coin = dynamic_cast<TankCoin*>(item.get()); coin && coin->IsUncollected()) {
+                at = TankView().Get2DScreenPosFrom3DSpacePos(coin->GetPosition()).ToIPoint();
+                break;
+            }
+    return at + IPoint((frame % 2) * 2, 0);
+}
+
 bool NetInHand()
 {
     return gameInfo.getGlobalString("CursorMode", "") == "LandingNetPanel";
@@ -141,11 +157,10 @@ TEST(SalesScreen, TheLandingNetSellsAFishAndADecorationAndKeepsTheDecorationWhos
         FedFishPress press;
         std::size_t fishAtSale = 0;
         auto settledIn = [&](const char* state) { return SettledIn(app, mark, state); };
-        // The coins take up to 15 s to be paid; the HUD hides after 20 s
-        // without input, so the hand keeps moving a little meanwhile.
+        // The sale's coins are collected by the hand; it keeps moving
+        // meanwhile, as the HUD hides after 20 s without input.
         auto settledWithoutCoins = [&, settled = settledIn("Tank")] {
-            if (app.frame % 10 == 0)
-                PostMouseMove(kRestingHand + IPoint(app.frame % 20 == 0 ? 0 : 4, 0));
+            PostMouseMove(WaitingHand(app.frame));
             return settled() && CoinsInTheTank() == 0;
         };
         // Takes the net from the HUD unless it is in the hand already.
