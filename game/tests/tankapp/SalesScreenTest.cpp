@@ -4,6 +4,7 @@
 // saved files hold the fish and the first decoration gone, the second kept,
 // and more coins.
 #include "aquarium/ThreeD.h"
+#include "core/math/IRect.h"
 #include "decor/BeautyMover.h"
 #include "fish/Fish.h"
 #include "fixtures/DrivenGameApplication.h"
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,6 +34,10 @@ constexpr float kSalesStep = 1.0f / 30.0f;
 // The landing net's HUD button at the "LandingNetPanel" panel's place,
 // (290, 50), where its round picture is opaque.
 const IPoint kLandingNetButton(290, 50);
+// The left part of the sale question's text line, and the water right of
+// its frame (y up, as the read-back's rows).
+const IRect kQuestionTextLeft(330, 392, 170, 24);
+const IRect kRightOfTheQuestion(716, 392, 70, 24);
 // Where the hand rests while the run waits: high in the water, off the HUD.
 const IPoint kRestingHand(700, 200);
 
@@ -107,6 +113,18 @@ int CoinsInTheTank()
     return coins;
 }
 
+// Light pixels (the questions' text) in the rectangle of the picture.
+int LightPixelsIn(const std::vector<std::uint32_t>& picture, const IRect& rect)
+{
+    int count = 0;
+    for (int y = rect.y; y < rect.y + rect.height; ++y)
+        for (int x = rect.x; x < rect.x + rect.width; ++x) {
+            const std::uint32_t p = picture[std::size_t(y) * 1024 + std::size_t(x)];
+            count += (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) > 200 ? 1 : 0;
+        }
+    return count;
+}
+
 // Where the hand goes while the run waits: over a coin still to collect
 // (a move over it collects it), else resting high in the water. It shakes
 // by two pixels every other frame, so that each frame brings a move.
@@ -149,6 +167,7 @@ TEST(SalesScreen, TheLandingNetSellsAFishAndADecorationAndKeepsTheDecorationWhos
         int moneyBefore = -1, moneyAfterFish = -1, moneyAfterChest = -1, moneyAfterCancel = -1;
         bool netTaken = false, fishSold = false, chestGone = false, rabbitKept = false;
         std::string soldQuestion, keptQuestion;
+        std::vector<std::vector<std::uint32_t>> captured;
         {
         DrivenGameApplication app(30 * 150);
         app.fixedStep = kSalesStep;
@@ -167,6 +186,7 @@ TEST(SalesScreen, TheLandingNetSellsAFishAndADecorationAndKeepsTheDecorationWhos
         auto takeNet = [&] { click = FedClick{kLandingNetButton, NetInHand() ? -100 : app.frame + 2}; };
         auto answer = [&](const char* button, std::string& question) {
             question = ShownSaleQuestion()->GetName();
+            app.capture = true;
             click = FedClick{PopupButtonPointIn(ShownPopupGroup(), question + button), app.frame + 2};
         };
         OpenAquarium(app, copy, true);
@@ -222,6 +242,7 @@ TEST(SalesScreen, TheLandingNetSellsAFishAndADecorationAndKeepsTheDecorationWhos
                                  BeautyMover* rabbit = ShownDecoration("Misc_Rabbit");
                                  rabbitKept = rabbit && rabbit->GetMode() == BeautyMover::kNormal;
                                  moneyAfterCancel = gameInfo.getLocalInt("Money", 0);
+                                 app.capture = true;
                                  app.Stop();
                              }});
         app.Start(false);
@@ -230,6 +251,18 @@ TEST(SalesScreen, TheLandingNetSellsAFishAndADecorationAndKeepsTheDecorationWhos
         gameInfo.SaveTankInfo();
         app.Shutdown();
         EXPECT_LT(app.frame, app.frameLimit) << "every step was reached";
+        captured = app.captured;
+        }
+
+        ASSERT_EQ(captured.size(), 3u);
+        KeepPicture(captured[0], "SalesScreenSoldQuestion.png");
+        KeepPicture(captured[1], "SalesScreenKeptQuestion.png");
+        KeepPicture(captured[2], "SalesScreenAfterSales.png");
+        // The question's text line, justified from the popup's left margin,
+        // stays inside its 400-pixel frame (centred at 512).
+        for (std::size_t question : {0u, 1u}) {
+            EXPECT_GT(LightPixelsIn(captured[question], kQuestionTextLeft), 100) << question;
+            EXPECT_LT(LightPixelsIn(captured[question], kRightOfTheQuestion), 5) << question;
         }
 
         EXPECT_TRUE(netTaken) << "the net button takes the tool";
