@@ -184,10 +184,22 @@ TEST(SalesScreen, TheLandingNetSellsAFishAndADecorationAndKeepsTheDecorationWhos
         };
         // Takes the net from the HUD unless it is in the hand already.
         auto takeNet = [&] { click = FedClick{kLandingNetButton, NetInHand() ? -100 : app.frame + 2}; };
-        auto answer = [&](const char* button, std::string& question) {
-            question = ShownSaleQuestion()->GetName();
-            app.capture = true;
-            click = FedClick{PopupButtonPointIn(ShownPopupGroup(), question + button), app.frame + 2};
+        // Once the net is taken, it is pressed on the decoration, and the
+        // sale question (seen, and named in question) is answered by the button.
+        auto offerWithTheNet = [&](const char* decoration, const char* button, std::string& question) {
+            std::string* named = &question;
+            app.steps.push_back({[&] { return click.Step(app.frame); }, [] {}});
+            app.steps.push_back({NetInHand, [&, decoration] {
+                                     click = FedClick{DecorationMiddle(*ShownDecoration(decoration)), app.frame + 2};
+                                 }});
+            app.steps.push_back({[&] { return click.Step(app.frame); }, [] {}});
+            app.steps.push_back({[] { return ShownSaleQuestion() != nullptr; }, [&, button, named] {
+                                     *named = ShownSaleQuestion()->GetName();
+                                     app.capture = true;
+                                     click = FedClick{PopupButtonPointIn(ShownPopupGroup(), *named + button),
+                                                      app.frame + 2};
+                                 }});
+            app.steps.push_back({[&] { return click.Step(app.frame); }, [] {}});
         };
         OpenAquarium(app, copy, true);
         app.steps.push_back({settledIn("Tank"), [&] {
@@ -218,26 +230,14 @@ TEST(SalesScreen, TheLandingNetSellsAFishAndADecorationAndKeepsTheDecorationWhos
                                  moneyAfterFish = gameInfo.getLocalInt("Money", 0);
                                  takeNet();
                              }});
-        app.steps.push_back({[&] { return click.Step(app.frame); }, [] {}});
-        app.steps.push_back({NetInHand, [&] {
-                                 click = FedClick{DecorationMiddle(*ShownDecoration("Pirate_Chest")), app.frame + 2};
-                             }});
-        app.steps.push_back({[&] { return click.Step(app.frame); }, [] {}});
-        app.steps.push_back({[] { return ShownSaleQuestion() != nullptr; }, [&] { answer("Ok", soldQuestion); }});
-        app.steps.push_back({[&] { return click.Step(app.frame); }, [] {}});
+        offerWithTheNet("Pirate_Chest", "Ok", soldQuestion);
         app.steps.push_back({[] { return ShownDecoration("Pirate_Chest") == nullptr; }, [&] { chestGone = true; }});
         // Its coins paid, the net on the rabbit and the question's Cancle.
         app.steps.push_back({settledWithoutCoins, [&] {
                                  moneyAfterChest = gameInfo.getLocalInt("Money", 0);
                                  takeNet();
                              }});
-        app.steps.push_back({[&] { return click.Step(app.frame); }, [] {}});
-        app.steps.push_back({NetInHand, [&] {
-                                 click = FedClick{DecorationMiddle(*ShownDecoration("Misc_Rabbit")), app.frame + 2};
-                             }});
-        app.steps.push_back({[&] { return click.Step(app.frame); }, [] {}});
-        app.steps.push_back({[] { return ShownSaleQuestion() != nullptr; }, [&] { answer("Cancle", keptQuestion); }});
-        app.steps.push_back({[&] { return click.Step(app.frame); }, [] {}});
+        offerWithTheNet("Misc_Rabbit", "Cancle", keptQuestion);
         app.steps.push_back({settledWithoutCoins, [&] {
                                  BeautyMover* rabbit = ShownDecoration("Misc_Rabbit");
                                  rabbitKept = rabbit && rabbit->GetMode() == BeautyMover::kNormal;
