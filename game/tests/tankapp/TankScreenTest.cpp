@@ -21,6 +21,7 @@
 #include "fixtures/Match3ScreenRun.h"
 #include "fixtures/PopupRun.h"
 #include "fixtures/TankScreenRun.h"
+#include "fixtures/TankScreenSteps.h"
 #include "platform/EventPump.h"
 #include "platform/WindowMessages.h"
 #include "popups/ChangePlayerPopupWidget.h"
@@ -77,11 +78,6 @@ bool OnTankScreen()
            TankWidget::currentWidgetState == "Tank";
 }
 
-std::shared_ptr<Tank> ShownTank()
-{
-    return CurrentTankReference.lock();
-}
-
 std::set<std::string> FishNames()
 {
     std::set<std::string> names;
@@ -107,24 +103,6 @@ int Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32
     for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
         count += (a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF) ? 1 : 0;
     return count;
-}
-
-// The "itemInfo" elements of the saved player's tanks of the type, as text.
-std::vector<std::string> SavedRecords(const TestSupport::TempDir& copy, const std::string& type)
-{
-    const std::string saved = TestSupport::ReadWholeFile(copy.File("home") + "/GameInfo.xml");
-    std::vector<std::string> records;
-    for (std::size_t at = saved.find("<itemInfo"); at != std::string::npos; at = saved.find("<itemInfo", at + 1)) {
-        const std::string record = saved.substr(at, saved.find('>', at) - at);
-        if (record.find("type=\"" + type + "\"") != std::string::npos)
-            records.push_back(record);
-    }
-    return records;
-}
-
-std::vector<std::string> SavedFishRecords(const TestSupport::TempDir& copy)
-{
-    return SavedRecords(copy, "fish");
 }
 
 float Attribute(const std::string& record, const std::string& name)
@@ -384,11 +362,6 @@ int ChangedAround(const std::vector<std::uint32_t>& one, const std::vector<std::
             count += std::abs(ChannelSum(one[at]) - ChannelSum(other[at])) > leastChange ? 1 : 0;
         }
     return count;
-}
-
-void PostMouseMove(const IPoint& point)
-{
-    Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, WindowPoint(point)});
 }
 
 TEST(TankScreen, MouseMovesCollectDroppedStarsAndCoinsAndADragRipplesTheWater)
@@ -717,26 +690,6 @@ TEST(TankScreen, ANamedNewPlayersGuideTurtleSwimsInAndAClickInTheStepsRectangleM
     });
 }
 
-// The shown tank's decoration of that name; null when it has none.
-BeautyMover* ShownDecoration(const std::string& name)
-{
-    if (std::shared_ptr<Tank> tank = ShownTank())
-        for (const auto& item : tank->GetItems())
-            if (auto* decoration = dynamic_cast<BeautyMover*>(item.get()); decoration && decoration->GetId() == name)
-                return decoration;
-    return nullptr;
-}
-
-// The screen point of the middle of a decoration's upright picture.
-IPoint DecorationMiddle(BeautyMover& decoration)
-{
-    const float tilt = TankView().GetTilt();
-    const float up = decoration.GetHeight() * decoration.GetScale() / 2.0f;
-    const math::Vector3 middle =
-        decoration.GetPosition() + math::Vector3(0.0f, up * std::cos(tilt), up * std::sin(tilt));
-    return TankView().Get2DScreenPosFrom3DSpacePos(middle).ToIPoint();
-}
-
 // A drag fed one move a frame: the press, ten moves along (dx, dy), the release.
 struct FedDrag {
     IPoint from;
@@ -756,24 +709,6 @@ struct FedDrag {
             Platform::PostMessage({Platform::WM_LBUTTONUP, 0, WindowPoint(from + by)});
         }
         return k > 12;
-    }
-};
-
-// A press and, a frame later, the release (a button changes its state once a frame).
-struct FedClick {
-    IPoint at;
-    int frame = -1;
-
-    bool Step(int now)
-    {
-        const int k = now - frame;
-        if (k == 0) {
-            PostMouseMove(at);
-            Platform::PostMessage({Platform::WM_LBUTTONDOWN, 1, WindowPoint(at)});
-        } else if (k == 2) {
-            Platform::PostMessage({Platform::WM_LBUTTONUP, 0, WindowPoint(at)});
-        }
-        return k > 3;
     }
 };
 
@@ -1499,139 +1434,6 @@ TEST(TankScreen, MyTanksButtonSlidesOutTheChooserWithTheBuyableSecondTankAndItsH
         EXPECT_GT(PixelsAround(app.captured[1], FPoint(kChooserPlate), IsChooserPlate), 300) << "slid out";
         EXPECT_GT(PixelsAround(app.captured[1], FPoint(kSecondTankBuy), IsBuyOrange), 60) << "rank 1 can buy the second";
         EXPECT_LT(PixelsAround(app.captured[2], FPoint(kChooserPlate), IsChooserPlate), 10) << "slid back";
-        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
-    });
-}
-
-// The landing net (its HUD button at the "LandingNetPanel" panel's place,
-// (290, 50), where its round picture is opaque) picks a fish and the
-// sell-fish popup's Ok sells it. After quitting, the saved files hold one
-// fish fewer and more coins.
-namespace {
-
-const IPoint kLandingNetButton(290, 50);
-
-PopupGroupWidget* ShownSellFishPopup()
-{
-    Layer* layer = Core::guiManager.isLayerLoaded("SellFishPopupLayer") ? Core::guiManager.getLayer("SellFishPopupLayer")
-                                                                           : nullptr;
-    return layer ? dynamic_cast<PopupGroupWidget*>(layer->getWidget("SellFishPopupWidget")) : nullptr;
-}
-
-// The group's top popup has come fully into view.
-bool GroupReady(PopupGroupWidget* group, const char* layer)
-{
-    return Core::screen.IsLayerOnScreen(layer) && group && group->IsActive() && group->GetAppearance() >= 1.0f;
-}
-
-// The money of the saved player record ("Money" of the active player).
-int SavedMoney(const TestSupport::TempDir& copy)
-{
-    const std::string saved = TestSupport::ReadWholeFile(copy.File("home") + "/GameInfo.xml");
-    const std::string key = "name=\"Money\" type=\"int\" value=\"";
-    const std::size_t at = saved.find(key);
-    return at == std::string::npos ? -1 : std::atoi(saved.c_str() + at + key.size());
-}
-
-// Presses on a fish once the tank reads its pick colour under the mouse,
-// which follows the fish until then.
-struct FedFishPress {
-    Fish* fish = nullptr;
-    int pressedAt = -1;
-    IPoint pressedPoint;
-
-    bool Step(int now)
-    {
-        if (pressedAt < 0) {
-            const IPoint at = TankView().Get2DScreenPosFrom3DSpacePos(fish->GetPosition()).ToIPoint();
-            if (!fish->IsPicked()) {
-                PostMouseMove(at);
-                return false;
-            }
-            Platform::PostMessage({Platform::WM_LBUTTONDOWN, 1, WindowPoint(at)});
-            pressedAt = now;
-            pressedPoint = at;
-            return false;
-        }
-        if (now == pressedAt + 2)
-            Platform::PostMessage({Platform::WM_LBUTTONUP, 0, WindowPoint(pressedPoint)});
-        return now > pressedAt + 3;
-    }
-};
-
-// The fish nearest the middle of the water, seen on the screen.
-Fish* FishToSell()
-{
-    Fish* best = nullptr;
-    float bestDistance = 1e9f;
-    for (Fish* fish : ShownTank()->GetFishes()) {
-        const FPoint at = TankView().Get2DScreenPosFrom3DSpacePos(fish->GetPosition());
-        const float distance = std::abs(at.x - 512.0f) + std::abs(at.y - 420.0f);
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = fish;
-        }
-    }
-    return best;
-}
-
-}  // namespace
-
-TEST(TankScreen, TheLandingNetSellsAFishAndTheSavedFilesHoldOneFishFewerAndMoreCoins)
-{
-    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
-        std::size_t fishBefore = 0;
-        int moneyBefore = -1;
-        bool netTaken = false, fishSold = false;
-        {
-        DrivenGameApplication app(30 * 60);
-        app.fixedStep = kStep;
-        int mark = 0;
-        FedClick click;
-        FedFishPress press;
-        std::size_t fishAtSale = 0;
-        auto settledIn = [&](const char* state) { return SettledIn(app, mark, state); };
-        OpenAquarium(app, copy, true);
-        app.steps.push_back({settledIn("Tank"), [&] {
-                                 moneyBefore = gameInfo.getLocalInt("Money", 0);
-                                 fishBefore = ShownTank()->GetFishes().size();
-                                 click = FedClick{kLandingNetButton, app.frame + 2};
-                             }});
-        app.steps.push_back({[&] { return click.Step(app.frame); }, [] {}});
-        app.steps.push_back({[] { return gameInfo.getGlobalString("CursorMode", "") == "LandingNetPanel"; },
-                             [&] {
-                                 netTaken = true;
-                                 press = FedFishPress{FishToSell(), -1, IPoint()};
-                             }});
-        app.steps.push_back({[&] { return press.Step(app.frame); }, [] {}});
-        app.steps.push_back({[] { return GroupReady(ShownSellFishPopup(), "SellFishPopupLayer"); },
-                             [&] {
-                                 fishAtSale = ShownTank()->GetFishes().size();
-                                 click = FedClick{PopupButtonPointIn(ShownSellFishPopup(), "SellFishPopupOk"),
-                                                  app.frame + 2};
-                             }});
-        app.steps.push_back({[&] { return click.Step(app.frame); }, [] {}});
-        app.steps.push_back({[&] {
-                                 return !Core::screen.IsLayerOnScreen("SellFishPopupLayer") &&
-                                        ShownTank()->GetFishes().size() < fishAtSale;
-                             },
-                             [&] {
-                                 fishSold = true;
-                                 mark = app.frame;
-                             }});
-        app.steps.push_back({[&] { return app.frame >= mark + 30; }, [&] { app.Stop(); }});
-        app.Start(false);
-        app.MainLoop();
-        // As the program ends: the tank is saved, and the game state with the application.
-        gameInfo.SaveTankInfo();
-        app.Shutdown();
-        EXPECT_LT(app.frame, app.frameLimit) << "every step was reached";
-        }
-
-        EXPECT_TRUE(netTaken) << "the net button takes the tool";
-        EXPECT_TRUE(fishSold);
-        EXPECT_EQ(SavedFishRecords(copy).size() + 1, fishBefore) << "one fish fewer is saved";
-        EXPECT_GT(SavedMoney(copy), moneyBefore) << "the sale brings coins";
         EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
     });
 }
