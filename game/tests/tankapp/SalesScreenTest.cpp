@@ -9,6 +9,7 @@
 #include "fish/Fish.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3ScreenRun.h"
+#include "fixtures/PopupRun.h"
 #include "fixtures/TankScreenRun.h"
 #include "fixtures/TankScreenSteps.h"
 #include "gui/ScreenImpl.h"
