@@ -59,9 +59,7 @@ TEST(StoreHudTooltip, TheStoreButtonsTooltipGoesWhenTheStoreOpensOverIt)
                                  app.capture = true;
                                  shownOverTheStore = Tooltip::Global() && Tooltip::Global()->IsVisible();
                                  if (shownOverTheStore) shownText = Tooltip::Global()->GetTextId();
-                                 Message quit("Close", "ExitPopup");
-                                 quit.getVariables().setString("result", "Ok");
-                                 ShownTankWidget()->AcceptMessage(quit);
+                                 QuitFromTank();
                              }});
         app.Start(false);
         app.MainLoop();

@@ -89,9 +89,7 @@ TEST(StorePurchase, AFishPopupIsDeclinedAndABoughtPlantIsPaidWhenPlacedInTheTank
                              [&] {
                                  app.capture = true;
                                  moneyPlaced = gameInfo.getLocalInt("Money", -1);
-                                 Message quit("Close", "ExitPopup");
-                                 quit.getVariables().setString("result", "Ok");
-                                 ShownTankWidget()->AcceptMessage(quit);
+                                 QuitFromTank();
                              }});
         app.Start(false);
         app.MainLoop();

@@ -81,9 +81,7 @@ TEST(StoreScreen, TheHudButtonOpensTheStoreOverTheDimmedTankATabSwitchesAndTheCl
         app.steps.push_back({[&] { return app.frame >= mark + 15; }, [&] { Click(kStoreHudButton); }});
         app.steps.push_back({StoreAtRest, [&] {
                                  reopened = ShownStore()->GetCurrentBookmark();
-                                 Message quit("Close", "ExitPopup");
-                                 quit.getVariables().setString("result", "Ok");
-                                 ShownTankWidget()->AcceptMessage(quit);
+                                 QuitFromTank();
                              }});
         app.Start(false);
         app.MainLoop();

@@ -553,9 +553,7 @@ TEST(TankScreen, TheHudComesWithStartItsButtonsOpenDesignAndBackgroundsAndTheEye
                              [&] {
                                  moneyAfter = gameInfo.getLocalInt("Money", 0);
                                  // The exit popup's answer: the game saves and ends.
-                                 Message quit("Close", "ExitPopup");
-                                 quit.getVariables().setString("result", "Ok");
-                                 ShownTankWidget()->AcceptMessage(quit);
+                                 QuitFromTank();
                              }});
         app.Start(false);
         app.MainLoop();
@@ -1032,9 +1030,7 @@ TEST(TankScreen, ADecorationDraggedOutOfTheDesignPanelStandsInTheTankInTheNextRu
                                      app.capture = true;
                                      BeautyMover* flag = ShownDecoration("Pirate_Flag");
                                      placed = flag && !flag->IsFlat() && flag->GetMode() != BeautyMover::kDragging;
-                                     Message quit("Close", "ExitPopup");
-                                     quit.getVariables().setString("result", "Ok");
-                                     ShownTankWidget()->AcceptMessage(quit);
+                                     QuitFromTank();
                                  }});
             app.Start(false);
             app.MainLoop();
@@ -1480,13 +1476,6 @@ std::shared_ptr<FreeCoinButton> ShownFreeCoinButton()
     return widget ? std::dynamic_pointer_cast<FreeCoinButton>(widget->GetPanelHandle("freeCoinButton")) : nullptr;
 }
 
-void QuitSaved()
-{
-    Message quit("Close", "ExitPopup");
-    quit.getVariables().setString("result", "Ok");
-    ShownTankWidget()->AcceptMessage(quit);
-}
-
 }  // namespace
 
 TEST(TankScreen, TheFreeCoinOffersTryOpensItsLinkOnceAndPaysTwoThousandCoins)
@@ -1541,7 +1530,7 @@ TEST(TankScreen, TheFreeCoinOffersTryOpensItsLinkOnceAndPaysTwoThousandCoins)
         app.steps.push_back({[&] { return app.frame >= mark + 30; }, [&] {
                                  app.capture = true;
                                  buttonShownAfter = ShownFreeCoinButton() && ShownFreeCoinButton()->IsShown();
-                                 QuitSaved();
+                                 QuitFromTank();
                              }});
         app.Start(false);
         app.MainLoop();
@@ -1618,7 +1607,7 @@ TEST(TankScreen, TheFreeItemOfferedByTheStoreIsPlacedFromDesignModeAndKeptInTheT
                                      app.capture = true;
                                      BeautyMover* mill = ShownDecoration("Farm_Mill");
                                      placed = mill && !mill->IsFlat() && mill->GetMode() != BeautyMover::kDragging;
-                                     QuitSaved();
+                                     QuitFromTank();
                                  }});
             app.Start(false);
             app.MainLoop();
@@ -1664,14 +1653,6 @@ std::function<bool()> PopupShown(const char* layer, const char* widget, int& sin
         }
         return app.frame >= since + 10;
     };
-}
-
-// Leaves the game the way the exit popup's Ok does.
-void QuitFromTank()
-{
-    Message quit("Close", "ExitPopup");
-    quit.getVariables().setString("result", "Ok");
-    ShownTankWidget()->AcceptMessage(quit);
 }
 
 // The tank screen's trophies button opens the trophies popup on its
