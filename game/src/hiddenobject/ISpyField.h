@@ -312,6 +312,7 @@ private:
     // "ISpyLevel" + id (with alpha maps for the hit tests) and uploads them;
     // those declared before are read again.
     void LoadLevelTextures();
+    void TakeLevelPicture(const std::string& id, const std::string& path);
     void ReadComplexities(Element* root);
     void ReadLevelState();
     void ReadGroupNames(Element* root);

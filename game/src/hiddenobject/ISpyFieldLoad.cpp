@@ -173,11 +173,13 @@ void ISpyField::LoadLevelTextures()
          texture = texture->next_sibling("texture2D")) {
         const std::string id = Xml::ReadString(texture, "id");
         lastPath = Xml::ReadString(texture, "path");
-        if (Core::resourceManager.HasTexture(id)) {
+        const bool declaredBefore = Core::resourceManager.HasTexture(id);
+        // Declares the id, or links this level's group to its declaration.
+        Core::resourceManager.AddTexture(lastPath, id, group, false, true);
+        if (declaredBefore) {
             Core::resourceManager.ReleaseResource(id);
+            TakeLevelPicture(id, lastPath);
             reloaded = true;
-        } else {
-            Core::resourceManager.AddTexture(lastPath, id, group, false, true);
         }
         Core::resourceManager.UploadResource(id);
     }
@@ -185,6 +187,15 @@ void ISpyField::LoadLevelTextures()
     Core::htmlLog.WriteTitledColored(reloaded ? "ReloadGroup:" : "UploadGroup:", "BLACK", group);
     if (!lastPath.empty())
         levelTextureFolder = lastPath.substr(0, lastPath.find_last_of("\\/") + 1);
+}
+
+// Levels name their pictures alike ("ispy_bg" is each scene's own
+// background), and an id keeps its first declaration for the run: its
+// texture is pointed at this level's picture before it is uploaded again.
+void ISpyField::TakeLevelPicture(const std::string& id, const std::string& path)
+{
+    if (Render::Texture* texture = Core::resourceManager.GetTexture(id))
+        texture->path = path;
 }
 
 void ISpyField::ReadComplexities(Element* root)

@@ -182,4 +182,22 @@ TEST_F(LevelLoadTest, TexturesAreUploadedOnceThenReloaded)
     EXPECT_THAT(Log(), HasSubstr("ReloadGroup:"));
 }
 
+TEST_F(LevelLoadTest, ALevelsPictureReplacesAnEarlierLevelsPictureOfTheSameId)
+{
+    std::vector<std::uint8_t> pixels(32 * 4 * 4, 0xFF);
+    PictureWriters::WritePng(install.File("wide.png"), 32, 4, PNG_COLOR_TYPE_RGBA, 8, pixels);
+    // Ids no other test declares: declared textures stay for the run.
+    Load("<Resources><Textures2D><texture2D id='sceneBg' path='pic.png'/></Textures2D></Resources>");
+    ASSERT_NE(Core::resourceManager.GetTexture("sceneBg"), nullptr);
+    EXPECT_EQ(Core::resourceManager.GetTexture("sceneBg")->path, "pic.png");
+
+    description.id = "b";
+    description.path = "ISpy/Levels/b.xml";
+    Install("ISpy/Levels/complex/b_complex.xml", kComplexities);
+    Load("<Resources><Textures2D><texture2D id='sceneBg' path='wide.png'/></Textures2D></Resources>");
+    Render::Texture* background = Core::resourceManager.GetTexture("sceneBg");
+    EXPECT_EQ(background->path, "wide.png");
+    EXPECT_EQ(background->GetImageRect().width, 32) << "the second level's own picture is uploaded";
+}
+
 }  // namespace
