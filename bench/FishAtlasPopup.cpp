@@ -6,17 +6,12 @@
 // main thread's CPU time. Under Mesa's software renderer the drawing's share
 // includes the vertex work a graphics card would do.
 
-#include "core/math/Random.h"
 #include "core/messages/Message.h"
-#include "core/script/LuaRuntime.h"
 #include "core/xml/XmlReaders.h"
 #include "extras/FishAtlasPopupWidget.h"
-#include "resources/ResourceManager.h"
-#include "state/GameInfo.h"
 
 #include "BenchMain.h"
-#include "OffscreenDevice.h"
-#include "support/DataFolder.h"
+#include "PopupBenchData.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,47 +20,11 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-// The device, the scripts' state, the fish table and the popup's pictures,
-// texts and models of the sample data, made once for the whole run (the
-// resource manager keeps what it uploaded for the first device it served).
-class AtlasPopupData {
-public:
-    static AtlasPopupData* Get(benchmark::State& state)
-    {
-        static AtlasPopupData* data = new AtlasPopupData(state);
-        if (!data->device.IsOpen()) {
-            state.SkipWithError("no offscreen window");
-            return nullptr;
-        }
-        return data;
-    }
-
-    void BeginFrame() { device.BeginFrame(); }
-    void EndFrame() { device.EndFrame(); }
-
-private:
-    explicit AtlasPopupData(benchmark::State& state) : device(state)
-    {
-        if (!device.IsOpen())
-            return;
-        Core::SeedRand(65);
-        Core::CreateLuaRuntime();
-        for (const char* file : {"Resources.xml", "PopupsResources.xml", "FishAtlasPopupResources.xml"})
-            Core::resourceManager.LoadResourceFile(file);
-        Core::LuaDoString("LoadText('PopupsTexts.xml') LoadText('FishAtlasPopupTexts.xml')\n"
-                          "function FishPanelOnScreen(name) end");
-        for (const char* group : {"Popups", "FishAtlasPopup"})
-            Core::resourceManager.UploadGroup(group);
-        gameInfo.setGlobalString("Fishes", "fishes.xml");
-        gameInfo.setGlobalString("StoreFilename", "Store.xml");
-        gameInfo.setGlobalString("PopupsFilename", "Popups.xml");
-        gameInfo.LoadFishes();
-    }
-
-    InFolder folder{BenchDataFolder()};
-    OffscreenDevice device;
-};
+const PopupBenchSample kAtlasSample{65,
+                                    {"Resources.xml", "PopupsResources.xml", "FishAtlasPopupResources.xml"},
+                                    {"PopupsTexts.xml", "FishAtlasPopupTexts.xml"},
+                                    {"Popups", "FishAtlasPopup"},
+                                    false};
 
 // The popup as the menu opens it, on the first kind's page at full size.
 std::unique_ptr<FishAtlasPopupWidget> MakeOpenPopup()
@@ -87,7 +46,7 @@ std::unique_ptr<FishAtlasPopupWidget> MakeOpenPopup()
 
 void SlidingFishPage(benchmark::State& state)
 {
-    AtlasPopupData* data = AtlasPopupData::Get(state);
+    PopupBenchData* data = PopupBenchData::Get(state, kAtlasSample);
     if (!data)
         return;
     auto popup = MakeOpenPopup();

@@ -6,17 +6,11 @@
 // offscreen and never presented. The goal: under 2 ms of the main thread's
 // CPU time.
 
-#include "app/GameBindings.h"
-#include "core/math/Random.h"
 #include "core/messages/Message.h"
-#include "core/script/LuaRuntime.h"
 #include "popups/OptionsPopupWidget.h"
-#include "resources/ResourceManager.h"
-#include "state/GameInfo.h"
 
 #include "BenchMain.h"
-#include "OffscreenDevice.h"
-#include "support/DataFolder.h"
+#include "PopupBenchData.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,47 +19,7 @@
 namespace {
 
 constexpr float kOptionsFrame = 1.0f / 60.0f;
-
-// The device, the scripts' state, the fish table and the popup's pictures
-// and texts of the sample data, made once for the whole run.
-class OptionsPopupData {
-public:
-    static OptionsPopupData* Get(benchmark::State& state)
-    {
-        static OptionsPopupData* data = new OptionsPopupData(state);
-        if (!data->device.IsOpen()) {
-            state.SkipWithError("no offscreen window");
-            return nullptr;
-        }
-        return data;
-    }
-
-    void BeginFrame() { device.BeginFrame(); }
-    void EndFrame() { device.EndFrame(); }
-
-private:
-    explicit OptionsPopupData(benchmark::State& state) : device(state)
-    {
-        if (!device.IsOpen())
-            return;
-        Core::SeedRand(63);
-        Core::CreateLuaRuntime();
-        RegisterGameBindings(Core::GetMainLuaState());
-        // The fish swim by the game's own behaviour scripts.
-        Core::LuaDoFile("LoadBehaviours.lua");
-        for (const char* file : {"Resources.xml", "PopupsResources.xml"})
-            Core::resourceManager.LoadResourceFile(file);
-        Core::LuaDoString("LoadText('PopupsTexts.xml')\n"
-                          "function FishPanelOnScreen(name) end");
-        Core::resourceManager.UploadGroup("Popups");
-        gameInfo.setGlobalString("Fishes", "fishes.xml");
-        gameInfo.setGlobalString("PopupsFilename", "Popups.xml");
-        gameInfo.LoadFishes();
-    }
-
-    InFolder folder{BenchDataFolder()};
-    OffscreenDevice device;
-};
+const PopupBenchSample kOptionsSample{63, {"Resources.xml", "PopupsResources.xml"}, {"PopupsTexts.xml"}, {"Popups"}, true};
 
 std::unique_ptr<OptionsPopupWidget> MakeOpenOptions()
 {
@@ -83,7 +37,7 @@ std::unique_ptr<OptionsPopupWidget> MakeOpenOptions()
 
 void OptionsPopupFrame(benchmark::State& state)
 {
-    OptionsPopupData* data = OptionsPopupData::Get(state);
+    PopupBenchData* data = PopupBenchData::Get(state, kOptionsSample);
     if (!data)
         return;
     auto popup = MakeOpenOptions();
