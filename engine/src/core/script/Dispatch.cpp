@@ -87,7 +87,7 @@ int Invoke(lua_State* L, const OverloadSet& set)
 // of lua_error skips no destructor.
 int Detail::Dispatch(lua_State* L)
 {
-    const auto* set = static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const auto* set = static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(Detail::kSetUpvalue)));
     if (set->kind == SetKind::Constructor)
         lua_remove(L, 1);
     int results = Invoke(L, *set);
@@ -115,7 +115,7 @@ int CollectSet(lua_State* L)
 // userdata with the sets' metatable.
 OverloadSet* ToOverloadSet(lua_State* L, int index)
 {
-    if (!lua_iscfunction(L, index) || !lua_getupvalue(L, index, 1))
+    if (!lua_iscfunction(L, index) || !lua_getupvalue(L, index, Detail::kSetUpvalue))
         return nullptr;
     OverloadSet* set = nullptr;
     if (lua_getmetatable(L, -1)) {
@@ -131,11 +131,23 @@ OverloadSet* ToOverloadSet(lua_State* L, int index)
 // The closure of the set in the userdata on top of the stack (popped).
 void PushSetClosure(lua_State* L, const OverloadSet& set)
 {
-    lua_CFunction entry = Detail::Dispatch;
-    if (set.overloads.size() == 1 && set.kind != SetKind::Constructor)
-        if (lua_CFunction single = set.overloads.front()->SingleEntry())
-            entry = single;
-    lua_pushcclosure(L, entry, 1);
+    if (set.overloads.size() == 1 && set.kind != SetKind::Constructor) {
+        if (lua_CFunction single = set.overloads.front()->SingleEntry()) {
+            lua_pushlightuserdata(L, const_cast<Callable*>(set.overloads.front().get()));
+            lua_pushcclosure(L, single, Detail::kSingleUpvalue);
+            return;
+        }
+    }
+    lua_pushcclosure(L, Detail::Dispatch, Detail::kSetUpvalue);
+}
+
+// A closure of the set's single signature, which may be held elsewhere
+// already, turns to the general entry once the set has a second overload.
+void LeaveSingleEntry(lua_State* L, int closureIndex)
+{
+    lua_pushnil(L);
+    if (!lua_setupvalue(L, closureIndex - 1, Detail::kSingleUpvalue))
+        lua_pop(L, 1);
 }
 
 }  // namespace
@@ -174,10 +186,11 @@ void AddFunction(lua_State* L, int tableIndex, const char* name, const std::stri
     OverloadSet* set = ToOverloadSet(L, -1);
     if (set && set->owner == owner) {
         set->overloads.push_back(std::move(callable));
+        LeaveSingleEntry(L, -1);
         // A second overload needs the general entry: the closure is made anew
         // over the same set.
         lua_pushstring(L, name);
-        lua_getupvalue(L, -2, 1);
+        lua_getupvalue(L, -2, Detail::kSetUpvalue);
         PushSetClosure(L, *set);
         lua_rawset(L, tableIndex);
         lua_pop(L, 1);

@@ -80,27 +80,34 @@ int RaiseNoted(lua_State* L);
 // The entry of every set that is not called through a single signature's.
 int Dispatch(lua_State* L);
 
+// The upvalues of a single signature's entry: the set (which owns the
+// signature and names it in errors) and the signature itself, so that a call
+// reaches the native function without going through the set's list. A second
+// overload clears the signature's upvalue of the closures made before it.
+constexpr int kSetUpvalue = 1;
+constexpr int kSingleUpvalue = 2;
+
 // The call of a set that holds one signature B, whose functions neither
 // yield nor run their results: B's Call is made directly. Errors are turned
 // into text inside, and raised once this frame, which holds no C++ object,
 // is all that stands between the script and the native call.
 template <class B>
-int CallSingle(lua_State* L, const OverloadSet& set) noexcept
+int CallSingle(lua_State* L, const B& bound) noexcept
 {
     try {
-        return static_cast<const B&>(*set.overloads.front()).B::Call(L);
+        return bound.B::Call(L);
     } catch (...) {
-        return NoteFailure(L, set);
+        return NoteFailure(L, *static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(kSetUpvalue))));
     }
 }
 
 template <class B>
 int SingleDispatch(lua_State* L)
 {
-    const auto* set = static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
-    if (set->overloads.size() != 1)  // a closure taken before a second overload came
+    const auto* bound = static_cast<const B*>(lua_touserdata(L, lua_upvalueindex(kSingleUpvalue)));
+    if (!bound)  // a closure taken before a second overload came
         return Dispatch(L);
-    const int results = CallSingle<B>(L, *set);
+    const int results = CallSingle<B>(L, *bound);
     return results == kRaise ? RaiseNoted(L) : results;
 }
 
