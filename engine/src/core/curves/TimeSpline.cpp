@@ -27,15 +27,30 @@ void TimeSpline::AddKey(float time, float value)
 
 void TimeSpline::CalculateTangents(bool closed)
 {
-    auto earlier = [](const Key& a, const Key& b) { return a.time < b.time; };
-    // Keys usually come in order; a stable sort would still take a buffer.
-    if (!std::is_sorted(keys.begin(), keys.end(), earlier))
-        std::stable_sort(keys.begin(), keys.end(), earlier);
+    SortByTime(keys.data(), keys.size());
     if (closed && !keys.empty()) {
         keys.push_back(keys.front());
         keys.back().time = 1.0f;
     }
-    std::size_t n = keys.size();
+    ComputeTangents(keys.data(), keys.size());
+}
+
+void TimeSpline::CalculateTangents(Key* keys, std::size_t count)
+{
+    SortByTime(keys, count);
+    ComputeTangents(keys, count);
+}
+
+void TimeSpline::SortByTime(Key* keys, std::size_t count)
+{
+    auto earlier = [](const Key& a, const Key& b) { return a.time < b.time; };
+    // Keys usually come in order; a stable sort would still take a buffer.
+    if (!std::is_sorted(keys, keys + count, earlier))
+        std::stable_sort(keys, keys + count, earlier);
+}
+
+void TimeSpline::ComputeTangents(Key* keys, std::size_t n)
+{
     if (n < 2)
         return;
     keys[0].tangentOut = (keys[1].value - keys[0].value) / 2.0f * (keys[1].time - keys[0].time);
@@ -52,12 +67,12 @@ void TimeSpline::CalculateTangents(bool closed)
     }
 }
 
-std::size_t TimeSpline::FindSegment(float time, float& local) const
+std::size_t TimeSpline::FindSegment(const Key* keys, std::size_t count, float time, float& local)
 {
     std::size_t i = 0;
-    while (i + 1 < keys.size() && !(keys[i].time < time && time <= keys[i + 1].time))
+    while (i + 1 < count && !(keys[i].time < time && time <= keys[i + 1].time))
         ++i;
-    if (i + 1 == keys.size())
+    if (i + 1 == count)
         i = 0;
     float span = keys[i + 1].time - keys[i].time;
     // A first segment of zero length (keys at one time) holds its first key.
@@ -67,19 +82,29 @@ std::size_t TimeSpline::FindSegment(float time, float& local) const
 
 float TimeSpline::GetValue(float time) const
 {
-    if (keys.size() < 2)
-        return keys.empty() ? 0.0f : keys.front().value;
-    float s;
-    std::size_t i = FindSegment(time, s);
-    return Hermite(keys[i].value, keys[i + 1].value, keys[i].tangentOut, keys[i + 1].tangentIn, s);
+    return ValueAt(keys.data(), keys.size(), time);
 }
 
 float TimeSpline::GetDerivative(float time) const
 {
-    if (keys.size() < 2)
+    return DerivativeAt(keys.data(), keys.size(), time);
+}
+
+float TimeSpline::ValueAt(const Key* keys, std::size_t count, float time)
+{
+    if (count < 2)
+        return count == 0 ? 0.0f : keys[0].value;
+    float s;
+    std::size_t i = FindSegment(keys, count, time, s);
+    return Hermite(keys[i].value, keys[i + 1].value, keys[i].tangentOut, keys[i + 1].tangentIn, s);
+}
+
+float TimeSpline::DerivativeAt(const Key* keys, std::size_t count, float time)
+{
+    if (count < 2)
         return 0.0f;
     float s;
-    std::size_t i = FindSegment(time, s);
+    std::size_t i = FindSegment(keys, count, time, s);
     return HermiteDerivative(keys[i].value, keys[i + 1].value, keys[i].tangentOut, keys[i + 1].tangentIn, s);
 }
 

@@ -36,11 +36,21 @@ public:
     // The derivative of the same segment with respect to its own parameter [0, 1].
     float GetDerivative(float time) const;
 
+    // The same on `count` keys kept elsewhere (the particles of a system keep
+    // theirs side by side in one array): sorting and tangents (open), the
+    // value and the derivative.
+    static void CalculateTangents(Key* keys, std::size_t count);
+    static float ValueAt(const Key* keys, std::size_t count, float time);
+    static float DerivativeAt(const Key* keys, std::size_t count, float time);
+
     std::vector<Key> keys;
 
 private:
+    static void SortByTime(Key* keys, std::size_t count);
+    // Tangents of keys in time order.
+    static void ComputeTangents(Key* keys, std::size_t count);
     // Index of the segment's first key and the local parameter in it; needs two keys.
-    std::size_t FindSegment(float time, float& local) const;
+    static std::size_t FindSegment(const Key* keys, std::size_t count, float time, float& local);
 };
 
 }  // namespace math

@@ -30,34 +30,37 @@ float Ranged(float initial, float variation, float scale)
 
 }  // namespace
 
-void ParticleSystemVer1::ParamValue::Born(const Param& param)
+void ParticleSystemVer1::ParamValue::Born(const Param& param, CurveKey* keys, std::size_t count)
 {
     const float scale = param.scale;
     value = Ranged(param.initial, param.variation, scale);
     velocity = Ranged(param.d, param.dVariation, scale);
     acceleration = Ranged(param.d2, param.d2Variation, scale);
-    curve.keys.clear();
-    if (!param.isSpline || param.keys.empty())
+    if (count == 0)
         return;
-    for (const SplineKey& key : param.keys)
-        curve.AddKey(key.time, Uniform((key.initial - key.variation) * scale, (key.initial + key.variation) * scale));
-    curve.CalculateTangents(false);
-    value = curve.keys.front().value;
+    for (std::size_t k = 0; k < count; ++k) {
+        const SplineKey& key = param.keys[k];
+        keys[k] = CurveKey{};
+        keys[k].time = key.time;
+        keys[k].value = Uniform((key.initial - key.variation) * scale, (key.initial + key.variation) * scale);
+    }
+    math::TimeSpline::CalculateTangents(keys, count);
+    value = keys[0].value;
 }
 
-void ParticleSystemVer1::ParamValue::Step(const Param& param, float dt, float t)
+void ParticleSystemVer1::ParamValue::Step(const CurveKey* keys, std::size_t count, float dt, float t)
 {
-    if (param.isSpline && !curve.keys.empty()) {
-        value = curve.GetValue(t);
+    if (count > 0) {
+        value = math::TimeSpline::ValueAt(keys, count, t);
         return;
     }
     value += velocity * dt;
     velocity += acceleration * dt;
 }
 
-float ParticleSystemVer1::ParamValue::Slope(const Param& param, float t) const
+float ParticleSystemVer1::ParamValue::Slope(const CurveKey* keys, std::size_t count, float t) const
 {
-    return param.isSpline && !curve.keys.empty() ? curve.GetDerivative(t) : velocity;
+    return count > 0 ? math::TimeSpline::DerivativeAt(keys, count, t) : velocity;
 }
 
 ParticleSystemVer1::ParticleSystemVer1() : LoopingParticleSystem(1)
@@ -94,6 +97,7 @@ bool ParticleSystemVer1::TakeOver(const AbstractParticleSystem& prototype)
     static_cast<ParticleSystemSettings&>(*this) = *same;
     params = same->params;
     resetParams = same->resetParams;
+    LayOutCurves();
     return true;
 }
 
@@ -119,6 +123,31 @@ void ParticleSystemVer1::SetParticleCount(int n)
 {
     numOfParticles = std::min(n, kMaxParticles);
     pool.resize(static_cast<std::size_t>(std::max(numOfParticles, 0)));
+    curveKeys.resize(pool.size() * curveKeysPerParticle);
+}
+
+void ParticleSystemVer1::LayOutCurves()
+{
+    curveKeysPerParticle = 0;
+    for (int i = 0; i < kParamCount; ++i) {
+        const Param& param = resetParams[i];
+        const std::size_t count = param.isSpline ? param.keys.size() : 0;
+        curveSlots[i] = CurveSlot{curveKeysPerParticle, count};
+        curveKeysPerParticle += count;
+    }
+    curveKeys.resize(pool.size() * curveKeysPerParticle);
+}
+
+void ParticleSystemVer1::BornParam(Particle& particle, CurveKey* keys, int param)
+{
+    const CurveSlot& slot = curveSlots[param];
+    particle.params[param].Born(resetParams[param], keys + slot.offset, slot.count);
+}
+
+void ParticleSystemVer1::StepParam(Particle& particle, const CurveKey* keys, int param, float dt, float t)
+{
+    const CurveSlot& slot = curveSlots[param];
+    particle.params[param].Step(keys + slot.offset, slot.count, dt, t);
 }
 
 ParticleSystemVer1::Param* ParticleSystemVer1::FindParam(const std::string& parameter)
@@ -141,6 +170,7 @@ void ParticleSystemVer1::Reset()
     RestartRun();
     resetParams = params;
     SetParticleCount(numOfParticles);
+    LayOutCurves();
     const int n = static_cast<int>(pool.size());
     // Without a picture there are no frames (and nothing is drawn).
     const int lastFrame = textureObj ? ParticleMath::LastFrameOf(textureObj->imageWidth, textureObj->imageHeight,
@@ -194,14 +224,14 @@ void ParticleSystemVer1::Emit(Particle& particle, int index)
     particle.offsetY = offset.y;
     particle.posX = particle.posY = particle.direction = 0.0f;
 
-    auto& p = particle.params;
+    CurveKey* keys = CurveKeysOf(index);
     for (int i : {kX, kY, kSize, kAngle, kRed, kGreen, kBlue, kAlpha, kFps})
-        p[i].Born(resetParams[i]);
+        BornParam(particle, keys, i);
     particle.frame = particle.firstFrame;
-    particle.lastFps = p[kFps].value;
+    particle.lastFps = particle.params[kFps].value;
     particle.frameAccumulator = 0.0f;
     for (int i : {kYSize, kV, kSpin})
-        p[i].Born(resetParams[i]);
+        BornParam(particle, keys, i);
 
     const float n = static_cast<float>(pool.size());
     if (isEqual)
@@ -227,41 +257,41 @@ void ParticleSystemVer1::Update(float dt)
             Renew(particle, lifeInitial, lifeVariation, isEqualCreateTime))
             Emit(particle, i);
         if (particle.age >= 0.0f && particle.alive)
-            StepParticle(particle, dt);
+            StepParticle(particle, i, dt);
     }
     EndStep(n, needStartDeadCounter, deadCountTime);
 }
 
-void ParticleSystemVer1::StepParticle(Particle& particle, float dt)
+void ParticleSystemVer1::StepParticle(Particle& particle, int index, float dt)
 {
     auto& p = particle.params;
+    const CurveKey* keys = CurveKeysOf(index);
     const float t = particle.age / particle.life;
     if (!isVelocity) {
         for (int i : {kX, kY, kSize, kAngle, kRed, kGreen, kBlue, kAlpha})
-            p[i].Step(resetParams[i], dt, t);
-        StepFrames(particle, dt, t);
-        p[kYSize].Step(resetParams[kYSize], dt, t);
+            StepParam(particle, keys, i, dt, t);
+        StepFrames(particle, keys, dt, t);
+        StepParam(particle, keys, kYSize, dt, t);
         return;
     }
     for (int i : {kSize, kAngle, kRed, kGreen, kBlue, kAlpha})
-        p[i].Step(resetParams[i], dt, t);
-    StepFrames(particle, dt, t);
-    p[kYSize].Step(resetParams[kYSize], dt, t);
+        StepParam(particle, keys, i, dt, t);
+    StepFrames(particle, keys, dt, t);
+    StepParam(particle, keys, kYSize, dt, t);
     math::Vector3 move(p[kV].value, 0.0f, 0.0f);
     math::RotateZ(move, particle.direction + p[kSpin].value);
     particle.posX += dt * move.x;
     particle.posY += dt * move.y;
-    p[kV].Step(resetParams[kV], dt, t);
-    p[kSpin].Step(resetParams[kSpin], dt, t);
+    StepParam(particle, keys, kV, dt, t);
+    StepParam(particle, keys, kSpin, dt, t);
 }
 
-void ParticleSystemVer1::StepFrames(Particle& particle, float dt, float t)
+void ParticleSystemVer1::StepFrames(Particle& particle, const CurveKey* keys, float dt, float t)
 {
     if (particle.lastFrame == particle.firstFrame)
         return;
-    ParamValue& fps = particle.params[kFps];
-    fps.Step(resetParams[kFps], dt, t);
-    const float f = fps.value;
+    StepParam(particle, keys, kFps, dt, t);
+    const float f = particle.params[kFps].value;
     const float increment = (particle.lastFps + f) * dt / 2;
     particle.frameAccumulator += increment;
     particle.lastFps = f;
@@ -297,7 +327,8 @@ void ParticleSystemVer1::DrawQuads(bool plain)
     VertexBufferIndexed& buffer = Render::SharedParticleBuffer();
     const int capacity = static_cast<int>(buffer.vertices.size()) / 4;
     int quads = 0;
-    for (Particle& particle : pool) {
+    for (std::size_t index = 0; index < pool.size(); ++index) {
+        Particle& particle = pool[index];
         if (particle.age < 0.0f || !particle.alive || quads >= capacity)
             continue;
         const auto& p = particle.params;
@@ -315,7 +346,11 @@ void ParticleSystemVer1::DrawQuads(bool plain)
                 extra = p[kSpin].value + particle.direction;
             } else {
                 const float t = particle.age / particle.life;
-                extra = math::AngleBetween(math::Vector3(p[kX].Slope(resetParams[kX], t), -p[kY].Slope(resetParams[kY], t), 0.0f),
+                const CurveKey* keys = CurveKeysOf(static_cast<int>(index));
+                const CurveSlot& slotX = curveSlots[kX];
+                const CurveSlot& slotY = curveSlots[kY];
+                extra = math::AngleBetween(math::Vector3(p[kX].Slope(keys + slotX.offset, slotX.count, t),
+                                                         -p[kY].Slope(keys + slotY.offset, slotY.count, t), 0.0f),
                                            math::Vector3(1.0f, 0.0f, 0.0f));
             }
         }

@@ -44,19 +44,29 @@ public:
         std::vector<SplineKey> keys;
     };
 
-    // One particle's animated value, drawn at its birth from its Param.
+    using CurveKey = math::TimeSpline::Key;
+
+    // One particle's animated value, drawn at its birth from its Param. A
+    // parameter that follows a curve keeps the particle's own keys in the
+    // system's curveKeys (`keys`, `count` of them; none for other parameters).
     struct ParamValue {
         float value = 0.0f;
         float velocity = 0.0f;       // per second
         float acceleration = 0.0f;   // per second squared
-        math::TimeSpline curve;      // over normalised age; its storage is kept from one birth to the next
 
         // Draws the birth values (value, velocity, acceleration, then the keys).
-        void Born(const Param& param);
+        void Born(const Param& param, CurveKey* keys, std::size_t count);
         // t is the particle's normalised age.
-        void Step(const Param& param, float dt, float t);
+        void Step(const CurveKey* keys, std::size_t count, float dt, float t);
         // The curve's slope at t, or the velocity.
-        float Slope(const Param& param, float t) const;
+        float Slope(const CurveKey* keys, std::size_t count, float t) const;
+    };
+
+    // Where a parameter's curve keys lie within each particle's share of
+    // curveKeys.
+    struct CurveSlot {
+        std::size_t offset = 0;
+        std::size_t count = 0;
     };
 
     struct Particle : LoopingParticle {
@@ -104,11 +114,23 @@ public:
     // particle is born from (changes to params reach them at the next Reset).
     std::array<Param, kParamCount> resetParams;
     std::vector<Particle> pool;
+    // The particles' curve keys, particle after particle in pool order, laid
+    // out by curveSlots (from resetParams): one array, walked in the order
+    // the particles are, instead of a small heap block per curve.
+    std::array<CurveSlot, kParamCount> curveSlots{};
+    std::size_t curveKeysPerParticle = 0;
+    std::vector<CurveKey> curveKeys;
 
 private:
+    // Lays the curve keys out for resetParams and sizes them for the pool.
+    void LayOutCurves();
+    // The first of the particle's curve keys.
+    CurveKey* CurveKeysOf(int index) { return curveKeys.data() + index * curveKeysPerParticle; }
+    void BornParam(Particle& particle, CurveKey* keys, int param);
+    void StepParam(Particle& particle, const CurveKey* keys, int param, float dt, float t);
     void Emit(Particle& particle, int index);
-    void StepParticle(Particle& particle, float dt);
-    void StepFrames(Particle& particle, float dt, float t);
+    void StepParticle(Particle& particle, int index, float dt);
+    void StepFrames(Particle& particle, const CurveKey* keys, float dt, float t);
     // Writes the living particles into the shared particle buffer and draws
     // them; plain: quads of their own size, without the sheet's image size.
     void DrawQuads(bool plain);

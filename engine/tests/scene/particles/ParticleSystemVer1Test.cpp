@@ -317,4 +317,37 @@ TEST_F(Ver1, ASeededSystemRepeatsItsParticles)
     }
 }
 
+// A system that takes over a prototype whose curves have other key counts
+// keeps its pool and then runs exactly as a copy of the prototype: its
+// particles' curve keys follow the prototype's parameters, also while
+// particles are born again before the next Reset.
+TEST_F(Ver1, ATakenOverSystemRunsAsACopyOfItsPrototype)
+{
+    SystemV1 target = Ver1FromXml(R"(<P numOfParticles="3" lifeInitial="0.3" texture="dot.png"/>)");
+    const SystemV1 prototype = Ver1FromXml(R"(<P numOfParticles="5" lifeInitial="0.2" texture="dot.png">
+        <Param name="size"><spline><key initial="2"/><key initial="9" variation="3"/><key initial="4"/></spline></Param>
+        <Param name="alpha"><spline><key initial="255"/><key initial="128" variation="20"/><key initial="60"/>
+        <key initial="0"/></spline></Param></P>)");
+    target.Reset();
+    target.Update(0.1f);
+    ASSERT_TRUE(target.TakeOver(prototype));
+    target.Update(0.25f);  // every particle is born again from the prototype's parameters
+    auto run = [](SystemV1& system) {
+        Core::SeedRand(7);
+        system.Reset();
+        std::vector<float> values;
+        for (int step = 0; step < 6; ++step) {
+            system.Update(0.07f);
+            for (const auto& particle : system.pool)
+                for (int param : {SystemV1::kSize, SystemV1::kAlpha})
+                    values.push_back(particle.params[param].value);
+        }
+        return values;
+    };
+    SystemV1 copy = prototype;
+    const std::vector<float> expected = run(copy);
+    EXPECT_EQ(run(target), expected);
+    EXPECT_EQ(target.pool.size(), 5u);
+}
+
 }  // namespace
