@@ -126,6 +126,22 @@ TEST_F(LuaBindingTest, OverloadsAreChosenByArgumentCountAndTypes)
     EXPECT_EQ(Number("e"), 9);
 }
 
+// A function of one signature that a script kept before the name got a
+// second overload is the same function as the name's: it takes both.
+TEST_F(LuaBindingTest, AFunctionKeptBeforeASecondOverloadTakesBoth)
+{
+    Script::Module module(L);
+    module.Function("Echo", [](const std::string& text) { return "text " + text; });
+    ASSERT_EQ(Run("early = Echo; a = early('x')"), "");
+    module.Function("Echo", [](double value) { return "number " + std::to_string(static_cast<int>(value)); });
+    ASSERT_EQ(Run("b = early('y'); c = early(2); d = Echo(3)"), "");
+    EXPECT_EQ(String("a"), "text x");
+    EXPECT_EQ(String("b"), "text y");
+    EXPECT_EQ(String("c"), "number 2");
+    EXPECT_EQ(String("d"), "number 3");
+    EXPECT_EQ(Run("early(true)"), "test:1: no overload of 'Echo' takes (boolean)");
+}
+
 TEST_F(LuaBindingTest, WrongArgumentsRaiseErrorsNamingFunctionAndArgument)
 {
     struct Case {
