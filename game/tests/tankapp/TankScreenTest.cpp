@@ -87,6 +87,16 @@ std::set<std::string> FishNames()
     return names;
 }
 
+// The tank's angelfish is past its first growth stage.
+bool AngelfishGrown()
+{
+    if (std::shared_ptr<Tank> tank = ShownTank())
+        for (Fish* fish : tank->GetFishes())
+            if (fish->GetAnimationId() == "angelFish" && fish->GetStage() >= 1)
+                return true;
+    return false;
+}
+
 float MostSatiety()
 {
     float most = 0.0f;
@@ -173,8 +183,9 @@ TEST(TankScreen, TheNewPlayersFishSwimEatTheDroppedFoodGrowAndAreBackInTheNextRu
                                      return false;
                                  },
                                  [&] { fed = true; }});
-            // The angelfish's first stage ends at age 15: the tank is shown longer.
-            app.steps.push_back({[&] { return app.frame >= frameSeen + 30 * 20; },
+            // The angelfish's first stage ends at age 15: the tank is shown
+            // until it has grown into its second.
+            app.steps.push_back({[] { return AngelfishGrown(); },
                                  [&] {
                                      Click(kPlayButton);
                                  }});
@@ -1095,6 +1106,7 @@ TEST(TankScreen, ExperienceFillsTheBarTheRankUpPopupPaysItsAwardAndTheBarOpensTh
         int rankAfterRise = 0, moneyBefore = 0, moneyAfter = 0;
         std::string popupName, award, experiencePopup, needed;
         bool rankUpWidget = false;
+        std::vector<std::shared_ptr<TankCoin>> awardCoins;
         OpenAquarium(app, copy, true);
         const auto pay = [](int experience) {
             Message paid("AddExperience", experience);
@@ -1136,11 +1148,20 @@ TEST(TankScreen, ExperienceFillsTheBarTheRankUpPopupPaysItsAwardAndTheBarOpensTh
                              [&] { mark = app.frame; }});
         app.steps.push_back({[&] { return app.frame >= mark + 30; }, [&] {
                                  app.capture = true;
+                                 for (const auto& item : ShownTank()->GetItems())
+                                     if (auto coin = std::dynamic_pointer_cast<TankCoin>(item))
+                                         awardCoins.push_back(coin);
                                  mark = app.frame;
                              }});
-        // The award's coins lie on the floor until they are collected; the
-        // idle tank hides its panels meanwhile, and a move brings them back.
-        app.steps.push_back({[&] { return app.frame >= mark + 30 * 20; }, [&] {
+        // The award's coins lie on the floor until they are collected: the
+        // run waits until every one has flown home. The idle tank hides its
+        // panels meanwhile, and a move brings them back.
+        app.steps.push_back({[&] {
+                                 return !awardCoins.empty() &&
+                                        std::all_of(awardCoins.begin(), awardCoins.end(),
+                                                    [](const std::shared_ptr<TankCoin>& coin) { return coin->IsFinished(); });
+                             },
+                             [&] {
                                  moneyAfter = gameInfo.getLocalInt("Money", 0);
                                  gameInfo.Save();
                                  Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, WindowPoint(kExperienceBarPoint)});

@@ -14,9 +14,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <ctime>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <set>
+#include <unordered_map>
+#include <utility>
 
 namespace Core {
 
@@ -51,9 +55,8 @@ void ForEachEntry(const std::string& folder, Visit visit)
     ::closedir(dir);
 }
 
-std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name)
+std::string ScanForEntryIgnoringCase(const std::string& folder, const std::string& wanted)
 {
-    const std::string wanted = Utf8ToLower(name);
     std::string found;
     ForEachEntry(folder, [&](const dirent& entry) {
         if (Utf8ToLower(entry.d_name) == wanted)
@@ -61,6 +64,53 @@ std::string FindEntryIgnoringCase(const std::string& folder, const std::string& 
         return found.empty();
     });
     return found;
+}
+
+// A folder's entry names by their lower-case form (the first entry of each
+// form in reading order), as they were at the folder's change times.
+struct FolderListing {
+    timespec modified{};
+    timespec changed{};
+    std::unordered_map<std::string, std::string> byLowerName;
+};
+
+// File times come from a coarse clock: a folder changed this recently could
+// change again without a new time, so only older folders are listed once and
+// kept (the game's data folders, looked up for every picture at start).
+constexpr std::time_t kSettledFolderSeconds = 2;
+
+bool SameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+std::string FindEntryIgnoringCase(const std::string& folder, const std::string& name)
+{
+    const std::string wanted = Utf8ToLower(name);
+    const std::string path = folder.empty() ? "." : folder;
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return "";
+    const std::time_t lastChange = std::max(info.st_mtim.tv_sec, info.st_ctim.tv_sec);
+    if (std::time(nullptr) - lastChange < kSettledFolderSeconds)
+        return ScanForEntryIgnoringCase(folder, wanted);
+
+    static std::mutex lock;
+    static std::map<std::pair<dev_t, ino_t>, FolderListing> listings;
+    std::lock_guard<std::mutex> guard(lock);
+    FolderListing& listing = listings[{info.st_dev, info.st_ino}];
+    if (!SameTime(listing.modified, info.st_mtim) || !SameTime(listing.changed, info.st_ctim) ||
+        listing.byLowerName.empty()) {
+        listing.modified = info.st_mtim;
+        listing.changed = info.st_ctim;
+        listing.byLowerName.clear();
+        ForEachEntry(folder, [&](const dirent& entry) {
+            listing.byLowerName.emplace(Utf8ToLower(entry.d_name), entry.d_name);
+            return true;
+        });
+    }
+    const auto found = listing.byLowerName.find(wanted);
+    return found == listing.byLowerName.end() ? "" : found->second;
 }
 
 // The path with each missing component replaced by the folder entry whose name

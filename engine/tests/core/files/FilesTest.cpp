@@ -9,9 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 using TestSupport::ReadWholeFile;
@@ -92,6 +94,29 @@ TEST_F(FilesTest, FilesAndFoldersAreMadeInsideExistingFoldersOfAnyCase)
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("Save/Profiles/sub")));
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("Save/Profiles/sub2/deeper")));
     EXPECT_FALSE(std::filesystem::exists(dir.File("save"))) << "no second tree in another letter case";
+}
+
+// A folder left unchanged for a while is listed once for its letter-case
+// fixes; an entry added, renamed or removed later is seen all the same.
+TEST_F(FilesTest, LetterCaseFixesFollowEntriesAddedAndRenamedInAFolderListedBefore)
+{
+    const std::string pictures = dir.File("Data/Pictures");
+    std::filesystem::create_directories(pictures);
+    WriteWholeFile(pictures + "/Old.png", "old");
+    // Older than the file clock's grain: the folder's listing is kept.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    EXPECT_EQ(Core::ResolveDiskPath(dir.Path() + "/data/pictures/OLD.png"), pictures + "/Old.png");
+    EXPECT_EQ(Core::ResolveDiskPath(dir.Path() + "/data/pictures/new.png"), pictures + "/new.png");
+
+    WriteWholeFile(pictures + "/New.png", "new");
+    std::filesystem::rename(pictures + "/Old.png", pictures + "/Older.png");
+    // Just changed, and again once the change has settled.
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(Core::ResolveDiskPath(dir.Path() + "/data/pictures/new.png"), pictures + "/New.png") << pass;
+        EXPECT_EQ(Core::ResolveDiskPath(dir.Path() + "/data/pictures/OLDER.png"), pictures + "/Older.png") << pass;
+        EXPECT_EQ(Core::ResolveDiskPath(dir.Path() + "/data/pictures/OLD.png"), pictures + "/OLD.png") << pass;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    }
 }
 
 TEST_F(FilesTest, FileExistsOnDiskSeesFilesAndFoldersInAnyCase)
