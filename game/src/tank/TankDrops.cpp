@@ -256,6 +256,7 @@ void Tank::BuyFish(const VariableSet& variables)
                 fish->SetLastBuy(false);
         FishCreateInfo info;
         info.kindIndex = kind;
+        info.animationId = gameInfo.GetFishDescription(kind).animationId;
         info.appearing = true;
         info.position.x = Core::RandUnit() * 1024.0f;
         info.position.y = 1000.0f;

@@ -17,10 +17,7 @@
 #include "gui/ScreenImpl.h"
 #include "gui/Widget.h"
 #include "match3/RifGameFieldWidget.h"
-#include "platform/EventPump.h"
-#include "platform/WindowMessages.h"
 #include "state/GameInfo.h"
-#include "statistics/Statistics.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -58,27 +55,9 @@ TEST(Match3WinLevelScreen, MouseInputAloneWinsTheFirstLevelAndItsStatisticsGoOnT
                                  GUI::Widget* play = Core::guiManager.getLayer("MainMenu")->getWidget("Play");
                                  Click(RectCentre(play->clientRect));
                              }});
-        // The level is played until its statistics panel takes the mouse.
-        IPoint ok;
-        app.steps.push_back({[&] {
-                                 RifGameFieldWidget* field = ScreenField();
-                                 if (!field || Core::screen.GetMainLayerName() != "RifGameFieldLayer")
-                                     return false;
-                                 if (field->statistics) {
-                                     statisticsSeen = true;
-                                     return field->statistics->ButtonsLive();
-                                 }
-                                 player.Play(*field);
-                                 return false;
-                             },
-                             [&] {
-                                 const std::string description =
-                                     TestSupport::ReadWholeFile(copy.File("Match3Description.xml"));
-                                 ok = StatisticsOkCentre(description, *ScreenField()->statistics);
-                                 Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, WindowPoint(ok)});
-                             }});
-        // The hand comes to rest over OK, then clicks it a frame later.
-        app.steps.push_back({[] { return true; }, [&] { Click(ok); }});
+        // The level is played until its statistics panel takes the mouse,
+        // whose OK is then clicked.
+        WinLevelAndPressStatisticsOk(app, copy, player, statisticsSeen);
         app.steps.push_back({[] {
                                  return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "TankLayer" &&
                                         ScreenField()->levelId == "st002";

@@ -138,6 +138,8 @@ TEST_F(TankDrops, ABoughtFishEntersOnlyATankWithRoomAndAKnownKind)
     tank->AcceptMessage(buy(0));
     EXPECT_EQ(SentNames(), (std::vector<std::string>{"StoreOk", "SaveTankInfo"}));
     ASSERT_EQ(tank->GetFishes().size(), 1u);
+    EXPECT_EQ(tank->GetFishes()[0]->GetAnimationId(), modelId) << "the bought fish wears its kind's model";
+    EXPECT_THAT(log.Text(), testing::Not(testing::HasSubstr("no model")));
     EXPECT_EQ(record.fishCount, 1);
     EXPECT_EQ(gameInfo.getScopedString("local:NewFish", ""), "Nemo");
 }

@@ -39,8 +39,6 @@ const IPoint kLandingNetButton(290, 50);
 // its frame (y up, as the read-back's rows).
 const IRect kQuestionTextLeft(330, 392, 170, 24);
 const IRect kRightOfTheQuestion(716, 392, 70, 24);
-// Where the hand rests while the run waits: high in the water, off the HUD.
-const IPoint kRestingHand(700, 200);
 
 PopupGroupWidget* ShownSellFishPopup()
 {
@@ -51,15 +49,6 @@ PopupGroupWidget* ShownSellFishPopup()
 bool GroupReady(PopupGroupWidget* group, const char* layer)
 {
     return Core::screen.IsLayerOnScreen(layer) && group && group->IsActive() && group->GetAppearance() >= 1.0f;
-}
-
-// The money of the saved player record ("Money" of the active player).
-int SavedMoney(const TestSupport::TempDir& copy)
-{
-    const std::string saved = TestSupport::ReadWholeFile(copy.File("home") + "/GameInfo.xml");
-    const std::string key = "name=\"Money\" type=\"int\" value=\"";
-    const std::size_t at = saved.find(key);
-    return at == std::string::npos ? -1 : std::atoi(saved.c_str() + at + key.size());
 }
 
 // Presses on a fish once the tank reads its pick colour under the mouse,
@@ -104,16 +93,6 @@ Fish* FishToSell()
     return best;
 }
 
-// The coins dropped in the shown tank, not yet paid.
-int CoinsInTheTank()
-{
-    int coins = 0;
-    if (const std::shared_ptr<Tank> tank = ShownTank())
-        for (const auto& item : tank->GetItems())
-            coins += item->GetType() == "tankCoin" ? 1 : 0;
-    return coins;
-}
-
 // Light pixels (the questions' text) in the rectangle of the picture.
 int LightPixelsIn(const std::vector<std::uint32_t>& picture, const IRect& rect)
 {
@@ -124,21 +103,6 @@ int LightPixelsIn(const std::vector<std::uint32_t>& picture, const IRect& rect)
             count += (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) > 200 ? 1 : 0;
         }
     return count;
-}
-
-// Where the hand goes while the run waits: over a coin still to collect
-// (a move over it collects it), else resting high in the water. It shakes
-// by two pixels every other frame, so that each frame brings a move.
-IPoint WaitingHand(int frame)
-{
-    IPoint at = kRestingHand;
-    if (const std::shared_ptr<Tank> tank = ShownTank())
-        for (const auto& item : tank->GetItems())
-            if (auto* coin = dynamic_cast<TankCoin*>(item.get()); coin && coin->IsUncollected()) {
-                at = TankView().Get2DScreenPosFrom3DSpacePos(coin->GetPosition()).ToIPoint();
-                break;
-            }
-    return at + IPoint((frame % 2) * 2, 0);
 }
 
 bool NetInHand()

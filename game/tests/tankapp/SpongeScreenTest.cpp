@@ -6,6 +6,7 @@
 #include "core/script/LuaRuntime.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3ScreenRun.h"
+#include "fixtures/SpongeRun.h"
 #include "gui/GUIManager.h"
 #include "gui/Layer.h"
 #include "gui/ScreenImpl.h"
@@ -27,32 +28,11 @@
 namespace {
 
 constexpr float kSpongeRunStep = 1.0f / 30.0f;
-const IPoint kSpongeButton(210, 50);  // the "sponge" panel's button in Panels.xml
-
-SpongePanel* ShownSponge()
-{
-    Layer* layer = Core::guiManager.isLayerLoaded("TankLayer") ? Core::guiManager.getLayer("TankLayer") : nullptr;
-    auto* widget = layer ? dynamic_cast<TankWidget*>(layer->getWidget("TankWidget")) : nullptr;
-    return widget ? dynamic_cast<SpongePanel*>(widget->GetPanelHandle("spongePanel").get()) : nullptr;
-}
 
 bool SpongeOnTankScreen()
 {
     return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "TankLayer" &&
            TankWidget::currentWidgetState == "Tank";
-}
-
-// The points a drag passes over every blot, a mask's width apart.
-std::vector<IPoint> WipingPath(const SpongePanel& sponge)
-{
-    std::vector<IPoint> path;
-    for (const PollutionBlot& blot : sponge.GetBlots()) {
-        const IPoint corner = blot.Corner();
-        for (int y = corner.y; y <= corner.y + blot.height; y += 16)
-            for (int x = corner.x; x <= corner.x + blot.width; x += 24)
-                path.push_back(IPoint(x, y));
-    }
-    return path;
 }
 
 // Pixels of the read-back (rows from the bottom) that differ by more than a
@@ -83,10 +63,9 @@ TEST(SpongeScreen, ANewPlayersDirtyTankIsWipedCleanWithTheSpongeAndSavedClean)
 {
     RunGameOnDataCopy([](const TestSupport::TempDir& copy) {
         std::vector<IRect> blotPlaces;
-        std::vector<IPoint> path;
-        std::size_t next = 0;
+        SpongeWipe wipe;
         int frameSeen = 0;
-        bool taken = false, cleaned = false;
+        bool cleaned = false;
         std::vector<std::vector<std::uint32_t>> captured;
         {
             DrivenGameApplication app(30 * 90);
@@ -109,33 +88,18 @@ TEST(SpongeScreen, ANewPlayersDirtyTankIsWipedCleanWithTheSpongeAndSavedClean)
                                      for (const PollutionBlot& blot : ShownSponge()->GetBlots())
                                          blotPlaces.push_back(IRect(blot.Corner().x, blot.Corner().y, blot.width,
                                                                     blot.height));
-                                     path = WipingPath(*ShownSponge());
                                      app.capture = true;
-                                     Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, WindowPoint(kSpongeButton)});
-                                     Platform::PostMessage({Platform::WM_LBUTTONDOWN, 1, WindowPoint(kSpongeButton)});
+                                     wipe.Take();
                                  }});
             // One point of the drag a frame while the sponge is in the hand.
             app.steps.push_back({[&] {
-                                     SpongePanel* sponge = ShownSponge();
-                                     taken = taken || (sponge && sponge->IsActive());
-                                     if (!sponge || !taken)
-                                         return false;
-                                     if (sponge->GetBlots().empty() && !sponge->IsActive())
-                                         return true;
-                                     if (next < path.size()) {
-                                         app.capture = app.capture || next == 12;  // the sponge in the hand
-                                         Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, WindowPoint(path[next])});
-                                         ++next;
-                                     } else if (!sponge->GetBlots().empty()) {
-                                         path = WipingPath(*sponge);  // what is left, once more
-                                         next = 0;
-                                     }
-                                     return false;
+                                     // The sponge in the hand.
+                                     app.capture = app.capture || (wipe.taken && wipe.next == 12);
+                                     return wipe.Step();
                                  },
                                  [&] {
                                      cleaned = true;
-                                     Platform::PostMessage({Platform::WM_LBUTTONUP, 0, WindowPoint(path.back())});
-                                     Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, WindowPoint(IPoint(900, 740))});
+                                     wipe.Release();
                                      frameSeen = app.frame;
                                  }});
             app.steps.push_back({[&] { return app.frame >= frameSeen + 10; },
@@ -150,8 +114,8 @@ TEST(SpongeScreen, ANewPlayersDirtyTankIsWipedCleanWithTheSpongeAndSavedClean)
             captured = app.captured;
         }
         ASSERT_FALSE(blotPlaces.empty()) << "a new player's tank is dirty";
-        EXPECT_TRUE(taken);
-        ASSERT_TRUE(cleaned) << "drag points used: " << next;
+        EXPECT_TRUE(wipe.taken);
+        ASSERT_TRUE(cleaned) << "drag points used: " << wipe.next;
         ASSERT_GE(captured.size(), 3u);
         KeepPicture(captured[0], "SpongeDirtyTank.png");
         KeepPicture(captured[1], "SpongeInTheHand.png");

@@ -2,6 +2,7 @@
 // its buy popup over the list.
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3ScreenRun.h"
+#include "fixtures/StoreRun.h"
 #include "fixtures/TankScreenRun.h"
 #include "state/GameInfo.h"
 #include "state/PendingPurchase.h"
@@ -18,29 +19,10 @@
 namespace {
 
 constexpr float kPurchaseRunStep = 1.0f / 30.0f;
-const IPoint kPurchaseHudStoreButton(930, 655);  // the "store" panel's button in Panels.xml
-const IPoint kNeonTile(345, 212);                 // the fourth fish: second column, lower row (Store.xml)
-const IPoint kBuyPopupBuyButton(600, 180);        // the popups' buy buttons in Store.xml
-const IPoint kBuyPopupNoButton(740, 180);
-const IPoint kPurchasePlantTab(300, 642);         // the second tab's button in Store.xml
-const IPoint kFirstPlantTile(179, 412);
-const IPoint kPlantPlace(570, 140);               // on the sand between two posts
+const IPoint kPlantPlace(570, 140);  // on the sand between two posts
 
-Bookmark* PurchaseBookmark(const std::string& name)
-{
-    StoreWidget* store = ShownStore();
-    return store ? store->FindBookmark(name) : nullptr;
-}
-
-bool ShownBuyPopup(const std::string& bookmark, int state)
-{
-    Bookmark* shown = PurchaseBookmark(bookmark);
-    return shown && shown->buyPopup && shown->buyPopup->state == state;
-}
-
-// The new player's tank is full (six fish at level 0): the fish's popup is
-// looked at and declined; a plant is bought, flies in as the store closes
-// and is paid when a click places it.
+// The fish's popup is looked at and declined; a plant is bought, flies in
+// as the store closes and is paid when a click places it.
 TEST(StorePurchase, AFishPopupIsDeclinedAndABoughtPlantIsPaidWhenPlacedInTheTank)
 {
     RunGameOnDataCopy([](const TestSupport::TempDir& copy) {
@@ -51,26 +33,26 @@ TEST(StorePurchase, AFishPopupIsDeclinedAndABoughtPlantIsPaidWhenPlacedInTheTank
         bool handedOver = false;
         int fishItem = -2, plantItem = -2;
         OpenAquarium(app, copy, true);
-        app.steps.push_back({SettledIn(app, mark, "Tank"), [&] { Click(kPurchaseHudStoreButton); }});
+        app.steps.push_back({SettledIn(app, mark, "Tank"), [&] { Click(kStoreHudButton); }});
         app.steps.push_back({StoreAtRest, [&] {
                                  moneyBefore = gameInfo.getLocalInt("Money", -1);
-                                 Click(kNeonTile);
+                                 Click(kStoreNeonTile);
                              }});
         app.steps.push_back({[] { return ShownBuyPopup("Fish", Bookmark::BuyPopup::kShown); },
                              [&] {
                                  app.capture = true;
-                                 fishItem = PurchaseBookmark("Fish")->buyPopup->itemIndex;
+                                 fishItem = ShownStoreBookmark("Fish")->buyPopup->itemIndex;
                                  Click(kBuyPopupNoButton);
                              }});
         app.steps.push_back({[] { return ShownBuyPopup("Fish", Bookmark::BuyPopup::kHidden); },
-                             [&] { Click(kPurchasePlantTab); }});
+                             [&] { Click(kStorePlantTab); }});
         app.steps.push_back({[] { return ShownStore()->GetCurrentBookmark() == "Plant"; },
                              [&] { mark = app.frame; }});
-        app.steps.push_back({[&] { return app.frame >= mark + 15; }, [&] { Click(kFirstPlantTile); }});
+        app.steps.push_back({[&] { return app.frame >= mark + 15; }, [&] { Click(kStoreFirstPlantTile); }});
         app.steps.push_back({[] { return ShownBuyPopup("Plant", Bookmark::BuyPopup::kShown); },
                              [&] {
                                  app.capture = true;
-                                 plantItem = PurchaseBookmark("Plant")->buyPopup->itemIndex;
+                                 plantItem = ShownStoreBookmark("Plant")->buyPopup->itemIndex;
                                  Click(kBuyPopupBuyButton);
                              }});
         app.steps.push_back({[] { return ShownTankWidget() && !ShownTankWidget()->IsStoreOpened(); },

@@ -4,6 +4,7 @@
 #include "core/messages/Message.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3ScreenRun.h"
+#include "fixtures/StoreRun.h"
 #include "fixtures/TankScreenRun.h"
 #include "gui/ScreenImpl.h"
 #include "store/StoreWidget.h"
@@ -21,8 +22,6 @@
 namespace {
 
 constexpr float kStoreRunStep = 1.0f / 30.0f;
-const IPoint kStoreHudButton(930, 655);  // the "store" panel's button in Panels.xml
-const IPoint kPlantTab(300, 642);        // the second tab's button in Store.xml
 const IPoint kStoreCloseButton(950, 596);
 const IRect kOutsideTheStorePanel(440, 8, 280, 44);  // the sand below the store panel
 
@@ -63,7 +62,7 @@ TEST(StoreScreen, TheHudButtonOpensTheStoreOverTheDimmedTankATabSwitchesAndTheCl
         app.steps.push_back({StoreAtRest, [&] {
                                  app.capture = true;
                                  firstOpened = ShownStore()->GetCurrentBookmark();
-                                 Click(kPlantTab);
+                                 Click(kStorePlantTab);
                                  mark = app.frame;
                              }});
         app.steps.push_back({[&] { return app.frame >= mark + 15; },

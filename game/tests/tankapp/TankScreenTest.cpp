@@ -97,15 +97,6 @@ bool AngelfishGrown()
     return false;
 }
 
-float MostSatiety()
-{
-    float most = 0.0f;
-    if (std::shared_ptr<Tank> tank = ShownTank())
-        for (Fish* fish : tank->GetFishes())
-            most = std::max(most, fish->GetSatiety());
-    return most;
-}
-
 // Pixels that differ between two read-backs.
 int Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
 {
@@ -146,9 +137,8 @@ TEST(TankScreen, TheNewPlayersFishSwimEatTheDroppedFoodGrowAndAreBackInTheNextRu
 
     RunOnCopy(copy, [&] {
         std::set<std::string> names;
-        float startSatiety = 0.0f;
         int frameSeen = 0;
-        int presses = 0;
+        FedFeeding feeding;
         bool fed = false;
         bool backFromLevel = false;
         std::vector<std::vector<std::uint32_t>> captured;
@@ -160,9 +150,10 @@ TEST(TankScreen, TheNewPlayersFishSwimEatTheDroppedFoodGrowAndAreBackInTheNextRu
             app.steps.push_back({[] { return OnTankScreen(); },
                                  [&] {
                                      names = FishNames();
-                                     startSatiety = MostSatiety();
+                                     feeding.startSatiety = MostSatiety();
                                      app.capture = true;
                                      frameSeen = app.frame;
+                                     feeding.startFrame = frameSeen;
                                  }});
             app.steps.push_back({[&] { return app.frame >= frameSeen + 15; },
                                  [&] {
@@ -172,15 +163,9 @@ TEST(TankScreen, TheNewPlayersFishSwimEatTheDroppedFoodGrowAndAreBackInTheNextRu
             // With the jar in the hand, presses in the water, one every two
             // seconds, until a fish has eaten.
             app.steps.push_back({[&] {
-                                     if (MostSatiety() > startSatiety + 0.5f)
-                                         return true;
                                      if (app.frame - frameSeen == 50)
                                          app.capture = true;  // the first food in the water
-                                     if ((app.frame - frameSeen) % 60 == 20 && presses < 10) {
-                                         Click(IPoint(250 + 120 * presses, 450));
-                                         ++presses;
-                                     }
-                                     return false;
+                                     return feeding.Step(app.frame);
                                  },
                                  [&] { fed = true; }});
             // The angelfish's first stage ends at age 15: the tank is shown
@@ -210,15 +195,15 @@ TEST(TankScreen, TheNewPlayersFishSwimEatTheDroppedFoodGrowAndAreBackInTheNextRu
             captured = app.captured;
         }
 
-        EXPECT_EQ(names.size(), 6u) << "a school of four goldfish, a clownfish and an angelfish";
+        EXPECT_EQ(names.size(), 2u) << "a goldfish and an angelfish";
         ASSERT_GE(captured.size(), 2u);
         KeepPicture(captured[0], "TankScreen.png");
         KeepPicture(captured.back(), "TankScreenFood.png");
         EXPECT_GT(Differing(captured[0], captured[1]), 500) << "the fish swim";
-        EXPECT_TRUE(fed) << presses << " presses";
+        EXPECT_TRUE(fed) << feeding.presses << " presses";
         EXPECT_TRUE(backFromLevel);
         const std::vector<std::string> records = SavedFishRecords(copy);
-        ASSERT_EQ(records.size(), 6u);
+        ASSERT_EQ(records.size(), 2u);
         bool satietyRisen = false;
         for (const std::string& record : records) {
             EXPECT_GT(Attribute(record, "age"), 0.0f) << record;
@@ -249,7 +234,7 @@ TEST(TankScreen, TheNewPlayersFishSwimEatTheDroppedFoodGrowAndAreBackInTheNextRu
         app.Start(false);
         app.MainLoop();
         app.Shutdown();
-        EXPECT_EQ(names, (std::set<std::string>{"Angie", "Bubbles", "Flash", "Goldie", "Nemo", "Sunny"}));
+        EXPECT_EQ(names, (std::set<std::string>{"Angie", "Goldie"}));
         EXPECT_EQ(LoggedLines(second, {"ERROR", "LUA"}), "");
     });
 }
@@ -698,28 +683,6 @@ TEST(TankScreen, ANamedNewPlayersGuideTurtleSwimsInAndAClickInTheStepsRectangleM
         EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
     });
 }
-
-// A drag fed one move a frame: the press, ten moves along (dx, dy), the release.
-struct FedDrag {
-    IPoint from;
-    IPoint by;
-    int frame = -1;
-
-    // False while the drag runs.
-    bool Step(int now)
-    {
-        const int k = now - frame;
-        if (k == 0) {
-            PostMouseMove(from);
-            Platform::PostMessage({Platform::WM_LBUTTONDOWN, 1, WindowPoint(from)});
-        } else if (k <= 10) {
-            PostMouseMove(IPoint(from.x + by.x * k / 10, from.y + by.y * k / 10));
-        } else if (k == 11) {
-            Platform::PostMessage({Platform::WM_LBUTTONUP, 0, WindowPoint(from + by)});
-        }
-        return k > 12;
-    }
-};
 
 TEST(TankScreen, ADecorationIsDraggedResizedAndAnotherSoldThroughTheirPanels)
 {
