@@ -2,16 +2,29 @@
 // "FishBookmarkFrame": the store open at rest on the Fish bookmark of
 // Store.xml (ten live fish in view), one UpdateStore and one DrawStore a
 // frame on the real device offscreen, without presenting; "draw:0" runs
-// UpdateStore alone. "main_cpu_ms" is the main thread's CPU time of a frame
-// (the goal: under 2 ms).
+// UpdateStore alone. "flight:1" adds a bought background flying into the
+// tank, started as an installed purchase starts it (the store's flights,
+// from a tile, with the buy popup's picture) but with the background's
+// render target, so that every frame the store draws the arriving scene
+// into it and asks the tank screen for the tank's content ("DrawTankContent",
+// here a tank of the new player's starting tank record; "DrawPollution" is
+// answered with nothing); the flight starts again each time it has arrived.
+// "main_cpu_ms" is the main thread's CPU time of a frame (the goal: under
+// 2 ms).
 
+#include "app/GameBindings.h"
 #include "core/math/Random.h"
 #include "core/messages/Message.h"
 #include "core/script/LuaRuntime.h"
 #include "gui/InputSystemImpl.h"
 #include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
+#include "state/PendingPurchase.h"
+#include "state/PlayerInfo.h"
+#include "store/PurchaseFlight.h"
 #include "store/StoreWidget.h"
+#include "tank/Tank.h"
+#include "tank/TankBackground.h"
 #include "widgets/Tooltip.h"
 
 #include "BenchMain.h"
@@ -22,10 +35,14 @@
 
 #include <ctime>
 #include <memory>
+#include <optional>
 
 namespace {
 
 constexpr float kStoreScreenFrame = 1.0f / 60.0f;
+// The flown background and the point of its tile, relative to the store panel.
+constexpr const char* kFlightBackground = "CoralReef";
+const FPoint kFlightTile(160.0f, 150.0f);
 
 double StoreThreadCpuSeconds()
 {
@@ -33,6 +50,61 @@ double StoreThreadCpuSeconds()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
+
+// A bought background on its way into the tank while the store is open: the
+// tank screen's part is a tank showing the active player's current tank
+// record, which draws its content when the store asks for it.
+class StoreBackgroundFlight {
+public:
+    explicit StoreBackgroundFlight(StoreWidget& store) : store(store)
+    {
+        RegisterGameBindings(Core::GetMainLuaState());
+        Core::LuaDoFile("LoadBehaviours.lua");
+        tank.emplace(true);
+        tank->InitFromTankInfo(gameInfo.GetActivePlayerInfo()->GetCurrentTankInfo(), true, false);
+        tank->Update(kStoreScreenFrame);
+        GameInfo::ScreenHooks hooks;
+        hooks.isLayerLoaded = [](const std::string& layer) { return layer == "TankLayer"; };
+        hooks.sendToWidget = [this](const std::string&, const std::string& widget, Message& message) {
+            if (widget != "TankWidget")
+                return false;
+            if (message.is("DrawTankContent"))
+                tank->AcceptMessage(message);
+            return true;
+        };
+        gameInfo.SetScreenHooks(hooks);
+        Start();
+    }
+    ~StoreBackgroundFlight()
+    {
+        gameInfo.SetScreenHooks(GameInfo::ScreenHooks());
+        gameInfo.GetPendingPurchase() = PendingPurchase();
+    }
+    StoreBackgroundFlight(const StoreBackgroundFlight&) = delete;
+    StoreBackgroundFlight& operator=(const StoreBackgroundFlight&) = delete;
+
+    // Starts the flight again once it has arrived (between measured frames).
+    void KeepFlying()
+    {
+        if (++frames * kStoreScreenFrame >= PurchaseFlights::kBackgroundSeconds)
+            Start();
+    }
+    std::size_t TankItems() const { return tank->GetItems().size(); }
+
+private:
+    void Start()
+    {
+        frames = 0;
+        PurchaseFlights(gameInfo.GetPendingPurchase())
+            .StartBackground(background, kFlightTile, Core::resourceManager.GetTexture("StoreBuyPopupPictureFrame"));
+        store.AcceptMessage(Message("AddStoreShiftForBackground"));
+    }
+
+    StoreWidget& store;
+    std::optional<Tank> tank;  // made once the game's script bindings are in
+    std::shared_ptr<TankBackground> background = std::make_shared<TankBackground>(kFlightBackground, true);
+    int frames = 0;
+};
 
 void FishBookmarkFrame(benchmark::State& state)
 {
@@ -66,6 +138,9 @@ void FishBookmarkFrame(benchmark::State& state)
             state.SkipWithError("the store did not open on its Fish bookmark");
             return;
         }
+        std::unique_ptr<StoreBackgroundFlight> flight;
+        if (state.range(1) != 0)
+            flight = std::make_unique<StoreBackgroundFlight>(store);
         double cpu = 0.0;
         for (auto _ : state) {
             const double start = StoreThreadCpuSeconds();
@@ -77,10 +152,14 @@ void FishBookmarkFrame(benchmark::State& state)
                 device.device.EndScene();
             }
             cpu += StoreThreadCpuSeconds() - start;
+            if (flight)
+                flight->KeepFlying();
         }
         glFinish();
         state.counters["main_cpu_ms"] = benchmark::Counter(cpu * 1000.0 / double(state.iterations()));
         state.counters["fish_items"] = benchmark::Counter(double(store.FindBookmark("Fish")->contents.size()));
+        if (flight)
+            state.counters["tank_items"] = benchmark::Counter(double(flight->TankItems()));
     }
     Tooltip::ResetGlobal();
     Core::DestroyLuaRuntime();
@@ -88,6 +167,11 @@ void FishBookmarkFrame(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(FishBookmarkFrame)->ArgName("draw")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(FishBookmarkFrame)
+    ->ArgNames({"draw", "flight"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 QUILLAR_BENCHMARK_MAIN();

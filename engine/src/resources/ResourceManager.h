@@ -114,6 +114,9 @@ public:
 
     void UploadGroup(const std::string& group);
     void ReleaseGroup(const std::string& group);
+    // True when a description declared a texture, texture sheet, shader or
+    // animation in the group (sounds are not looked at).
+    bool DeclaresGroup(const std::string& group);
     // Counted group operations for screens that share groups; they answer
     // the clock ticks they took.
     std::int64_t AutomaticUploadGroup(const std::string& group);

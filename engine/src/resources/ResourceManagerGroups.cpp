@@ -75,6 +75,13 @@ void ResourceManager::UploadGroup(const std::string& group)
     LogWrite("Upload group: " + group);
 }
 
+bool ResourceManager::DeclaresGroup(const std::string& group)
+{
+    bool declared = sheets.count(group) > 0 || animations.HasGroup(group);
+    ForEachUploadedTable([&group, &declared](auto& table) { declared = declared || table.HasGroup(group); });
+    return declared;
+}
+
 void ResourceManager::ReleaseGroup(const std::string& group)
 {
     // Releases whatever the automatic operations still count as in use.

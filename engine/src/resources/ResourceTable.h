@@ -80,6 +80,9 @@ public:
         ForGroup(group, [this](Entry& entry) { Release(entry); });
     }
 
+    // True when a declaration links an entry to the group.
+    bool HasGroup(const std::string& group) const { return groupIndex.count(group) > 0; }
+
     int GetCount(const std::string& group) const
     {
         auto count = uploadCounts.find(group);

@@ -125,6 +125,23 @@ TEST_F(ResourceGroups, GroupOperationsAreLogged)
     EXPECT_THAT(text, HasSubstr("Automatic release group: Menu"));
 }
 
+TEST_F(ResourceGroups, AGroupIsDeclaredByAnyKindOfResourceInIt)
+{
+    Load(R"(<Resources>
+  <Textures group="Pictures" upload="false"><texture id="t" path="t.png"/></Textures>
+  <Textures3D group="Volumes" upload="false"><texture3D id="v" path="v.dds"/></Textures3D>
+  <TexturesCube group="Cubes" upload="false"><textureCube id="c" path="c.dds"/></TexturesCube>
+  <StreamingAnimations group="Streams"><animation id="s" path="s"/></StreamingAnimations>
+  <ModelAnimations group="Models"><animation id="m" path="m.xml"/></ModelAnimations>
+  <Shaders group="Programs"><shader id="p" vs="p.vs" ps="p.ps"/></Shaders>
+</Resources>)");
+    for (const char* group : {"Pictures", "Volumes", "Cubes", "Streams", "Models", "Programs"})
+        EXPECT_TRUE(manager.DeclaresGroup(group)) << group;
+    manager.UploadGroup("Tank");
+    EXPECT_FALSE(manager.DeclaresGroup("Tank")) << "uploading an undeclared group declares nothing";
+    EXPECT_FALSE(manager.DeclaresGroup(""));
+}
+
 TEST_F(ResourceGroups, UploadGroupTwiceOnlyAddsParticleUsers)
 {
     Load(kTankGroup);

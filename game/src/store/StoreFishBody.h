@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/math/FPoint.h"
 #include "core/math/Matrix4.h"
 #include "core/math/Vector3.h"
 

@@ -341,6 +341,11 @@ private:
     void FreeFieldGridPosition(const VariableSet& variables);
     void TakeGridCells(int column, int row, int margin);
     void UpdateItems(float dt);
+    // A bought tank's background (the store chose it): its resource group
+    // "Background" + name is uploaded unless it is the loaded one (or the
+    // tank is detached); which group counts as loaded does not change. A
+    // group that no description declares is logged and not uploaded.
+    void UploadNewTankBackground(const std::string& name);
     // The arrivals of a bought background and a bought tank (TankArrivals.cpp).
     void UpdateBoughtBackground(float dt);
     void UpdateBoughtTank(float dt);

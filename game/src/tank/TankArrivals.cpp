@@ -5,6 +5,7 @@
 #include "tank/Tank.h"
 
 #include "aquarium/ThreeD.h"
+#include "core/Log.h"
 #include "core/messages/LuaCalls.h"
 #include "core/messages/Message.h"
 #include "render/RenderDeviceInterface.h"
@@ -15,6 +16,18 @@
 #include "tank/PurchaseArrival.h"
 #include "tank/TankBackground.h"
 #include "state/TankScreenLink.h"
+
+void Tank::UploadNewTankBackground(const std::string& name)
+{
+    if (detached || name == loadedBackgroundGroup)
+        return;
+    const std::string group = "Background" + name;
+    if (!Core::resourceManager.DeclaresGroup(group)) {
+        Core::LogWrite("Tank: no resource group \"" + group + "\" for the new tank's background; nothing uploaded");
+        return;
+    }
+    Core::resourceManager.UploadGroup(group);
+}
 
 void Tank::UpdateBoughtBackground(float dt)
 {

@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/math/Random.h"
 #include "core/messages/Message.h"
+#include "decor/BeautyMover.h"
 #include "fish/Fish.h"
 #include "MM/Manager.h"
 #include "render/RenderDeviceInterface.h"

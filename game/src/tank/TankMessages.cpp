@@ -110,6 +110,8 @@ void Tank::AcceptMessage(const Message& message)
 {
     if (message.is("RunAnimations"))
         RunAnimations(message.getIntegerParam());
+    else if (message.is("UploadNewTankBackground"))
+        UploadNewTankBackground(message.getData());
     if (AcceptOwnMessage(message))
         return;
     if (background)

@@ -1,6 +1,8 @@
 #include "TankDropFixture.h"
 
 #include "decor/Beauty.h"
+#include "render/Texture.h"
+#include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
 #include "tank/TankCoin.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -169,6 +172,35 @@ TEST_F(TankMessages, TheStoreBlinksOnlyWhenNoCoinCanBePickedUp)
     sent.clear();
     tank->AcceptMessage(Message("CheckTankCoinsForStoreBlink"));
     EXPECT_TRUE(sent.empty());
+}
+
+// The store names a bought tank's background: its group is uploaded unless
+// it is the loaded one; the loaded group stays; a group no description
+// declares is logged; the items still see the message.
+TEST_F(TankMessages, ABoughtTanksBackgroundGroupIsUploadedUnlessLoadedOrUndeclared)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    const std::string picture = std::string(source ? source : ".") + "/data/textures/LogoShip.png";
+    Core::resourceManager.AddTexture(picture, "newTankTestSea", "BackgroundNewTankSea", false, false);
+    Core::resourceManager.AddTexture(picture, "newTankTestReef", "BackgroundNewTankReef", false, false);
+    Tank::loadedBackgroundGroup = "NewTankSea";
+    const struct {
+        const char* background;
+        bool reefUploaded, logged;
+    } steps[] = {{"NewTankSea", false, false}, {"NewTankReef", true, false}, {"NewTankNowhere", true, true}};
+    for (const auto& step : steps) {
+        LogCapture log;
+        tank->AcceptMessage(Message("UploadNewTankBackground", step.background));
+        EXPECT_FALSE(Core::resourceManager.GetTexture("newTankTestSea")->uploaded) << step.background;
+        EXPECT_EQ(Core::resourceManager.GetTexture("newTankTestReef")->uploaded, step.reefUploaded)
+            << step.background;
+        EXPECT_EQ(log.Text().find("\"BackgroundNewTankNowhere\"") != std::string::npos, step.logged)
+            << step.background;
+        EXPECT_EQ(Tank::loadedBackgroundGroup, "NewTankSea");
+        EXPECT_EQ(probe->received.back(), std::string("UploadNewTankBackground:") + step.background);
+    }
+    Core::resourceManager.ReleaseGroup("BackgroundNewTankReef");
+    Tank::loadedBackgroundGroup.clear();
 }
 
 }  // namespace
