@@ -1,8 +1,8 @@
 // Post effects of the match-3 field: the field is drawn into a render target
 // every frame; each live shock wave bends that picture in a pass of the
 // shader "PostEffectWaves", and a pass of "PostEffectDistortion" displaces it
-// by the distortion map that effect layer 8 paints. The field's frame then
-// puts the finished picture on the screen.
+// by the distortion map that effect layer 8 paints, while that layer has
+// effects. The field's frame then puts the finished picture on the screen.
 #include "match3/RifGameFieldWidget.h"
 
 #include "common/ShaderPass.h"
@@ -23,6 +23,8 @@ constexpr int kTargetWidth = 1024, kTargetHeight = 768;
 constexpr const char* kWavesShader = "PostEffectWaves";
 constexpr const char* kDistortionShader = "PostEffectDistortion";
 enum { kPicture = 0, kOther = 1, kMap = 2 };
+// The effect layer that paints the distortion map.
+constexpr int kDistortionLayer = 8;
 
 Render::ShaderProgram* FindShader(const char* id)
 {
@@ -169,9 +171,14 @@ void RifGameFieldWidget::ApplyDistortion()
     device.PushMatrix();
     device.Scale(static_cast<float>(renderTargets[kPicture]->width) / kTargetWidth,
                  static_cast<float>(renderTargets[kPicture]->height) / kTargetHeight, 1.0f);
-    effectLayers.DrawLayer(8);
+    effectLayers.DrawLayer(kDistortionLayer);
     device.PopMatrix();
     device.EndRenderToTarget();
+    // A layer without effects leaves the map black, through which the pass
+    // would copy the picture's colours unchanged: the picture is kept as it
+    // is (only its alpha, which nothing on the screen reads, stays as drawn).
+    if (effectLayers.Count(kDistortionLayer) == 0)
+        return;
 
     Render::Target* source = renderTargets[kPicture];
     Render::Target* destination = renderTargets[kOther];

@@ -28,6 +28,7 @@ TEST(Match3LeaveField, EveryLevelReturnsToTheTankAndAWonOneMovesOnToTheNext)
 {
     RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
         DrivenGameApplication app;
+        app.fixedStep = 1.0f / 30.0f;  // the screen changes in frames, not the machine's time
         std::string afterWin, recordAfterWin, layerAfterWin, layerAfterLoss;
         PlayFromMainMenu(app, copy);
         app.steps.push_back({[] { return !Core::screen.IsLocked() && ScreenField() && ScreenField()->levelId == "st001"; },

@@ -58,6 +58,7 @@ TEST(Match3Screen, PlayOpensTheFieldWithTheFirstLevelOverItsBackgroundAndThePane
 {
     RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
         DrivenGameApplication app;
+        app.fixedStep = 1.0f / 30.0f;  // the panels' arrival in frames, not the machine's time
         std::string levelId;
         std::string background;
         int width = 0;

@@ -1,7 +1,8 @@
 // The post-effect passes on the GL device with the sample shaders: the
 // field's picture goes through the render targets and comes back upright, a
 // bomb's shock wave bends it around the ring and nowhere else, and an empty
-// distortion layer leaves an opaque black map.
+// distortion layer leaves an opaque black map and the picture as the
+// distortion pass over that map would.
 #include "FieldFixture.h"
 
 #include "fixtures/PictureWriters.h"
@@ -85,6 +86,14 @@ public:
 private:
     RenderTest::MemoryTexture* white;
     int bottom, top;
+};
+
+// An effect of the distortion layer that paints nothing: the map stays black.
+class BlankPainter : public EffectBase {
+public:
+    void Draw() override {}
+    void Update(float) override {}
+    bool IsFinished() override { return false; }
 };
 
 class PostEffectPassesDrawTest : public FieldTest {
@@ -256,6 +265,21 @@ TEST_F(PostEffectPassesDrawTest, WhatLayerEightPaintsBendsThePictureAtTheEdgesOf
         }
     EXPECT_GT(edgeChanged, 100) << "the band's edges bend the squares";
     EXPECT_EQ(elsewhereChanged, 0) << "flat paint and flat black leave the picture alone";
+}
+
+TEST_F(PostEffectPassesDrawTest, WithoutDistortionEffectsTheScreenShowsWhatThePassOverABlackMapShows)
+{
+    ASSERT_NE(device.GetGlDevice(), nullptr);
+    Frame(0.0f);
+    const std::vector<std::uint32_t> withoutEffects = Frame(0.0f);
+    field->effectLayers.Add(8, new BlankPainter);
+    Frame(0.0f);
+    const std::vector<std::uint32_t> blackMap = Frame(0.0f);
+    ASSERT_EQ(withoutEffects.size(), blackMap.size());
+    int different = 0;
+    for (std::size_t i = 0; i < blackMap.size(); ++i)
+        different += (withoutEffects[i] & 0xFFFFFF) != (blackMap[i] & 0xFFFFFF);
+    EXPECT_EQ(different, 0) << "every pixel's colour as the distortion pass leaves it";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "fixtures/FakeShader.h"
 #include "fixtures/RecordingDeviceScope.h"
+#include "match3fx/EffectBase.h"
 #include "render/ShaderProgram.h"
 #include "render/Target.h"
 #include "state/GameInfo.h"
@@ -16,6 +17,14 @@
 #include <vector>
 
 namespace {
+
+// An effect of the distortion layer, so that the distortion pass runs.
+class LayerEightEffect : public EffectBase {
+public:
+    void Draw() override {}
+    void Update(float) override {}
+    bool IsFinished() override { return false; }
+};
 
 class PostEffectWavesTest : public FieldTest {
 protected:
@@ -162,6 +171,7 @@ TEST_F(PostEffectWavesTest, EachWaveIsAPassAndThreeLeaveTheNewestPictureInTheOld
 TEST_F(PostEffectWavesTest, TheDistortionPassPaintsTheMapAndSwapsTheFirstTwoTargets)
 {
     auto field = Field();
+    field->effectLayers.Add(8, new LayerEightEffect);
     field->EnsureRenderTargets(false);
     const std::array<Render::Target*, 3> before = field->renderTargets;
     field->ApplyDistortion();

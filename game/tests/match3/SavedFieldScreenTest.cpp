@@ -32,6 +32,7 @@ TEST(SavedFieldScreen, TheMenusExitKeepsTheUnfinishedLevelAndTheNextVisitRestore
 {
     RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
         DrivenGameApplication app;
+        app.fixedStep = 1.0f / 30.0f;  // the screen changes in frames, not the machine's time
         std::vector<int> left, found;
         bool saved = false, clockRuns = false, readyGo = true;
         int money = 0;

@@ -20,9 +20,9 @@ TEST(TutorialScreen, ALockHintShowsItsPanelWithAnArrowOverTheBoard)
 {
     RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
         DrivenGameApplication app;
+        app.fixedStep = 1.0f / 30.0f;  // the panel's arrival in frames, not the machine's time
         IPoint textPosition, target;
         std::string textId;
-        int frames = 0;
         PlayFromMainMenu(app, copy);
         app.steps.push_back({[] { return ScreenField() && ScreenField()->fieldWidth > 0; }, [&] {
                                  // The board is shown and still; a chip is locked.
@@ -36,8 +36,12 @@ TEST(TutorialScreen, ALockHintShowsItsPanelWithAnArrowOverTheBoard)
                                  textPosition = field->tutorial.textPosition;
                                  target = field->tutorial.target;
                              }});
-        // The panel has come in (0.4 s), then one picture.
-        app.steps.push_back({[&] { return ++frames > 60; }, [&] { app.capture = true; }});
+        // The panel has come in (0.4 s) and rests, then one picture.
+        app.steps.push_back({[] {
+                                 const Match3Tutorial& tutorial = ScreenField()->tutorial;
+                                 return tutorial.IsShowing() && tutorial.timer == 0.0f;
+                             },
+                             [&] { app.capture = true; }});
         app.steps.push_back({[&] { return !app.capture; }, [&] { app.Stop(); }});
         app.Start(false);
         app.MainLoop();
