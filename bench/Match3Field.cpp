@@ -1,13 +1,15 @@
 // The match-3 field's frame on the real render device in an offscreen
 // 1024 x 768 window: the step (update), the drawing and the present.
-// Levels: a synthetic 9 x 9 board of plain chips with a third of its cells
-// silver or golden, without post effects, and the busiest sample level
-// (st150) with its post effects on. The sample data folder is seen through a
-// temporary folder that adds the synthetic level, removed however the run
-// ends. "Play" cases play the hint move whenever the board stands still, so
-// chips clear, fall and refill, the money cells flare and the panels (timer,
-// money) run; a won level starts again. "Rest" cases leave the board
-// standing (the steady frame: panels, sparkles and idle effects run).
+// The particle effects run as in the game (the effect observer steps them
+// after the field's update). Levels: a synthetic 9 x 9 board of plain chips
+// with a third of its cells silver or golden, without post effects, and the
+// busiest sample level (st150) with its post effects on. The sample data
+// folder is seen through a temporary folder that adds the synthetic level,
+// removed however the run ends. "Play" cases play the hint move whenever the
+// board stands still, so chips clear, fall and refill, the money cells flare
+// and the panels (timer, money) run; a won level starts again. "Rest" cases
+// leave the board standing (the steady frame: panels, sparkles and idle
+// effects run).
 // Reported per frame: the wall time, "main_cpu_ms" (the CPU time of the
 // thread that updates and draws, the present left out), "present_cpu_ms"
 // (that thread's CPU time in the present), "process_cpu_ms" (the whole
@@ -30,6 +32,7 @@
 #include "render/gl/GlDevice.h"
 #include "resources/ResourceManager.h"
 #include "scene/particles/EffectLibrary.h"
+#include "scene/particles/EffectObserver.h"
 #include "state/GameInfo.h"
 #include "support/DataFolder.h"
 
@@ -169,6 +172,7 @@ void ShowFrame(BenchField& field, bool playing)
     Play(field, playing);
     offscreen->BeginFrame();
     field.Update(kFrame);
+    Core::effectObserver.Update(kFrame);  // as the main loop does
     field.Draw();
     offscreen->device.EndScreenSpace();
     offscreen->device.EndScene();
@@ -194,6 +198,7 @@ void RunFrames(benchmark::State& state, BenchField& field, bool playing, Totals&
         Play(field, playing);
         offscreen->BeginFrame();
         field.Update(kFrame);
+        Core::effectObserver.Update(kFrame);
         field.Draw();
         device.EndScreenSpace();
         device.EndScene();

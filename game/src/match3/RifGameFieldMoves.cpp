@@ -53,7 +53,7 @@ bool RifGameFieldWidget::FindHintMove()
         hintMove = {IPoint(4, 4), IPoint(5, 4)};
         return true;
     }
-    hintMove = board.PickMove();
+    board.PickMove(hintMove);
     return !hintMove.empty();
 }
 

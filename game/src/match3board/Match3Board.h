@@ -148,8 +148,13 @@ public:
     // Every swap of a plain chip with a neighbour that makes a line: the
     // moving cell, then the neighbour; a pair can be listed twice.
     std::vector<std::array<IPoint, 2>> FindMoves() const;
+    // The same into moves (emptied first), which keeps its storage.
+    void FindMoves(std::vector<std::array<IPoint, 2>>& moves) const;
     // One of FindMoves drawn at random; empty when there is none.
     std::vector<IPoint> PickMove() const;
+    // The same into move (emptied first); a board asked again and again
+    // takes no new memory.
+    void PickMove(std::vector<IPoint>& move) const;
     // The cells whose chips a reshuffle deals anew: chip colours without
     // locks, ice or box.
     Match3CellFlags ReshuffleEligible() const;
@@ -185,4 +190,6 @@ private:
     int RunThrough(int x, int y, int color, int dx, int dy, const IPoint& stop) const;
 
     int colourFaultsLogged = 0;
+    // PickMove's list of moves, kept for the next pick.
+    mutable std::vector<std::array<IPoint, 2>> foundMoves;
 };

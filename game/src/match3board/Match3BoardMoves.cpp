@@ -42,6 +42,13 @@ int Match3Board::RunThrough(int x, int y, int color, int dx, int dy, const IPoin
 std::vector<std::array<IPoint, 2>> Match3Board::FindMoves() const
 {
     std::vector<std::array<IPoint, 2>> moves;
+    FindMoves(moves);
+    return moves;
+}
+
+void Match3Board::FindMoves(std::vector<std::array<IPoint, 2>>& moves) const
+{
+    moves.clear();
     for (int x = 0; x < fieldWidth; ++x)
         for (int y = 0; y < fieldHeight; ++y) {
             if (!IsPlainChip(x, y))
@@ -61,16 +68,24 @@ std::vector<std::array<IPoint, 2>> Match3Board::FindMoves() const
                     moves.push_back({IPoint(x, y), n});
             }
         }
-    return moves;
 }
 
 std::vector<IPoint> Match3Board::PickMove() const
 {
-    const auto moves = FindMoves();
-    if (moves.empty())
-        return {};
-    const auto& chosen = moves[std::size_t(Core::Rand()) % moves.size()];
-    return {chosen[0], chosen[1]};
+    std::vector<IPoint> move;
+    PickMove(move);
+    return move;
+}
+
+void Match3Board::PickMove(std::vector<IPoint>& move) const
+{
+    move.clear();
+    FindMoves(foundMoves);
+    if (foundMoves.empty())
+        return;
+    const auto& chosen = foundMoves[std::size_t(Core::Rand()) % foundMoves.size()];
+    move.push_back(chosen[0]);
+    move.push_back(chosen[1]);
 }
 
 Match3CellFlags Match3Board::ReshuffleEligible() const

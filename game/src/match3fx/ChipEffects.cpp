@@ -18,7 +18,6 @@
 
 namespace {
 
-
 SplinePath<float> OpenSpline(std::initializer_list<float> keys)
 {
     SplinePath<float> spline;
@@ -26,6 +25,20 @@ SplinePath<float> OpenSpline(std::initializer_list<float> keys)
         spline.addKey(key);
     spline.CalculateGradient(false);
     return spline;
+}
+
+// A cleared chip's scale and white flash over its life: the same for every
+// cleared chip, so made once.
+const SplinePath<float>& HideScaleCurve()
+{
+    static const SplinePath<float> curve = OpenSpline({0.3f, 1.0f, 1.1f, 1.0f});
+    return curve;
+}
+
+const SplinePath<float>& HideFlashCurve()
+{
+    static const SplinePath<float> curve = OpenSpline({0.0f, 0.5f, 0.0f});
+    return curve;
 }
 
 // The 60 x 60 cell square centred on the origin.
@@ -41,9 +54,7 @@ HidePieceEffect::HidePieceEffect(const IPoint& position, std::shared_ptr<Render:
     : duration(duration),
       timeLeft(duration),
       chip(std::move(chip)),
-      position(position),
-      scaleCurve(OpenSpline({0.3f, 1.0f, 1.1f, 1.0f})),
-      flashCurve(OpenSpline({0.0f, 0.5f, 0.0f}))
+      position(position)
 {
 }
 
@@ -59,8 +70,8 @@ void HidePieceEffect::Draw()
         return;
     const float p = timeLeft / duration;
     Render::PushAlpha(std::clamp(p / 0.34f, 0.0f, 1.0f));
-    DrawPiece(chip.get(), 1.0f * scaleCurve.getGlobalFrame(p), position, FPoint(0.0f, 0.0f), 1.0f, true,
-              std::clamp(flashCurve.getGlobalFrame(p), 0.0f, 1.0f), 0.0f);
+    DrawPiece(chip.get(), 1.0f * HideScaleCurve().getGlobalFrame(p), position, FPoint(0.0f, 0.0f), 1.0f, true,
+              std::clamp(HideFlashCurve().getGlobalFrame(p), 0.0f, 1.0f), 0.0f);
     Render::PopAlpha();
 }
 

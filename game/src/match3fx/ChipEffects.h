@@ -29,8 +29,6 @@ private:
     float timeLeft;
     std::shared_ptr<Render::Animation> chip;
     IPoint position;
-    SplinePath<float> scaleCurve;
-    SplinePath<float> flashCurve;
 };
 
 // A cell loses its silver or golden paint: the paint fades under a glow that

@@ -18,6 +18,7 @@
 namespace {
 
 constexpr float kCell = 60.0f;
+constexpr std::size_t kGlintKeys = 3;  // dark, peak, dark
 
 // rand() / 32768 x size, truncated: an integer 0..size - 1.
 int RandomBelow(int size)
@@ -91,6 +92,7 @@ JewelShining::Jewel::Jewel(const rapidxml::xml_node<char>* element)
       glowTexture(TextureOrNull(Xml::ReadStringOr(element, "glowTextureId", ""))),
       position(element)
 {
+    brightness.Reserve(kGlintKeys);  // each glint sets its keys anew
 }
 
 float JewelShining::Jewel::SweepValue(int k) const

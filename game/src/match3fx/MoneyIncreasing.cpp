@@ -47,6 +47,7 @@ void MoneyIncreasing::Build(const FPoint& position, const std::string& text, flo
     const FPoint base = position + FPoint(30.0f, 15.0f);
     int column = -1;
     float lineOffset = 0.0f;
+    letters.reserve(std::size_t(n) + 1);
     for (int i = -1; i < n; ++i) {
         const bool isCoin = i < 0;
         if (freeText && !isCoin && text[std::size_t(i)] == '\n') {
@@ -60,6 +61,10 @@ void MoneyIncreasing::Build(const FPoint& position, const std::string& text, flo
             letter->picture = coin;
         else
             letter->printer = std::make_shared<TextPrinter>(kStyle, text.substr(std::size_t(i), 1), FPoint(0, 0));
+        // Each curve's keys in one piece of memory, not grown key by key.
+        letter->alpha.Reserve(4);
+        letter->scale.Reserve(5);
+        letter->position.Reserve(4);
         for (auto key : {std::make_pair(0.0f, 0.0f), {0.15f * h + 0.2f, 1.0f}, {0.8f - 0.15f * h, 1.0f}, {1.0f, 0.0f}})
             letter->alpha.addKey(key.first, key.second);
         letter->alpha.CalculateGradient(false);

@@ -18,32 +18,56 @@ float Eased(float t)
     return (std::cos(math::kPi * (t + 1.0f)) + 1.0f) / 2.0f;
 }
 
+// The scale pulse of kinds 4 (swell, through 1.2) and 5 (through 0.8), from
+// 1 back to 1. Made once and shared by every transporter of the kind.
+const SplinePath<float>& PulseCurve(bool swell)
+{
+    const auto make = [](float value) {
+        SplinePath<float> curve;
+        curve.addKey(1.0f);
+        curve.addKey(value);
+        curve.addKey(1.0f);
+        curve.CalculateGradient(false);
+        return curve;
+    };
+    static const SplinePath<float> swellCurve = make(1.2f);
+    static const SplinePath<float> squashCurve = make(0.8f);
+    return swell ? swellCurve : squashCurve;
+}
+
 }  // namespace
 
 Transporter::Transporter(const FPoint& start, const FPoint& end, float scaleFrom, float scaleTo, float duration,
                          int kind, float vx, float vy, float rotationSpeed, float delay)
-    : start(start),
-      position(start),
-      end(end),
-      duration(duration),
-      scaleFrom(scaleFrom),
-      scale(scaleFrom),
-      scaleTo(scaleTo),
-      rotationSpeed(rotationSpeed),
-      kind(static_cast<unsigned>(kind)),
-      vx(vx),
-      vy(vy),
-      delay(delay)
 {
+    Restart(start, end, scaleFrom, scaleTo, duration, kind, vx, vy, rotationSpeed, delay);
+}
+
+void Transporter::Restart(const FPoint& start, const FPoint& end, float scaleFrom, float scaleTo, float duration,
+                          int kind, float vx, float vy, float rotationSpeed, float delay)
+{
+    this->start = start;
+    position = start;
+    this->end = end;
+    this->duration = duration;
+    elapsed = 0.0f;
+    this->scaleFrom = scaleFrom;
+    scale = scaleFrom;
+    this->scaleTo = scaleTo;
+    this->rotationSpeed = rotationSpeed;
+    angle = 0.0f;
+    this->kind = static_cast<unsigned>(kind);
+    this->vx = vx;
+    this->vy = vy;
+    this->delay = delay;
+    hop.Clear();
+    pulse = nullptr;
     if (this->kind == kHop) {
         hop.addKey(0.0f);
         hop.addKey(end.y);
         hop.CalculateGradient(true);
     } else if (this->kind == kSwellPulse || this->kind == kSquashPulse) {
-        pulse.addKey(1.0f);
-        pulse.addKey(this->kind == kSwellPulse ? 1.2f : 0.8f);
-        pulse.addKey(1.0f);
-        pulse.CalculateGradient(false);
+        pulse = &PulseCurve(this->kind == kSwellPulse);
     } else if (this->kind == kDiagonalFall) {
         this->vx = end.x < start.x ? -1.0f : 1.0f;
     }
@@ -116,7 +140,7 @@ float Transporter::GetPulseScale() const
 {
     if (kind != kSwellPulse && kind != kSquashPulse)
         return 1.0f;
-    return pulse.getGlobalFrame(std::clamp(Eased(Progress()), 0.0f, 1.0f));
+    return pulse ? pulse->getGlobalFrame(std::clamp(Eased(Progress()), 0.0f, 1.0f)) : 1.0f;
 }
 
 TrembleTransporter::TrembleTransporter(float duration)

@@ -25,6 +25,11 @@ public:
 
     Transporter(const FPoint& start, const FPoint& end, float scaleFrom, float scaleTo, float duration, int kind,
                 float vx, float vy, float rotationSpeed, float delay);
+    // Starts again with new arguments, as if made with them; keeps the
+    // storage of its curves, so that a transporter moved again and again
+    // takes no new memory.
+    void Restart(const FPoint& start, const FPoint& end, float scaleFrom, float scaleTo, float duration, int kind,
+                 float vx, float vy, float rotationSpeed, float delay);
     // Deleted through the owner's shared pointer of the concrete type.
     virtual ~Transporter() = default;
 
@@ -58,7 +63,7 @@ protected:
     float vy;
     float delay;
     SplinePath<float> hop;
-    SplinePath<float> pulse;
+    const SplinePath<float>* pulse = nullptr;  // kinds 4 and 5: the curve shared by the kind
 
 private:
     void Move(float dt);

@@ -11,21 +11,30 @@ constexpr int kTrembleKind = 7;
 
 class TransporterMotion : public BoardMotion {
 public:
-    explicit TransporterMotion(std::unique_ptr<Transporter> transporter) : transporter(std::move(transporter)) {}
+    explicit TransporterMotion(const BoardMove& move)
+        : transporter(FPoint(), FPoint(), 1.0f, 1.0f, 0.0f, Transporter::kInPlace, 0.0f, 0.0f, 0.0f, 0.0f)
+    {
+        Restart(move);
+    }
 
+    void Restart(const BoardMove& move)
+    {
+        transporter.Restart(move.from, move.to, move.startScale, move.endScale, move.duration, move.kind,
+                            move.sideSpeed, move.startSpeed, 0.0f, move.delay);
+    }
     bool Update(float dt) override
     {
-        transporter->Update(dt);
-        return transporter->IsFinished();
+        transporter.Update(dt);
+        return transporter.IsFinished();
     }
-    float GetSpeed() const override { return transporter->GetVerticalSpeed(); }
-    FPoint GetPosition() const override { return transporter->GetPosition(); }
+    float GetSpeed() const override { return transporter.GetVerticalSpeed(); }
+    FPoint GetPosition() const override { return transporter.GetPosition(); }
     // The kind: 4 marks the picked chip of a swap, drawn over the others.
-    int GetStage() const override { return int(transporter->GetKind()); }
-    float GetScale() const override { return transporter->GetScale() * transporter->GetPulseScale(); }
+    int GetStage() const override { return int(transporter.GetKind()); }
+    float GetScale() const override { return transporter.GetScale() * transporter.GetPulseScale(); }
 
 private:
-    std::unique_ptr<Transporter> transporter;
+    Transporter transporter;
 };
 
 // A trembling piece, started afresh when its piece has dropped it.
@@ -48,18 +57,19 @@ private:
     TrembleTransporter tremble;
 };
 
-// A resting board trembles its hinted pieces again and again: a motion no
-// piece holds any more is started again instead of a new one made.
-std::shared_ptr<BoardMotion> MakeTrembleMotion(float duration)
+// Pieces move again and again (a playing board's falls and swaps, a resting
+// board's trembling hints): a motion no piece holds any more is started
+// again instead of a new one made.
+template <class Motion, class Arguments>
+std::shared_ptr<BoardMotion> ReusedMotion(std::vector<std::shared_ptr<Motion>>& made, const Arguments& arguments)
 {
-    static std::vector<std::shared_ptr<TrembleMotion>> made;
-    for (const std::shared_ptr<TrembleMotion>& motion : made) {
+    for (const std::shared_ptr<Motion>& motion : made) {
         if (motion.use_count() == 1) {
-            motion->Restart(duration);
+            motion->Restart(arguments);
             return motion;
         }
     }
-    made.push_back(std::make_shared<TrembleMotion>(duration));
+    made.push_back(std::make_shared<Motion>(arguments));
     return made.back();
 }
 
@@ -67,9 +77,10 @@ std::shared_ptr<BoardMotion> MakeTrembleMotion(float duration)
 
 std::shared_ptr<BoardMotion> MakeTransporterMotion(const BoardMove& move)
 {
-    if (move.kind == kTrembleKind)
-        return MakeTrembleMotion(move.duration);
-    return std::make_shared<TransporterMotion>(std::make_unique<Transporter>(
-        move.from, move.to, move.startScale, move.endScale, move.duration, move.kind, move.sideSpeed,
-        move.startSpeed, 0.0f, move.delay));
+    if (move.kind == kTrembleKind) {
+        static std::vector<std::shared_ptr<TrembleMotion>> trembles;
+        return ReusedMotion(trembles, move.duration);
+    }
+    static std::vector<std::shared_ptr<TransporterMotion>> transporters;
+    return ReusedMotion(transporters, move);
 }

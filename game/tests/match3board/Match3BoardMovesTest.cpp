@@ -65,9 +65,19 @@ TEST_F(TextBoardTest, APickedMoveIsOneOfTheMovesDrawnAtRandom)
         const std::vector<IPoint> move = board->PickMove();
         ASSERT_EQ(move.size(), 2u);
         picked.insert(Pair{XY(move[0]), XY(move[1])});
+        // Picked into a kept list, the same move for the same draw.
+        Core::SeedRand(seed);
+        std::vector<IPoint> kept = {IPoint(7, 7)};
+        board->PickMove(kept);
+        ASSERT_EQ(kept.size(), 2u);
+        EXPECT_EQ(XY(kept[0]), XY(move[0]));
+        EXPECT_EQ(XY(kept[1]), XY(move[1]));
     }
     EXPECT_EQ(picked, moves);
     EXPECT_TRUE(TextBoard(NoMoves(4, 4))->PickMove().empty());
+    std::vector<IPoint> kept = {IPoint(7, 7)};
+    TextBoard(NoMoves(4, 4))->PickMove(kept);
+    EXPECT_TRUE(kept.empty());
 }
 
 TEST_F(TextBoardTest, AReshuffleDealsTheFreeChipsAnewUntilThereIsAMoveAndNoLine)

@@ -157,3 +157,40 @@ TEST(Transporter, TrembleStaysNearTheOriginAndEndsOnIt)
     EXPECT_EQ(tremble.GetPosition().x, 0.0f);
     EXPECT_EQ(tremble.GetPosition().y, 0.0f);
 }
+
+TEST(Transporter, ARestartedTransporterMovesAsANewOneOfItsArguments)
+{
+    GravityScope gravity(1000.0f);
+    struct Case {
+        int kind;
+        FPoint start, end;
+        float scaleFrom, scaleTo, duration, vx, vy, rotation, delay;
+    };
+    const Case cases[] = {
+        {Transporter::kStraight, {0, 0}, {60, 0}, 0.5f, 1.0f, 0.4f, 0, 0, 30.0f, 0.1f},
+        {Transporter::kFall, {0, 300}, {0, 60}, 1.0f, 1.0f, 0.3f, 20.0f, -100.0f, 0, 0},
+        {Transporter::kHop, {10, 100}, {10, 40}, 1.0f, 1.0f, 1.0f, 0, 0, 0, 0},
+        {Transporter::kDiagonalFall, {120, 300}, {60, 60}, 1.0f, 1.0f, 0.0f, 5.0f, 0, 0, 0},
+        {Transporter::kSwellPulse, {0, 0}, {60, 0}, 1.0f, 1.0f, 0.5f, 0, 0, 0, 0},
+        {Transporter::kSquashPulse, {60, 0}, {0, 0}, 1.0f, 0.5f, 0.5f, 0, 0, 0, 0},
+    };
+    // One transporter carries every case in turn, each after a part of
+    // another kind's run.
+    Transporter reused(FPoint(5, 5), FPoint(0, 90), 2.0f, 0.0f, 2.0f, Transporter::kHop, 0, 0, 0, 0);
+    for (const Case& c : cases) {
+        reused.Update(0.3f);
+        reused.Restart(c.start, c.end, c.scaleFrom, c.scaleTo, c.duration, c.kind, c.vx, c.vy, c.rotation, c.delay);
+        Transporter fresh(c.start, c.end, c.scaleFrom, c.scaleTo, c.duration, c.kind, c.vx, c.vy, c.rotation, c.delay);
+        for (int frame = 0; frame < 60; ++frame) {
+            ASSERT_EQ(reused.IsFinished(), fresh.IsFinished()) << c.kind << " frame " << frame;
+            EXPECT_EQ(reused.GetPosition().x, fresh.GetPosition().x) << c.kind << " frame " << frame;
+            EXPECT_EQ(reused.GetPosition().y, fresh.GetPosition().y) << c.kind << " frame " << frame;
+            EXPECT_EQ(reused.GetScale(), fresh.GetScale()) << c.kind << " frame " << frame;
+            EXPECT_EQ(reused.GetPulseScale(), fresh.GetPulseScale()) << c.kind << " frame " << frame;
+            EXPECT_EQ(reused.GetAngle(), fresh.GetAngle()) << c.kind << " frame " << frame;
+            EXPECT_EQ(reused.GetVerticalSpeed(), fresh.GetVerticalSpeed()) << c.kind << " frame " << frame;
+            reused.Update(1.0f / 60.0f);
+            fresh.Update(1.0f / 60.0f);
+        }
+    }
+}

@@ -36,6 +36,8 @@ public:
     void addKey(float time, const T& value);
     // Drops every key, keeping the storage for the next keys.
     void Clear() { keys.clear(); }
+    // Room for that many keys, so that adding them later takes no memory.
+    void Reserve(std::size_t count) { keys.reserve(count); }
     // Sorts the keys by time (stable: keys of equal time keep their order of
     // addition) and computes the tangents. Closed: then appends a copy of the
     // first key at time 1. Needs two keys (one when closed).
