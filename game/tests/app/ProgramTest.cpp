@@ -155,7 +155,9 @@ TEST(Program, RunsUntilSigtermAndLogsItsLife)
     ASSERT_TRUE(WaitForLog(home.Path(), "Main menu on screen"));
     std::this_thread::sleep_for(500ms);  // a few frames
     program.Signal(SIGTERM);
-    ASSERT_TRUE(EndedCleanly(program.WaitForExit(10s), home.Path()));
+    // Ending saves the game state and unloads the driver: under a loaded
+    // machine and the sanitizers that takes several seconds.
+    ASSERT_TRUE(EndedCleanly(program.WaitForExit(30s), home.Path()));
 
     std::string log = LogOf(home.Path());
     std::size_t at = Find(log, "<Title>Log File</Title>");
