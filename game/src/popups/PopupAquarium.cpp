@@ -1,5 +1,6 @@
 #include "popups/PopupAquarium.h"
 
+#include "aquarium/TankProjectionScope.h"
 #include "aquarium/ThreeD.h"
 #include "core/Log.h"
 #include "core/math/Random.h"
@@ -41,12 +42,12 @@ math::Vector3 ReadAquariumVector(const AquariumElement* element)
                          Xml::ReadFloatOr(element, "z", 0.0f));
 }
 
+// In the tank view's perspective, placed as the picture's own drawing is
+// (upright, as the device's targets are laid out).
 void DrawInTankView(Fish& fish)
 {
-    ThreeD& view = TankView();
-    view.PushProjection();
+    const TankProjectionScope projection(&TankView(), true);
     fish.Draw();
-    view.PopProjection();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tank/Tank.h"
 
 #include "aquarium/BaseTankItem.h"
+#include "aquarium/TankProjectionScope.h"
 #include "aquarium/ThreeD.h"
 #include "core/Log.h"
 #include "core/math/Random.h"
@@ -26,57 +27,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-// The tank's perspective for drawing its items, with the world matrix made
-// the identity: the fish models replace the world matrix with their own, so
-// a transform left in it would reach only some items. Drawn into a render
-// target (the board's snapshot) the world holds the target's vertical flip;
-// it is applied after the projection instead (onScreenPlacement), or the
-// models would land mirrored. The pick target is read unflipped, so the
-// picking pass takes the plain projection.
-class TankProjectionScope {
-public:
-    explicit TankProjectionScope(bool onScreenPlacement)
-    {
-        const ThreeD* view = gameInfo.GetThreeD();
-        if (!view || !Render::device)
-            return;
-        device = Render::device;
-        math::Matrix4 projection = view->GetViewProjection();
-        if (onScreenPlacement) {
-            // Clip space back to the design screen, then through the world.
-            math::Matrix4 clipToDesign, placement;
-            device->GetViewProjectionMatrix().Inverse(clipToDesign);
-            clipToDesign.Multiply(device->GetWorldViewProjectionMatrix(), placement);
-            view->GetViewProjection().Multiply(placement, projection);
-        }
-        device->SetMatrixMode(Render::kMatrixWorld);
-        device->PushMatrix();
-        device->LoadMatrix(math::Matrix4().SetIdentity());
-        device->SetMatrixMode(Render::kMatrixProjection);
-        device->PushMatrix();
-        device->LoadMatrix(projection);
-        device->SetMatrixMode(Render::kMatrixWorld);
-    }
-    ~TankProjectionScope()
-    {
-        if (!device)
-            return;
-        device->SetMatrixMode(Render::kMatrixProjection);
-        device->PopMatrix();
-        device->SetMatrixMode(Render::kMatrixWorld);
-        device->PopMatrix();
-    }
-    TankProjectionScope(const TankProjectionScope&) = delete;
-    TankProjectionScope& operator=(const TankProjectionScope&) = delete;
-
-private:
-    Render::RenderDeviceInterface* device = nullptr;
-};
-
-}  // namespace
 
 Tank::Tank(bool active) : active(active) {}
 
@@ -161,7 +111,7 @@ void Tank::DrawItems()
 {
     SortTankItemsForDrawing(items);
     {
-        TankProjectionScope projection(true);
+        TankProjectionScope projection(gameInfo.GetThreeD(), true);
         DrawTankItemsInPasses(items);
         DrawFishPointPreview();
     }
@@ -172,7 +122,7 @@ void Tank::DrawOverlay()
 {
     tutorial.Draw();
     if (tutorialTurtle && tutorial.IsTurtleBusy()) {
-        TankProjectionScope projection(true);
+        TankProjectionScope projection(gameInfo.GetThreeD(), true);
         tutorialTurtle->Draw();
         tutorialTurtle->DrawOverlay();
         tutorialTurtle->DrawTopOverlay();
@@ -351,7 +301,7 @@ void Tank::PickItemUnderMouse()
     const IPoint mouse = Core::inputSystem.GetMousePos();
     Render::device->BeginPickTarget();
     {
-        TankProjectionScope projection(false);
+        TankProjectionScope projection(gameInfo.GetThreeD(), false);
         for (const auto& item : items)
             item->DrawForPicking(mouse);
     }
