@@ -225,11 +225,12 @@ bool ResourceDescriptionLoader::LoadTexture(Element* element, const std::string&
     if (texture) {
         texture->name = id;
         texture->group = group;
-        manager.textures.SetCount(group, 0);
         auto [entry, taken] = manager.textures.Declare(id, group, path, texture);
         if (!taken)
             delete texture;  // the first declaration of the id stays
-        if (upload)
+        // A group counted as uploaded keeps its count and takes the new
+        // texture up at once: the layers that counted it still show it.
+        if (upload || manager.textures.GetCount(group) > 0)
             manager.textures.Upload(*entry);
     } else if (!Xml::HasAttribute(element, "path")) {
         LogSkipped(element, "has no \"path\"");
@@ -284,11 +285,10 @@ void ResourceDescriptionLoader::LoadFileTextures(Element* section, const char* e
             if (Resource* texture = (GetResourceFactory().*create)(element)) {
                 texture->name = id;
                 texture->group = group;
-                table.SetCount(group, 0);
                 auto [entry, taken] = table.Declare(id, group, fullPath, texture);
                 if (!taken)
                     delete texture;  // the first declaration of the id stays
-                if (upload)
+                if (upload || table.GetCount(group) > 0)
                     table.Upload(*entry);
             }
         }

@@ -5,6 +5,7 @@
 #include "fixtures/ResourceFixture.h"
 #include "gui/GUIManager.h"
 #include "gui/Layer.h"
+#include "gui/ScreenImpl.h"
 #include "resources/ResourceManager.h"
 
 #include <gmock/gmock.h>
@@ -282,6 +283,44 @@ TEST_F(LayerGroupsTest, InitUploadsTheGroupsInOrderAndDeinitReleasesThemWhenNoLa
     events.clear();
     Loaded("One").Deinit();
     EXPECT_THAT(events, ElementsAre("release texture:layerA"));
+}
+
+// The way back from a level to the aquarium: the level's layer shows the
+// tank's group, the tank screen's own description adds textures to that
+// group, then a fade brings the tank's layer. The level's layer leaving must
+// not release what the tank's layer shows.
+TEST_F(LayerGroupsTest, AGroupGrownWhileOnScreenStaysUpWhenALayerSharingItFadesIn)
+{
+    TestSupport::WriteWholeFile("Level.xml", R"(<Resources>
+  <Textures group="LayerGroupTank" upload="false"><texture id="tankBackdrop" path="backdrop.png"/></Textures>
+</Resources>)");
+    TestSupport::WriteWholeFile("TankScreen.xml", R"(<Resources>
+  <Textures group="LayerGroupTank" upload="false"><texture id="tankCoin" path="coin.png"/></Textures>
+  <TexturesCube group="LayerGroupTank" upload="false"><textureCube id="tankShine" path="shine.dds"/></TexturesCube>
+</Resources>)");
+    Core::resourceManager.LoadResourceFile("Level.xml");
+    LoadLayerText("LevelLayer.xml", R"(<Layers>
+  <Layer name="LevelLayer"><Resource><group>LayerGroupTank</group></Resource></Layer>
+</Layers>)");
+    Core::screen.FadeToLayer("LevelLayer", "", 0);
+    Core::screen.Update(0.0f);
+    events.clear();
+
+    Core::resourceManager.LoadResourceFile("TankScreen.xml");
+    EXPECT_THAT(events, ElementsAre("upload texture:tankCoin", "upload cube:tankShine"))
+        << "textures declared into a group on screen go up at once";
+    LoadLayerText("TankScreenLayer.xml", R"(<Layers>
+  <Layer name="TankScreenLayer"><Resource><group>LayerGroupTank</group></Resource></Layer>
+</Layers>)");
+    events.clear();
+    Core::screen.FadeToLayer("TankScreenLayer", "", 0);
+    Core::screen.Update(0.0f);
+    EXPECT_EQ(Core::screen.GetMainLayerName(), "TankScreenLayer");
+    EXPECT_THAT(events, ElementsAre("begin:LayerGroupTank", "end")) << "nothing is released on the way";
+
+    events.clear();
+    Core::screen.Clear();
+    EXPECT_THAT(events, ElementsAre("release cube:tankShine", "release texture:tankBackdrop", "release texture:tankCoin"));
 }
 
 }  // namespace

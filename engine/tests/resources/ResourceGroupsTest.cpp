@@ -211,16 +211,24 @@ TEST_F(ResourceGroups, ParticleTextureWithUsersIsNotReleasedAlone)
     EXPECT_THAT(TakeEvents(), IsEmpty());
 }
 
-TEST_F(ResourceGroups, DeclaringATextureResetsItsGroupsCount)
+TEST_F(ResourceGroups, ATextureDeclaredIntoACountedGroupGoesUpAtOnceAndKeepsTheCount)
 {
     Load(kTankGroup);
     manager.AutomaticUploadGroup("Tank");
     manager.AutomaticUploadGroup("Tank");
+    TakeEvents();
     Load(R"(<Resources><Textures group="Tank" upload="false"><texture id="weed" path="weed.png"/></Textures></Resources>)",
          "More.xml");
-    TakeEvents();
+    EXPECT_THAT(TakeEvents(), ElementsAre("upload texture:weed"));
+
     manager.AutomaticUploadGroup("Tank");
-    EXPECT_THAT(TakeEvents(), ElementsAre("begin:Tank", "upload texture:weed", "upload sounds:Tank", "end"));
+    EXPECT_THAT(TakeEvents(), ElementsAre("begin:Tank", "end"));
+    for (int held = 2; held > 0; --held) {
+        manager.AutomaticReleaseGroup("Tank");
+        EXPECT_THAT(TakeEvents(), IsEmpty()) << held << " uploads still hold the group";
+    }
+    manager.AutomaticReleaseGroup("Tank");
+    EXPECT_THAT(TakeEvents(), ElementsAre("release texture:fish", "release texture:weed", "release sounds:Tank"));
 }
 
 TEST_F(ResourceGroups, AddTextureUploadsAtOnceWhenAskedOrWhenItsGroupIsCounted)

@@ -63,6 +63,9 @@ TEST(Match3LeaveField, EveryLevelReturnsToTheTankAndAWonOneMovesOnToTheNext)
         const std::size_t scriptError = log.find("LUA");
         EXPECT_EQ(scriptError, std::string::npos)
             << log.substr(scriptError == std::string::npos ? 0 : scriptError, 300);
+        // The tank's resource groups stay uploaded across the layer changes:
+        // no texture is drawn after its group was released.
+        EXPECT_EQ(LoggedLines(copy, {"Bind Error", "Resource not found"}), "");
     });
 }
 

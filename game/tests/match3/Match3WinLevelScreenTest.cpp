@@ -79,7 +79,7 @@ TEST(Match3WinLevelScreen, MouseInputAloneWinsTheFirstLevelAndItsStatisticsGoOnT
         EXPECT_TRUE(statisticsSeen) << player.moves << " moves; " << player.panelsClosed << " tutorial panels";
         EXPECT_NE(LoggedLines(copy, {"Load level st001"}), "");
         EXPECT_NE(LoggedLines(copy, {"Load level st002"}), "");
-        EXPECT_EQ(LoggedLines(copy, {"ERROR"}), "");
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "Resource not found", "Bind Error"}), "");
     });
 }
 

@@ -213,7 +213,7 @@ TEST(TankScreen, TheNewPlayersFishSwimEatTheDroppedFoodGrowAndAreBackInTheNextRu
             }
         }
         EXPECT_TRUE(satietyRisen);
-        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA", "Resource not found", "Bind Error"}), "");
         std::filesystem::copy(copy.File("home"), kept.File("home"), std::filesystem::copy_options::recursive);
     });
 
