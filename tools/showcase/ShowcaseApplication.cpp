@@ -15,7 +15,9 @@
 #include "gui/ScreenImpl.h"
 #include "platform/WindowMessages.h"
 #include "render/DrawHelpers.h"
+#include "render/RenderDeviceImpl.h"
 #include "render/RenderDeviceInterface.h"
+#include "render/gl/GlDevice.h"
 #include "resources/ResourceManager.h"
 #include "scene/particles/EffectLibrary.h"
 #include "popups/PopupsRegistration.h"
@@ -293,6 +295,16 @@ void ShowcaseApplication::PointerUp(const IPoint& point)
     buttonDown = false;
     if (current)
         current->MouseUp(point);
+}
+
+void ShowcaseApplication::DrawFrame()
+{
+    Render::Gl::Device* gl = static_cast<Render::RenderDeviceImpl&>(*Render::device).GetGlDevice();
+    if (gl)
+        gl->SetWindowDrawsDropped(scripted && pendingShot.empty());
+    Application::DrawFrame();
+    if (gl)
+        gl->SetWindowDrawsDropped(false);
 }
 
 void ShowcaseApplication::DrawBackground()

@@ -43,6 +43,10 @@ public:
     // A script runs on fixed steps of 1/30 s, so that what it shows does not
     // depend on how fast the machine draws.
     float FrameTimeStep(float measured) override;
+    // A script's frames run their whole drawing, but only those that write a
+    // shot reach the screen (the device drops the others' screen draws): the
+    // software renderer's pixels are most of a scripted run's time.
+    void DrawFrame() override;
     void DrawBackground() override;
     // The last drawing step of a frame, before it is shown: where a frame
     // the script asked for is written out.

@@ -1,6 +1,7 @@
 #include "fixtures/RenderTestSupport.h"
 
 #include "render/Target.h"
+#include "render/gl/GlDevice.h"
 
 #include <cstring>
 
@@ -51,6 +52,30 @@ TEST_F(RenderTargets, APictureDrawnIntoATargetLandsUprightOnTheScreen)
     EXPECT_EQ(Pixel(9, 30), 0u);
     device->DeleteRenderTarget(target);
     EXPECT_EQ(target, nullptr);
+}
+
+// A program that needs the pictures of only some frames drops the screen
+// drawing of the others; what they draw into targets still lands there.
+TEST_F(RenderTargets, WhileScreenDrawsAreDroppedTheScreenKeepsItsPictureAndTargetsAreDrawn)
+{
+    BeginFrame();
+    UseColourOnly();
+    DrawRect(0, 0, 20, 20, kRed);
+    EndFrame();
+    Render::Target* target = device->CreateRenderTarget(64, 32, true, false, false);
+    Render::Gl::Device& gl = *device->GetGlDevice();
+    gl.SetWindowDrawsDropped(true);
+    PaintRedUnderBlue(target);
+    BeginFrame();
+    UseColourOnly();
+    DrawRect(0, 0, 20, 20, kBlue);
+    EndFrame();
+    gl.SetWindowDrawsDropped(false);
+    EXPECT_EQ(Pixel(10, 10), 0xFF0000u) << "the dropped frame neither cleared nor drew the screen";
+    DrawTargetAt(target, 100, 100);
+    EXPECT_EQ(Pixel(100, 100), 0xFF0000u);
+    EXPECT_EQ(Pixel(100, 120), 0x0000FFu) << "the target was painted while the screen's draws were dropped";
+    device->DeleteRenderTarget(target);
 }
 
 TEST_F(RenderTargets, WhileDrawingIntoATargetTheLogicalSizeIsTheTargets)

@@ -274,6 +274,8 @@ Result Device::Present()
     if (cooperation != Cooperation::Ok)
         return Err::DeviceLost;
     FlushBatch();
+    if (windowDrawsDropped)
+        return Err::Ok;
     if (windowBackBuffer) {
         SwapAndFlush();
         return Err::Ok;
@@ -309,7 +311,8 @@ Result Device::Clear(std::uint32_t flags, std::uint32_t colour, float z, std::ui
 {
     if ((flags & Clear::ZBuffer) && !state->depthStencil)
         return Err::InvalidCall;
-    if (cooperation != Cooperation::Ok || !state->renderTarget)
+    if (cooperation != Cooperation::Ok || !state->renderTarget ||
+        (windowDrawsDropped && IsWindowSurface(state->renderTarget)))
         return Err::Ok;
     FlushBatch();
     if (state->framebufferDirty)

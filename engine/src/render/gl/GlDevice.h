@@ -175,6 +175,11 @@ public:
     bool BackBufferIsWindow() const { return windowBackBuffer; }
     // GL draw calls made since the device was created.
     std::uint64_t GetDrawCallCount() const { return drawCalls; }
+    // While set, draws and clears aimed at the window's back buffer and
+    // presents are dropped; render targets are drawn as always. A program
+    // that needs only some of its frames' pictures (a test driving the game)
+    // saves the rasterising of the others.
+    void SetWindowDrawsDropped(bool dropped) { windowDrawsDropped = dropped; }
 
     // The device's inside, defined in its own sources.
     struct State;
@@ -230,6 +235,7 @@ private:
     enum class Cooperation { Ok, Lost, NotReset } cooperation = Cooperation::Ok;
     bool inScene = false;
     std::uint64_t drawCalls = 0;
+    bool windowDrawsDropped = false;
     bool windowBackBuffer = false;  // the back buffer (and auto depth) are framebuffer 0
 };
 

@@ -216,7 +216,8 @@ bool Device::DrawAllowed() const
             Core::LogError("GL device: drawing outside BeginScene/EndScene is ignored");
         reported = true;
     }
-    return cooperation == Cooperation::Ok && inScene;
+    return cooperation == Cooperation::Ok && inScene &&
+           !(windowDrawsDropped && IsWindowSurface(state->renderTarget));
 }
 
 void Device::ApplyFixedState()
