@@ -60,7 +60,7 @@ TEST_F(GameInfoFile, WithoutPlayersTheDefaultProfileIsMadeAndASaveRestoresEveryt
     EXPECT_EQ(gameInfo.getLocalString("uniqueName", ""), "UN-1");
     EXPECT_EQ(gameInfo.getGlobalInt("nextUniqueId", 0), 2);
     EXPECT_EQ(gameInfo.CurrentPlayerInfo().achievements.size(), 52u);
-    EXPECT_EQ(gameInfo.CurrentPlayerInfo().GetCurrentTankInfo().items.size(), 8u) << "six fish, two decorations";
+    EXPECT_EQ(gameInfo.CurrentPlayerInfo().GetCurrentTankInfo().items.size(), 4u) << "two fish, two decorations";
 
     ASSERT_TRUE(gameInfo.AddNewPlayer("Bob"));
     EXPECT_FALSE(gameInfo.AddNewPlayer("Bob"));
