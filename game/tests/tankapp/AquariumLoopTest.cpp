@@ -3,8 +3,8 @@
 // the tank the hand collects any coin lying there; the store opens from the
 // HUD, the cheapest fish is bought, then a plant, which a click places and
 // the move tool moves; the jar feeds the fish and the sponge wipes a blot
-// off the dirty glass; the game is quit. The saved player holds the fish, the plant and
-// the lowered money, and the game started again shows them.
+// off the dirty glass; the game is quit. The saved player holds the fish,
+// the plant and the lowered money, and the game started again shows them.
 #include "aquarium/ThreeD.h"
 #include "core/math/IRect.h"
 #include "core/math/Random.h"
@@ -86,14 +86,6 @@ std::string SavedTanks(const TestSupport::TempDir& copy)
     const std::size_t from = saved.find("<TankInfos>");
     const std::size_t to = saved.find("</TankInfos>");
     return from == std::string::npos || to == std::string::npos ? std::string() : saved.substr(from, to - from);
-}
-
-int CountOf(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
 }
 
 float LoopAttribute(const std::string& text, std::size_t from, const std::string& name)
@@ -269,7 +261,7 @@ TEST(AquariumLoop, ANewPlayerWinsTheFirstLevelBuysAFishAndAPlantFeedsWipesAndFin
             << "the blot at " << wipedBlot.x << ", " << wipedBlot.y << " is gone";
 
         const std::string tanks = SavedTanks(copy);
-        EXPECT_EQ(CountOf(tanks, "type=\"fish\""), 3) << "the two fish of a new player and the neon";
+        EXPECT_EQ(SavedFishRecords(copy).size(), 3u) << "the two fish of a new player and the neon";
         int neonsSaved = 0;
         for (const std::string& record : SavedFishRecords(copy))
             neonsSaved += record.find(" id=\"" + std::to_string(kNeonKind) + "\"") != std::string::npos ? 1 : 0;
