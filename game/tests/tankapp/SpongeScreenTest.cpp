@@ -35,22 +35,6 @@ bool SpongeOnTankScreen()
            TankWidget::currentWidgetState == "Tank";
 }
 
-// Pixels of the read-back (rows from the bottom) that differ by more than a
-// little inside the rectangle.
-int ChangedIn(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, const IRect& rect)
-{
-    int changed = 0;
-    for (int y = std::max(rect.y, 0); y < std::min(rect.y + rect.height, 768); ++y)
-        for (int x = std::max(rect.x, 0); x < std::min(rect.x + rect.width, 1024); ++x) {
-            const std::uint32_t p = a[std::size_t(y * 1024 + x)], q = b[std::size_t(y * 1024 + x)];
-            int difference = 0;
-            for (int shift : {0, 8, 16})
-                difference += std::abs(int((p >> shift) & 255) - int((q >> shift) & 255));
-            changed += difference > 24 ? 1 : 0;
-        }
-    return changed;
-}
-
 std::string SavedTankPollution(const TestSupport::TempDir& copy)
 {
     const std::string saved = TestSupport::ReadWholeFile(copy.File("home") + "/GameInfo.xml");
@@ -121,7 +105,7 @@ TEST(SpongeScreen, ANewPlayersDirtyTankIsWipedCleanWithTheSpongeAndSavedClean)
         KeepPicture(captured[1], "SpongeInTheHand.png");
         KeepPicture(captured.back(), "SpongeCleanTank.png");
         for (const IRect& place : blotPlaces)
-            EXPECT_GT(ChangedIn(captured[0], captured.back(), place), place.width * place.height / 8)
+            EXPECT_GT(ChangedPixelsIn(captured[0], captured.back(), place), place.width * place.height / 8)
                 << "the blot at " << place.x << ", " << place.y << " is gone";
         const std::string pollution = SavedTankPollution(copy);
         ASSERT_FALSE(pollution.empty());
