@@ -66,6 +66,9 @@ TEST(StartScreen, ShowsItsLayerAndAnswersAClickOnTheFish)
         Core::htmlLog.Open(copy.File("log.htm"), true);
 
         DrivenGameApplication app;
+        // Fixed steps: the splashes and the fades take their time in frames,
+        // however quickly the machine makes them.
+        app.fixedStep = 1.0f / 30.0f;
         auto settled = [] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "StartScreen"; };
         // The start script shows the main menu; from there a script fades here.
         app.steps.push_back({[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "MainMenu"; },
