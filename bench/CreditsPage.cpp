@@ -16,8 +16,7 @@
 
 #include "AllocationCounter.h"
 #include "BenchMain.h"
-#include "OffscreenDevice.h"
-#include "support/DataFolder.h"
+#include "SampleBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,26 +42,10 @@ struct CreditsBenchXml {
     rapidxml::xml_document<char> document;
 };
 
-class CreditsBench {
-public:
-    static CreditsBench* Get(benchmark::State& state)
+// The letter font, the page's pictures and five lines of thirty letters.
+struct CreditsBenchSetUp {
+    CreditsBenchSetUp()
     {
-        static CreditsBench* bench = new CreditsBench(state);
-        if (!bench->device.IsOpen()) {
-            state.SkipWithError("no offscreen window");
-            return nullptr;
-        }
-        return bench;
-    }
-
-    void BeginFrame() { device.BeginFrame(); }
-    void EndFrame() { device.EndFrame(); }
-
-private:
-    explicit CreditsBench(benchmark::State& state) : device(state)
-    {
-        if (!device.IsOpen())
-            return;
         Core::SeedRand(113);
         gameInfo.SetTextSpeed(1.0f);
         for (const char* file : {"Resources.xml", "MainMenuResources.xml", "CreditsResources.xml"})
@@ -78,10 +61,9 @@ private:
         }
         CreditsShared().FetchTextures();
     }
-
-    InFolder folder{BenchDataFolder()};
-    OffscreenDevice device;
 };
+
+using CreditsBench = SampleBench<CreditsBenchSetUp>;
 
 void CreditsPageFrame(benchmark::State& state)
 {

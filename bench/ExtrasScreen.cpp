@@ -18,8 +18,7 @@
 #include "resources/ResourceManager.h"
 
 #include "BenchMain.h"
-#include "OffscreenDevice.h"
-#include "support/DataFolder.h"
+#include "SampleBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,29 +36,10 @@ const char* const kPlantElement =
     "<Plant x='40' y='20' z='-100' textureId='ExtrasPlantFern' maxShift='10' meshW='8' meshH='8' "
     "bottomStaticLine='16'/>";
 
-// The device, the scripts, the fish table and the screen's pictures of the
-// sample data, made once for the whole run (the resource manager keeps the
-// GL objects of the first device it served). Left for the process's end.
-class ExtrasBench {
-public:
-    static ExtrasBench* Get(benchmark::State& state)
+// The scripts, the fish table, the screen's pictures and its 3D view.
+struct ExtrasBenchSetUp {
+    ExtrasBenchSetUp()
     {
-        static ExtrasBench* bench = new ExtrasBench(state);
-        if (!bench->device.IsOpen()) {
-            state.SkipWithError("no offscreen window");
-            return nullptr;
-        }
-        return bench;
-    }
-
-    void BeginFrame() { device.BeginFrame(); }
-    void EndFrame() { device.EndFrame(); }
-
-private:
-    explicit ExtrasBench(benchmark::State& state) : device(state)
-    {
-        if (!device.IsOpen())
-            return;
         Core::SeedRand(66);
         Core::CreateLuaRuntime();
         RegisterGameBindings(Core::GetMainLuaState());
@@ -73,10 +53,10 @@ private:
         gameInfo.SetThreeD(&view);
     }
 
-    InFolder folder{BenchDataFolder()};
-    OffscreenDevice device;
     ThreeD view;
 };
+
+using ExtrasBench = SampleBench<ExtrasBenchSetUp>;
 
 std::unique_ptr<ExtrasWidget> MakeMoreGamesScreen()
 {

@@ -19,8 +19,7 @@
 #include "state/GameInfo.h"
 
 #include "BenchMain.h"
-#include "OffscreenDevice.h"
-#include "support/DataFolder.h"
+#include "SampleBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,30 +31,10 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kButtons = 6;
 
-// The device, the scripts' state and the fish table, pictures and models of
-// the sample data, made once for the whole run: the resource manager keeps
-// what it compiled and uploaded for the first device it served, so a second
-// device would draw with stale GL objects. Left for the process's end.
-class Atlas {
-public:
-    static Atlas* Get(benchmark::State& state)
+// The scripts' state and the fish table, pictures and models.
+struct AtlasBenchSetUp {
+    AtlasBenchSetUp()
     {
-        static Atlas* atlas = new Atlas(state);
-        if (!atlas->device.IsOpen()) {
-            state.SkipWithError("no offscreen window");
-            return nullptr;
-        }
-        return atlas;
-    }
-
-    void BeginFrame() { device.BeginFrame(); }
-    void EndFrame() { device.EndFrame(); }
-
-private:
-    explicit Atlas(benchmark::State& state) : device(state)
-    {
-        if (!device.IsOpen())
-            return;
         Core::SeedRand(65);
         Core::CreateLuaRuntime();
         for (const char* file : {"Resources.xml", "PopupsResources.xml"})
@@ -65,10 +44,9 @@ private:
         gameInfo.setGlobalString("StoreFilename", "Store.xml");
         gameInfo.LoadFishes();
     }
-
-    InFolder folder{BenchDataFolder()};
-    OffscreenDevice device;
 };
+
+using Atlas = SampleBench<AtlasBenchSetUp>;
 
 // A row laid out as the list page lays it out, every fish woken by a hover.
 std::vector<std::unique_ptr<FishAtlasRowButton>> MakeRow()

@@ -1,9 +1,8 @@
 #pragma once
 
 // What a popup's benchmark needs of the sample data, made once for the whole
-// run (the resource manager keeps what it uploaded for the first device it
-// served): the offscreen device, the scripts' state, the popup's pictures and
-// texts and the fish table.
+// run (see SampleBench): the offscreen device, the scripts' state, the
+// popup's pictures and texts and the fish table.
 
 #include "app/GameBindings.h"
 #include "core/math/Random.h"
@@ -11,10 +10,7 @@
 #include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
 
-#include "OffscreenDevice.h"
-#include "support/DataFolder.h"
-
-#include <benchmark/benchmark.h>
+#include "SampleBench.h"
 
 #include <initializer_list>
 #include <string>
@@ -27,27 +23,11 @@ struct PopupBenchSample {
     bool fishBehaviours;  // the fish swim by the game's own behaviour scripts
 };
 
-class PopupBenchData {
+// Loads the sample's scripts, pictures, texts and the fish table.
+class PopupBenchSetUp {
 public:
-    // Null (and the benchmark skipped) without an offscreen window.
-    static PopupBenchData* Get(benchmark::State& state, const PopupBenchSample& sample)
+    explicit PopupBenchSetUp(const PopupBenchSample& sample)
     {
-        static PopupBenchData* data = new PopupBenchData(state, sample);
-        if (!data->device.IsOpen()) {
-            state.SkipWithError("no offscreen window");
-            return nullptr;
-        }
-        return data;
-    }
-
-    void BeginFrame() { device.BeginFrame(); }
-    void EndFrame() { device.EndFrame(); }
-
-private:
-    PopupBenchData(benchmark::State& state, const PopupBenchSample& sample) : device(state)
-    {
-        if (!device.IsOpen())
-            return;
         Core::SeedRand(sample.seed);
         Core::CreateLuaRuntime();
         RegisterGameBindings(Core::GetMainLuaState());  // LoadText among them
@@ -66,7 +46,6 @@ private:
         gameInfo.setGlobalString("PopupsFilename", "Popups.xml");
         gameInfo.LoadFishes();
     }
-
-    InFolder folder{BenchDataFolder()};
-    OffscreenDevice device;
 };
+
+using PopupBenchData = SampleBench<PopupBenchSetUp>;

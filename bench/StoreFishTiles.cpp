@@ -16,8 +16,7 @@
 #include "widgets/UsualButton.h"
 
 #include "BenchMain.h"
-#include "OffscreenDevice.h"
-#include "support/DataFolder.h"
+#include "SampleBench.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,28 +29,11 @@ constexpr float kStoreFrame = 1.0f / 60.0f;
 constexpr int kStoreTiles = 10;
 const IRect kStoreListClip(0, 0, 1024, 400);
 
-// The device, the scripts' state, the fish table and models and the store's
-// pictures of the sample data, made once for the whole run. Left for the
-// process's end.
-class StoreData {
-public:
-    static StoreData* Get(benchmark::State& state)
+// The scripts' state, the fish table and models, the store's pictures and
+// the price layout of its sample content.
+struct StoreBenchSetUp {
+    StoreBenchSetUp()
     {
-        static StoreData* data = new StoreData(state);
-        if (!data->device.IsOpen() || !data->priceLayout) {
-            state.SkipWithError("no offscreen window or no price layout");
-            return nullptr;
-        }
-        return data;
-    }
-
-    const rapidxml::xml_node<char>* priceLayout = nullptr;
-
-private:
-    explicit StoreData(benchmark::State& state) : device(state)
-    {
-        if (!device.IsOpen())
-            return;
         Core::SeedRand(55);
         Core::CreateLuaRuntime();
         for (const char* file : {"Resources.xml", "StoreResources.xml"})
@@ -65,10 +47,11 @@ private:
         priceLayout = common ? common->first_node("price") : nullptr;
     }
 
-    InFolder folder{BenchDataFolder()};
-    OffscreenDevice device;
     std::shared_ptr<XmlFile> store;
+    const rapidxml::xml_node<char>* priceLayout = nullptr;
 };
+
+using StoreBench = SampleBench<StoreBenchSetUp>;
 
 // Two rows of five columns, as the store's list lays out ten visible items.
 std::vector<std::shared_ptr<Bookmark::ContentButton>> MakeFishTiles(const rapidxml::xml_node<char>* priceLayout)
@@ -94,10 +77,15 @@ std::vector<std::shared_ptr<Bookmark::ContentButton>> MakeFishTiles(const rapidx
 
 void TenFishTilesUpdate(benchmark::State& state)
 {
-    StoreData* data = StoreData::Get(state);
-    if (!data)
+    StoreBench* bench = StoreBench::Get(state);
+    if (!bench)
         return;
-    auto tiles = MakeFishTiles(data->priceLayout);
+    const rapidxml::xml_node<char>* priceLayout = bench->Sample().priceLayout;
+    if (!priceLayout) {
+        state.SkipWithError("no price layout in showcase/StoreContent.xml");
+        return;
+    }
+    auto tiles = MakeFishTiles(priceLayout);
     int live = 0;
     for (const auto& tile : tiles)
         live += tile->fish != nullptr;

@@ -72,12 +72,15 @@ struct Outcome {
 };
 
 // The driven application as RunGame makes it; it hands its results to the
-// test's Outcome when RunGame destroys it.
+// test's Outcome when RunGame destroys it. It steps the game by 1/30 s a
+// frame unless a run sets another step: splashes, fades and zooms take
+// their frames however quickly the machine makes them.
 class DrivenApplication : public DrivenGameApplication {
 public:
     DrivenApplication(int show, bool fullScreen, const std::string& key, Outcome& outcome)
         : DrivenGameApplication(kFrameLimit, show, fullScreen, key), outcome(outcome)
     {
+        fixedStep = 1.0f / 30.0f;
     }
 
     ~DrivenApplication() override
@@ -256,7 +259,6 @@ void RunScreensaver(ScreensaverRun& run, const std::vector<DrivenGameApplication
         auto made = std::make_unique<DrivenApplication>(show, fullScreen, key, run.outcome);
         DrivenApplication* app = made.get();
         run.fullScreen = fullScreen;
-        app->fixedStep = 1.0f / 30.0f;
         app->steps.push_back({[] { return Settled("ScreensaverLayer"); }, [] {}});
         app->steps.insert(app->steps.end(), input.begin(), input.end());
         auto lastInput = std::make_shared<int>(-1);

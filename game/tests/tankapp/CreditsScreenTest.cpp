@@ -2,10 +2,12 @@
 // fixed frame steps; a new player opens the aquarium, then the credits from
 // its extras screen's credits button or from the options popup's Credits
 // button. The credits show the tank and letters arriving; after the first
-// page's time its letters leave and the second page's arrive; a click
+// page's time its letters leave and the second page's arrive and come to
+// rest; a click
 // closes the screen, which releases its resource group and shows again what
 // lay under it.
 
+#include "app/GameSettings.h"
 #include "common/UserDataFolder.h"
 #include "core/math/Random.h"
 #include "core/messages/MessageManagerImpl.h"
@@ -59,6 +61,13 @@ int DifferingPixels(const std::vector<std::uint32_t>& a, const std::vector<std::
     return count;
 }
 
+// "textSpeed" of the data copy's settings, as the game's start reads it.
+float SampleTextSpeed(const TestSupport::TempDir& copy)
+{
+    const std::string file = copy.File("bin/Settings.xml");
+    return GameSettings::Parse(TestSupport::ReadWholeFile(file), file).textSpeed;
+}
+
 // A point on the fully shown options popup's Credits button; x -1 before.
 IPoint OptionsCreditsButton()
 {
@@ -80,6 +89,7 @@ void RunCredits(const CreditsEntry& entry)
         std::vector<std::vector<std::uint32_t>> captured;
         int shownAt = 0;
         int firstPageWhenSecondCame = -1;
+        bool secondPageShown = false;
         bool closed = false;
         {
             DrivenGameApplication app(30 * 60);
@@ -90,6 +100,10 @@ void RunCredits(const CreditsEntry& entry)
                                      std::filesystem::create_directories(UserDataFolder);
                                      InstallUserGameInfo("GameInfo.xml", UserDataFolder, GameInfo::MODE_MATCH3);
                                      gameInfo.Load();
+                                     // The game's start sets the reading speed from the settings;
+                                     // this run makes the application itself. A page shows for
+                                     // half its reading time: at 0 it would leave at once.
+                                     gameInfo.SetTextSpeed(SampleTextSpeed(copy));
                                      Core::SeedRand(12);
                                      Core::LuaDoString("MainMenuHandler(Message(\"Aquarium\", \"press\"))");
                                  }});
@@ -104,7 +118,11 @@ void RunCredits(const CreditsEntry& entry)
             app.steps.push_back({[] { return PageState(1) == CreditsPage::kAppearing; }, [&] {
                                      firstPageWhenSecondCame = PageState(0);
                                  }});
-            app.steps.push_back({[&] { return app.frame >= shownAt + 30 * 12; }, [&] { app.capture = true; }});
+            // The second page's letters have all come to their places.
+            app.steps.push_back({[] { return PageState(1) == CreditsPage::kShowing; }, [&] {
+                                     secondPageShown = true;
+                                     app.capture = true;
+                                 }});
             app.steps.push_back({[&] { return !app.capture; }, [] { Click(IPoint(512, 200)); }});
             app.steps.push_back({[&] { return entry.shownAfterClosing(); }, [&] {
                                      closed = true;
@@ -122,6 +140,7 @@ void RunCredits(const CreditsEntry& entry)
         EXPECT_GT(DifferingPixels(captured[1], captured[2]), 500);
         EXPECT_EQ(firstPageWhenSecondCame, int(CreditsPage::kLeaving))
             << "the second page comes while the first one's letters leave";
+        EXPECT_TRUE(secondPageShown);
         EXPECT_TRUE(closed);
         const std::string log = TestSupport::ReadWholeFile(copy.File("log.htm"));
         EXPECT_NE(log.find("CreditsWidget: released the group ForgottenLegend"), std::string::npos);

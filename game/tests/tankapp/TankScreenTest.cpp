@@ -1257,13 +1257,6 @@ TEST(TankScreen, InDeveloperModeThePressedDecorationsFishPointsShowWithThePrevie
     });
 }
 
-namespace {
-
-// The welcome line's "click here" of the menu's change-player panel.
-const IPoint kWelcomeLine(512, 30);
-
-}  // namespace
-
 // The players popup as a player goes through it: a new player "Bob" is
 // created from the menu's welcome line (and skips his tutorial), then the
 // popup opens again, the first player's row is clicked and deleted, and Ok
@@ -1273,47 +1266,24 @@ TEST(TankScreen, APlayerIsCreatedFromTheWelcomeLineAndTheOtherDeleted)
     RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
         DrivenGameApplication app(30 * 90);
         app.fixedStep = kStep;
-        int mark = 0;
-        auto settledIn = [&](const char* state) { return SettledIn(app, mark, state); };
         auto playersReady = [](const std::string& top) {
             return [top] { return PopupReady(ShownPlayersPopup(), "ChangePlayerPopupLayer", top); };
         };
-        auto clickPlayersButton = [](const std::string& name) {
-            return [name] { Click(PopupButtonPointIn(ShownPlayersPopup(), name)); };
-        };
-        FedClick click;
         OpenAquarium(app, copy, true);
-        app.steps.push_back({settledIn("Tank"), [&] { Click(kMenuHudButton); }});
-        app.steps.push_back({settledIn("MainMenu"), [&] { Click(kWelcomeLine); }});
-        app.steps.push_back({playersReady("ChangePlayerPopup"), clickPlayersButton("ChangePlayerPopupNew")});
-        app.steps.push_back({playersReady("NewPlayerPopup"), [&] {
-                                 for (char c : std::string("Bob"))
-                                     Platform::PostMessage({Platform::WM_CHAR, std::uintptr_t(c), 0});
-                                 mark = app.frame;
-                             }});
-        app.steps.push_back({[&] { return app.frame >= mark + 5; }, clickPlayersButton("NewPlayerPopupAcceptName")});
+        CreatePlayer(app, "Bob");
         // Bob's tutorial starts with his tank; he skips it, as its skip button does.
-        app.steps.push_back({[] { return !Core::screen.IsLayerOnScreen("ChangePlayerPopupLayer"); },
-                             [&] {
-                                 Core::messageManager.putMessage(Message("SkipTutorial", "up"));
-                                 mark = app.frame;
-                             }});
-        app.steps.push_back({[&] { return app.frame >= mark + 30; }, [&] { Click(kWelcomeLine); }});
-        app.steps.push_back({playersReady("ChangePlayerPopup"), [&] {
-                                 app.capture = true;
-                                 // Bob's row comes first; the first player's stripe is one
-                                 // row below the first's place ("stripe" of the popup).
-                                 const FPoint corner = ShownPlayersPopup()->GetPopups().front()->GetPosition();
-                                 click = FedClick{(corner + FPoint(130.0f, 211.0f - 28.0f)).ToIPoint(), app.frame + 2};
-                             }});
-        app.steps.push_back({[&] { return click.Step(app.frame); }, clickPlayersButton("ChangePlayerPopupDelete")});
+        app.steps.push_back({[] { return true; }, [] { Core::messageManager.putMessage(Message("SkipTutorial", "up")); }});
+        OpenPlayersPopup(app);
+        app.steps.push_back({playersReady("ChangePlayerPopup"), [&] { app.capture = true; }});
+        SelectPlayer(app, "Player");
+        app.steps.push_back({playersReady("ChangePlayerPopup"),
+                             [] { Click(PopupButtonPointIn(ShownPlayersPopup(), "ChangePlayerPopupDelete")); }});
         app.steps.push_back({playersReady("DeletePlayerPopup"), [&] {
                                  app.capture = true;
                                  Click(PopupButtonPointIn(ShownPlayersPopup(), "DeletePlayerPopupDeletePlayer"));
                              }});
-        app.steps.push_back({playersReady("ChangePlayerPopup"), clickPlayersButton("ChangePlayerPopupOk")});
-        app.steps.push_back({[] { return !Core::screen.IsLayerOnScreen("ChangePlayerPopupLayer"); },
-                             [&] { app.Stop(); }});
+        ClosePlayersPopup(app, "Ok");
+        app.steps.push_back({[] { return true; }, [&] { app.Stop(); }});
         app.Start(false);
         app.MainLoop();
         const std::string active = gameInfo.getName();
