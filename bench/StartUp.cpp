@@ -27,6 +27,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -144,14 +146,52 @@ void StartToFirstFrame(benchmark::State& state, const char* mode)
     }
 }
 
-// Alternating would be fairer still, but each case runs long enough (and
-// both in the same run) for the machine's load to reach them alike.
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.empty() ? 0.0 : values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+// The three children one after another in every iteration, so that a load
+// that comes and goes on a shared machine reaches them alike: reported are
+// each child's median start to first frame ("game_ms", "engine_ms",
+// "minimal_ms") and the game's and the engine's over the minimal program's
+// ("game_ratio", "engine_ratio").
+void AlternatingStartToFirstFrame(benchmark::State& state)
+{
+    TempFolder home("quillar-startup-");
+    const std::vector<std::string> environment = GameChildEnvironment(home.Path());
+    const char* const modes[] = {"game", "engine", "minimal"};
+    std::vector<double> milliseconds[3];
+    for (auto _ : state) {
+        for (int i = 0; i < 3; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            if (!RunChild(modes[i], environment)) {
+                state.SkipWithError("a child did not reach its first frame");
+                return;
+            }
+            milliseconds[i].push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    const double game = Median(milliseconds[0]), engine = Median(milliseconds[1]), minimal = Median(milliseconds[2]);
+    state.counters["game_ms"] = game;
+    state.counters["engine_ms"] = engine;
+    state.counters["minimal_ms"] = minimal;
+    state.counters["game_ratio"] = minimal > 0.0 ? game / minimal : 0.0;
+    state.counters["engine_ratio"] = minimal > 0.0 ? engine / minimal : 0.0;
+}
+
+// Each case alone runs long enough for a steady load to reach them alike;
+// the alternating case holds under a load that changes.
 BENCHMARK_CAPTURE(StartToFirstFrame, Engine, "engine")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(CaseMinTime(5.0));
 BENCHMARK_CAPTURE(StartToFirstFrame, Game, "game")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(CaseMinTime(5.0));
 BENCHMARK_CAPTURE(StartToFirstFrame, MinimalSdlGl, "minimal")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(CaseMinTime(5.0));
+BENCHMARK(AlternatingStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(CaseMinTime(10.0));
 
 }  // namespace
 
