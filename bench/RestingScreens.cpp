@@ -15,16 +15,15 @@
 //
 // Run headless with SDL_VIDEODRIVER=offscreen and ALSOFT_DRIVERS=null.
 
+#include "GameChild.h"
 #include "MinimalWindow.h"
 #include "TempFolder.h"
 #include "app/GameApplication.h"
-#include "app/GameMain.h"
 #include "app/LoadScreenWidget.h"
 #include "gui/Layer.h"
 #include "gui/ScreenImpl.h"
 #include "platform/EventPump.h"
 #include "platform/WindowMessages.h"
-#include "support/DataFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -148,11 +147,9 @@ private:
 
 [[noreturn]] void RestingChild(bool menu)
 {
-    chdir(BenchDataFolder());
-    RunGame({"resting-child"}, [menu](int showCommand, bool fullScreen, const std::string& registryKey) {
+    RunGameChild("resting-child", [menu](int showCommand, bool fullScreen, const std::string& registryKey) {
         return std::make_unique<RestingApplication>(showCommand, fullScreen, registryKey, menu);
     });
-    _exit(3);  // the game ended before it measured
 }
 
 [[noreturn]] void MinimalChild()
@@ -191,8 +188,7 @@ struct RestingFigures {
 bool RunChild(const char* screen, RestingFigures& figures)
 {
     TempFolder home("quillar-resting-");
-    const std::string command = "XDG_DATA_HOME='" + (home.Path() / "data").string() + "' XDG_CONFIG_HOME='" +
-                                (home.Path() / "config").string() + "' /proc/" + std::to_string(getpid()) +
+    const std::string command = GameChildShellEnvironment(home.Path()) + "/proc/" + std::to_string(getpid()) +
                                 "/exe " + kChildOption + screen;
     FILE* child = popen(command.c_str(), "r");
     if (!child)
