@@ -131,6 +131,11 @@ void Application::DrawBackground() {}
 
 void Application::DrawLoadScreen() {}
 
+bool Application::LoadScreenCoversScreen()
+{
+    return false;
+}
+
 void Application::DrawPaused()
 {
     Render::RenderDeviceInterface& device = *Render::device;
@@ -332,14 +337,19 @@ void Application::DrawFrame()
     device.SetFullViewport();
     device.BeginScreenSpace();
 
-    DrawBackground();
-    screen.Draw();
-    DrawLoadScreen();
-    bool showPaused = paused && !starting;
-    if (showPaused)
-        DrawPaused();
+    const bool showPaused = paused && !starting;
+    const bool boxed = device.NeedsPillarbox() || device.NeedsLetterbox();
+    // Unboxed, the load screen below is drawn again under the same
+    // transforms; when it covers the screen nothing drawn here shows.
+    if (boxed || !LoadScreenCoversScreen()) {
+        DrawBackground();
+        screen.Draw();
+        DrawLoadScreen();
+        if (showPaused)
+            DrawPaused();
+    }
 
-    if (device.NeedsPillarbox() || device.NeedsLetterbox()) {
+    if (boxed) {
         FRect area = device.GetScreenRect();
         device.SetOrthoProjection(area.xStart + area.xEnd, area.yStart + area.yEnd, -1000.0f, 1000.0f);
         device.Translate(math::Vector3(area.xStart, area.yStart, 0.0f));

@@ -46,6 +46,10 @@ public:
     virtual void DrawBackground();
     virtual void DrawFrame();
     virtual void DrawLoadScreen();
+    // True when what DrawLoadScreen draws covers the whole screen with
+    // opaque pixels: what a frame draws under it is never seen and is left
+    // out. False in the engine.
+    virtual bool LoadScreenCoversScreen();
     virtual void DrawPaused();
     virtual void DrawOverlay();
     virtual void DrawDebugInfo();

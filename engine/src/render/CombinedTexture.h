@@ -30,6 +30,8 @@ public:
     void Load(const std::string& path) override;
     // Inside the picture the alpha picture's hit-test map answers.
     bool IsPixelTransparent(int x, int y) override;
+    // Its alpha comes from the alpha surface when there is one.
+    bool DrawsOpaque() const override { return !alphaHandle && Texture::DrawsOpaque(); }
 
     Gl::Texture* colourHandle = nullptr;
     Gl::Texture* alphaHandle = nullptr;

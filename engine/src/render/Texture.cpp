@@ -6,6 +6,7 @@
 #include "core/text/StringUtils.h"
 #include "core/xml/XmlReaders.h"
 #include "render/DrawHelpers.h"
+#include "render/gl/GlTexture.h"
 #include "render/image/PixelFormats.h"
 #include "render/RenderDeviceInterface.h"
 
@@ -113,6 +114,14 @@ void Texture::Bind(int stage, int mode)
 void Texture::BindAlphaOnly()
 {
     device->Bind(this, 0, 2);
+}
+
+bool Texture::DrawsOpaque() const
+{
+    if (!deviceHandle || !uploaded)
+        return false;
+    const Gl::Format format = deviceHandle->GetFormat();
+    return format == Gl::Format::X8R8G8B8 || format == Gl::Format::R5G6B5;
 }
 
 void Texture::Release()

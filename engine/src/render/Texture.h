@@ -119,6 +119,10 @@ public:
     // Writes the shared pixel buffer into the device texture.
     void CopyPixelBuffer();
     bool IsOpaqueAt(const IPoint& p) { return !IsPixelTransparent(p.x, p.y); }
+    // True when the device holds the picture in a format without alpha, so
+    // that every pixel it draws in a fully opaque colour is opaque; false
+    // before the upload.
+    virtual bool DrawsOpaque() const;
 
     std::string name;
     std::string group;

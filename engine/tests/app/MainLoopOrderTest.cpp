@@ -129,6 +129,7 @@ public:
     }
     void DrawBackground() override { notes.Add("draw"); }
     void DrawLoadScreen() override { ++loadScreensDrawn; }
+    bool LoadScreenCoversScreen() override { return loadScreenCovers; }
     void DrawPaused() override
     {
         ++pausedDrawn;
@@ -149,6 +150,7 @@ public:
     std::map<int, std::function<void()>> actions;  // by frame number, from 1
     std::function<void()> preloadAction, startScripts, eachFrame;
     int loadScreensDrawn = 0, pausedDrawn = 0;
+    bool loadScreenCovers = false;
     std::vector<std::pair<int, int>> drawn;
 };
 
@@ -269,6 +271,25 @@ TEST_F(MainLoopOrder, LoadScreenAndPausePictureAreDrawnTwiceAndOnlyWhenTheyShoul
     using Drawn = std::pair<int, int>;
     // The preload's frame, frames 1 and 2, the paint, frames 3 to 5.
     EXPECT_EQ(app.drawn, (std::vector<Drawn>{{2, 0}, {2, 0}, {2, 0}, {2, 2}, {2, 0}, {2, 0}, {2, 0}}));
+}
+
+TEST_F(MainLoopOrder, UnderALoadScreenThatCoversTheScreenOnlyTheLastLoadScreenAndPausePictureAreDrawn)
+{
+    NotingApplication app;
+    app.loadScreenCovers = true;
+    app.actions[2] = [] {
+        PostMessage({WM_ACTIVATE, WA_INACTIVE, 0});
+        PostMessage({WM_PAINT, 0, 0});
+        PostMessage({WM_ACTIVATE, WA_ACTIVE, 0});
+    };
+    app.actions[3] = [&app] { app.loadScreenCovers = false; };
+    app.actions[4] = [&app] { app.Stop(); };
+    Run(app);
+    using Drawn = std::pair<int, int>;
+    // Frames 1 and 2, the paint, then frames 3 to 5 uncovered.
+    EXPECT_EQ(app.drawn, (std::vector<Drawn>{{1, 0}, {1, 0}, {1, 1}, {2, 0}, {2, 0}, {2, 0}}));
+    const std::vector<std::string> taken = notes.Taken();
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), "draw"), 3) << "the background of the uncovered frames only";
 }
 
 TEST_F(MainLoopOrder, TheCursorTurnsPressedWhileTheLeftButtonIsHeldOverAnActivePlace)

@@ -59,6 +59,47 @@ TEST_F(Textures, ThePixelTypeChoosesTheFormat)
     }
 }
 
+// A picture that claims to draw opaque hides what lies under it: drawn in
+// full colour over black and over white it gives the same pixels; a picture
+// with alpha shows what lies under it and makes no such claim.
+TEST_F(Textures, OnlyAnUploadedPictureWithoutAlphaDrawsOpaque)
+{
+    std::vector<std::unique_ptr<MemoryTexture>> textures;
+    for (const FormatCase& c : kFormatCases) {
+        textures.push_back(std::make_unique<MemoryTexture>(2, 2, c.bytesPerPixel, c.pixelType, c.hasAlpha,
+                                                           std::vector<std::uint8_t>(4 * c.bytesPerPixel, 0x55)));
+        EXPECT_FALSE(textures.back()->DrawsOpaque()) << "not uploaded yet, pixel type " << c.pixelType;
+        textures.back()->Upload(true);
+    }
+    std::vector<std::uint32_t> drawnOver[2];
+    for (int under = 0; under < 2; ++under) {
+        BeginFrame();
+        UseColourOnly();
+        device->SetCurrentColor(under == 0 ? Color::FromRGB(0, 0, 0) : Color::FromRGB(255, 255, 255));
+        FillRect(0, 0, 400, 20);
+        device->SetCurrentColor(Color());
+        for (std::size_t i = 0; i < textures.size(); ++i) {
+            textures[i]->Bind(0, 0);
+            DrawRect(static_cast<float>(20 * i), 0, 10, 10, 0xFFFFFFFF);
+        }
+        EndFrame();
+        for (std::size_t i = 0; i < textures.size(); ++i)
+            drawnOver[under].push_back(Pixel(static_cast<int>(20 * i + 5), 5));
+    }
+    int opaque = 0;
+    for (std::size_t i = 0; i < textures.size(); ++i) {
+        if (!textures[i]->DrawsOpaque())
+            continue;
+        ++opaque;
+        EXPECT_EQ(drawnOver[0][i], drawnOver[1][i]) << "pixel type " << kFormatCases[i].pixelType;
+    }
+    EXPECT_EQ(opaque, 3) << "32-bit and 24-bit pictures without alpha, and 565";
+    EXPECT_FALSE(textures[0]->DrawsOpaque()) << "32 bits with alpha";
+    EXPECT_NE(drawnOver[0][0], drawnOver[1][0]) << "its alpha lets the colour under it through";
+    for (auto& texture : textures)
+        texture->Release();
+}
+
 struct ColourCase {
     int pixelType, bytesPerPixel;
     bool hasAlpha;

@@ -136,6 +136,11 @@ void ScreenFrameOverlay::DrawFrame()
     }
 }
 
+bool ScreenFrameOverlay::CurrentWidgetCoversScreen() const
+{
+    return currentWidget && currentWidget->CoversScreen();
+}
+
 void ScreenFrameOverlay::DrawCurrentWidget()
 {
     if (currentWidget)

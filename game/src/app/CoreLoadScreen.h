@@ -37,6 +37,8 @@ public:
     void LoadFrames();
     void DrawFrame();
     void DrawCurrentWidget();
+    // The current load-screen widget hides everything under it.
+    bool CurrentWidgetCoversScreen() const;
 
     LoadScreenWidget* currentWidget = nullptr;
     Render::Texture* screenFrame = nullptr;

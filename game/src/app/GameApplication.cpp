@@ -222,9 +222,14 @@ void GameApplication::SetPaused(bool pause)
 
 void GameApplication::DrawLoadScreen()
 {
-    if (!starting)
+    if (!starting && !LoadScreenCoversScreen())
         screenFrameOverlay.DrawFrame();
     screenFrameOverlay.DrawCurrentWidget();
+}
+
+bool GameApplication::LoadScreenCoversScreen()
+{
+    return screenFrameOverlay.CurrentWidgetCoversScreen();
 }
 
 void GameApplication::DrawPaused()

@@ -34,8 +34,10 @@ public:
     bool StartFailed() const { return startFailed; }
     // Also pauses and resumes the end movie when its layer is on screen.
     void SetPaused(bool pause) override;
-    // The screen frame once start-up is over, then the current load screen.
+    // The screen frame once start-up is over, then the current load screen;
+    // the frame is left out while the load screen hides it.
     void DrawLoadScreen() override;
+    bool LoadScreenCoversScreen() override;
     // The dark cover with the text "PAUSED" in the middle.
     void DrawPaused() override;
     // In developer mode: frame rate, video memory, mouse and time speed.

@@ -277,6 +277,16 @@ void LoadScreenWidget::Draw()
     device.PopMatrix();
 }
 
+bool LoadScreenWidget::CoversScreen() const
+{
+    if (!background || fadeProgress > 0.0f || !background->DrawsOpaque())
+        return false;
+    Render::RenderDeviceInterface& device = *Render::device;
+    const float right = kBackgroundX + static_cast<float>(background->imageWidth);
+    return kBackgroundX <= 0.0f && right >= static_cast<float>(device.GetWidth()) &&
+           background->imageHeight >= device.GetHeight() && (device.GetCurrentColorArgb() >> 24) == 0xFF;
+}
+
 void LoadScreenWidget::DrawLoadingBlock()
 {
     Render::RenderDeviceInterface& device = *Render::device;

@@ -41,6 +41,10 @@ public:
     void Draw() override;
     void Update(float dt) override;
     void AcceptMessage(const Message& message) override;
+    // True while at rest (no closing fade) its background, a picture
+    // without alpha, fills the whole logical screen in the current colour's
+    // full alpha: whatever lies under the widget is hidden.
+    bool CoversScreen() const;
 
     // The number (1 to 5) of GameInfo's resource total for this run: 5 with
     // speed-up loading, else game mode + 2 when a screensaver + 1.
