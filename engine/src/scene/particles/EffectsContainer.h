@@ -58,9 +58,9 @@ private:
     // Drops every entry that points to the proxy (the observer removed it).
     void Forget(const EffectProxy* proxy);
     // Moves the proxy the observer removed, with its ended effect, to the
-    // spares that every container shares, so that an effect started again
-    // and again (a shine, a sparkle) takes no new memory; false when it is
-    // not held or the spares are full.
+    // spares of its name that every container shares, so that an effect
+    // started again and again (a shine, a sparkle) takes no new memory;
+    // false when it is not held or its name's spares are full.
     bool KeepSpare(const EffectProxy* proxy);
     // A spare of the name made a copy of the prototype; null when none.
     std::shared_ptr<EffectProxy> TakeSpare(const std::string& name, const ParticleEffect& prototype);
