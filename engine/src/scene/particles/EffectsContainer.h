@@ -50,6 +50,9 @@ public:
     bool IsAlive(const ParticleEffect* effect) const;
     // Running effects held.
     std::size_t Count() const { return proxies.size(); }
+    // Room for as many effects at once, so that starting them takes no new
+    // memory for the list.
+    void Reserve(std::size_t count) { proxies.reserve(count); }
     // The effect last started under the name that is still held; null when none.
     const ParticleEffect* FindLatest(const std::string& name) const;
 
