@@ -19,7 +19,8 @@
 // "game_allocations" (those the engine and the game ask for; a steady field
 // frame takes none). Before timing, a case shows
 // as many seconds of play as its time, so that every effect, bubble and
-// picture the field reuses has been made once.
+// picture the field reuses has been made once; a resting case measured for
+// a second or more also waits until the board has shown its hint.
 
 #include "AllocationCounter.h"
 #include "BenchMain.h"
@@ -39,6 +40,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -186,8 +188,23 @@ void RunFrames(benchmark::State& state, BenchField& field, bool playing, Totals&
     const int warmUpFrames = static_cast<int>(CaseMinTime(5.0) / kFrame);
     for (int frame = 0; frame < warmUpFrames; ++frame)
         ShowFrame(field, playing);
+    // A resting board shows its hint after some seconds: the arrows, the
+    // first-match tutorial, the hint's sound and its trembling pieces start
+    // once then, and stay. A measuring run (a case time of a second or more)
+    // waits for them and two seconds of trembling before timing.
+    if (!playing && CaseMinTime(5.0) >= 1.0) {
+        constexpr int kHintFramesAtMost = static_cast<int>(60.0f / kFrame);
+        constexpr int kTremblingFrames = static_cast<int>(2.0f / kFrame);
+        int shownFrames = 0;
+        for (int frame = 0; frame < kHintFramesAtMost && shownFrames < kTremblingFrames; ++frame) {
+            ShowFrame(field, playing);
+            shownFrames += field.hintShown ? 1 : 0;
+        }
+    }
     Render::RenderDeviceImpl& device = offscreen->device;
     const std::uint64_t drawsBefore = device.GetGlDevice()->GetDrawCallCount();
+    if (BenchAllocations::TracesWanted())
+        std::fprintf(stderr, "timed frames: %d\n", int(state.max_iterations));
     BenchAllocations::tracing = true;
     for (auto _ : state) {
         const double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
