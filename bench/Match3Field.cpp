@@ -119,8 +119,8 @@ void MakeDataFolder()
 // The render device and what the game has loaded when a level starts, made
 // at the first run and kept for the program (a field's textures live with
 // the resource manager): the resource descriptions (textures of the
-// match-3 groups uploaded, the post effects' shaders), the effects, the chip
-// sets, the level list and an active player.
+// match-3 groups uploaded, the post effects' shaders), the texts, the
+// effects, the chip sets, the level list and an active player.
 std::optional<OffscreenDevice> offscreen;
 
 bool OpenStage(benchmark::State& state)
@@ -135,6 +135,9 @@ bool OpenStage(benchmark::State& state)
         Core::resourceManager.LoadResourceFile("Match3Resources.xml");
         Core::resourceManager.LoadResourceFile("Match3PanelsResources.xml");
         Core::resourceManager.LoadResourceFile("Match3PlayResources.xml");  // the field's sounds
+        // The field's and its panels' texts and styles, as the game loads them.
+        Core::resourceManager.LoadExcelTexts("Match3Texts.xml", false);
+        Core::resourceManager.LoadExcelTexts("Match3PanelsTexts.xml", false);
         for (int chip = 0; chip <= 8; ++chip)
             Core::resourceManager.UploadGroup("Match3Chip" + std::to_string(chip));
         Core::resourceManager.UploadGroup("Match3");
