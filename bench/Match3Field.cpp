@@ -19,7 +19,8 @@
 // "game_allocations" (those the engine and the game ask for; a steady field
 // frame takes none). Before timing, a case shows
 // as many seconds of play as its time, so that every effect, bubble and
-// picture the field reuses has been made once.
+// picture the field reuses has been made once; a resting case measured for
+// a second or more also waits until the board has shown its hint.
 
 #include "AllocationCounter.h"
 #include "BenchMain.h"
@@ -39,6 +40,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -117,8 +119,8 @@ void MakeDataFolder()
 // The render device and what the game has loaded when a level starts, made
 // at the first run and kept for the program (a field's textures live with
 // the resource manager): the resource descriptions (textures of the
-// match-3 groups uploaded, the post effects' shaders), the effects, the chip
-// sets, the level list and an active player.
+// match-3 groups uploaded, the post effects' shaders), the texts, the
+// effects, the chip sets, the level list and an active player.
 std::optional<OffscreenDevice> offscreen;
 
 bool OpenStage(benchmark::State& state)
@@ -133,6 +135,9 @@ bool OpenStage(benchmark::State& state)
         Core::resourceManager.LoadResourceFile("Match3Resources.xml");
         Core::resourceManager.LoadResourceFile("Match3PanelsResources.xml");
         Core::resourceManager.LoadResourceFile("Match3PlayResources.xml");  // the field's sounds
+        // The field's and its panels' texts and styles, as the game loads them.
+        Core::resourceManager.LoadExcelTexts("Match3Texts.xml", false);
+        Core::resourceManager.LoadExcelTexts("Match3PanelsTexts.xml", false);
         for (int chip = 0; chip <= 8; ++chip)
             Core::resourceManager.UploadGroup("Match3Chip" + std::to_string(chip));
         Core::resourceManager.UploadGroup("Match3");
@@ -186,8 +191,23 @@ void RunFrames(benchmark::State& state, BenchField& field, bool playing, Totals&
     const int warmUpFrames = static_cast<int>(CaseMinTime(5.0) / kFrame);
     for (int frame = 0; frame < warmUpFrames; ++frame)
         ShowFrame(field, playing);
+    // A resting board shows its hint after some seconds: the arrows, the
+    // first-match tutorial, the hint's sound and its trembling pieces start
+    // once then, and stay. A measuring run (a case time of a second or more)
+    // waits for them and two seconds of trembling before timing.
+    if (!playing && CaseMinTime(5.0) >= 1.0) {
+        constexpr int kHintFramesAtMost = static_cast<int>(60.0f / kFrame);
+        constexpr int kTremblingFrames = static_cast<int>(2.0f / kFrame);
+        int shownFrames = 0;
+        for (int frame = 0; frame < kHintFramesAtMost && shownFrames < kTremblingFrames; ++frame) {
+            ShowFrame(field, playing);
+            shownFrames += field.hintShown ? 1 : 0;
+        }
+    }
     Render::RenderDeviceImpl& device = offscreen->device;
     const std::uint64_t drawsBefore = device.GetGlDevice()->GetDrawCallCount();
+    if (BenchAllocations::TracesWanted())
+        std::fprintf(stderr, "timed frames: %d\n", int(state.max_iterations));
     BenchAllocations::tracing = true;
     for (auto _ : state) {
         const double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);

@@ -17,6 +17,9 @@
 
 namespace {
 
+// A string made once: every swap counts down this player value.
+const std::string kClearHintMatchCounter = "clear_hint_match_counter";
+
 constexpr int kLogicalWidth = 1024;
 // Frames of the chip pictures: the "selected" and the "flare" sequences.
 constexpr int kSelectedFirst = 1, kSelectedLast = 35, kFlareFirst = 36, kFlareLast = 71;
@@ -285,8 +288,7 @@ void RifGameFieldWidget::TrySwap(int x, int y)
         selection.push_back(t);
         SwapCells(s.x, s.y, x, y);
         StartExchange(t, s);
-        gameInfo.setLocalInt("clear_hint_match_counter",
-                             std::max(gameInfo.getLocalInt("clear_hint_match_counter", 2) - 1, 0));
+        gameInfo.setLocalInt(kClearHintMatchCounter, std::max(gameInfo.getLocalInt(kClearHintMatchCounter, 2) - 1, 0));
     }
     lastClickedCell = t;
 }

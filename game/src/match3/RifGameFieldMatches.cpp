@@ -55,7 +55,7 @@ void RifGameFieldWidget::MakeBonusChip(const IPoint& cell, int kind, const std::
 bool RifGameFieldWidget::ProcessMatches()
 {
     Match3MatchScan scan;
-    std::vector<IPoint> group;
+    std::vector<IPoint>& group = matchGroup;
     bool found = false;
     while (board.NextMatchGroup(scan, group)) {
         ReleaseHeldClock();
@@ -76,7 +76,8 @@ bool RifGameFieldWidget::ProcessMatches()
 void RifGameFieldWidget::ClearMatchGroup(const Match3MatchPlan& plan)
 {
     // Layered cells keep their chips and do not hit their neighbours.
-    std::vector<IPoint> cleared;
+    std::vector<IPoint>& cleared = clearedCells;
+    cleared.clear();
     for (std::size_t i = 0; i < plan.cells.size(); ++i) {
         const IPoint c = plan.cells[i];
         if (!board.HasLayers(c))

@@ -56,10 +56,15 @@ void RifGameFieldWidget::AcceptMessage(const Message& message)
         return;
     }
     if (!EditorActive()) {
-        // A panel may change the list while it handles the message.
-        const auto receivers = panels;
+        // A panel may change the list while it handles the message: they
+        // get it from a copy, made in storage kept from message to message
+        // (taken while in use, so a message sent from a panel is served too).
+        std::vector<std::shared_ptr<Panel>> receivers = std::move(panelReceivers);
+        receivers.assign(panels.begin(), panels.end());
         for (const auto& panel : receivers)
             panel->AcceptMessage(message);
+        receivers.clear();
+        panelReceivers = std::move(receivers);
     }
     HandleSecondChain(message);
     HandleThirdChain(message);

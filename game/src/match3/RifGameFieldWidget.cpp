@@ -50,22 +50,32 @@ rapidxml::xml_node<char>* ShiningElement(rapidxml::xml_node<char>* root, const c
 }
 
 // Takes the messages whose delay has run out off the list, in order, and
-// gives those not flagged to their widgets.
-void DeliverDue(std::vector<PendingMessage>& list, float dt)
+// gives those not flagged to their widgets. The due ones go into the
+// storage of `spare`, taken while they are delivered (a delivery that comes
+// back here finds none and is still served) and given back afterwards.
+void DeliverDue(std::vector<PendingMessage>& list, std::vector<PendingMessage>& spare, float dt)
 {
-    std::vector<PendingMessage> due;
-    std::vector<PendingMessage> waiting;
-    for (PendingMessage& message : list) {
-        message.delay -= dt;
-        (message.delay <= 0.0f ? due : waiting).push_back(message);
+    std::vector<PendingMessage> due = std::move(spare);
+    due.clear();
+    std::size_t waiting = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        list[i].delay -= dt;
+        if (list[i].delay <= 0.0f)
+            due.push_back(std::move(list[i]));
+        else if (waiting == i)
+            ++waiting;
+        else
+            list[waiting++] = std::move(list[i]);
     }
-    list = std::move(waiting);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(waiting), list.end());
     for (const PendingMessage& message : due) {
         if (message.flag)
             continue;
         if (GUI::Widget* widget = FindWidget(message.layerName, message.widgetName))
             widget->AcceptMessage(Message(message.messageName));
     }
+    due.clear();
+    spare = std::move(due);
 }
 
 }  // namespace
@@ -219,7 +229,7 @@ int RifGameFieldWidget::GetItemPrice(const std::string& itemName) const
 
 void RifGameFieldWidget::UpdatePendingMessages(float dt)
 {
-    DeliverDue(pendingMessages, dt);
+    DeliverDue(pendingMessages, duePendingMessages, dt);
 }
 
 void RifGameFieldWidget::SendToPanels(const std::string& messageName)

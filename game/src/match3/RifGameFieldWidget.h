@@ -199,6 +199,7 @@ public:
     Match3Settings& settings = board.settings;
     std::map<std::string, std::int32_t> prices;
     std::vector<std::shared_ptr<Panel>> panels;
+    std::vector<std::shared_ptr<Panel>> panelReceivers;  // storage kept for a message's copy of panels
     std::shared_ptr<Match3MoneyPanel> moneyPanel;
     std::shared_ptr<Match3TimerPanel> timerPanel;
     std::shared_ptr<Panel> menuPanel, eyePanel;
@@ -282,6 +283,7 @@ public:
     bool restartRequested = false;
     bool mouseMoved = false;
     std::vector<PendingMessage> pendingMessages;
+    std::vector<PendingMessage> duePendingMessages;  // storage kept for the due ones
     // Full messages the field sends itself later ("AppearMatch3Panels").
     DelayedMessageList delayedMessages;
 
@@ -294,6 +296,10 @@ public:
     };
     std::map<std::string, BatchedSound> soundBatch;
     std::vector<IPoint> selection;
+    // The match search's group and a cleared group's chip cells, kept from
+    // match to match so that matching takes no new lists.
+    std::vector<IPoint> matchGroup;
+    std::vector<IPoint> clearedCells;
     IPoint lastClickedCell{-1, -1};
     std::int32_t selectedColor = -1;
     bool moveMatched = false;

@@ -50,6 +50,9 @@ CellContent::CellContent(const std::string& animationName, int ice, int ground, 
         hasAnimation = animation != nullptr;
     }
     ResetMotion();
+    // An iced piece's steam and sparkle start again and again while it rests.
+    if (ice > 0)
+        iceEffects->Reserve(2);
 }
 
 void CellContent::SetGround(int kind, const std::string& artefactId, rapidxml::xml_node<char>* descriptionNode)

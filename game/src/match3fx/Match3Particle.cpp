@@ -24,11 +24,22 @@ float RandomDuration(const Node* element)
     return RandomMatch3Value(element, "minDuration", "maxDuration");
 }
 
+// The element's "key" children: a curve takes its room for them at once
+// instead of growing key by key (particles are made many times a second).
+std::size_t Match3KeyCount(const Node* element)
+{
+    std::size_t count = 0;
+    for (const Node* key = element ? element->first_node("key") : nullptr; key; key = key->next_sibling("key"))
+        ++count;
+    return count;
+}
+
 // One key per "key" child of value min + r (max - min); none without the element.
 void ReadRandomKeys(const Node* element, SplinePath<float>& curve)
 {
     if (!element)
         return;
+    curve.Reserve(Match3KeyCount(element));
     for (const Node* key = element->first_node("key"); key; key = key->next_sibling("key"))
         curve.addKey(RandomMatch3Value(key, "min", "max"));
     curve.CalculateGradient(false);
@@ -36,6 +47,7 @@ void ReadRandomKeys(const Node* element, SplinePath<float>& curve)
 
 void AddConstantKeys(SplinePath<float>& curve, float value)
 {
+    curve.Reserve(2);
     curve.addKey(value);
     curve.addKey(value);
     curve.CalculateGradient(false);
@@ -80,6 +92,7 @@ Match3Particle::Match3Particle(const FPoint& position_, const Node* description,
     }
     if (const Node* element = RequiredMatch3Child(description, "alpha")) {
         alphaDuration = RandomDuration(element);
+        alpha.Reserve(Match3KeyCount(element));
         for (const Node* key = element->first_node("key"); key; key = key->next_sibling("key"))
             alpha.addKey(Xml::ReadFloat(key, "value"));
         alpha.CalculateGradient(false);
@@ -103,6 +116,7 @@ void Match3Particle::ReadRotation(const Node* element)
 {
     const float multiplier = RandomMatch3Value(element, "min", "max");
     rotationDuration = RandomDuration(element);
+    rotationKeys.reserve(Match3KeyCount(element));
     if (element)
         for (const Node* key = element->first_node("key"); key; key = key->next_sibling("key"))
             rotationKeys.push_back(multiplier * Xml::ReadFloat(key, "value"));
@@ -113,12 +127,14 @@ void Match3Particle::ReadSize(const Node* element)
 {
     if (!element) {
         sizeDuration = 1.0f;
+        size.keys.reserve(2);
         size.AddKey(0.0f, 1.0f);
         size.AddKey(1.0f, 1.0f);
         size.CalculateTangents(false);
         return;
     }
     sizeDuration = RandomDuration(element);
+    size.keys.reserve(Match3KeyCount(element));
     for (const Node* key = element->first_node("key"); key; key = key->next_sibling("key")) {
         const float value = RandomMatch3Value(key, "min", "max");
         size.AddKey(Xml::ReadFloat(key, "time"), value);
@@ -131,6 +147,7 @@ void Match3Particle::ReadSize(const Node* element)
 void Match3Particle::SetRotationSign(float sign)
 {
     rotationSpeed.Clear();
+    rotationSpeed.Reserve(rotationKeys.size());
     for (float& value : rotationKeys) {
         if (sign != 0.0f)
             value = sign * math::Abs(value);

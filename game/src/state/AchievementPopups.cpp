@@ -28,6 +28,9 @@ namespace {
 
 const char* const kSettingsFile = "Achievments_Settings.xml";
 const char* const kBoardTexture = "#StretchBoard";
+// Strings made once: a popup draws its caption every frame.
+const std::string kAchievementCaptionFont = "Floraless22_yellow";
+const std::string kAchievementCaption = "New Achievement!";
 
 // The board picture's fixed borders; the parts between them stretch.
 constexpr float kBorderLeft = 38.0f;
@@ -179,8 +182,8 @@ void AchievementPopups::AchievementPopup::Draw()
     Render::device->ScaleUniform(scale);
     Render::device->Translate(math::Vector3(float(-(width / 2)), float(-(height / 2)), 0.0f));
     DrawBoard(*board, width, height);
-    Render::BindFont("Floraless22_yellow");
-    Render::PrintString(settings.captionOffset.x, height + settings.captionOffset.y, "New Achievement!", 0.9f, 0,
+    Render::BindFont(kAchievementCaptionFont);
+    Render::PrintString(settings.captionOffset.x, height + settings.captionOffset.y, kAchievementCaption, 0.9f, 0,
                         false);
     if (text)
         text->Draw(float(settings.textOffset.x), float(height + settings.textOffset.y));

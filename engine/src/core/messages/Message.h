@@ -3,6 +3,7 @@
 #include "core/data/VariableSet.h"
 
 #include <string>
+#include <string_view>
 
 namespace Core {
 class MessageManagerImpl;
@@ -28,8 +29,9 @@ public:
     const std::string& getTargetLayer() const { return targetLayer; }
     void setTargetLayer(const std::string& layerName) { targetLayer = layerName; }
 
-    bool is(const std::string& name) const { return publisher == name; }
-    bool is(const std::string& name, const std::string& dataText) const
+    // Views, so that comparing with a literal makes no string.
+    bool is(std::string_view name) const { return publisher == name; }
+    bool is(std::string_view name, std::string_view dataText) const
     {
         return publisher == name && data == dataText;
     }

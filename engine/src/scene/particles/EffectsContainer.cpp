@@ -5,13 +5,16 @@
 #include "scene/particles/ParticleEffect.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
-// Ended effects of every container, kept for the next ones of their names.
-std::vector<std::shared_ptr<EffectProxy>>& SpareEffects()
+// Ended effects of every container by name, kept for the next ones of that
+// name. Each name keeps its own spares, so that many effects of one name
+// (every iced cell's shine) never crowd out those of the others.
+std::unordered_map<std::string, std::vector<std::shared_ptr<EffectProxy>>>& SpareEffects()
 {
-    static std::vector<std::shared_ptr<EffectProxy>> spares;
+    static std::unordered_map<std::string, std::vector<std::shared_ptr<EffectProxy>>> spares;
     return spares;
 }
 
@@ -115,9 +118,9 @@ void EffectsContainer::Forget(const EffectProxy* proxy)
 
 bool EffectsContainer::KeepSpare(const EffectProxy* proxy)
 {
-    constexpr std::size_t kMaxSpares = 64;
-    std::vector<std::shared_ptr<EffectProxy>>& spares = SpareEffects();
-    if (spares.size() >= kMaxSpares)
+    constexpr std::size_t kMaxSparesOfAName = 64;
+    std::vector<std::shared_ptr<EffectProxy>>& spares = SpareEffects()[proxy->name];
+    if (spares.size() >= kMaxSparesOfAName)
         return false;
     const auto held = std::find_if(proxies.begin(), proxies.end(),
                                    [proxy](const auto& entry) { return entry.get() == proxy; });
@@ -130,12 +133,11 @@ bool EffectsContainer::KeepSpare(const EffectProxy* proxy)
 
 std::shared_ptr<EffectProxy> EffectsContainer::TakeSpare(const std::string& name, const ParticleEffect& prototype)
 {
-    std::vector<std::shared_ptr<EffectProxy>>& spares = SpareEffects();
-    const auto spare = std::find_if(spares.rbegin(), spares.rend(), [&name](const auto& entry) { return entry->name == name; });
-    if (spare == spares.rend())
+    const auto ofName = SpareEffects().find(name);
+    if (ofName == SpareEffects().end() || ofName->second.empty())
         return nullptr;
-    std::shared_ptr<EffectProxy> proxy = std::move(*spare);
-    spares.erase(std::next(spare).base());
+    std::shared_ptr<EffectProxy> proxy = std::move(ofName->second.back());
+    ofName->second.pop_back();
     if (!proxy->effect->TakeOver(prototype))
         proxy->effect = std::make_unique<ParticleEffect>(prototype);
     return proxy;

@@ -50,6 +50,9 @@ public:
     bool IsAlive(const ParticleEffect* effect) const;
     // Running effects held.
     std::size_t Count() const { return proxies.size(); }
+    // Room for as many effects at once, so that starting them takes no new
+    // memory for the list.
+    void Reserve(std::size_t count) { proxies.reserve(count); }
     // The effect last started under the name that is still held; null when none.
     const ParticleEffect* FindLatest(const std::string& name) const;
 
@@ -58,9 +61,9 @@ private:
     // Drops every entry that points to the proxy (the observer removed it).
     void Forget(const EffectProxy* proxy);
     // Moves the proxy the observer removed, with its ended effect, to the
-    // spares that every container shares, so that an effect started again
-    // and again (a shine, a sparkle) takes no new memory; false when it is
-    // not held or the spares are full.
+    // spares of its name that every container shares, so that an effect
+    // started again and again (a shine, a sparkle) takes no new memory;
+    // false when it is not held or its name's spares are full.
     bool KeepSpare(const EffectProxy* proxy);
     // A spare of the name made a copy of the prototype; null when none.
     std::shared_ptr<EffectProxy> TakeSpare(const std::string& name, const ParticleEffect& prototype);

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -141,6 +143,23 @@ TEST_F(Effects, AnEndedEffectIsReusedForTheNextOfItsNameAsAFreshCopy)
     EXPECT_TRUE(other.IsAlive(second));
     EXPECT_EQ(Core::effectObserver.Count(), 2u);
     other.KillAll();
+    container->KillAll();
+    Core::effectObserver.Update(0.1f);
+}
+
+TEST_F(Effects, ManyEndedEffectsOfOneNameLeaveRoomForTheSparesOfAnother)
+{
+    std::vector<ParticleEffect*> started;
+    for (int i = 0; i < 80; ++i)
+        started.push_back(container->AddEffect("finite"));
+    ParticleEffect* endless = container->AddEffect("endless");
+    container->KillAll();
+    Core::effectObserver.Update(0.1f);
+    ASSERT_EQ(container->Count(), 0u);
+
+    EXPECT_EQ(container->AddEffect("endless"), endless) << "the ended one is taken again";
+    ParticleEffect* finite = container->AddEffect("finite");
+    EXPECT_NE(std::find(started.begin(), started.end(), finite), started.end());
     container->KillAll();
     Core::effectObserver.Update(0.1f);
 }
