@@ -9,6 +9,7 @@
 // and the game started again on them opens the next level's scene.
 #include "app/GameMain.h"
 #include "aquarium/ThreeD.h"
+#include "core/math/Random.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3ScreenRun.h"
 #include "gui/GUIManager.h"
@@ -217,7 +218,10 @@ void PostWinMouseMove(const IPoint& point)
 
 void PlayTheLevel(WinLevelApplication* driven, const std::map<std::string, IPoint>& points)
 {
-    driven->steps.push_back({[] { return WinSettled("MainMenu"); }, [] { Click(kWinPlayButton); }});
+    driven->steps.push_back({[] { return WinSettled("MainMenu"); }, [] {
+                                 Core::SeedRand(31);  // the same scene's layout in every run
+                                 Click(kWinPlayButton);
+                             }});
     driven->steps.push_back({[] {
                                  ISpyWidget* screen = WinScreen();
                                  return screen && WinSettled("ISpyLayer") &&
@@ -366,7 +370,10 @@ void CollectInTheTank(WinLevelApplication* driven)
 // once its bottom panel is in.
 void OpenTheNextLevel(WinLevelApplication* driven)
 {
-    driven->steps.push_back({[] { return WinSettled("MainMenu"); }, [] { Click(kWinPlayButton); }});
+    driven->steps.push_back({[] { return WinSettled("MainMenu"); }, [] {
+                                 Core::SeedRand(37);  // the same scene's layout in every run
+                                 Click(kWinPlayButton);
+                             }});
     driven->steps.push_back({[] {
                                  ISpyWidget* screen = WinScreen();
                                  return screen && WinSettled("ISpyLayer") &&
