@@ -213,7 +213,10 @@ TEST(HiddenObjectScreen, PlayShowsTheFirstSceneAndAFoundItemRises)
         auto make = [&](int show, bool fullScreen, const std::string& key) {
             auto app = std::make_unique<SceneApplication>(show, fullScreen, key, outcome);
             SceneApplication* driven = app.get();
-            driven->steps.push_back({[] { return Settled("MainMenu"); }, [] { Click(kPlayButton); }});
+            driven->steps.push_back({[] { return Settled("MainMenu"); }, [] {
+                                         Core::SeedRand(23);  // the same scene in every run: nothing swims over the apple's point
+                                         Click(kPlayButton);
+                                     }});
             driven->steps.push_back({[] {
                                          ISpyWidget* screen = ScreenWidget();
                                          return screen && Settled("ISpyLayer") &&
