@@ -112,6 +112,8 @@ public:
     Render::ShaderProgram* GetShader(const std::string& id) override;
     bool HasShader(const std::string& id) override;
 
+    // A group upload that uploaded textures ends by giving the shared pixel
+    // buffer's pages back (Render::ReturnPictureBufferPages).
     void UploadGroup(const std::string& group);
     void ReleaseGroup(const std::string& group);
     // True when a description declared a texture, texture sheet, shader or

@@ -4,6 +4,7 @@
 
 #include "core/Log.h"
 #include "MM/Manager.h"
+#include "render/image/ImageData.h"
 
 namespace Core {
 
@@ -64,6 +65,7 @@ void ResourceManager::UploadGroup(const std::string& group)
     GetResourceFactory().BeginGroup(group);
     particleTextures.AddGroupUser(group);
     ForEachUploadedTable([&group](auto& table) { table.UploadGroup(group); });
+    Render::ReturnPictureBufferPages();
     sounds.UploadGroup(group);
     // A count kept above 0 by the automatic operations stays as it is.
     ForEachUploadedTable([&group](auto& table) {
@@ -119,6 +121,7 @@ std::int64_t ResourceManager::AutomaticUploadGroup(const std::string& group)
     if (CountUpload(textures, group)) {
         LogWrite("Automatic upload group: " + group);
         textures.UploadGroup(group);
+        Render::ReturnPictureBufferPages();
         sounds.UploadGroup(group);
     }
     GetResourceFactory().EndGroup();

@@ -4,9 +4,12 @@
 
 #include "app/Application.h"
 #include "render/Texture.h"
+#include "render/image/ImageData.h"
 #include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
+
+#include <functional>
 
 namespace {
 
@@ -303,6 +306,23 @@ TEST_F(ResourceGroups, UploadTimeIsKeptOutOfTheFrameClock)
     counterNow += 1000;  // the frame's own work
     EXPECT_NEAR(app.timer.GetTime() * 16.0f / wall.GetTime(), 1.0f, 1e-4f)
         << "1000 of the 16000 ticks count as frame time";
+}
+
+// The last picture's pixels are not kept in memory for the screen's
+// lifetime: a group upload gives the shared pixel buffer's pages back.
+TEST_F(ResourceGroups, GroupUploadsReturnThePixelBufferPages)
+{
+    const std::function<void(Core::ResourceManager&)> uploads[] = {
+        [](Core::ResourceManager& m) { m.UploadGroup("Tank"); },
+        [](Core::ResourceManager& m) { m.AutomaticUploadGroup("Tank"); },
+    };
+    Load(kTankGroup);
+    for (const auto& upload : uploads) {
+        Render::SharedPixelBuffer()[0] = 0xAB;  // what the last decode left
+        upload(manager);
+        EXPECT_EQ(Render::SharedPixelBuffer()[0], 0) << "pages given back read as fresh zeroed ones";
+        manager.ReleaseGroup("Tank");
+    }
 }
 
 }  // namespace

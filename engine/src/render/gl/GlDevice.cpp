@@ -33,6 +33,25 @@ unsigned MakeRenderbuffer(int internalFormat, int samples, int width, int height
     return renderbuffer;
 }
 
+// How long a present waits at most for the frame before it to be drawn.
+constexpr GLuint64 kFrameWaitNanoseconds = 1000000000;
+
+// A software driver draws a frame on its own threads while the next one is
+// made, and nothing else holds the drawing thread back: every frame it runs
+// ahead queues one more scene (commands and vertex storage) that the driver
+// keeps allocated for the rest of the run, tens of megabytes at start-up.
+// Waiting at each present for the frame before it keeps at most two frames
+// in flight, as a display's swap chain does.
+void WaitForFrameBefore(GLsync& presented)
+{
+    const GLsync previous = presented;
+    presented = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (!previous)
+        return;
+    glClientWaitSync(previous, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameWaitNanoseconds);
+    glDeleteSync(previous);
+}
+
 bool ValidSize(int width, int height, const DriverInfo& driver)
 {
     return width > 0 && height > 0 && width <= driver.maxTextureSize && height <= driver.maxTextureSize;
@@ -119,6 +138,8 @@ Device::~Device()
     resources.clear();
     ReleaseBackBuffer();
     programs.reset();
+    if (gl->presentedFrame)
+        glDeleteSync(gl->presentedFrame);
     glDeleteBuffers(1, &gl->streamIndexBuffer);
     glDeleteBuffers(1, &gl->streamBuffer);
     glDeleteSamplers(kMaxTextureStages, gl->samplers);
@@ -305,6 +326,7 @@ void Device::SwapAndFlush()
 {
     context.SwapBuffers();
     glFlush();
+    WaitForFrameBefore(gl->presentedFrame);
 }
 
 Result Device::Clear(std::uint32_t flags, std::uint32_t colour, float z, std::uint32_t)

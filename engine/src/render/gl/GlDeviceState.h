@@ -4,6 +4,8 @@
 
 #include "render/gl/GlDevice.h"
 
+#include <epoxy/gl.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -77,6 +79,8 @@ struct Device::GlObjects {
         int stride = 0;
     } batch;
     int scratchUnit = 0;  // texture unit for uploads and reads, never used by drawing
+    // The fence of the last frame presented, waited for at the next present.
+    GLsync presentedFrame = nullptr;
 
     // What GL currently has, to skip repeated calls.
     struct Cache {

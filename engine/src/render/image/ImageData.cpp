@@ -20,37 +20,64 @@ namespace Render {
 
 namespace {
 
+constexpr std::size_t kPictureHugePage = std::size_t(2) << 20;
+constexpr std::size_t kPictureMappedSize =
+    (kSharedPixelBufferSize + kPictureHugePage - 1) / kPictureHugePage * kPictureHugePage;
+
+// A picture buffer and whether it is mapped (its pages can be given back)
+// rather than taken from the heap.
+struct PictureBufferMapping {
+    uint8_t* bytes = nullptr;
+    bool mapped = false;
+};
+
 // Maps a buffer of the shared buffer's size, aligned to and marked for 2 MiB
 // pages: a picture written into fresh memory then faults a page in once per
 // 2 MiB instead of once per 4 KiB, which costs more than decoding it where
 // faults are dear (virtual machines: 19 ms for the 3 MiB of a 1024 x 768
 // picture against 0.3 ms). Nothing is touched here; the pages come as they
 // are written. Without a mapping the buffer comes from the heap.
-uint8_t* MapPictureBuffer()
+PictureBufferMapping MapPictureBuffer()
 {
-    constexpr std::size_t kHugePage = std::size_t(2) << 20;
-    constexpr std::size_t kHugePagesSize = (kSharedPixelBufferSize + kHugePage - 1) / kHugePage * kHugePage;
-    void* mapped = ::mmap(nullptr, kHugePagesSize + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                          -1, 0);
+    void* mapped = ::mmap(nullptr, kPictureMappedSize + kPictureHugePage, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
-        return new uint8_t[kSharedPixelBufferSize];
-    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(mapped) + kHugePage - 1) & ~(kHugePage - 1);
-    ::madvise(reinterpret_cast<void*>(start), kHugePagesSize, MADV_HUGEPAGE);
-    return reinterpret_cast<uint8_t*>(start);
+        return PictureBufferMapping{new uint8_t[kSharedPixelBufferSize], false};
+    const std::uintptr_t start =
+        (reinterpret_cast<std::uintptr_t>(mapped) + kPictureHugePage - 1) & ~(kPictureHugePage - 1);
+    ::madvise(reinterpret_cast<void*>(start), kPictureMappedSize, MADV_HUGEPAGE);
+    return PictureBufferMapping{reinterpret_cast<uint8_t*>(start), true};
 }
 
 // The shared pixel buffer, and the scratch space where a colour JPEG and its
 // alpha JPEG are joined; each mapped at its first use, for the whole run.
+const PictureBufferMapping& PictureBufferSlot()
+{
+    static const PictureBufferMapping buffer = MapPictureBuffer();
+    return buffer;
+}
+
+const PictureBufferMapping& PictureJoinBufferSlot()
+{
+    static const PictureBufferMapping buffer = MapPictureBuffer();
+    return buffer;
+}
+
 uint8_t* PictureBuffer()
 {
-    static uint8_t* const buffer = MapPictureBuffer();
-    return buffer;
+    return PictureBufferSlot().bytes;
 }
 
 uint8_t* PictureJoinBuffer()
 {
-    static uint8_t* const buffer = MapPictureBuffer();
-    return buffer;
+    return PictureJoinBufferSlot().bytes;
+}
+
+// Drops the resident pages of a mapped buffer (a heap buffer keeps them).
+void ReturnPicturePages(const PictureBufferMapping& buffer)
+{
+    if (buffer.mapped)
+        ::madvise(buffer.bytes, kPictureMappedSize, MADV_DONTNEED);
 }
 
 // A missing picture is logged the first time it is asked for; a screen that
@@ -122,6 +149,12 @@ bool DecodeJpegPair(const std::string& colourPath, const std::string& alphaPath,
 uint8_t* SharedPixelBuffer()
 {
     return PictureBuffer();
+}
+
+void ReturnPictureBufferPages()
+{
+    ReturnPicturePages(PictureBufferSlot());
+    ReturnPicturePages(PictureJoinBufferSlot());
 }
 
 bool RefuseOversized(const std::string& path, uint64_t bytes, std::size_t capacity)

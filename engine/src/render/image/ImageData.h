@@ -31,6 +31,13 @@ uint32_t ScalePictureSide(float side, float factor);
 // upload pictures.
 uint8_t* SharedPixelBuffer();
 
+// Gives the memory of the shared pixel buffer and of the JPEG join buffer
+// back to the system while they stay mapped: the next picture decoded
+// faults fresh zeroed pages in. Called once a group of pictures is
+// uploaded, so that the last picture's pixels are not kept resident for
+// the screen's lifetime. The same thread rule as for SharedPixelBuffer.
+void ReturnPictureBufferPages();
+
 // The four-character code of a block-compressed picture ("DXT1", ...) as the
 // little-endian 32-bit value a DDS header stores.
 constexpr uint32_t FourCC(char a, char b, char c, char d)

@@ -10,11 +10,16 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 using PictureWriters::WriteDds;
 using PictureWriters::WriteJpeg;
@@ -523,4 +528,42 @@ TEST_F(ImageDataTest, PrivateCopyRestoresTheBuffer)
     EXPECT_EQ(Render::SharedPixelBuffer()[0], 7);
     image.FreePixels();
     EXPECT_TRUE(image.pixels.empty());
+}
+
+namespace {
+
+// Bytes of the 4 MiB from the start of the shared pixel buffer that are
+// resident in memory.
+std::size_t ResidentPictureBufferBytes()
+{
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    const std::size_t span = std::size_t(4) << 20;
+    const auto start = reinterpret_cast<std::uintptr_t>(Render::SharedPixelBuffer()) & ~(page - 1);
+    std::vector<unsigned char> resident(span / page);
+    if (mincore(reinterpret_cast<void*>(start), span, resident.data()) != 0)
+        return span;
+    std::size_t bytes = 0;
+    for (unsigned char flags : resident)
+        bytes += (flags & 1) ? page : 0;
+    return bytes;
+}
+
+}  // namespace
+
+TEST_F(ImageDataTest, ReturnedBufferPagesLeaveMemoryAndTheNextPictureDecodes)
+{
+    // A 1024 x 768 picture's worth of pixels, as the last upload left them.
+    std::memset(Render::SharedPixelBuffer(), 0xAB, std::size_t(1024) * 768 * 4);
+    ASSERT_GE(ResidentPictureBufferBytes(), std::size_t(3) << 20);
+
+    Render::ReturnPictureBufferPages();
+    EXPECT_EQ(ResidentPictureBufferBytes(), 0u);
+    EXPECT_EQ(BufferBytes(4), (std::vector<uint8_t>{0, 0, 0, 0}));
+
+    WritePng(File("rgb.png"), 3, 2, PNG_COLOR_TYPE_RGB, 8,
+             {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 128, 128, 128, 0, 0, 0});
+    ImageData image;
+    ASSERT_TRUE(image.Load(File("rgb.png")));
+    EXPECT_EQ(BufferBytes(18), (std::vector<uint8_t>{255, 255, 255, 128, 128, 128, 0, 0, 0,  // bottom row
+                                                     0, 0, 255, 0, 255, 0, 255, 0, 0}));
 }
