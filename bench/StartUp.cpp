@@ -5,8 +5,11 @@
 // (GameChild.h: the sample data, its per-user folders in a temporary folder),
 // up to its first presented frame, the first splash frame; side by side with
 // a minimal SDL and OpenGL program that opens the same window and presents
-// one frame. The children end as soon as the frame is presented, without
-// tearing anything down or saving anything.
+// one frame. A child tells the benchmark through a pipe as soon as its frame
+// is presented, which stops the clock, then ends without tearing anything
+// down or saving anything: the process's exit, which the kernel's unmapping
+// of the driver's memory and threads makes longer for the bigger programs,
+// comes after the first frame and is not timed.
 //
 // Run headless with SDL_VIDEODRIVER=offscreen and ALSOFT_DRIVERS=null.
 
@@ -23,6 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,13 +44,24 @@ namespace {
 
 const char* const kChildOption = "--startup-child=";
 
+// The descriptor on which a child reports its first presented frame.
+constexpr int kFirstFrameDescriptor = 3;
+
+// In a child: tells the benchmark that the first frame is presented, and ends.
+[[noreturn]] void EndAtFirstFrame()
+{
+    const char presented = 1;
+    const bool told = write(kFirstFrameDescriptor, &presented, 1) == 1;
+    _exit(told ? 0 : 4);
+}
+
 [[noreturn]] void EngineChild()
 {
     Core::Application app(1, false, nullptr);
     app.saveCachesAtExit = false;
     app.Start(false);  // the window, its graphics check and the device
     app.DrawFrame();
-    _exit(0);
+    EndAtFirstFrame();
 }
 
 // The splash widget of the game's first frame: its next update comes in the
@@ -63,7 +78,7 @@ public:
     void Update(float dt) override
     {
         if (drawn)
-            _exit(0);
+            EndAtFirstFrame();
         SplashesWidget::Update(dt);
     }
 
@@ -92,7 +107,7 @@ public:
     void DrawFrame() override
     {
         GameApplication::DrawFrame();
-        _exit(0);
+        EndAtFirstFrame();
     }
 };
 
@@ -110,12 +125,13 @@ public:
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SDL_GL_SwapWindow(window);
-    _exit(0);
+    EndAtFirstFrame();
 }
 
-// Runs this program in the child mode, with these environment entries added,
-// and waits for it; false when it failed.
-bool RunChild(const char* mode, const std::vector<std::string>& extraEnvironment)
+// Runs this program in the child mode, with these environment entries added:
+// the milliseconds from its start to its report of the first presented frame,
+// or a negative number when it did not report it or failed.
+double RunChild(const char* mode, const std::vector<std::string>& extraEnvironment)
 {
     const std::string option = std::string(kChildOption) + mode;
     char* arguments[] = {const_cast<char*>("startup-child"), const_cast<char*>(option.c_str()), nullptr};
@@ -125,11 +141,25 @@ bool RunChild(const char* mode, const std::vector<std::string>& extraEnvironment
     for (char** entry = environ; *entry; ++entry)
         environment.push_back(*entry);
     environment.push_back(nullptr);
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
+        return -1.0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, report[1], kFirstFrameDescriptor);
+    const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
-    if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, arguments, environment.data()) != 0)
-        return false;
+    const bool spawned =
+        posix_spawn(&child, "/proc/self/exe", &actions, nullptr, arguments, environment.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(report[1]);
+    char presented = 0;
+    const bool reported = spawned && read(report[0], &presented, 1) == 1;
+    const double milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    close(report[0]);
     int status = 0;
-    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool ended = spawned && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return reported && ended ? milliseconds : -1.0;
 }
 
 void StartToFirstFrame(benchmark::State& state, const char* mode)
@@ -139,10 +169,12 @@ void StartToFirstFrame(benchmark::State& state, const char* mode)
     TempFolder home("quillar-startup-");
     const std::vector<std::string> environment = GameChildEnvironment(home.Path());
     for (auto _ : state) {
-        if (!RunChild(mode, environment)) {
+        const double milliseconds = RunChild(mode, environment);
+        if (milliseconds < 0.0) {
             state.SkipWithError("the child did not reach its first frame");
             return;
         }
+        state.SetIterationTime(milliseconds / 1000.0);
     }
 }
 
@@ -166,13 +198,12 @@ void AlternatingStartToFirstFrame(benchmark::State& state)
     std::vector<double> milliseconds[3];
     for (auto _ : state) {
         for (int i = 0; i < 3; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            if (!RunChild(modes[i], environment)) {
+            const double childMilliseconds = RunChild(modes[i], environment);
+            if (childMilliseconds < 0.0) {
                 state.SkipWithError("a child did not reach its first frame");
                 return;
             }
-            milliseconds[i].push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            milliseconds[i].push_back(childMilliseconds);
         }
     }
     const double game = Median(milliseconds[0]), engine = Median(milliseconds[1]), minimal = Median(milliseconds[2]);
@@ -185,11 +216,11 @@ void AlternatingStartToFirstFrame(benchmark::State& state)
 
 // Each case alone runs long enough for a steady load to reach them alike;
 // the alternating case holds under a load that changes.
-BENCHMARK_CAPTURE(StartToFirstFrame, Engine, "engine")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(CaseMinTime(5.0));
-BENCHMARK_CAPTURE(StartToFirstFrame, Game, "game")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(CaseMinTime(5.0));
+BENCHMARK_CAPTURE(StartToFirstFrame, Engine, "engine")->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(CaseMinTime(5.0));
+BENCHMARK_CAPTURE(StartToFirstFrame, Game, "game")->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(CaseMinTime(5.0));
 BENCHMARK_CAPTURE(StartToFirstFrame, MinimalSdlGl, "minimal")
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
+    ->UseManualTime()
     ->MinTime(CaseMinTime(5.0));
 BENCHMARK(AlternatingStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(CaseMinTime(10.0));
 
