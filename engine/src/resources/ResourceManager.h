@@ -105,6 +105,12 @@ public:
     // "Resource not found" box and gives an empty pointer.
     std::shared_ptr<Render::Animation> GetAnimation(const std::string& id);
     bool HasAnimation(const std::string& id) { return animations.Find(id) != nullptr; }
+    // The declared animation that GetAnimation copies; null when none is declared.
+    const Render::Animation* FindAnimation(const std::string& id)
+    {
+        auto* entry = animations.Find(id);
+        return entry ? entry->resource : nullptr;
+    }
     std::shared_ptr<Render::ModelAnimation> GetModelAnimation(const std::string& id);
     // A copy of the declared streaming animation (sharing its frames), as
     // GetAnimation gives one.

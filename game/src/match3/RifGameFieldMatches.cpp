@@ -64,7 +64,8 @@ bool RifGameFieldWidget::ProcessMatches()
             continue;
         PlayFieldSample("match");
         const bool goalsOpen = moneyCellsLeft > 0 || treasuresLeft > 0;
-        const Match3MatchPlan plan = board.PlanMatch(group, selection, {goalsOpen, levelIndex > 1 || isBonusLevel});
+        Match3MatchPlan& plan = matchPlan;
+        board.PlanMatch(group, selection, {goalsOpen, levelIndex > 1 || isBonusLevel}, plan);
         moveMatched = moveMatched || plan.swapMatch;
         if (plan.makesBonus)
             MakeBonusChip(plan.bonusCell, plan.bonusKind, plan.reason);

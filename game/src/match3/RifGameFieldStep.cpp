@@ -397,7 +397,10 @@ bool RifGameFieldWidget::StepSwapResolution(bool& bonusFired, bool& swappedBack,
         if (levelIndex == 1)
             ++clearHintMatchCounter;
         auto player = gameInfo.GetActivePlayerInfo();
-        gameInfo.setLocalInt("wrong_match", player && player->NeedShowHint("first_wrong_match") ? 1 : 3);
+        // Asked at every matching move: the hint's name (too long to be kept
+        // in a string's own room) is made once.
+        static const std::string firstWrongMatchHint = "first_wrong_match";
+        gameInfo.setLocalInt("wrong_match", player && player->NeedShowHint(firstWrongMatchHint) ? 1 : 3);
         RecordMoveStatistics();
         hintTimer = hintShown ? -settings.HIDE_HELP : 0.0f;
         PlayFieldSample("item_success");

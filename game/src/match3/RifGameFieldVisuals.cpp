@@ -6,14 +6,21 @@
 #include "match3/LockVisuals.h"
 #include "match3fx/ChipEffects.h"
 #include "render/anim/Animation.h"
+#include "render/anim/AnimationCopies.h"
 #include "resources/ResourceManager.h"
 
 namespace {
 
-// The declared animation of the id; null when none is declared.
+// Copies of the board's animations kept for new pieces: as many of one
+// chip as a large board holds at once, and those its cleared chips still show.
+constexpr std::size_t kKeptBoardAnimationCopies = 160;
+
+// A copy of the declared animation of the id; null when none is declared.
 std::shared_ptr<Render::Animation> FindBoardAnimation(const std::string& id)
 {
-    return Core::resourceManager.HasAnimation(id) ? Core::resourceManager.GetAnimation(id) : nullptr;
+    static Render::AnimationCopies copies(kKeptBoardAnimationCopies);
+    const Render::Animation* prototype = Core::resourceManager.FindAnimation(id);
+    return prototype ? copies.Copy(*prototype) : nullptr;
 }
 
 constexpr float kReplaceTime = 1.1f;

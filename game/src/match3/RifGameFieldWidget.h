@@ -296,9 +296,10 @@ public:
     };
     std::map<std::string, BatchedSound> soundBatch;
     std::vector<IPoint> selection;
-    // The match search's group and a cleared group's chip cells, kept from
-    // match to match so that matching takes no new lists.
+    // The match search's group, its plan and a cleared group's chip cells,
+    // kept from match to match so that matching takes no new lists.
     std::vector<IPoint> matchGroup;
+    Match3MatchPlan matchPlan;
     std::vector<IPoint> clearedCells;
     IPoint lastClickedCell{-1, -1};
     std::int32_t selectedColor = -1;

@@ -52,7 +52,7 @@ CellContent::CellContent(const std::string& animationName, int ice, int ground, 
     ResetMotion();
     // An iced piece's steam and sparkle start again and again while it rests.
     if (ice > 0)
-        iceEffects->Reserve(2);
+        IceEffects().Reserve(2);
 }
 
 void CellContent::SetGround(int kind, const std::string& artefactId, rapidxml::xml_node<char>* descriptionNode)
@@ -167,9 +167,16 @@ void CellContent::Touch()
         iceSteam = StartIceEffect(ice >= 2 ? kDoubleIceSteam : kSingleIceSteam);
 }
 
+EffectsContainer& CellContent::IceEffects()
+{
+    if (!iceEffects)
+        iceEffects = std::make_unique<EffectsContainer>();
+    return *iceEffects;
+}
+
 ParticleEffect* CellContent::StartIceEffect(const std::string& name)
 {
-    ParticleEffect* effect = iceEffects->AddEffect(name);
+    ParticleEffect* effect = IceEffects().AddEffect(name);
     if (effect) {
         effect->SetPos(FPoint(CELL_SIZE / 2.0f, CELL_SIZE / 2.0f));
         effect->Reset();
@@ -187,12 +194,12 @@ bool CellContent::StartIceShine()
 
 bool CellContent::IsIceEffectRunning(const ParticleEffect* effect) const
 {
-    return effect && iceEffects->IsAlive(effect);
+    return effect && iceEffects && iceEffects->IsAlive(effect);
 }
 
 void CellContent::DrawIceEffects(const IPoint& at) const
 {
-    if (!Render::device || iceEffects->Count() == 0)
+    if (!Render::device || !iceEffects || iceEffects->Count() == 0)
         return;
     Render::device->PushMatrix();
     Render::device->Translate(math::Vector3(float(at.x), float(at.y), 0.0f));

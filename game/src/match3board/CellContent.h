@@ -168,14 +168,17 @@ public:
     bool groundRemovalPending = false;
     // The ice steam (restarted by a touch) and the ice sparkle of an iced
     // piece, placed at the cell's centre relative to its lower-left corner;
-    // each is null or alive in iceEffects.
-    std::unique_ptr<EffectsContainer> iceEffects = std::make_unique<EffectsContainer>();
+    // each is null or alive in iceEffects, which is made for an iced piece
+    // only (a plain chip, the board's most made object, takes no list).
+    std::unique_ptr<EffectsContainer> iceEffects;
     ParticleEffect* iceSteam = nullptr;
     ParticleEffect* iceShining = nullptr;
     bool showIce = true, showStones = true, showBox = true, showGranite = true, showGround = true;
     bool changed = false;
 
 private:
+    // The ice effects' list, made at the first need.
+    EffectsContainer& IceEffects();
     // The named effect started at the cell's centre; null when unknown.
     ParticleEffect* StartIceEffect(const std::string& name);
 

@@ -152,8 +152,14 @@ void Match3Board::CreatePiece(int x, int y, int locks, int paints, bool avoidLin
     cell.fallSpeed = Match3PieceSpeed;
     cell.bonusKind = 0;
     cell.hasPiece = true;
-    auto piece = std::make_shared<CellContent>("", ice, 0, "", fallingDown, box, false, nullptr, reshufflable);
-    pieces[std::size_t(x)][std::size_t(y)] = piece;
+    std::shared_ptr<CellContent>& piece = pieces[std::size_t(x)][std::size_t(y)];
+    // The piece the cell held, when nothing else holds it (a cleared chip
+    // that the fall has carried up), becomes the new piece from a clean
+    // start: a refill takes no new memory.
+    if (piece && piece.use_count() == 1)
+        *piece = CellContent("", ice, 0, "", fallingDown, box, false, nullptr, reshufflable);
+    else
+        piece = std::make_shared<CellContent>("", ice, 0, "", fallingDown, box, false, nullptr, reshufflable);
 
     const int n = int(chipColors.size());
     if (n == 0) {

@@ -133,6 +133,9 @@ public:
     // farther they lie from the swap.
     Match3MatchPlan PlanMatch(std::vector<IPoint> group, const std::vector<IPoint>& selection,
                               const Match3BonusRules& rules) const;
+    // The same plan made in plan, whose lists keep their memory.
+    void PlanMatch(const std::vector<IPoint>& group, const std::vector<IPoint>& selection,
+                   const Match3BonusRules& rules, Match3MatchPlan& plan) const;
 
     // Falling and refill.
     // kFallBlocked, kFallMovable, kFallEmpty or kFallEmptyBornPoint.
@@ -181,7 +184,8 @@ public:
 private:
     int LineFreeColour(int x, int y) const;
     IPoint DrawBonusCell(const std::vector<IPoint>& group, const IPoint& mean) const;
-    std::vector<float> LayerDelays(const std::vector<IPoint>& group, const std::vector<IPoint>& selection) const;
+    void LayerDelays(const std::vector<IPoint>& group, const std::vector<IPoint>& selection,
+                     std::vector<float>& delays) const;
     void FallInto(int x, int t, int u, int startRow, float& delay, Match3BoardListener& listener);
     bool SlideDiagonally(const Match3CellFlags& reserved);
     void BornChip(int x, int y);

@@ -123,6 +123,16 @@ Match3MatchPlan Match3Board::PlanMatch(std::vector<IPoint> group, const std::vec
                                        const Match3BonusRules& rules) const
 {
     Match3MatchPlan plan;
+    PlanMatch(group, selection, rules, plan);
+    return plan;
+}
+
+void Match3Board::PlanMatch(const std::vector<IPoint>& group, const std::vector<IPoint>& selection,
+                            const Match3BonusRules& rules, Match3MatchPlan& plan) const
+{
+    plan.swapMatch = false;
+    plan.bonusCell = IPoint(-1, -1);
+    plan.makesBonus = false;
     const int n = int(group.size());
     IPoint sum(0, 0);
     for (const IPoint& cell : group)
@@ -138,18 +148,17 @@ Match3MatchPlan Match3Board::PlanMatch(std::vector<IPoint> group, const std::vec
     }
     plan.reason = MatchReason(group.size());
     plan.bonusKind = BonusKindFor(group.size(), plan.swapMatch);
+    plan.cells.assign(group.begin(), group.end());
     if (plan.bonusKind != 0) {
         if (!plan.swapMatch)
             plan.bonusCell = DrawBonusCell(group, mean);
         plan.makesBonus =
             plan.bonusCell.x >= 0 && rules.goalsOpen && (rules.onCascades || plan.swapMatch);
         if (plan.makesBonus)
-            group.erase(std::find_if(group.begin(), group.end(),
-                                     [&](const IPoint& c) { return !(c != plan.bonusCell); }));
+            plan.cells.erase(std::find_if(plan.cells.begin(), plan.cells.end(),
+                                          [&](const IPoint& c) { return !(c != plan.bonusCell); }));
     }
-    plan.delays = LayerDelays(group, selection);
-    plan.cells = std::move(group);
-    return plan;
+    LayerDelays(plan.cells, selection, plan.delays);
 }
 
 IPoint Match3Board::DrawBonusCell(const std::vector<IPoint>& group, const IPoint& mean) const
@@ -175,12 +184,12 @@ IPoint Match3Board::DrawBonusCell(const std::vector<IPoint>& group, const IPoint
     return cell;
 }
 
-std::vector<float> Match3Board::LayerDelays(const std::vector<IPoint>& group,
-                                            const std::vector<IPoint>& selection) const
+void Match3Board::LayerDelays(const std::vector<IPoint>& group, const std::vector<IPoint>& selection,
+                              std::vector<float>& delays) const
 {
     // Iced and locked cells of a swap-made group break later the farther
     // they lie from the swap, when there are two or more of them.
-    std::vector<float> delays(group.size(), 0.0f);
+    delays.assign(group.size(), 0.0f);
     int layeredCount = 0;
     for (std::size_t i = 0; i < group.size() && selection.size() > 1; ++i) {
         const IPoint& c = group[i];
@@ -192,5 +201,4 @@ std::vector<float> Match3Board::LayerDelays(const std::vector<IPoint>& group,
     }
     for (float& delay : delays)
         delay = layeredCount >= 2 ? delay * kLayerDelayStep : 0.0f;
-    return delays;
 }

@@ -4,6 +4,7 @@
 #include "core/curves/TimeSpline.h"
 #include "core/math/IPoint.h"
 #include "match3fx/EffectBase.h"
+#include "match3fx/KeptEffectMemory.h"
 
 #include <memory>
 
@@ -16,7 +17,7 @@ class Texture;
 
 // A cleared chip: it swells, flashes white and shrinks away while it fades
 // over the last third of its life. Layer 0.
-class HidePieceEffect : public EffectBase {
+class HidePieceEffect : public EffectBase, public KeptEffectMemory<HidePieceEffect> {
 public:
     HidePieceEffect(const IPoint& position, std::shared_ptr<Render::Animation> chip, float duration);
 
@@ -33,7 +34,7 @@ private:
 
 // A cell loses its silver or golden paint: the paint fades under a glow that
 // swells and shrinks. x, y: the cell's centre. Layer 0.
-class ClearPieceEffect : public EffectBase {
+class ClearPieceEffect : public EffectBase, public KeptEffectMemory<ClearPieceEffect> {
 public:
     // The textures belong to the resources; without a glow nothing is drawn.
     ClearPieceEffect(int x, int y, Render::Texture* paintTexture, Render::Texture* glowTexture, float duration);

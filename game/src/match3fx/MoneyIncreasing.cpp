@@ -13,8 +13,25 @@
 
 namespace {
 
-const char* const kStyle = "Match3MoneyIncrement";
+const std::string kMoneyStyle = "Match3MoneyIncrement";
 const char* const kCoin = "Match3Coin";
+
+// Ended figures' letters and letter lists, kept for the next figures; as
+// many as a busy board shows at once.
+constexpr std::size_t kSpareLettersAtMost = 512;
+constexpr std::size_t kSpareFiguresAtMost = 64;
+
+std::vector<std::shared_ptr<MoneyIncreasing::Letter>>& SpareMoneyLetters()
+{
+    static std::vector<std::shared_ptr<MoneyIncreasing::Letter>> spares;
+    return spares;
+}
+
+std::vector<std::vector<std::shared_ptr<MoneyIncreasing::Letter>>>& SpareMoneyLetterLists()
+{
+    static std::vector<std::vector<std::shared_ptr<MoneyIncreasing::Letter>>> spares;
+    return spares;
+}
 
 void DrawCentred(Render::Texture& picture)
 {
@@ -40,13 +57,22 @@ void MoneyIncreasing::Build(const FPoint& position, const std::string& text, flo
     shownText = text;
     Render::Texture* coin = Core::resourceManager.GetTexture(kCoin);
     const float coinW = coin ? float(coin->GetImageRect().width) : 0.0f;
-    const TextPrinter measure(kStyle, text, FPoint(0.0f, 0.0f));
+    const TextPrinter measure(kMoneyStyle, text, FPoint(0.0f, 0.0f));
     const float total = float(measure.GetTextWidth()) + coinW;
     const int n = int(text.size());
     const float step = n > 0 ? (total - coinW) / float(n) : 0.0f;
     const FPoint base = position + FPoint(30.0f, 15.0f);
     int column = -1;
     float lineOffset = 0.0f;
+    // The spares' room is taken here, so that the destructor keeps spares
+    // without taking memory.
+    SpareMoneyLetters().reserve(kSpareLettersAtMost);
+    auto& spareLists = SpareMoneyLetterLists();
+    spareLists.reserve(kSpareFiguresAtMost);
+    if (letters.capacity() == 0 && !spareLists.empty()) {
+        letters = std::move(spareLists.back());
+        spareLists.pop_back();
+    }
     letters.reserve(std::size_t(n) + 1);
     for (int i = -1; i < n; ++i) {
         const bool isCoin = i < 0;
@@ -55,12 +81,17 @@ void MoneyIncreasing::Build(const FPoint& position, const std::string& text, flo
             lineOffset -= 1.1f * float(measure.GetLineHeight());
         }
         const float h = std::fabs(2.0f * float(i) / float(n + 1));
-        auto letter = std::make_shared<Letter>();
+        std::shared_ptr<Letter> letter = TakeLetter(!isCoin);
         letter->elapsed = -delay;
-        if (isCoin)
+        if (isCoin) {
             letter->picture = coin;
-        else
-            letter->printer = std::make_shared<TextPrinter>(kStyle, text.substr(std::size_t(i), 1), FPoint(0, 0));
+        } else {
+            const std::string glyph(1, text[std::size_t(i)]);
+            if (letter->printer)
+                *letter->printer = TextPrinter(kMoneyStyle, glyph, FPoint(0, 0));
+            else
+                letter->printer = std::make_shared<TextPrinter>(kMoneyStyle, glyph, FPoint(0, 0));
+        }
         // Each curve's keys in one piece of memory, not grown key by key.
         letter->alpha.Reserve(4);
         letter->scale.Reserve(5);
@@ -79,6 +110,45 @@ void MoneyIncreasing::Build(const FPoint& position, const std::string& text, flo
         letters.push_back(letter);
         ++column;
     }
+}
+
+MoneyIncreasing::~MoneyIncreasing()
+{
+    auto& spares = SpareMoneyLetters();
+    for (auto& letter : letters)
+        if (spares.size() < kSpareLettersAtMost && letter.use_count() == 1)
+            spares.push_back(std::move(letter));
+    auto& spareLists = SpareMoneyLetterLists();
+    if (spareLists.size() < kSpareFiguresAtMost) {
+        letters.clear();
+        spareLists.push_back(std::move(letters));
+    }
+}
+
+std::shared_ptr<MoneyIncreasing::Letter> MoneyIncreasing::TakeLetter(bool glyph)
+{
+    auto& spares = SpareMoneyLetters();
+    if (spares.empty())
+        return std::make_shared<Letter>();
+    // The latest spare of the same kind (a glyph keeps its printer), else the latest.
+    auto same = std::find_if(spares.rbegin(), spares.rend(),
+                             [glyph](const std::shared_ptr<Letter>& spare) { return (spare->printer != nullptr) == glyph; });
+    auto taken = same != spares.rend() ? std::prev(same.base()) : std::prev(spares.end());
+    std::shared_ptr<Letter> letter = std::move(*taken);
+    spares.erase(taken);
+    // A fresh letter that keeps its curves' memory and a glyph's printer,
+    // which prints the new glyph.
+    Letter fresh;
+    if (glyph)
+        fresh.printer = std::move(letter->printer);
+    fresh.alpha = std::move(letter->alpha);
+    fresh.alpha.Clear();
+    fresh.scale = std::move(letter->scale);
+    fresh.scale.Clear();
+    fresh.position = std::move(letter->position);
+    fresh.position.Clear();
+    *letter = std::move(fresh);
+    return letter;
 }
 
 void MoneyIncreasing::Update(float dt)

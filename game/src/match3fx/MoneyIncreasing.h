@@ -3,6 +3,7 @@
 #include "core/curves/KeyFrameSpline.h"
 #include "core/math/FPoint.h"
 #include "match3fx/EffectBase.h"
+#include "match3fx/KeptEffectMemory.h"
 
 #include <memory>
 #include <string>
@@ -16,7 +17,7 @@ class Texture;
 // A coin and an amount (or a free text) rising from where money was earned:
 // every glyph pops up after its own slight delay, overshoots, rises by the
 // given size and fades out with a soft shadow. Lives 1.7 s after the delay.
-class MoneyIncreasing : public EffectBase {
+class MoneyIncreasing : public EffectBase, public KeptEffectMemory<MoneyIncreasing> {
 public:
     struct Letter {
         float duration = 1.7f;
@@ -30,6 +31,8 @@ public:
 
     MoneyIncreasing(const FPoint& position, int amount, float size, float delay);
     MoneyIncreasing(const FPoint& position, const std::string& text, float size, float delay);
+    // The letters are kept as spares for the next figure.
+    ~MoneyIncreasing() override;
 
     void Draw() override;
     void Update(float dt) override;
@@ -41,6 +44,9 @@ public:
 
 private:
     void Build(const FPoint& position, const std::string& text, float delay, bool freeText);
+    // A letter of an ended figure brought back to a fresh start (a glyph's
+    // with its printer, for a glyph), or a new one.
+    static std::shared_ptr<Letter> TakeLetter(bool glyph);
 
     std::vector<std::shared_ptr<Letter>> letters;
     float size;

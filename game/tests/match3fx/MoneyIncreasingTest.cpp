@@ -86,4 +86,39 @@ TEST_F(MoneyIncreasingTest, AFreeTextBreaksIntoLinesLowerDown)
     EXPECT_TRUE(nothing.IsFinished());
 }
 
+// An ended figure's memory and letters go to the next figure, which starts
+// from a clean state: its own letters, keys, glyphs and delay.
+TEST_F(MoneyIncreasingTest, AFigureAfterAnEndedOneReusesItsMemoryAndLettersFromAFreshStart)
+{
+    auto* ended = new MoneyIncreasing(FPoint(0, 0), "ab\ncd", 40.0f, 0.5f);
+    ended->Update(2.5f);
+    ASSERT_TRUE(ended->IsFinished());
+    std::vector<const MoneyIncreasing::Letter*> endedLetters;
+    for (const auto& letter : ended->GetLetters())
+        endedLetters.push_back(letter.get());
+    const void* endedMemory = ended;
+    delete ended;
+
+    auto* figure = new MoneyIncreasing(FPoint(120, 60), 7, 50.0f, 0.0f);
+    EXPECT_EQ(static_cast<const void*>(figure), endedMemory);
+    const auto& letters = figure->GetLetters();
+    ASSERT_EQ(letters.size(), 2u);
+    for (const auto& letter : letters) {
+        EXPECT_NE(std::find(endedLetters.begin(), endedLetters.end(), letter.get()), endedLetters.end());
+        EXPECT_FLOAT_EQ(letter->elapsed, 0.0f);
+        EXPECT_EQ(letter->alpha.getKeys().size(), 4u);
+        EXPECT_EQ(letter->scale.getKeys().size(), 5u);
+        EXPECT_EQ(letter->position.getKeys().size(), 4u);
+    }
+    EXPECT_NE(letters[0]->picture, nullptr);
+    EXPECT_EQ(letters[0]->printer, nullptr);
+    EXPECT_EQ(letters[1]->picture, nullptr);
+    ASSERT_NE(letters[1]->printer, nullptr);
+    EXPECT_EQ(letters[1]->printer->text, "7");
+    EXPECT_NEAR(FirstOpaqueShare(*letters[1]), 0.2f, 1e-3f);
+    EXPECT_NEAR(letters[1]->position.getGlobalFrame(0.0f).y, 75.0f, 1e-4f);
+    EXPECT_FALSE(figure->IsFinished());
+    delete figure;
+}
+
 }  // namespace

@@ -225,6 +225,11 @@ Animation* Animation::Clone() const
     return new Animation(*this);
 }
 
+void Animation::CopyFrom(const Animation& other)
+{
+    *this = other;
+}
+
 Texture* Animation::CurrentTexture() const
 {
     if (sheet)

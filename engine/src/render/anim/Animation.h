@@ -43,10 +43,12 @@ public:
     Animation(const rapidxml::xml_node<char>* node, TextureSource* source);
     // Shares the frame textures, the sheet and the atlas.
     Animation(const Animation& other) = default;
-    Animation& operator=(const Animation&) = delete;
     virtual ~Animation();
 
     virtual Animation* Clone() const;
+    // Becomes what a copy of other would be (its frames, playback and
+    // state), in the memory it has.
+    void CopyFrom(const Animation& other);
     // These four ask the current frame's texture; false (or nothing) without one.
     virtual bool IsPixelTransparent(int x, int y);
     virtual bool IsUVScaled();
@@ -98,6 +100,9 @@ public:
     std::string id, group;
     bool mirrored = false;
     int blendMode = 0;
+
+protected:
+    Animation& operator=(const Animation&) = default;
 
 private:
     void TakeSheet(const std::string& textureId, TextureSource& source, bool compress, int pixelType, bool dither);

@@ -4,6 +4,7 @@
 #include "fixtures/PictureWriters.h"
 #include "fixtures/RecordingDevice.h"
 #include "render/anim/Animation.h"
+#include "render/anim/AnimationCopies.h"
 #include "render/anim/Atlas.h"
 #include "render/anim/TextureSource.h"
 #include "render/PartialTexture.h"
@@ -312,3 +313,31 @@ TEST_F(AnimationTest, AFrameRateOfTenBillionReturnsAtOnce)
 }
 
 }  // namespace
+
+// A kept copy goes out again once its holders have let it go, as a fresh
+// copy of its prototype; a held one is never handed out twice.
+TEST_F(AnimationTest, AKeptCopyNobodyHoldsBecomesAFreshCopyOfItsPrototype)
+{
+    auto prototype = Make(R"(<animation id="chip" texture="sheet"><frames width="64" height="64" count="16"/>)"
+                          R"(<playback fps="10"/></animation>)");
+    Render::AnimationCopies copies(1);
+    std::shared_ptr<Render::Animation> first = copies.Copy(*prototype);
+    const Render::Animation* firstMemory = first.get();
+    const std::shared_ptr<Render::Animation> second = copies.Copy(*prototype);
+    EXPECT_NE(second.get(), firstMemory) << "the first is still held";
+    first->SetPlayMode(4);
+    first->SetCurrentFrame(7);
+    first->Update(1.0f);
+    first->mirrored = true;
+    first.reset();
+
+    const std::shared_ptr<Render::Animation> third = copies.Copy(*prototype);
+    ASSERT_EQ(third.get(), firstMemory);
+    EXPECT_EQ(third->currentFrame, prototype->currentFrame);
+    EXPECT_EQ(third->playMode, prototype->playMode);
+    EXPECT_FLOAT_EQ(third->frameTime, prototype->frameTime);
+    EXPECT_FLOAT_EQ(third->frameDuration, prototype->frameDuration);
+    EXPECT_FALSE(third->mirrored);
+    EXPECT_EQ(third->sheet, prototype->sheet);
+    EXPECT_NE(copies.Copy(*prototype).get(), second.get()) << "beyond the most kept, a copy is not kept";
+}
