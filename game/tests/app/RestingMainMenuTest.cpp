@@ -1,14 +1,18 @@
 // End-to-end check of the main menu at rest: the screen frame drawn over it
-// leaves out its transparent centre, and the picture must be the one the
-// frame with its centre gives, pixel for pixel.
+// leaves out its transparent centre and the menu's background, drawn pixel
+// for pixel, is sampled nearest; the picture must be the one the frame with
+// its centre over the linearly filtered background gives, pixel for pixel.
 #include "app/CoreLoadScreen.h"
 #include "app/GameMain.h"
-#include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3ScreenRun.h"
-#include "fixtures/RenderTestSupport.h"
+#include "fixtures/TwiceDrawnFrame.h"
+#include "gui/GUIManager.h"
+#include "gui/Layer.h"
 #include "gui/ScreenImpl.h"
 #include "gui/StretchBox.h"
-#include "render/RenderDeviceImpl.h"
+#include "render/DrawHelpers.h"
+#include "render/RenderDeviceInterface.h"
+#include "render/Texture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,82 +20,82 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-struct FramePictures {
-    bool centreLeftOut = false;
-    std::vector<std::uint32_t> withCentre, withoutCentre;
+// What the run leaves for the test.
+struct MenuPictures : FramePair {
+    bool centreLeftOut = false, backgroundNearest = false;
 };
 
-// On request, draws one frame twice: first with the screen frame's centre
-// drawn, then as the game draws it; each time the back buffer is read after
-// the last screen frame of the frame (before the cursor).
-class FrameCentreComparingApplication : public DrivenGameApplication {
+// Draws the compared frame first as it was drawn before: the screen frame
+// with its centre, and the menu's background through its plain Draw, which
+// filters linearly.
+class MenuComparingApplication : public TwiceDrawnFrameApplication {
 public:
-    FrameCentreComparingApplication(int show, bool fullScreen, const std::string& key, FramePictures& pictures)
-        : DrivenGameApplication(3000, show, fullScreen, key), pictures(pictures)
+    MenuComparingApplication(int show, bool fullScreen, const std::string& key, MenuPictures& pictures)
+        : TwiceDrawnFrameApplication(pictures, 3000, show, fullScreen, key), menuPictures(pictures)
     {
     }
 
-    void DrawLoadScreen() override
+    void DrawAsBefore() override
     {
-        DrivenGameApplication::DrawLoadScreen();
-        if (!comparing)
-            return;
-        auto& device = static_cast<Render::RenderDeviceImpl&>(*Render::device);
-        lastRead = RenderTest::ReadBackBuffer(device, device.GetBackBufferWidth(), device.GetBackBufferHeight());
-    }
-
-    void DrawFrame() override
-    {
-        if (!comparing) {
-            DrivenGameApplication::DrawFrame();
-            return;
-        }
-        drawEveryFrame = true;
-        const GUI::StretchBox gameBox = screenFrameOverlay.frameBox;
+        menu = Core::guiManager.getLayer("MainMenu");
+        gameBox = screenFrameOverlay.frameBox;
         screenFrameOverlay.frameBox =
             GUI::StretchBox(screenFrameOverlay.screenFrame, 25, 25, 25, 25, GUI::StretchBox::Stretch, false);
-        DrivenGameApplication::DrawFrame();
-        pictures.withCentre = lastRead;
-        screenFrameOverlay.frameBox = gameBox;
-        DrivenGameApplication::DrawFrame();
-        pictures.withoutCentre = lastRead;
-        drawEveryFrame = DrawsEveryFrame();
-        comparing = false;
+        std::swap(backgroundBefore, menu->background);
     }
 
-    bool comparing = false;
-    FramePictures& pictures;
+    void DrawAsNow() override
+    {
+        screenFrameOverlay.frameBox = gameBox;
+        std::swap(backgroundBefore, menu->background);
+    }
+
+    // The menu is the only layer: its background, drawn here, is drawn first
+    // as the layer draws it, in the layer's colour (at rest it adds no
+    // transform).
+    void DrawBackground() override
+    {
+        DrivenGameApplication::DrawBackground();
+        if (backgroundBefore) {
+            Render::PushColor(menu->color);
+            backgroundBefore->Bind(0, 0);
+            backgroundBefore->Draw(IPoint(0, 0));
+            Render::PopColor();
+        } else if (comparing) {
+            Render::Texture* background = menu->background;
+            menuPictures.backgroundNearest = background && background->filter != 0 &&
+                                             background->HoldsPicturePixelForPixel() &&
+                                             Render::device->MapsUnitsOntoPixels();
+        }
+    }
+
+    MenuPictures& menuPictures;
 
 private:
-    std::vector<std::uint32_t> lastRead;
+    Layer* menu = nullptr;
+    GUI::StretchBox gameBox;
+    Render::Texture* backgroundBefore = nullptr;
 };
-
-int CountDifferentPixels(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
-{
-    int count = 0;
-    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
-        count += (a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF);
-    return count;
-}
 
 }  // namespace
 
-TEST(RestingMainMenu, TheScreenFrameLeavesOutItsTransparentCentreAndTheMenuShowsExactlyWhatItShowedWithIt)
+TEST(RestingMainMenu, ItsBackgroundIsSampledNearestAndTheFrameLeavesOutItsCentreWithoutChangingAPixel)
 {
     RunGameOnDataCopy([](const TestSupport::TempDir& copy) {
         SkipSplashes(copy.Path());
-        FramePictures pictures;
+        MenuPictures pictures;
         auto make = [&](int show, bool fullScreen, const std::string& key) {
-            auto made = std::make_unique<FrameCentreComparingApplication>(show, fullScreen, key, pictures);
-            FrameCentreComparingApplication* app = made.get();
+            auto made = std::make_unique<MenuComparingApplication>(show, fullScreen, key, pictures);
+            MenuComparingApplication* app = made.get();
             app->fixedStep = 1.0f / 10.0f;  // the menu's fade-in in few frames
             app->steps.push_back({[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "MainMenu"; },
                                   [app] {
-                                      app->pictures.centreLeftOut = screenFrameOverlay.frameBox.IsNoCenter();
+                                      app->menuPictures.centreLeftOut = screenFrameOverlay.frameBox.IsNoCenter();
                                       app->comparing = true;
                                   }});
             app->steps.push_back({[app] { return !app->comparing; }, [app] { app->Stop(); }});
@@ -99,11 +103,12 @@ TEST(RestingMainMenu, TheScreenFrameLeavesOutItsTransparentCentreAndTheMenuShows
         };
         EXPECT_EQ(RunGame({"quillar3"}, make), 0);
         EXPECT_TRUE(pictures.centreLeftOut) << "the sample's screen frame is transparent inside its borders";
-        const std::vector<std::uint32_t>& shown = pictures.withoutCentre;
-        ASSERT_EQ(pictures.withCentre.size(), 1024u * 768u);
-        ASSERT_EQ(shown.size(), pictures.withCentre.size());
+        EXPECT_TRUE(pictures.backgroundNearest) << "the screen's transforms put the background on its pixels";
+        const std::vector<std::uint32_t>& shown = pictures.shown;
+        ASSERT_EQ(pictures.before.size(), 1024u * 768u);
+        ASSERT_EQ(shown.size(), pictures.before.size());
         KeepPicture(shown, "MainMenuAtRest.png");
-        EXPECT_EQ(CountDifferentPixels(pictures.withCentre, shown), 0);
+        EXPECT_EQ(CountDifferentPixels(pictures.before, shown), 0);
         EXPECT_GT(CountDifferentPixels(shown, std::vector<std::uint32_t>(shown.size(), shown[0])), 100000)
             << "a picture, not a plain colour";
     });
