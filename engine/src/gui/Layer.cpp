@@ -194,8 +194,7 @@ void Layer::Draw(float scaleFactor, float extraAngle)
     device.Translate(position);
     Render::PushColor(color);
     if (background) {
-        background->Bind(0, 0);
-        background->Draw(IPoint(0, 0));
+        background->DrawPixelForPixel(IPoint(0, 0));
     }
     for (std::size_t i = 0; i < widgets.size(); ++i) {
         if (!widgets[i]->GetParent())

@@ -131,6 +131,37 @@ bool StretchBox::IsInner(std::size_t column, std::size_t row) const
     return column != 0 && column + 1 != columns.size() && row != 0 && row + 1 != rows.size();
 }
 
+bool StretchBox::LeaveOutTransparentCentre()
+{
+    if (InnerPixelsTransparent())
+        noCenter = true;
+    return noCenter;
+}
+
+bool StretchBox::InnerPixelsTransparent() const
+{
+    if (!texture || texture->mipLevels != 1 || columns.size() < 3 || rows.size() < 3)
+        return false;
+    auto innerStart = [](const std::vector<Stripe>& stripes) { return stripes.front().size; };
+    auto innerEnd = [](const std::vector<Stripe>& stripes) {
+        int end = 0;
+        for (std::size_t i = 0; i + 1 < stripes.size(); ++i)
+            end += stripes[i].size;
+        return end;
+    };
+    // The ring reaches one pixel past the inner cells on every side; past
+    // the picture's edge the address mode decides what is read.
+    const int left = innerStart(columns) - 1, right = innerEnd(columns);
+    const int bottom = innerStart(rows) - 1, top = innerEnd(rows);
+    if (left < 0 || bottom < 0 || right >= texture->imageWidth || top >= texture->imageHeight)
+        return false;
+    for (int y = bottom; y <= top; ++y)
+        for (int x = left; x <= right; ++x)
+            if (!texture->IsPixelTransparent(x, y))
+                return false;
+    return true;
+}
+
 void StretchBox::Draw(float x1, float x2, float y1, float y2) const
 {
     if (!texture)

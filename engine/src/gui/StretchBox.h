@@ -48,6 +48,15 @@ public:
     // size (magnitudes), falls on a transparent pixel or outside every cell.
     bool IsTransparentAt(float x, float y, float width, float height) const;
 
+    // Leaves the inner cells out from now on when drawing them changes no
+    // pixel: their texture pixels, and the ring around them that linear
+    // filtering mixes in at their edges, are all fully transparent by the
+    // texture's alpha map (without one every pixel counts as opaque), the
+    // texture has no smaller levels, and it is drawn in the usual alpha
+    // blend, under which a source of alpha 0 leaves the target as it was.
+    // Returns whether it leaves them out.
+    bool LeaveOutTransparentCentre();
+
     Render::Texture* GetTexture() const { return texture; }
     void SetTexture(Render::Texture* value) { texture = value; }
     Mode GetMode() const { return mode; }
@@ -63,6 +72,8 @@ public:
 private:
     // A cell neither in the first or last row nor in the first or last column.
     bool IsInner(std::size_t column, std::size_t row) const;
+    // The inner cells' pixels and their one-pixel ring are all transparent.
+    bool InnerPixelsTransparent() const;
     void DrawCell(const float screen[4], const float pixels[4], float textureWidth, float textureHeight) const;
 
     Render::Texture* texture = nullptr;  // owned by the resource manager

@@ -48,6 +48,8 @@ public:
     void DrawIn(const IPoint& position, const IRect& size) override;
     void Draw(const IPoint& position) override;
     void DrawXY(int x, int y) override;
+    // Its part of the shared picture is drawn through its own mapping.
+    bool HoldsPicturePixelForPixel() const override { return false; }
     void DrawTiledF(const FPoint& position, float repeatX, float repeatY) override;
     void DrawTiled(const IPoint& position, float repeatX, float repeatY) override;
 

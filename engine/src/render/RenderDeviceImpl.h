@@ -113,6 +113,8 @@ public:
     math::Matrix4 GetWorldMatrix() override;
     math::Matrix4 GetViewProjectionMatrix() override;
     math::Matrix4 GetWorldViewProjectionMatrix() override;
+    bool MapsUnitsOntoPixels() override;
+    void SetStage0Filter(int filter) override;
     math::Matrix4 GetViewMatrix() override;
     math::Matrix4 GetProjectionMatrix() override;
     IPoint ProjectToScreen(math::Vector3 point) override;

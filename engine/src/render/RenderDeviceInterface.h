@@ -198,6 +198,16 @@ public:
     virtual math::Matrix4 GetProjectionMatrix() { return Identity(); }
     // Back-buffer pixels, y downwards.
     virtual IPoint ProjectToScreen(math::Vector3 point) = 0;
+
+    // True while drawing to the window the current transforms and viewport
+    // put logical units on the window's pixels one to one, unturned, with
+    // whole-number coordinates on pixel edges: a picture drawn at its size
+    // at a whole-number position then has each pixel centre on a texel
+    // centre. False by default.
+    virtual bool MapsUnitsOntoPixels() { return false; }
+    // Stage 0 samples with linear (1) or nearest (0) filtering until the
+    // next bind sets the texture's own.
+    virtual void SetStage0Filter(int) {}
     virtual void SetTexturing(bool enabled) = 0;
     virtual void SetCulling(bool enabled) = 0;
     virtual void SetBlendMode(int mode) = 0;

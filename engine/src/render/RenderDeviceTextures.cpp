@@ -389,6 +389,15 @@ void RenderDeviceImpl::DisableStagesInUse()
     stagesInUse = 0;
 }
 
+void RenderDeviceImpl::SetStage0Filter(int filter)
+{
+    if (!glDevice)
+        return;
+    const auto sampling = static_cast<std::uint32_t>(filter ? Gl::Filter::Linear : Gl::Filter::Point);
+    glDevice->SetSamplerState(0, Gl::SamplerState::MinFilter, sampling);
+    glDevice->SetSamplerState(0, Gl::SamplerState::MagFilter, sampling);
+}
+
 void RenderDeviceImpl::SetSampler(int stage, int filter, int addressMode)
 {
     const auto address = static_cast<std::uint32_t>(AddressFor(addressMode));

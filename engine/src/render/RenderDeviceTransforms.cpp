@@ -187,6 +187,32 @@ math::Matrix4 RenderDeviceImpl::GetWorldViewProjectionMatrix()
     return GetWorldMatrix().Multiply(GetViewProjectionMatrix(), product);
 }
 
+// The screen-space projection maps logical x to window x - 0.5 and y to
+// window y + 0.5 before the device's half-pixel shift, which makes both whole.
+// The float matrix of a screen 768 high is a hair off: scales and offsets
+// count within a millionth of a unit and a thousandth of a pixel, far below
+// what moves a filtered texel (a 256th).
+bool RenderDeviceImpl::MapsUnitsOntoPixels()
+{
+    if (!glDevice || renderingToTarget)
+        return false;
+    const math::Matrix4 m = GetWorldViewProjectionMatrix();
+    for (const int i : {1, 3, 4, 7, 11})
+        if (m.m[i] != 0.0f)
+            return false;
+    if (m.m[15] != 1.0f)
+        return false;
+    Gl::Viewport viewport;
+    glDevice->GetViewport(viewport);
+    const float halfWidth = 0.5f * static_cast<float>(viewport.width);
+    const float halfHeight = 0.5f * static_cast<float>(viewport.height);
+    const float originX = (m.m[12] + 1.0f) * halfWidth + 0.5f;
+    const float originY = (m.m[13] + 1.0f) * halfHeight - 0.5f;
+    auto near = [](float value, float target, float tolerance) { return std::fabs(value - target) <= tolerance; };
+    return near(m.m[0] * halfWidth, 1.0f, 1e-6f) && near(m.m[5] * halfHeight, 1.0f, 1e-6f) &&
+           near(originX, std::round(originX), 1e-3f) && near(originY, std::round(originY), 1e-3f);
+}
+
 void RenderDeviceImpl::StoreTransforms()
 {
     storedWorld = GetWorldMatrix();

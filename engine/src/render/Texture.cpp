@@ -279,6 +279,24 @@ void Texture::DrawXY(int x, int y)
     DrawRectXYWH(x, y, imageWidth, imageHeight, 0.0f, uScale, 0.0f, vScale);
 }
 
+void Texture::DrawPixelForPixel(const IPoint& position)
+{
+    Bind(0, 0);
+    if (filter == 0 || !HoldsPicturePixelForPixel() || !device->MapsUnitsOntoPixels()) {
+        Draw(position);
+        return;
+    }
+    device->SetStage0Filter(0);
+    DrawRectXYWH(position.x, position.y, imageWidth, imageHeight, 0.0f, uScale, 0.0f, vScale);
+    device->SetStage0Filter(filter);
+}
+
+bool Texture::HoldsPicturePixelForPixel() const
+{
+    return deviceHandle && uploaded && prescaleX == 1.0f && prescaleY == 1.0f &&
+           deviceHandle->GetWidth() == surfaceWidth && deviceHandle->GetHeight() == surfaceHeight;
+}
+
 void Texture::DrawTiledF(const FPoint& position, float repeatX, float repeatY)
 {
     Bind(0, 0);

@@ -91,6 +91,14 @@ public:
     virtual void DrawIn(const IPoint& position, const IRect& size);
     virtual void Draw(const IPoint& position);
     virtual void DrawXY(int x, int y);
+    // As Draw, with nearest filtering where the device puts the picture on
+    // its pixels one to one: each pixel centre then lies on a texel centre,
+    // where linear filtering reads that texel alone, so the pixels are the
+    // same for less work.
+    void DrawPixelForPixel(const IPoint& position);
+    // The device texture holds the surface's pixels unscaled, so that Draw
+    // puts one texel on one unit.
+    virtual bool HoldsPicturePixelForPixel() const;
     virtual void DrawTiledF(const FPoint& position, float repeatX, float repeatY);
     // The picture repeated repeatX by repeatY times (the wrap address mode).
     virtual void DrawTiled(const IPoint& position, float repeatX, float repeatY);

@@ -171,4 +171,42 @@ TEST(StretchBox, DrawsEveryCellSkipsEmptyTilesAndMirrorsNegativeExtents)
     EXPECT_TRUE(Quads(device).empty());
 }
 
+TEST(StretchBox, LeavesOutOnlyACentreWhosePixelsAndFilteredRingAreAllTransparent)
+{
+    // A 40x40 picture with 10-pixel borders: the inner cell holds pixels 10
+    // to 29, its ring runs from 9 to 30.
+    auto opaqueOutside = [](int from, int to) {
+        return [from, to](int x, int y) { return x < from || x > to || y < from || y > to; };
+    };
+    struct Case {
+        const char* what;
+        std::function<bool(int, int)> opaque;
+        int mipLevels, left, right, top, bottom;
+        bool leftOut;
+    } cases[] = {
+        {"transparent from 9 to 30", opaqueOutside(9, 30), 1, 10, 10, 10, 10, true},
+        {"the ring's pixel 9 is opaque: filtering mixes it in", opaqueOutside(10, 29), 1, 10, 10, 10, 10, false},
+        {"an opaque pixel inside", [](int x, int y) { return x == 20 && y == 15; }, 1, 10, 10, 10, 10, false},
+        {"no alpha map: every pixel opaque", nullptr, 1, 10, 10, 10, 10, false},
+        {"smaller levels mix in farther pixels", opaqueOutside(9, 30), 0, 10, 10, 10, 10, false},
+        {"no inner cell without borders", [](int, int) { return false; }, 1, 0, 0, 0, 0, false},
+    };
+    for (Case& c : cases) {
+        FakePicture picture(40, 40, c.opaque);
+        picture.mipLevels = c.mipLevels;
+        GUI::StretchBox box(&picture, c.left, c.right, c.top, c.bottom, 0, false);
+        EXPECT_EQ(box.LeaveOutTransparentCentre(), c.leftOut) << c.what;
+        EXPECT_EQ(box.IsNoCenter(), c.leftOut) << c.what;
+    }
+
+    ScreenDevice device;
+    FakePicture picture(40, 40, opaqueOutside(9, 30));
+    GUI::StretchBox box(&picture, 10, 10, 10, 10, 0, false);
+    box.LeaveOutTransparentCentre();
+    box.Draw(0, 200, 0, 100);
+    EXPECT_EQ(Quads(device).size(), 8u) << "the borders are still drawn";
+    EXPECT_TRUE(box.IsTransparentAt(100, 50, 200, 100));
+    EXPECT_FALSE(box.IsTransparentAt(2, 2, 200, 100));
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "render/gl/GlDevice.h"
 
+#include <functional>
+
 using RenderTest::DeviceTest;
 
 namespace {
@@ -75,6 +77,58 @@ TEST_F(ScreenSpace, ALineDrawsInTheCurrentColour)
     EndFrame();
     EXPECT_EQ(Pixel(100, 10), 0x00FF00u);
     EXPECT_EQ(Pixel(100, 12), 0u);
+}
+
+TEST_F(ScreenSpace, UnitsLieOnPixelsOnlyUnscaledUnturnedAndMovedByWholeUnits)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> transform;
+        bool onPixels;
+    } cases[] = {
+        {"the screen space", [] {}, true},
+        {"moved by whole units", [this] { device->Translate(math::Vector3(3.0f, -7.0f, 0.0f)); }, true},
+        {"moved by half a unit", [this] { device->Translate(math::Vector3(0.5f, 0.0f, 0.0f)); }, false},
+        {"scaled", [this] { device->Scale(2.0f, 2.0f, 1.0f); }, false},
+        {"turned", [this] { device->Rotate(math::Vector3(0.0f, 0.0f, 1.0f), 30.0f); }, false},
+    };
+    BeginFrame();
+    for (const Case& c : cases) {
+        device->PushMatrix();
+        c.transform();
+        EXPECT_EQ(device->MapsUnitsOntoPixels(), c.onPixels) << c.what;
+        device->PopMatrix();
+    }
+    EndFrame();
+}
+
+TEST_F(ScreenSpace, APictureDrawnPixelForPixelShowsWhatItsLinearlyFilteredDrawShows)
+{
+    // Every texel its own colour, on a surface whose height is not a power of two.
+    const int width = 64, height = 48;
+    std::vector<std::uint8_t> texels(static_cast<std::size_t>(width) * height * 4);
+    for (std::size_t i = 0; i < texels.size(); ++i)
+        texels[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 255 : (i * 37 + i / 256 * 11) % 256);
+    RenderTest::MemoryTexture picture(width, height, 4, 1, true, texels);
+    picture.imageWidth = width;
+    picture.imageHeight = height;
+    picture.Upload(true);
+    auto draw = [&](bool pixelForPixel) {
+        BeginFrame();
+        device->SetCurrentColor(Color());
+        device->SetTexturing(true);
+        if (pixelForPixel)
+            picture.DrawPixelForPixel(IPoint(101, 203));
+        else
+            picture.Draw(IPoint(101, 203));
+        EndFrame();
+        return ReadBackBuffer();
+    };
+    const std::vector<std::uint32_t> linear = draw(false);
+    ASSERT_TRUE(picture.HoldsPicturePixelForPixel());
+    EXPECT_EQ(draw(true), linear);
+    EXPECT_NE(linear[205 * 1024 + 110] & 0xFFFFFF, 0u) << "the picture is on the screen";
+    picture.Release();
 }
 
 }  // namespace

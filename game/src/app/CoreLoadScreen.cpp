@@ -119,6 +119,10 @@ void ScreenFrameOverlay::LoadFrames()
     // 25-pixel borders kept, the rest stretched, the centre drawn.
     frameBox = GUI::StretchBox(screenFrame, 25, 25, 25, 25, GUI::StretchBox::Stretch, false);
     wideFrameBox = GUI::StretchBox(screenFrameWide, 25, 25, 25, 25, GUI::StretchBox::Stretch, false);
+    // Their centres, transparent, would blend over the whole screen every
+    // frame and change no pixel.
+    frameBox.LeaveOutTransparentCentre();
+    wideFrameBox.LeaveOutTransparentCentre();
     loaded = true;
 }
 

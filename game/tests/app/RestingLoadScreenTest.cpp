@@ -4,10 +4,8 @@
 #include "app/CoreLoadScreen.h"
 #include "app/GameMain.h"
 #include "app/LoadScreenWidget.h"
-#include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3ScreenRun.h"
-#include "fixtures/RenderTestSupport.h"
-#include "render/RenderDeviceImpl.h"
+#include "fixtures/TwiceDrawnFrame.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -20,55 +18,26 @@
 namespace {
 
 // What the run leaves for the test.
-struct Comparison {
+struct Comparison : FramePair {
     bool coveredAtRest = false, coveredWhileZooming = true;
-    std::vector<std::uint32_t> whole, covered;
 };
 
-// On request, draws one frame twice: first whole (as if nothing were
-// covered), then as the game draws it; each time the back buffer is read
-// after the last load screen of the frame.
-class CoverComparingApplication : public DrivenGameApplication {
+// Draws the compared frame first whole, as if nothing were covered.
+class CoverComparingApplication : public TwiceDrawnFrameApplication {
 public:
     CoverComparingApplication(int show, bool fullScreen, const std::string& key, Comparison& comparison)
-        : DrivenGameApplication(6000, show, fullScreen, key), comparison(comparison)
+        : TwiceDrawnFrameApplication(comparison, 6000, show, fullScreen, key), comparison(comparison)
     {
     }
 
     bool LoadScreenCoversScreen() override { return !drawEverything && GameApplication::LoadScreenCoversScreen(); }
+    void DrawAsBefore() override { drawEverything = true; }
+    void DrawAsNow() override { drawEverything = false; }
 
-    void DrawLoadScreen() override
-    {
-        DrivenGameApplication::DrawLoadScreen();
-        if (!comparing)
-            return;
-        auto& device = static_cast<Render::RenderDeviceImpl&>(*Render::device);
-        lastRead = RenderTest::ReadBackBuffer(device, device.GetBackBufferWidth(), device.GetBackBufferHeight());
-    }
-
-    void DrawFrame() override
-    {
-        if (!comparing) {
-            DrivenGameApplication::DrawFrame();
-            return;
-        }
-        drawEveryFrame = true;
-        drawEverything = true;
-        DrivenGameApplication::DrawFrame();
-        comparison.whole = lastRead;
-        drawEverything = false;
-        DrivenGameApplication::DrawFrame();
-        comparison.covered = lastRead;
-        drawEveryFrame = DrawsEveryFrame();
-        comparing = false;
-    }
-
-    bool comparing = false;
     Comparison& comparison;
 
 private:
     bool drawEverything = false;
-    std::vector<std::uint32_t> lastRead;
 };
 
 LoadScreenWidget* WaitingLoadScreen()
@@ -76,14 +45,6 @@ LoadScreenWidget* WaitingLoadScreen()
     LoadScreenWidget* widget = screenFrameOverlay.currentWidget;
     return widget && widget->state == LoadScreenWidget::kClickToContinue && widget->clickTextAlpha >= 1.0f ? widget
                                                                                                        : nullptr;
-}
-
-int CountDifferingPixels(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
-{
-    int count = 0;
-    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
-        count += (a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF);
-    return count;
 }
 
 }  // namespace
@@ -114,12 +75,12 @@ TEST(RestingLoadScreen, WaitingForItsClickItDrawsAloneAndShowsExactlyWhatTheWhol
         EXPECT_EQ(RunGame({"quillar3"}, make), 0);
         EXPECT_TRUE(comparison.coveredAtRest) << "the sample's load screen has an opaque background wider than the screen";
         EXPECT_FALSE(comparison.coveredWhileZooming) << "the zoom after the click draws the whole frame";
-        const std::vector<std::uint32_t>& covered = comparison.covered;
-        ASSERT_EQ(comparison.whole.size(), 1024u * 768u);
-        ASSERT_EQ(covered.size(), comparison.whole.size());
+        const std::vector<std::uint32_t>& covered = comparison.shown;
+        ASSERT_EQ(comparison.before.size(), 1024u * 768u);
+        ASSERT_EQ(covered.size(), comparison.before.size());
         KeepPicture(covered, "LoadScreenAtRest.png");
-        EXPECT_EQ(CountDifferingPixels(comparison.whole, covered), 0);
-        EXPECT_GT(CountDifferingPixels(covered, std::vector<std::uint32_t>(covered.size(), covered[0])), 100000)
+        EXPECT_EQ(CountDifferentPixels(comparison.before, covered), 0);
+        EXPECT_GT(CountDifferentPixels(covered, std::vector<std::uint32_t>(covered.size(), covered[0])), 100000)
             << "a picture, not a plain colour";
     });
 }
