@@ -30,6 +30,7 @@
 #include "hiddenobject/HiddenObjectRegistration.h"
 #include "match3/Match3Registration.h"
 #include "match3fx/Match3FxRegistration.h"
+#include "platform/WarmHeapBlock.h"
 #include "popups/PopupsRegistration.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/text/Font.h"
@@ -45,6 +46,14 @@
 #include "widgets/WidgetKitTypes.h"
 
 namespace {
+
+// A screen-sized texture's storage in 4-byte pixels, with room for the
+// driver's alignment and the allocator's bookkeeping.
+std::size_t ScreenPictureBytes(int width, int height)
+{
+    constexpr std::size_t kDriverMargin = std::size_t(64) << 10;
+    return std::size_t(width) * std::size_t(height) * 4 + kDriverMargin;
+}
 
 // The game state reaches the screens through these while the application lives.
 GameInfo::ScreenHooks MakeScreenHooks()
@@ -92,6 +101,7 @@ void RegisterAppWidgetTypes()
 
 GameApplication::GameApplication(int showCommand, bool fullScreen, const std::string& registryKey)
     : Core::Application(showCommand, fullScreen, nullptr),
+      firstPictureMemory(std::make_unique<Platform::WarmHeapBlock>(ScreenPictureBytes(width, height))),
       ownLoadScreen(std::make_unique<CoreLoadScreen>()),
       tankView(std::make_unique<ThreeD>())
 {
@@ -181,6 +191,7 @@ void GameApplication::Preload()
 {
     tankView->UpdateLightPos();
     Core::LuaDoFile("preload.lua");
+    firstPictureMemory->Release();
     PlaySplashSequence(*this);
 }
 

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+namespace Platform {
+class WarmHeapBlock;
+}
 class CoreLoadScreen;
 class TText;
 class ThreeD;
@@ -50,6 +53,10 @@ public:
     static std::vector<std::string> StartScripts(int gameMode, bool screensaver);
 
 private:
+    // The storage of the first screen-sized picture (the first splash),
+    // faulted in while the window and the driver are set up; handed to the
+    // allocator just before the splash sequence reads its pictures.
+    std::unique_ptr<Platform::WarmHeapBlock> firstPictureMemory;
     std::unique_ptr<CoreLoadScreen> ownLoadScreen;
     std::unique_ptr<ThreeD> tankView;
     std::shared_ptr<TText> pauseText;
