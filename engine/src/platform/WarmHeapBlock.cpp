@@ -2,11 +2,13 @@
 
 #include "platform/ThreadStart.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <system_error>
 
 #include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -30,29 +32,47 @@ void RaiseMappingThreshold(std::size_t bytes)
     ::mallopt(M_TRIM_THRESHOLD, int(2 * threshold));
 }
 
-void FaultIn(char* block, std::size_t bytes)
+std::size_t PageBytes()
 {
     const long page = ::sysconf(_SC_PAGESIZE);
-    const std::size_t step = page > 0 ? std::size_t(page) : 4096;
+    return page > 0 ? std::size_t(page) : 4096;
+}
+
+// The block is the warmer's alone until Release: a write faults each page in.
+void FaultIn(char* block, std::size_t bytes)
+{
     volatile char* const touched = block;
-    for (std::size_t offset = 0; offset < bytes; offset += step)
+    for (std::size_t offset = 0; offset < bytes; offset += PageBytes())
         touched[offset] = 0;
+}
+
+// Maps the region's pages writable without writing them (Linux 5.14 on;
+// elsewhere nothing happens).
+void MapIn(const MemoryRegion& region)
+{
+    if (!region.start || region.bytes == 0)
+        return;
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(region.start) / PageBytes() * PageBytes();
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(region.start) + region.bytes;
+    ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 }
 
 }  // namespace
 
-WarmHeapBlock::WarmHeapBlock(std::size_t bytes)
+WarmHeapBlock::WarmHeapBlock(std::size_t bytes, MemoryRegion alsoMapped)
 {
-    if (bytes == 0)
-        return;
-    RaiseMappingThreshold(bytes);
-    block = std::malloc(bytes);
-    if (!block)
+    if (bytes > 0) {
+        RaiseMappingThreshold(bytes);
+        block = std::malloc(bytes);
+    }
+    if (!block && !alsoMapped.start)
         return;
     try {
-        warmer = std::thread([start = static_cast<char*>(block), bytes] {
+        warmer = std::thread([start = static_cast<char*>(block), bytes, alsoMapped] {
             RunThreadStartHook();
-            FaultIn(start, bytes);
+            MapIn(alsoMapped);
+            if (start)
+                FaultIn(start, bytes);
         });
     } catch (const std::system_error&) {
         // No thread to spare: the block only goes back to the heap.

@@ -5,6 +5,12 @@
 
 namespace Platform {
 
+// Bytes of memory that stays mapped.
+struct MemoryRegion {
+    void* start = nullptr;
+    std::size_t bytes = 0;
+};
+
 // A block of the heap whose pages a thread of its own faults in, handed back
 // to the allocator by Release, so that the next large allocation of the
 // thread that made it finds those pages mapped already.
@@ -21,16 +27,21 @@ namespace Platform {
 // block and the allocations of its size that follow come from the heap,
 // whose freed memory stays mapped. Where the allocator does otherwise,
 // nothing is gained and nothing breaks.
+//
+// The same thread can map in a region of memory that lives on and may be in
+// use meanwhile (a buffer pictures are decoded into): its pages are mapped
+// writable without being written, so their contents stay as they are.
 class WarmHeapBlock {
 public:
-    // Allocates the block on the calling thread and starts faulting it in
-    // (without a thread to spare, the block is only allocated).
-    explicit WarmHeapBlock(std::size_t bytes);
+    // Allocates the block on the calling thread and starts faulting it and
+    // the region in (without a thread to spare, the block is only allocated).
+    explicit WarmHeapBlock(std::size_t bytes, MemoryRegion alsoMapped = MemoryRegion());
     ~WarmHeapBlock();
     WarmHeapBlock(const WarmHeapBlock&) = delete;
     WarmHeapBlock& operator=(const WarmHeapBlock&) = delete;
 
-    // Waits until the block is faulted in and frees it; later calls do nothing.
+    // Waits until the memory is faulted in and frees the block; later calls
+    // do nothing.
     void Release();
 
 private:

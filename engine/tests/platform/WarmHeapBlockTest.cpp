@@ -58,6 +58,28 @@ TEST(WarmHeapBlock, TheNextScreenSizedAllocationFindsItsPagesMapped)
 #endif
 }
 
+// A buffer in use (pictures decoded into it meanwhile) is mapped in as it
+// is: the bytes written before stay, and every page is there afterwards.
+TEST(WarmHeapBlock, MapsInARegionWithoutChangingItsBytes)
+{
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    const std::size_t bytes = 64 * page;
+    void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    auto* region = static_cast<unsigned char*>(mapped);
+    region[0] = 0x5A;
+    region[3 * page + 7] = 0xA5;
+    {
+        Platform::WarmHeapBlock warm(0, Platform::MemoryRegion{region + 1, bytes - 1});
+        warm.Release();
+    }
+    EXPECT_EQ(ResidentPages(region, bytes), bytes / page);  // before the reads below map any page
+    EXPECT_EQ(region[0], 0x5A);
+    EXPECT_EQ(region[3 * page + 7], 0xA5);
+    EXPECT_EQ(region[5 * page], 0);
+    ::munmap(mapped, bytes);
+}
+
 // The warmer is one of the engine's threads: the start hook (the crash
 // handler's signal stack) runs on it first. Release waits for it and frees
 // the block once, however often it is called (the leak check sees the rest).

@@ -33,6 +33,7 @@
 #include "platform/WarmHeapBlock.h"
 #include "popups/PopupsRegistration.h"
 #include "render/RenderDeviceInterface.h"
+#include "render/image/ImageData.h"
 #include "render/text/Font.h"
 #include "render/text/TText.h"
 #include "resources/ResourceManager.h"
@@ -101,7 +102,9 @@ void RegisterAppWidgetTypes()
 
 GameApplication::GameApplication(int showCommand, bool fullScreen, const std::string& registryKey)
     : Core::Application(showCommand, fullScreen, nullptr),
-      firstPictureMemory(std::make_unique<Platform::WarmHeapBlock>(ScreenPictureBytes(width, height))),
+      firstPictureMemory(std::make_unique<Platform::WarmHeapBlock>(
+          ScreenPictureBytes(width, height),
+          Platform::MemoryRegion{Render::SharedPixelBuffer(), ScreenPictureBytes(width, height)})),
       ownLoadScreen(std::make_unique<CoreLoadScreen>()),
       tankView(std::make_unique<ThreeD>())
 {

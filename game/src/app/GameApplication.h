@@ -53,9 +53,10 @@ public:
     static std::vector<std::string> StartScripts(int gameMode, bool screensaver);
 
 private:
-    // The storage of the first screen-sized picture (the first splash),
-    // faulted in while the window and the driver are set up; handed to the
-    // allocator just before the splash sequence reads its pictures.
+    // The memory of the first screen-sized picture (the first splash): its
+    // texture's storage and its part of the shared pixel buffer, faulted in
+    // while the window and the driver are set up; the storage is handed to
+    // the allocator just before the splash sequence reads its pictures.
     std::unique_ptr<Platform::WarmHeapBlock> firstPictureMemory;
     std::unique_ptr<CoreLoadScreen> ownLoadScreen;
     std::unique_ptr<ThreeD> tankView;
