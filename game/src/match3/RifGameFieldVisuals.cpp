@@ -15,12 +15,17 @@ namespace {
 // chip as a large board holds at once, and those its cleared chips still show.
 constexpr std::size_t kKeptBoardAnimationCopies = 160;
 
+Render::AnimationCopies& BoardAnimationCopies()
+{
+    static Render::AnimationCopies copies(kKeptBoardAnimationCopies);
+    return copies;
+}
+
 // A copy of the declared animation of the id; null when none is declared.
 std::shared_ptr<Render::Animation> FindBoardAnimation(const std::string& id)
 {
-    static Render::AnimationCopies copies(kKeptBoardAnimationCopies);
     const Render::Animation* prototype = Core::resourceManager.FindAnimation(id);
-    return prototype ? copies.Copy(*prototype) : nullptr;
+    return prototype ? BoardAnimationCopies().Copy(*prototype) : nullptr;
 }
 
 constexpr float kReplaceTime = 1.1f;
@@ -34,6 +39,10 @@ void RifGameFieldWidget::LoadFieldPictures()
     LoadLockPictures(root);
     if (!CellContent::findAnimation)
         CellContent::findAnimation = FindBoardAnimation;
+    // The last level's copies stay with the pieces that hold them; kept ones
+    // would keep their prototypes' memory, which a level with other chips
+    // never asks for again.
+    BoardAnimationCopies().Clear();
     std::string missing;
     border = std::make_shared<FieldBorder>(FindBoardTexture("#Match3Border", &missing));
     const char* cellIds[] = {"blue", "silver", "golden"};

@@ -340,4 +340,8 @@ TEST_F(AnimationTest, AKeptCopyNobodyHoldsBecomesAFreshCopyOfItsPrototype)
     EXPECT_FALSE(third->mirrored);
     EXPECT_EQ(third->sheet, prototype->sheet);
     EXPECT_NE(copies.Copy(*prototype).get(), second.get()) << "beyond the most kept, a copy is not kept";
+
+    // Cleared, a kept copy is its holder's alone.
+    copies.Clear();
+    EXPECT_EQ(third.use_count(), 1);
 }
