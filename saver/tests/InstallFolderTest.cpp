@@ -32,8 +32,6 @@ protected:
     Platform::Registry registry{dir.File("registry.xml")};
 };
 
-}  // namespace
-
 TEST_F(InstallFolderTest, TheValueLosesOneTrailingSlashWhateverItsType)
 {
     const struct {
@@ -87,3 +85,5 @@ TEST_F(InstallFolderTest, ARegistryThatCannotBeReadGivesNoFolder)
     EXPECT_EQ(FindInstallFolder(registry, "/tmp/X/saver.scr"), "");
     EXPECT_EQ(TestSupport::ReadWholeFile(dir.File("registry.xml")), "<Registry><Key");
 }
+
+}  // namespace

@@ -51,8 +51,6 @@ protected:
     Platform::Registry registry{dir.File("config/Tolmane/registry.xml")};
 };
 
-}  // namespace
-
 TEST_F(LauncherTest, ConfigureShowsItsTextAndCaptionAndEndsWithZero)
 {
     for (const char* configure : {"/c", "-C:1234"}) {
@@ -120,3 +118,5 @@ TEST_F(LauncherTest, RequestsThatAreNotRunStartNothing)
         EXPECT_FALSE(std::filesystem::exists(dir.File("Q/started.txt"))) << arguments[0];
     }
 }
+
+}  // namespace

@@ -122,8 +122,6 @@ protected:
     Display* display = nullptr;
 };
 
-}  // namespace
-
 TEST_F(PreviewTest, ThePictureCoversTheHostUntilTheHostGoes)
 {
     const Window host = MakeHost();
@@ -162,3 +160,5 @@ TEST_F(PreviewTest, ALostDisplayEndsThePreviewWithZero)
     ::kill(xvfb->Server().Pid(), SIGTERM);
     EXPECT_EQ(launcher->WaitForExit(20000), 0) << TestSupport::ReadWholeFile(dir.File("launcher.txt"));
 }
+
+}  // namespace

@@ -34,6 +34,8 @@ public:
     void SetVertexColor(int column, int row, std::uint32_t argb);
     void SetVertexUV(int column, int row, float u, float v);
     void SetColor(std::uint32_t argb);
+    // The grid's own draw; the buffer's Draw(count) stays reachable.
+    using VertexBufferIndexed::Draw;
     void Draw();
     // A 2 x 2 dot at every vertex, untextured.
     void DrawVertexDots();

@@ -51,8 +51,6 @@ protected:
     void TearDown() override { AudioDeviceOpenAL::Close(); }
 };
 
-}  // namespace
-
 TEST(AudioDeviceErrors, CodesHaveTheirNames)
 {
     struct Case {
@@ -174,3 +172,5 @@ TEST_F(AudioDevice, CloseWaitsForTheLastVoice)
     EXPECT_NE(alcGetCurrentContext(), nullptr) << "the voice made after reopening keeps the device open";
     voice.reset();
 }
+
+}  // namespace

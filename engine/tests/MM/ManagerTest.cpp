@@ -99,8 +99,6 @@ protected:
     MM::Manager sounds;
 };
 
-}  // namespace
-
 TEST_F(SoundManager, PlayingSortsNewDescriptionsAndTellsIdsApartByCase)
 {
     Add("b", "short.ogg", kCache);
@@ -517,3 +515,5 @@ TEST_F(SoundManager, TheFirstSoundOpensAHeldDeviceAndPlays)
     EXPECT_TRUE(sounds.IsSamplePlaying(handle));
     EXPECT_THAT(log.Text(), Not(HasSubstr("ERROR")));
 }
+
+}  // namespace

@@ -105,8 +105,6 @@ protected:
     TestSupport::TempDir dir;
 };
 
-}  // namespace
-
 TEST_F(OggDecoderTest, StereoFileComesInBlocksOfAtMostOneSecondThenFinishes)
 {
     std::string file = Write("tone.ogg", SoundTest::Tone(1.5));
@@ -278,3 +276,5 @@ TEST(OggDecoderMovie, TheSoundOfAMovieDecodesToItsEnd)
     EXPECT_TRUE(video->HasVideo()) << "the sample movie still holds a video";
     EXPECT_TRUE(video->HasAudio());
 }
+
+}  // namespace

@@ -24,8 +24,6 @@ protected:
     IniFile ini{file};
 };
 
-}  // namespace
-
 TEST_F(IniFileTest, MissingEntriesGiveTheDefault)
 {
     EXPECT_EQ(ini.ReadString("boot", "SCRNSAVE.EXE", "none"), "none");
@@ -117,3 +115,5 @@ TEST_F(IniFileTest, ConcurrentWritersLoseNoEntry)
             kept += ini.ReadString("s", "w" + std::to_string(w) + "_" + std::to_string(i), "") == std::to_string(i);
     EXPECT_EQ(kept, kWriters * kKeys);
 }
+
+}  // namespace

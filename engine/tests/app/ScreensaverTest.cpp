@@ -60,8 +60,6 @@ std::size_t Count(const std::string& text, const std::string& piece)
     return count;
 }
 
-}  // namespace
-
 TEST_F(ScreensaverTest, InstallThenIsInstalledThenUninstall)
 {
     SetInstallPath("REG_SZ", installFolder);
@@ -151,3 +149,5 @@ TEST_F(ScreensaverTest, NoScreensaverFileMeansNothingIsInstalled)
     EXPECT_FALSE(Core::IsScreensaverInstalled());
     EXPECT_FALSE(std::filesystem::exists(dir.File("config/Tolmane/system.ini")));
 }
+
+}  // namespace

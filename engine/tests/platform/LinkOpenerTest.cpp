@@ -39,8 +39,6 @@ protected:
     std::string errors;
 };
 
-}  // namespace
-
 TEST_F(LinkOpenerTest, AnHttpsLinkReachesTheOpenerOnceAsOneArgument)
 {
     const std::string link = "https://example.invalid/games/reef?from=menu&x='1';$(id)";
@@ -57,7 +55,7 @@ TEST_F(LinkOpenerTest, WhatIsNotAPlainWebAddressIsRefusedAndLogged)
 {
     const char* const refused[] = {"file:///etc/passwd", "javascript:x", "http://a b", "https://a\nb",
                                    "http://a\tb", "https://", "ftp://example.invalid/", "", "-http://x",
-                                   "https://a\x7f" "b"};
+                                   ("https://a\x7f" "b")};
     for (const char* link : refused) {
         errors.clear();
         EXPECT_FALSE(Platform::IsOpenableLink(link)) << link;
@@ -76,3 +74,5 @@ TEST_F(LinkOpenerTest, WithoutAnOpenerOnPathTheLinkIsLoggedNotOpened)
     EXPECT_FALSE(Platform::OpenLink("http://example.invalid/"));
     EXPECT_NE(errors.find("xdg-open"), std::string::npos) << errors;
 }
+
+}  // namespace

@@ -42,8 +42,6 @@ protected:
     std::string errors;
 };
 
-}  // namespace
-
 TEST_F(ProcessTest, RunsInTheFolderWithTheArgumentsAsTheyAreAndGivesTheExitCode)
 {
     const std::vector<std::string> arguments{"-screensaver", "two words", "$(touch hacked); rm -rf *", "", "\"q\""};
@@ -110,3 +108,5 @@ TEST_F(ProcessTest, WithoutWaitingItReturnsAtOnceAndLeavesNoZombie)
     EXPECT_TRUE(TestSupport::WaitUntil([&] { return std::filesystem::exists(dir.File("done")); }, 10000));
     EXPECT_TRUE(TestSupport::WaitUntil([] { return TestSupport::ChildrenOf(::getpid()).empty(); }, 10000));
 }
+
+}  // namespace

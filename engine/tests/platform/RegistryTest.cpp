@@ -56,8 +56,6 @@ ino_t InodeOf(const std::string& file)
     return info.st_ino;
 }
 
-}  // namespace
-
 TEST_F(RegistryTest, MissingFileHasNoValues)
 {
     EXPECT_FALSE(registry.QueryValue("Software\\Tolmane\\Quillar 3", "InstallPath"));
@@ -204,3 +202,5 @@ TEST(WriteFileAtomically, FailureLeavesTheOldFile)
     EXPECT_TRUE(Platform::WriteFileAtomically(dir.File("new/sub/file.txt"), "made"));
     EXPECT_EQ(ReadWholeFile(dir.File("new/sub/file.txt")), "made");
 }
+
+}  // namespace

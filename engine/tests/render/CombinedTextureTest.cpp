@@ -36,8 +36,6 @@ void WritePictures(const TestSupport::TempDir& dir)
 
 class CombinedTextureReadBack : public RenderTest::DeviceTest {};
 
-}  // namespace
-
 TEST(CombinedTexture, BindsColourToStageZeroAndAlphaToStageOneWhateverIsAsked)
 {
     RecordingDevice device;
@@ -118,3 +116,5 @@ TEST_F(CombinedTextureReadBack, WithoutItsAlphaPictureTheColourDrawsAlone)
     EXPECT_TRUE(RenderTest::ColourNear(Pixel(10, 50), 0xFFFF00, 2)) << "opaque everywhere";
     texture.Release();
 }
+
+}  // namespace

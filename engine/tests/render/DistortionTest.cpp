@@ -17,8 +17,6 @@ protected:
     Render::RenderDeviceInterface* previous;
 };
 
-}  // namespace
-
 TEST_F(DistortionTest, AThreeByTwoGridHasTwoCellsOfTwoTriangles)
 {
     Distortion grid(3, 2, false);
@@ -88,3 +86,5 @@ TEST_F(DistortionTest, ADynamicGridUploadsItsVerticesBeforeEveryFullAlphaDraw)
     EXPECT_EQ(device.Count("UpdateVertexBuffer"), 3) << "two forced uploads and one for the changed layout";
     EXPECT_EQ(device.Count("DrawIndexedVertexBuffer"), 2);
 }
+
+}  // namespace

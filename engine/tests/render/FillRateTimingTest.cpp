@@ -9,8 +9,6 @@ namespace {
 
 class FillRateTiming : public RenderTest::DeviceTest {};
 
-}  // namespace
-
 TEST_F(FillRateTiming, RunsTimeTheirRectanglesAndLeaveTheScreenAlone)
 {
     Core::SeedRand(7);
@@ -28,3 +26,5 @@ TEST_F(FillRateTiming, RunsTimeTheirRectanglesAndLeaveTheScreenAlone)
     EXPECT_EQ(test.RunAverage(10, 0), 0.0f);
     EXPECT_TRUE(RenderTest::ColourNear(Pixel(10, 10), 0x005000, 2)) << "the rectangles went to the target";
 }
+
+}  // namespace

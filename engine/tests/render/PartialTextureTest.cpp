@@ -30,8 +30,6 @@ protected:
     Render::PartialTexture piece{&atlas, 10, 5, 60, 40, 20, 10, 100, 80, 0, 0};
 };
 
-}  // namespace
-
 TEST_F(PartialTextureTest, DrawingATrimmedFrameDrawsOnlyTheStoredRectangle)
 {
     piece.Draw(IPoint(0, 0));
@@ -110,3 +108,5 @@ TEST_F(PartialTextureTest, AnAtlasLoadedAtHalfTheDescribedSizeHalvesThePiece)
     EXPECT_EQ(scaled.height, 40) << "no described height: the vertical numbers stay";
     EXPECT_TRUE(scaled.IsUVScaled());
 }
+
+}  // namespace

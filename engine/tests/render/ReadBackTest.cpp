@@ -49,8 +49,6 @@ std::vector<uint8_t> SourcePixels()
 
 class TextureReadBack : public RenderTest::DeviceTest {};
 
-}  // namespace
-
 TEST_F(TextureReadBack, TurnedTintedFadedTextureMatchesTheReviewedPicture)
 {
     // The result is kept beside the test binary for review when it differs.
@@ -86,3 +84,5 @@ TEST_F(TextureReadBack, TurnedTintedFadedTextureMatchesTheReviewedPicture)
     ASSERT_GE(worst, 0) << "no reviewed picture of that size; what was drawn is kept as ReadBack.actual.png";
     EXPECT_LE(worst, kTolerance) << "largest channel difference; what was drawn is kept as ReadBack.actual.png";
 }
+
+}  // namespace

@@ -95,8 +95,6 @@ protected:
     int files = 0;
 };
 
-}  // namespace
-
 TEST_F(ShaderPrograms, LoadingLogsEachStageAndTheCompiledTableReplacesTheDescription)
 {
     LogCapture log;
@@ -339,8 +337,6 @@ TEST_F(ShaderPrograms, TheSampleTankItemProgramsCompile)
     }
 }
 
-namespace {
-
 // Passes the vertex colour on, with the first float of "fogAmount" as its fog
 // factor: that constant feeds nothing else.
 const char* const kFoggedColourVertex = R"(in vec3 aPosition;
@@ -381,8 +377,6 @@ void SetFogColour(Render::RenderDeviceInterface& device, Color colour)
     device.SetFog(0.0f, 1.0f, 0.0f, 0, 1, colour);
     device.SetFog(0.0f, 1.0f, 0.0f, 0, 0, colour);
 }
-
-}  // namespace
 
 // A constant counts when it feeds anything the stage's pixel side reads: the
 // fog factor for the fixed pixel stages, its own output for the program's
@@ -498,3 +492,5 @@ TEST_F(ShaderPrograms, TheSampleSpriteFogProgramFogsByItsFogBorder)
     EXPECT_TRUE(RenderTest::ColourNear(Pixel(232, 32), 0xC89664, 1)) << "beyond the far border";
     texture->Release();
 }
+
+}  // namespace

@@ -41,8 +41,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(TextureMatrix, AFlippedAndAShiftedTextureDrawMirroredAndMoved)
 {
     auto texture = Quarters();
@@ -99,3 +97,5 @@ TEST_F(TextureMatrix, TheStageUsesItsMatrixOnlyWhileItIsNotTheIdentity)
     EXPECT_EQ(flags(), Render::Gl::TextureTransform::Count4 | Render::Gl::TextureTransform::Projected);
     texture->Release();
 }
+
+}  // namespace

@@ -48,8 +48,6 @@ protected:
     RecordingDevice device;
 };
 
-}  // namespace
-
 TEST_F(TextureResourceTest, PowerOfTwoSurfaceScalesTheTextureCoordinates)
 {
     device.powerOfTwo = true;
@@ -312,3 +310,5 @@ TEST_F(TextureResourceTest, ApplicationReadsAndWritesTheTextureInformationList)
     }
     EXPECT_NE(TestSupport::ReadWholeFile(dir.File("GfxFileInfo.xml")).find("b.png"), std::string::npos);
 }
+
+}  // namespace

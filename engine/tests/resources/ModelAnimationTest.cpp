@@ -85,8 +85,6 @@ float JointY(const Render::ModelAnimation& animation)
     return animation.GetModel()->FindNodeByName("joint")->GetCombinedTransform().GetTranslation().y;
 }
 
-}  // namespace
-
 TEST_F(ModelAnimations, TheBinaryFormBesideTheXmlIsTheOneRead)
 {
     TestSupport::WriteWholeFile(dir.File("model.xml"), Named("fromXml"));
@@ -152,8 +150,6 @@ TEST_F(ModelAnimations, DrawingTurnsDepthTestingOnOnlyForTheModelAndMirrorsV)
     EXPECT_EQ(device.Count("DrawIndexedMeshBuffer"), 2) << "the nested mesh node is drawn once";
 }
 
-namespace {
-
 // The sections of data/Resources.xml that hold the fish: its textures, the
 // shader programs (only with gpu) and the model animations, read in the data
 // folder as the game does.
@@ -216,8 +212,6 @@ protected:
     std::shared_ptr<SceneGraph::Mesh> mesh;
 };
 
-}  // namespace
-
 TEST_F(SampleFish, SkinningOnTheGraphicsCardAndOnTheProcessorDrawTheSamePicture)
 {
     // Channels may differ by rounding at the edges of triangles; at most 0.2%
@@ -259,3 +253,5 @@ TEST_F(SampleFish, SkinningOnTheGraphicsCardAndOnTheProcessorDrawTheSamePicture)
     EXPECT_GE(reviewed, 0) << "the reviewed picture is missing";
     EXPECT_LE(reviewed, 8);
 }
+
+}  // namespace

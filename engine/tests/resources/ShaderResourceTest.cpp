@@ -32,8 +32,6 @@ protected:
     TestSupport::TempDir dir;
 };
 
-}  // namespace
-
 TEST_F(ShaderResources, ASampleProgramFromAShadersSectionDrawsWithItsConstantsSetByName)
 {
     Load(R"(<Resources><Shaders group="Lab">
@@ -98,3 +96,5 @@ TEST_F(ShaderResources, AProgramThatDoesNotLoadIsNotDeclared)
     ASSERT_NE(pick, nullptr);
     EXPECT_NE(pick->vertexShader, nullptr) << "\"Common\" goes up at once; the first declaration of an id stays";
 }
+
+}  // namespace

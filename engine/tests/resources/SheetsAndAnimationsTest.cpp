@@ -37,8 +37,6 @@ protected:
     LogCapture log;
 };
 
-}  // namespace
-
 TEST_F(SheetsAndAnimations, TexturesHeldByASheetOfTheirGroupArePiecesOfIt)
 {
     std::string frames = WriteFrames("tank.xml", {"gfx/fish.png", "gfx/coin.png"});
@@ -148,3 +146,5 @@ TEST(SheetsAndAnimationsEngineFactory, AStreamingAnimationWhoseIndexIsDamagedIsN
     EXPECT_THAT(log.Text(), HasSubstr("Streaming animation bad not declared"));
     manager.UploadResource("bad");  // declares nothing, so nothing to upload
 }
+
+}  // namespace

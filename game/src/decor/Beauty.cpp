@@ -169,7 +169,7 @@ bool Beauty::ContainsPoint(const IPoint& point)
     return BaseOpaqueAt(IPoint(border.leftX + point.x, border.bottomY + point.y));
 }
 
-bool Beauty::IsInsideBorder(const IPoint& point) const
+bool Beauty::IsInsideBorder(const IPoint& point)
 {
     return point.x >= 0 && float(point.x) < GetWidth() && point.y >= 0 && float(point.y) < GetHeight();
 }

@@ -89,7 +89,7 @@ public:
     bool CanRunAnimation() override { return true; }
     // The base picture, unless "EVENT_NONE" is current.
     virtual void DrawBaseTexture();
-    virtual bool IsInsideBorder(const IPoint& point) const;
+    bool IsInsideBorder(const IPoint& point) override;
 
     // FlatDecoration: the pieces drawn flat; GetId is the decoration's name.
     float GetWidth() const override;

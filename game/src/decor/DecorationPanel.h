@@ -39,6 +39,7 @@ public:
     // "minusButton", "rotateButton", "sellButton" with "x", "y" and
     // "textureIdBase"), the decoration's unique id and its saved look.
     void Load(const rapidxml::xml_node<char>* element, int uniqueId, float sizeMultiplier, bool mirrored);
+    using Panel::Load;
 
     void DrawContent(const IPoint& offset, float factor) override;
     // Points are screen pixels; the buttons see them relative to the anchor.

@@ -4,7 +4,7 @@
 
 namespace {
 
-const char* const kNormalMoveTrack = "plavnik_normal_move";
+constexpr const char* kNormalMoveTrack = "plavnik_normal_move";
 
 constexpr FishMoveController::StateTrack kFinTracks[] = {
     {Fins::PARALLEL_TO_THE_BODY, "plavnik_crowded"},

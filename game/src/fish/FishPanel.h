@@ -43,6 +43,7 @@ public:
     // A delay above 0 waits first (a waiting panel only takes the new
     // delay); 0 or less fades in now, a disappearing panel turning round.
     virtual void Show(float delay);
+    using VisualObject::Show;
     // Kept by the balloons (the script's SetShiftBaloon).
     virtual void SetShift(float) {}
 

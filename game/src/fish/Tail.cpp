@@ -6,7 +6,7 @@
 
 namespace {
 
-const char* const kNormalMoveTrack = "normal_move";
+constexpr const char* kNormalMoveTrack = "normal_move";
 
 constexpr FishMoveController::StateTrack kTailTracks[] = {
     {Tail::NORMAL_MOVE, kNormalMoveTrack},

@@ -18,8 +18,10 @@ public:
     bool Update(float dt) override;
     bool IsRunning() const override { return !IsFinished(); }
     bool IsFinished() const { return time < 0.0f; }
-    // Over the cell rectangle (screen pixels).
+    // Over the cell rectangle (screen pixels); Draw(position) stays the
+    // piece effect's, which draws nothing.
     void Draw(const IRect& cell) const;
+    using PieceEffect::Draw;
 
     // "Match3GroundCleftsNode" and "Match3GroundCleft1a" .. "Match3GroundCleft6a".
     static void LoadTextures();

@@ -314,7 +314,10 @@ void TankWidget::AdvancePendingStates(float dt)
 // show nothing else live have disappeared.
 void TankWidget::RetireLeftStates()
 {
-    for (auto& [name, info] : widgetStates) {
+    for (auto& entry : widgetStates) {
+        // A plain reference, not a structured binding: the lambda below captures it.
+        const std::string& name = entry.first;
+        auto& info = entry.second;
         if (!info.active || name == "WithoutPanels" || name == currentWidgetState)
             continue;
         bool showing = false;

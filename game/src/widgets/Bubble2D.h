@@ -9,7 +9,7 @@
 // it accelerates upwards, sways sideways when asked and is pushed away and
 // dented by RepelFrom. It never finishes by itself: the owner drops it once
 // it has risen past the owner's line (GetBottomPos).
-class Bubble2D : public Bubble {
+class Bubble2D final : public Bubble {
 public:
     // The construction record.
     struct Record {

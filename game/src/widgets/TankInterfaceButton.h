@@ -100,5 +100,4 @@ private:
     Render::Texture* lightTexture;
     float lightAlpha = 0.0f;
     SplinePath<float> lightCurve;
-    bool blinkRequested = false;  // "BlinkStore" arrived since the last update
 };

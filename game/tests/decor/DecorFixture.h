@@ -27,11 +27,14 @@
 //   "DecorPlant" 40 x 80, opaque.
 class DecorTest : public GameScriptTest {
 protected:
+    // Before the members of a test's fixture are made: a decoration made as
+    // a member finds its pictures declared, whatever ran before it.
+    DecorTest() { DeclarePictures(); }
+
     void SetUp() override
     {
         GameScriptTest::SetUp();
         Core::RegisterEngineBindings(L);
-        DeclarePictures();
         const char* source = std::getenv("QUILLAR_SOURCE_DIR");
         Core::EffectLibrary::LoadEffects(std::string(source ? source : ".") + "/data/effects/Bubbles.xml", "Common");
         Core::SeedRand(7);

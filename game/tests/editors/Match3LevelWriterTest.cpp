@@ -45,8 +45,6 @@ std::string ReviewedFile(const std::string& name)
     return TestSupport::ReadWholeFile(std::string(source ? source : ".") + "/game/tests/editors/" + name);
 }
 
-}  // namespace
-
 // Two cells: a golden chip of colour 0 with a born point and a lock, and a
 // random chip over an artefact ground that is not reshuffled. The header
 // keeps a new editor's coin times (-1).
@@ -143,3 +141,5 @@ TEST_F(LevelWriter, AnEmptyBoardHasALevelWithoutLines)
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->FirstChild(), nullptr);
 }
+
+}  // namespace

@@ -82,8 +82,6 @@ Lit LitPixels(const std::vector<std::uint32_t>& picture)
     return lit;
 }
 
-}  // namespace
-
 class FieldEffectsReadBackTest : public BombFieldTest {
 protected:
     FieldEffectsReadBackTest()
@@ -160,3 +158,5 @@ TEST_F(FieldEffectsReadBackTest, ABlastShowsAroundItsCellAndBigBombsDropTheirDeb
     // The nuke's debris alone, its blast effects gone.
     EXPECT_GT(LitPixels(Frames(10)).count, 50) << "the falling debris is drawn";
 }
+
+}  // namespace

@@ -35,8 +35,6 @@ Message WithString(const std::string& name, const std::string& variable, const s
     return message;
 }
 
-}  // namespace
-
 class FieldMessagesTest : public BombFieldTest {
 protected:
     FieldMessagesTest()
@@ -292,3 +290,5 @@ TEST_F(FieldMessagesTest, DeveloperKeysActOnlyInDeveloperMode)
     EXPECT_EQ(field->levelId, "st002") << "reloaded";
     EXPECT_EQ(field->fieldWidth, 3);
 }
+
+}  // namespace

@@ -31,8 +31,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(FlareWaveTest, OnAnEightByEightBoardTheWaveReachesTheCornerOnDiagonalFourteenAndEndsAfterSixteen)
 {
     auto field = Board8();
@@ -107,3 +105,5 @@ TEST_F(FlareWaveTest, FindBonusChipGivesTheCentreOfTheLeftmostThenTopmostResting
         EXPECT_FALSE(field->FindBonusChip(name, point)) << name;
     EXPECT_EQ(XY(point), XY(Centre(*field, 0, 0)));
 }
+
+}  // namespace

@@ -102,8 +102,6 @@ protected:
     RecordingDeviceScope scope;
 };
 
-}  // namespace
-
 TEST_F(HintDrawingTest, APairDrawsTheSameArrowsInEitherOrder)
 {
     const std::pair<IPoint, IPoint> pairs[] = {{IPoint(1, 2), IPoint(2, 2)}, {IPoint(3, 1), IPoint(3, 2)}};
@@ -250,3 +248,5 @@ TEST_F(HintDrawingTest, ThePanelIsANineSliceFrameAroundItsTextAndTheArrowHasShad
     EXPECT_EQ(scope.device.Count("Rotate"), 0);
     EXPECT_EQ(scope.device.Count("SetBlendMode"), 0);
 }
+
+}  // namespace

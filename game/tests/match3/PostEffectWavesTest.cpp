@@ -74,8 +74,9 @@ TEST_F(PostEffectWavesTest, AWaveRisesHoldsAndFadesWithItsRadiusGrowing)
         for (float step : c.steps)
             wave.UpdateWave(step);
         EXPECT_NEAR(wave.strength, c.strength, 1e-6f) << c.what;
-        if (c.radius >= 0.0f)
+        if (c.radius >= 0.0f) {
             EXPECT_NEAR(wave.radius, c.radius, 1e-4f) << c.what;
+        }
     }
 }
 
@@ -187,8 +188,6 @@ TEST_F(PostEffectWavesTest, TheDistortionPassPaintsTheMapAndSwapsTheFirstTwoTarg
     EXPECT_EQ(Count("BeginRenderToTarget"), 2) << "a missing shader skips its pass";
 }
 
-}  // namespace
-
 TEST_F(PostEffectWavesTest, TheLayersInitMakesTheTargetsAndItsDeinitFreesThem)
 {
     auto field = Field();
@@ -205,3 +204,5 @@ TEST_F(PostEffectWavesTest, TheLayersInitMakesTheTargetsAndItsDeinitFreesThem)
     plain->AcceptMessage(Message("Layer", "Init"));
     EXPECT_EQ(Count("CreateRenderTarget"), 0);
 }
+
+}  // namespace

@@ -70,8 +70,6 @@ protected:
     static void Save(RifGameFieldWidget& field) { field.AcceptMessage(Message("SaveCurrentLevel")); }
 };
 
-}  // namespace
-
 TEST_F(SavedFieldTest, SavingBeforeTheFirstMoveWritesNothingAndTheLevelStartsAfresh)
 {
     auto field = StartWithPanels();
@@ -242,3 +240,5 @@ TEST_F(SavedFieldTest, TheRecordSurvivesARoundTripThroughThePlayerFile)
     EXPECT_EQ(restoredField->treasuresLeft, 1);
     EXPECT_EQ(restoredField->cells[3][2].locks, 1);
 }
+
+}  // namespace

@@ -78,8 +78,6 @@ protected:
 
 using Pendings = std::vector<std::pair<std::string, float>>;
 
-}  // namespace
-
 TEST_F(TutorialHintsTest, TheFirstOfTwoRequestsInAFrameShowsAndPausesTheSecondComesBackAfterTheHintPause)
 {
     auto field = Ready();
@@ -350,3 +348,5 @@ TEST_F(TutorialHintsTest, AtTheTimeOutAHintStillComingInGoesOutTheSameWay)
     atRest->HideAppearingTutorial();
     EXPECT_TRUE(atRest->tutorial.IsShowing());
 }
+
+}  // namespace

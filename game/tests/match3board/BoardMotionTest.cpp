@@ -17,8 +17,6 @@ protected:
     float gravity;
 };
 
-}  // namespace
-
 // The board's own motion (used without the field's Transporters) falls
 // towards smaller y: the field's y grows upwards.
 TEST_F(BoardMotionTest, TheLandingHopRisesFirstAndAFallEndsExactlyOnItsCell)
@@ -63,3 +61,5 @@ TEST_F(BoardMotionTest, AStayGlidesItsScaleOverItsDurationAfterItsDelay)
     EXPECT_TRUE(motion->Update(0.3f));
     EXPECT_FLOAT_EQ(motion->GetScale(), 1.0f);
 }
+
+}  // namespace

@@ -65,8 +65,6 @@ protected:
 
 const std::string kRequired = R"(exists="true" isBornPoint="false" locks="0" paints="0" )";
 
-}  // namespace
-
 TEST_F(LevelReader, SizeComesFromTheFirstLineAndTheLinesRead)
 {
     (*cells)[6][5].color = 7;
@@ -215,3 +213,5 @@ TEST_F(LevelReader, LoadLevelReadsTheFileOfItsLevelIdAndRefusesPaths)
     for (const char* unsafe : {"a\\b", "a/b", "../x", "a\nb", "a\tb", "\x7f"})
         EXPECT_FALSE(IsSafeLevelId(unsafe)) << unsafe;
 }
+
+}  // namespace

@@ -160,7 +160,7 @@ TEST_F(CupWidgetTest, TheHidePathRunsFromTheBigCupToTheThumbnail)
 
 TEST_F(CupWidgetTest, ShortHidingKeysGiveTheStraightPath)
 {
-    for (const std::string keys : {std::string("<hideSplineCup><key x='10' y='20'/></hideSplineCup>"), std::string()}) {
+    for (const std::string& keys : {std::string("<hideSplineCup><key x='10' y='20'/></hideSplineCup>"), std::string()}) {
         CupWidget& cupWidget = Make(keys);
         cupWidget.AcceptMessage(Start(2, FPoint(100.0f, 700.0f)));
         for (float t : {0.0f, 0.4f, 1.0f}) {

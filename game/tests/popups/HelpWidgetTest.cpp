@@ -22,8 +22,6 @@ protected:
 
 const Message kF1("KeyPress", "-112");
 
-}  // namespace
-
 TEST_F(HelpWidgetTest, F1ClosesItOnlyOnceItHasBeenActivated)
 {
     auto help = MakeHelp();
@@ -70,3 +68,5 @@ TEST_F(HelpWidgetTest, ItCoversTheWholeScreenInTheDrawingColourActiveOrNot)
     EXPECT_EQ(Pixel(900, 100), 0xFFFFFFu) << "the whole screen in the current colour";
     EXPECT_EQ(Pixel(1, 1), 0xFFFFFFu);
 }
+
+}  // namespace

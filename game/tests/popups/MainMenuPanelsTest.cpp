@@ -105,8 +105,6 @@ protected:
     bool savedExtras = false;
 };
 
-}  // namespace
-
 TEST_F(MainMenuPanelsTest, TheSettingsChooseBetweenExtrasAndScreensaverAndHideTheMoreGamesPanels)
 {
     struct Case {
@@ -256,3 +254,5 @@ TEST_F(MainMenuPanelsTest, TheButtonFramePlaysItsSoundWhenItStartsToMoveAndTakes
     frame.AcceptMessage(Message("Set_STATE_APPEARANCE"));
     EXPECT_EQ(frame.played, (std::vector<std::string>{"PanelMove", "PanelMove"}));
 }
+
+}  // namespace

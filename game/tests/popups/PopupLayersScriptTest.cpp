@@ -70,8 +70,6 @@ protected:
     PopupGroupWidget* group = nullptr;
 };
 
-}  // namespace
-
 TEST_F(PopupLayersScriptTest, ALayerTakenAwayUnansweredOpensOnItsNextRequest)
 {
     ASSERT_EQ(Request(), "");
@@ -100,3 +98,5 @@ TEST_F(PopupLayersScriptTest, TheAnswerTakesTheLayerAwayAndAButtonReachesTheWidg
     ASSERT_EQ(Close("Ask"), "");
     EXPECT_FALSE(Core::screen.IsLayerOnScreen("PopupGroupLayer"));
 }
+
+}  // namespace

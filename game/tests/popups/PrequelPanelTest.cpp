@@ -39,8 +39,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(PrequelPanelTest, TheFirstTransitionStartsAfterFiveSecondsAndSwapsHalfWay)
 {
     Core::SeedRand(7);
@@ -151,3 +149,5 @@ TEST_F(PrequelPanelTest, AClickOpensTheShownGamesLinkAndNotesIt)
     EXPECT_TRUE(TestSupport::WaitUntil([] { return TestSupport::ChildrenOf(::getpid()).empty(); }, 5000));
     ResetGameState();
 }
+
+}  // namespace

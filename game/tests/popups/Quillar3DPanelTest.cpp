@@ -120,8 +120,6 @@ std::vector<int> QuadAlphas(const std::vector<std::string>& calls)
     return alphas;
 }
 
-}  // namespace
-
 TEST_F(Quillar3DPanelTest, OnlyANamedPlayerStartsTheLogoAndOnlyAStartedLogoDraws)
 {
     struct Case {
@@ -437,8 +435,6 @@ TEST_F(Quillar3DPanelTest, InTheHiddenObjectModeTheTankLogoSplashSqueezesTheFirs
     EXPECT_EQ(Letter(*panel, 0).GetState(), LogoLetter::kResting);
 }
 
-namespace {
-
 class Quillar3DReadBackTest : public RenderTest::DeviceTest {
 protected:
     void SetUp() override
@@ -455,8 +451,6 @@ protected:
         RenderTest::DeviceTest::TearDown();
     }
 };
-
-}  // namespace
 
 // A letter's base, red over blue, comes out upright in the water strip where
 // the letter stands; with multitexturing the grey water dims it.
@@ -489,3 +483,5 @@ TEST_F(Quillar3DReadBackTest, TheWaterStripShowsTheLetterBasesUprightInPlace)
         EXPECT_TRUE(RenderTest::ColourNear(Pixel(150, 505), 0x000000, 24)) << c.multitexturing;
     }
 }
+
+}  // namespace

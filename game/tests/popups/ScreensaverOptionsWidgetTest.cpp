@@ -164,8 +164,9 @@ TEST_F(ScreensaverOptionsTest, OkStoresTheChoiceThenInstallsOrRemovesAfterTheOpt
         Core::UninstallScreensaver();
         if (c.installedBefore || c.installable)
             MakeInstallable();
-        if (c.installedBefore)
+        if (c.installedBefore) {
             ASSERT_TRUE(Core::InstallScreensaver());
+        }
         if (!c.installable)
             std::filesystem::remove(dir.File("game/Quillar 3 Screensaver.scr"));
         popup->AcceptMessage(Message("PopupGroupLayer", "SetInactive"));

@@ -224,8 +224,9 @@ TEST_F(ISpyStatisticsTest, EachRowAndTheTotalPlayTheirSampleOnceAndTheClickTextW
     for (int frame = 0; frame < 100; ++frame) {
         statistics.Update(0.1f);
         statistics.Draw();
-        if (statistics.GetProgress() <= statistics.GetTotalShownProgress())
+        if (statistics.GetProgress() <= statistics.GetTotalShownProgress()) {
             EXPECT_EQ(statistics.GetClickTime(), 0.0f);
+        }
     }
     EXPECT_GT(statistics.GetClickTime(), 0.0f);
     EXPECT_EQ(Played("ispy_line_appear"), 4);

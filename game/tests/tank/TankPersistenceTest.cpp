@@ -113,8 +113,9 @@ TEST_F(TankPersistence, FishAndDecorationRecordsComeBackThroughThePlayerFile)
         EXPECT_EQ(after.mirrored, before.mirrored) << i;
         EXPECT_FLOAT_EQ(after.sizeMultiplier, before.sizeMultiplier) << i;
         EXPECT_EQ(after.pulchritude, before.pulchritude) << i;
-        if (!before.IsFish())
+        if (!before.IsFish()) {
             EXPECT_FLOAT_EQ(after.position.y, before.position.y) << i;
+        }
     }
     EXPECT_EQ(saved[2].name, "Castle");
 }

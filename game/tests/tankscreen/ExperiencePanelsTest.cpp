@@ -163,8 +163,9 @@ TEST_F(ExperiencePanelsTest, ExperienceAtTheNextRanksNeedRaisesTheRankAfterTheSt
     EXPECT_EQ(bar->GetLevelState(), ExperienceProgressPanel::kFollowing);
     bar->AcceptMessage(Message("OnPopRankUpLayer"));
     EXPECT_EQ(bar->GetRankUpPhase(), ExperienceProgressPanel::kReturning);
-    if (std::shared_ptr<Achievement> achievement = GetPlayerAchievement(23))
+    if (std::shared_ptr<Achievement> achievement = GetPlayerAchievement(23)) {
         EXPECT_EQ(achievement->GetProgress(), 2) << "the highest rank reached";
+    }
     Frames(*bar, 105);
     EXPECT_EQ(bar->GetRankUpPhase(), ExperienceProgressPanel::kIdle);
     EXPECT_EQ(bar->GetStarOffset().x, 0.0f);
@@ -266,8 +267,9 @@ TEST_F(ExperiencePanelsTest, RankTablesWithoutSpansNeitherLoopNorRaiseTheRank)
         SetPlayer(c.rank, c.experience);
         auto bar = MakeBar();
         Frames(*bar, 300);
-        if (c.expectedRank != kAnyRank)
+        if (c.expectedRank != kAnyRank) {
             EXPECT_EQ(Rank(), c.expectedRank) << c.ranks.size() << " ranks";
+        }
         EXPECT_GE(bar->GetExperienceFraction(), 0.0f);
         EXPECT_EQ(gameInfo.getScopedString("temp:ExpNeeded", "").find('-'), std::string::npos);
         screenPanels.clear();

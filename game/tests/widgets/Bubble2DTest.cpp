@@ -149,8 +149,6 @@ TEST(RandomChoice, WeightsDecideTheIndex)
     EXPECT_EQ(WeightedRandomIndex2(0.0f, 0.0f), 1);  // no share holds: the last index
 }
 
-}  // namespace
-
 // A bubble used before and reset is the bubble the record would construct:
 // the same random draws, place, motion and shape, now and as it moves on.
 TEST_F(Bubble2DTest, AResetBubbleIsTheBubbleItsRecordConstructs)
@@ -189,3 +187,5 @@ TEST_F(Bubble2DTest, AResetBubbleIsTheBubbleItsRecordConstructs)
         fresh.Update(1.0f / 60.0f);
     }
 }
+
+}  // namespace

@@ -56,8 +56,6 @@ protected:
     std::string startFolder = Core::GetCurrentDirectoryPath();
 };
 
-}  // namespace
-
 TEST_F(FilesTest, ResolveDiskPathNormalisesSeparatorsAndFixesLetterCaseLoggingOnce)
 {
     const std::string asked = dir.Path() + "\\data\\TEXTURES\\fish.PNG";
@@ -239,3 +237,5 @@ TEST_F(FilesTest, FindFilesOnDiskMatchesLikeTheSystemListingAndKeepsThePatternsF
     EXPECT_EQ(Core::FindFilesOnDisk(folder + "*", foldersOnly), (Names{folder + ".", folder + "..", folder + "sub.png"}));
     EXPECT_TRUE(Core::FindFilesOnDisk(dir.File("missing/*")).empty());
 }
+
+}  // namespace

@@ -26,8 +26,6 @@ protected:
     TempDir dir;
 };
 
-}  // namespace
-
 TEST_F(InputStreamTest, DiskFileReadsSizesAndRewinds)
 {
     WriteWholeFile(dir.File("data.bin"), "0123456789");
@@ -118,3 +116,5 @@ TEST_F(InputStreamTest, ClosedOrMissingStreamsReadNothing)
     EXPECT_TRUE(empty.IsOpen());  // an empty file gives no memory copy; the disk file is opened
     EXPECT_EQ(empty.GetSize(), 0);
 }
+
+}  // namespace

@@ -89,8 +89,6 @@ protected:
     std::string picture = PictureBytes();
 };
 
-}  // namespace
-
 TEST_F(PackTest, FolderEntriesAreSkippedAndNamesLowerCased)
 {
     MakeTar("base.tar", "Textures");
@@ -348,7 +346,6 @@ TEST_F(PackTest, EveryTarFormatIndexesFilesUnderTheirWholeNamesOrLogsThem)
     }
 }
 
-
 TEST_F(PackTest, FileLookupFindsPackEntriesBeforeTheDisk)
 {
     MakeTar("base.tar", "Textures");
@@ -389,3 +386,5 @@ TEST_F(PackTest, XmlDocumentsLoadFromThePacks)
         EXPECT_EQ(Xml::TiReadString(document.RootElement(), "name"), "main");
     });
 }
+
+}  // namespace

@@ -55,8 +55,6 @@ protected:
     std::string path = dir.File("sheet.zip");
 };
 
-}  // namespace
-
 TEST_F(ZipArchiveTest, MembersReadBackByteIdentical)
 {
     ZipArchive archive(path);
@@ -125,3 +123,5 @@ TEST_F(ZipArchiveTest, MembersOfOtherCompressionMethodsAreRefused)
               std::string::npos)
         << log.Text();
 }
+
+}  // namespace

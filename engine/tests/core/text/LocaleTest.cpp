@@ -18,8 +18,6 @@ protected:
     TestSupport::ScopedEnvironment environment;
 };
 
-}  // namespace
-
 TEST(LanguageFolderFor, PrimaryLanguageSelectsTheFolder)
 {
     const struct {
@@ -95,3 +93,5 @@ TEST(Locale, DefaultsAndAccessors)
     EXPECT_EQ(locale.GetCodePage(), 1251);
     EXPECT_TRUE(locale.IsWrapAnyCharacter());
 }
+
+}  // namespace

@@ -40,8 +40,6 @@ protected:
     int savedCodePage = Core::locale.GetCodePage();
 };
 
-}  // namespace
-
 TEST_F(TypedText, ReachesTheGameInTheLanguagesOwnCodePage)
 {
     struct Case {
@@ -70,3 +68,5 @@ TEST_F(TypedText, ASettingsCodePageWinsAndCharactersItLacksAreDropped)
     Core::locale.SetCodePage(1252);
     EXPECT_EQ(TypeAndConvert("\xD1\x8F\xC3\xA4!"), "\xC3\xA4!");
 }
+
+}  // namespace

@@ -71,8 +71,6 @@ protected:
     Core::ControllerManager manager;
 };
 
-}  // namespace
-
 TEST_F(ControllerManagerTest, FinishedFromTheStartGetsOneUpdateAndGoesAtTheNext)
 {
     Add("A", true);
@@ -189,3 +187,5 @@ TEST(ControllerManager, DestructorLeavesTheControllersAlive)
     delete running;
     delete waiting;
 }
+
+}  // namespace

@@ -38,8 +38,6 @@ protected:
     Xml::TiXmlElement* element = nullptr;
 };
 
-}  // namespace
-
 TEST_F(XmlReadersTest, PresentAttributesReadTheSameInBothParsers)
 {
     EXPECT_TRUE(Xml::HasAttribute(node, "int"));
@@ -158,8 +156,6 @@ TEST(FloatToString, WritesAsADefaultStream)
     EXPECT_EQ(FloatToString(0.00001f), "1e-05");
 }
 
-namespace {
-
 class XmlDocumentTest : public ::testing::Test {
 protected:
     void SetUp() override { Core::htmlLog.Open(dir.File("log.htm"), true); }
@@ -175,8 +171,6 @@ protected:
     Xml::TiXmlDocument document;
     std::string startFolder = Core::GetCurrentDirectoryPath();
 };
-
-}  // namespace
 
 TEST_F(XmlDocumentTest, LoadsFromDiskInAnyLetterCase)
 {
@@ -227,3 +221,5 @@ TEST_F(XmlDocumentTest, LanguageFolderCopyIsLoadedFirst)
     ASSERT_TRUE(Core::LoadXmlDocument(document, "Texts.xml"));
     EXPECT_EQ(Xml::TiReadString(document.RootElement(), "lang"), "de");
 }
+
+}  // namespace

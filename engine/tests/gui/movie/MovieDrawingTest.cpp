@@ -66,8 +66,6 @@ protected:
     std::unique_ptr<MoviePlayerScene> scene;
 };
 
-}  // namespace
-
 TEST_F(MovieDrawingTest, ThePivotLandsOnTheTrackPositionAndTheObjectTurnsAndZoomsAboutIt)
 {
     // Pivot (10, 5) at (100, 100) + origin (20, 30) = (120, 130); a quarter turn
@@ -98,3 +96,5 @@ TEST_F(MovieDrawingTest, ColourAndAlphaTracksTintTheObjectAndAHiddenOneIsNotDraw
     EndFrame();
     EXPECT_TRUE(RenderTest::ColourNear(Pixel(25, 35), 0x000000, 8)) << std::hex << Pixel(25, 35);
 }
+
+}  // namespace

@@ -82,8 +82,6 @@ protected:
     GUI::MoviePlayerWidget* movie = nullptr;
 };
 
-}  // namespace
-
 TEST(MoviePlayerClipPath, ANameWithoutXmlIsLookedUpUnderClips)
 {
     const struct {
@@ -267,3 +265,5 @@ TEST_F(MoviePlayerWidgetTest, PlayingAgainWithoutAReleaseLoadsTheNewClip)
     Run(5, 0.25f);
     EXPECT_EQ(Posted(), (std::vector<std::string>{"Finished one 0"}));
 }
+
+}  // namespace

@@ -54,8 +54,6 @@ protected:
     MoviePlayer::ResourceManager manager;
 };
 
-}  // namespace
-
 TEST_F(MovieResourcesTest, ASheetIsCutLeftToRightAndTopToBottomFromTheFirstToTheLastFrame)
 {
     // 256 x 128 in blocks of 64: block b (row-major from the top left) has shade 20 (b + 1).
@@ -122,3 +120,5 @@ TEST_F(MovieResourcesTest, TheFirstDeclarationOfAnIdWinsPerTable)
     EXPECT_EQ(manager.GetPicture("bg"), nullptr);
     EXPECT_NE(log.Text().find("bg"), std::string::npos);
 }
+
+}  // namespace

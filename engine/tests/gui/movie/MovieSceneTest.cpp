@@ -51,8 +51,6 @@ protected:
     std::shared_ptr<MoviePlayer::ResourceManager> resources = std::make_shared<MoviePlayer::ResourceManager>();
 };
 
-}  // namespace
-
 TEST_F(MovieSceneTest, HideAndShowTriggersActAtTheirFramesAndARestartShowsAgain)
 {
     // 101 frames over 1 s: frame 10 at 0.1 s, frame 20 at 0.2 s.
@@ -213,3 +211,5 @@ TEST_F(MovieSceneTest, WithoutAWorkingInitNoObjectFunctionIsCalled)
         EXPECT_FLOAT_EQ(Find(*scene, "p").GetScriptOffset().x, 0.0f) << init;
     }
 }
+
+}  // namespace

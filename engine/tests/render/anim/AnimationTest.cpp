@@ -98,8 +98,6 @@ protected:
     LogCapture log;
 };
 
-}  // namespace
-
 TEST_F(AnimationTest, SheetFramesLieInAGridReadFromTheTop)
 {
     auto animation = Make(R"(<animation id="a" texture="sheet"><frames width="64" height="64" count="16"/></animation>)");
@@ -270,8 +268,6 @@ TEST_F(AnimationTest, AnElementWithoutFramesIsLoggedAndDrawsNothing)
     EXPECT_NE(log.Text().find("Animation empty has neither"), std::string::npos);
 }
 
-namespace {
-
 TEST_F(AnimationTest, ALongStepAdvancesByWholeCyclesAsFrameByFrameWould)
 {
     // 1024 frames a second (a step of exactly 1/1024 s) for 10 s: 10240 frames.
@@ -312,8 +308,6 @@ TEST_F(AnimationTest, AFrameRateOfTenBillionReturnsAtOnce)
     });
 }
 
-}  // namespace
-
 // A kept copy goes out again once its holders have let it go, as a fresh
 // copy of its prototype; a held one is never handed out twice.
 TEST_F(AnimationTest, AKeptCopyNobodyHoldsBecomesAFreshCopyOfItsPrototype)
@@ -345,3 +339,5 @@ TEST_F(AnimationTest, AKeptCopyNobodyHoldsBecomesAFreshCopyOfItsPrototype)
     copies.Clear();
     EXPECT_EQ(third.use_count(), 1);
 }
+
+}  // namespace

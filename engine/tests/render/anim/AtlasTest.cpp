@@ -30,8 +30,6 @@ protected:
     Render::Atlas atlas;
 };
 
-}  // namespace
-
 TEST_F(AtlasTest, FramesAreFoundByNameWhateverTheLetterCase)
 {
     Load(R"(<Frames frameWidth="50" frameHeight="40" atlasWidth="512" atlasHeight="256">
@@ -91,3 +89,5 @@ TEST_F(AtlasTest, BrokenDescriptionsAddNothingAndAreLogged)
     missing.LoadDescription(dir.File("none.xml"));
     EXPECT_EQ(missing.GetFrameCount(), 0);
 }
+
+}  // namespace

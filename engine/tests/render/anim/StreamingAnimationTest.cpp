@@ -77,8 +77,6 @@ protected:
     LogCapture log;
 };
 
-}  // namespace
-
 TEST_F(StreamingAnimationTest, FramesAreTrimmedToTheirCommonBox)
 {
     TestSupport::WriteWholeFile(dir.File("box.xml"), R"(<Frames count="3" frameWidth="64" frameHeight="100">
@@ -260,8 +258,6 @@ TEST_F(StreamingAnimationTest, WithoutFilesThereAreNoFrames)
     animation->Draw(IPoint(0, 0));
     EXPECT_TRUE(device.quads.empty());
 }
-
-namespace {
 
 TEST_F(StreamingAnimationTest, ALongStepAdvancesByWholeCyclesAsFrameByFrameWould)
 {

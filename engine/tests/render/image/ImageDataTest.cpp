@@ -64,8 +64,6 @@ void Truncate(const std::string& path, long keep)
     TestSupport::WriteWholeFile(path, bytes.substr(0, std::size_t(keep)));
 }
 
-}  // namespace
-
 TEST_F(ImageDataTest, RgbPngLandsBottomRowFirstAsBlueGreenRed)
 {
     // Top row: red, green, blue; bottom row: white, grey, black.
@@ -530,8 +528,6 @@ TEST_F(ImageDataTest, PrivateCopyRestoresTheBuffer)
     EXPECT_TRUE(image.pixels.empty());
 }
 
-namespace {
-
 // Bytes of the 4 MiB from the start of the shared pixel buffer that are
 // resident in memory.
 std::size_t ResidentPictureBufferBytes()
@@ -547,8 +543,6 @@ std::size_t ResidentPictureBufferBytes()
         bytes += (flags & 1) ? page : 0;
     return bytes;
 }
-
-}  // namespace
 
 TEST_F(ImageDataTest, ReturnedBufferPagesLeaveMemoryAndTheNextPictureDecodes)
 {
@@ -567,3 +561,5 @@ TEST_F(ImageDataTest, ReturnedBufferPagesLeaveMemoryAndTheNextPictureDecodes)
     EXPECT_EQ(BufferBytes(18), (std::vector<uint8_t>{255, 255, 255, 128, 128, 128, 0, 0, 0,  // bottom row
                                                      0, 0, 255, 0, 255, 0, 255, 0, 0}));
 }
+
+}  // namespace

@@ -30,8 +30,6 @@ void PrintTo(const ConversionCase& c, std::ostream* out)
 
 class PixelConversion : public ::testing::TestWithParam<ConversionCase> {};
 
-}  // namespace
-
 TEST_P(PixelConversion, ConvertsInTheSharedBuffer)
 {
     const ConversionCase& c = GetParam();
@@ -162,3 +160,5 @@ TEST(PixelTypeText, TrailingDashTurnsDitheringOffAndUnknownNamesAreLogged)
         EXPECT_EQ(log.Text().find(expected) != std::string::npos, c.logged);
     }
 }
+
+}  // namespace

@@ -24,8 +24,6 @@ protected:
     LogCapture log;
 };
 
-}  // namespace
-
 TEST_F(TextureInfoListTest, StartsEmptyWithoutAFile)
 {
     EXPECT_EQ(FindTextureInfo("textures/a.png"), nullptr);
@@ -104,3 +102,5 @@ TEST_F(TextureInfoListTest, AListThatCannotBeWrittenWholeKeepsTheOldFile)
     EXPECT_EQ(ListText(), old);
     EXPECT_NE(log.Text().find("Cannot write GfxFileInfo.xml"), std::string::npos);
 }
+
+}  // namespace

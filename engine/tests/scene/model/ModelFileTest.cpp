@@ -211,8 +211,6 @@ Core::BinaryWriter SmallBinaryModel(int bones = 1)
     return out;
 }
 
-}  // namespace
-
 TEST_F(ModelFiles, AnXmlModelWithOneSkinnedMeshOfTwoBonesLoads)
 {
     std::shared_ptr<ModelNode> model = LoadXml(kTwoBones);
@@ -579,3 +577,5 @@ TEST_F(ModelFiles, AMeshDrawnIntoThePickTargetLeavesItsMaterialOutAndFeedsThePro
     EXPECT_EQ(device.calls.back(), "ReleaseTextureFactor()") << "the factor is the mesh's own";
     device.program = nullptr;
 }
+
+}  // namespace

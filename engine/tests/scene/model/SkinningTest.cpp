@@ -70,8 +70,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(Meshes, APlainMeshUploadsItsVerticesAsStoredAndItsIndices)
 {
     Mesh mesh(3, 1);
@@ -213,3 +211,5 @@ TEST_F(Meshes, DrawingAfterAMeshTakesItsOwnColoursAgain)
     EXPECT_TRUE(RenderTest::ColourNear(Pixel(25, 5), 0x00FF00, 0)) << "the picture again with texturing on";
     skin->Release();
 }
+
+}  // namespace
