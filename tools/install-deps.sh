@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build ccache lld pkg-config git
+  # the second compiler: the per-source check and the fuzz targets
+  clang
   # libraries the engine links
   libsdl2-dev libx11-dev libepoxy-dev liblua5.1-0-dev libtinyxml-dev librapidxml-dev
   zlib1g-dev libminizip-dev libpng-dev libjpeg62-turbo-dev

@@ -7,6 +7,7 @@
 #include "editors/EditCellList.h"
 #include "fixtures/QueuedMessages.h"
 #include "gui/GUIManager.h"
+#include "gui/Layer.h"
 #include "gui/WidgetTypeRegistry.h"
 
 #include <gmock/gmock.h>

@@ -7,6 +7,7 @@
 #include "fixtures/HeldKey.h"
 #include "fixtures/TextTestSupport.h"
 #include "gui/GUIManager.h"
+#include "gui/Layer.h"
 #include "gui/Widget.h"
 #include "gui/WidgetTypeRegistry.h"
 #include "hiddenobject/ISpyEditor.h"

@@ -5,6 +5,7 @@
 #include "fixtures/QueuedMessages.h"
 #include "fixtures/TextTestSupport.h"
 #include "gui/GUIManager.h"
+#include "gui/Layer.h"
 #include "gui/WidgetTypeRegistry.h"
 #include "hiddenobject/ISpySprite.h"
 #include "widgets/MessageVariables.h"

@@ -132,7 +132,7 @@ TEST(HiddenObjectTutorialScreen, TheFirstLevelWelcomesANewPlayerAndPointsAtAnIte
                                      }});
             driven->steps.push_back({[driven] { return !driven->capture && !(Tutorial()->hideLock > 0.0f); },
                                      [] { Click(kTutorialQuietPoint); }});
-            driven->steps.push_back({[driven] { return Tutorial()->activeItems.empty(); },
+            driven->steps.push_back({[] { return Tutorial()->activeItems.empty(); },
                                      [driven] {
                                          driven->outcome.runningAfterClick =
                                              TutorialScreen()->timer->GetState() != ISpyTimer::Paused;

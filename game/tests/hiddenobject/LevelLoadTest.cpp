@@ -5,6 +5,7 @@
 #include "fixtures/RecordingDeviceScope.h"
 #include "hiddenobject/ISpyDefinitions.h"
 #include "hiddenobject/LevelDescription.h"
+#include "render/Texture.h"
 #include "resources/ResourceManager.h"
 
 #include <gmock/gmock.h>

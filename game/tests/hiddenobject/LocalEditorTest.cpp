@@ -4,6 +4,7 @@
 #include "fixtures/QueuedMessages.h"
 #include "fixtures/TextTestSupport.h"
 #include "gui/GUIManager.h"
+#include "gui/Layer.h"
 #include "gui/InputSystemImpl.h"
 #include "hiddenobject/ISpySprite.h"
 

@@ -20,6 +20,7 @@
 #include "match3fx/EyePanel.h"
 #include "match3fx/Match3MenuPanel.h"
 #include "match3fx/Match3MoneyPanel.h"
+#include "match3fx/Match3TimerPanel.h"
 #include "scene/particles/EffectsContainer.h"
 #include "scene/particles/ParticleEffect.h"
 #include "scene/particles/ParticleSystemVer1.h"

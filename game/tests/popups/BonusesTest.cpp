@@ -9,6 +9,7 @@
 #include "core/messages/Message.h"
 #include "core/messages/MessageManagerImpl.h"
 #include "fixtures/RenderTestSupport.h"
+#include "fixtures/TextTestSupport.h"
 #include "fixtures/WidgetPictures.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
