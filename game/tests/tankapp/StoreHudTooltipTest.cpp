@@ -1,6 +1,7 @@
 // The HUD's store button on the running tank screen: its tooltip comes up
 // while the pointer rests on it and goes when the store opens over it (the
 // store's close button stands there), and stays away while the store is open.
+// The sponge button and the store's tabs show their tooltips beside them.
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3ScreenRun.h"
 #include "fixtures/TankScreenRun.h"
@@ -8,15 +9,21 @@
 #include "platform/EventPump.h"
 #include "platform/WindowMessages.h"
 #include "widgets/MessageVariables.h"
+#include "store/Bookmark.h"
 #include "store/StoreWidget.h"
 #include "support/TempDir.h"
+#include "tankscreen/SpongePanel.h"
 #include "tankscreen/TankWidget.h"
 #include "widgets/Panel.h"
+#include "widgets/UsualButton.h"
 #include "widgets/Tooltip.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -70,6 +77,103 @@ TEST(StoreHudTooltip, TheStoreButtonsTooltipGoesWhenTheStoreOpensOverIt)
         EXPECT_TRUE(shownOverTheButton) << "the pointer rested on the HUD's store button";
         EXPECT_FALSE(shownOverTheStore) << "no tooltip stands over the open store: " << shownText;
         EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA"}), "");
+    });
+}
+
+// The middle of the points a hit test takes around a place (the place
+// itself when it takes none).
+IPoint HitCentre(const FPoint& place, const std::function<bool(const IPoint&)>& hit)
+{
+    long sumX = 0, sumY = 0, count = 0;
+    for (int y = int(place.y) - 80; y <= int(place.y) + 120; y += 4)
+        for (int x = int(place.x) - 120; x <= int(place.x) + 200; x += 4)
+            if (hit(IPoint(x, y))) {
+                sumX += x;
+                sumY += y;
+                ++count;
+            }
+    return count ? IPoint(int(sumX / count), int(sumY / count)) : place.ToIPoint();
+}
+
+// Where a shown tooltip points: its board's point plus its arrow's offset.
+FPoint TooltipTip()
+{
+    const Tooltip* tooltip = Tooltip::Global();
+    return tooltip->GetBoardPoint() + tooltip->GetArrowOffset();
+}
+
+TEST(StoreHudTooltip, TheSpongeAndTheStoreTabsShowTheirTooltipsBesideThem)
+{
+    RunGameOnDataCopy([](const TestSupport::TempDir& copy) {
+        DrivenGameApplication app(30 * 60);
+        app.fixedStep = 1.0f / 30.0f;
+        int mark = 0;
+        IPoint sponge;
+        struct Seen {
+            std::string name, textId;
+            IPoint at;
+            FPoint tip;
+        };
+        std::vector<Seen> seen;
+        std::size_t next = 0;
+        const char* const tabs[] = {"Fish", "Plant", "Beauty", "Background", "Tank"};
+        auto hover = [&](const IPoint& at) {
+            Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, WindowPoint(at)});
+            mark = app.frame;
+        };
+        auto record = [&](const std::string& name, const IPoint& at) {
+            const Tooltip* tooltip = Tooltip::Global();
+            const bool shown = tooltip && tooltip->IsVisible();
+            seen.push_back({name, shown ? tooltip->GetTextId() : std::string(), at, shown ? TooltipTip() : FPoint()});
+        };
+        OpenAquarium(app, copy, true);
+        app.steps.push_back({SettledIn(app, mark, "Tank"), [&] {
+                                 const auto& button = ShownTankWidget()->GetSpongePanel()->GetButton();
+                                 sponge = HitCentre(button->GetPosition(),
+                                                    [&](const IPoint& p) { return button->HitTest(p); });
+                                 hover(sponge);
+                             }});
+        app.steps.push_back({[&] { return app.frame >= mark + 30; },
+                             [&] {
+                                 record("sponge", sponge);
+                                 Click(kHudStoreButton);
+                             }});
+        std::function<void()> hoverNextTab = [&] {
+            const Bookmark& tab = ShownStore()->GetBookmarks().at(tabs[next]);
+            hover(HitCentre(tab.tabButton->GetPosition(), [&](const IPoint& p) { return tab.tabButton->HitTest(p); }));
+        };
+        app.steps.push_back({OpenStoreAtRest, hoverNextTab});
+        for (std::size_t i = 0; i < std::size(tabs); ++i)
+            app.steps.push_back({[&] { return app.frame >= mark + 20; },
+                                 [&, i] {
+                                     const Bookmark& tab = ShownStore()->GetBookmarks().at(tabs[i]);
+                                     record(tabs[i], HitCentre(tab.tabButton->GetPosition(), [&](const IPoint& p) {
+                                                return tab.tabButton->HitTest(p);
+                                            }));
+                                     if (i == 0)
+                                         app.capture = true;
+                                     if (++next < std::size(tabs))
+                                         hoverNextTab();
+                                     else
+                                         QuitFromTank();
+                                 }});
+        app.Start(false);
+        app.MainLoop();
+        app.Shutdown();
+
+        ASSERT_EQ(app.captured.size(), 1u);
+        KeepPicture(app.captured[0], "StoreFishTabTooltip.png");
+        ASSERT_EQ(seen.size(), 1u + std::size(tabs));
+        EXPECT_EQ(seen[0].textId, "TankSpongeTooltip");
+        for (std::size_t i = 1; i < seen.size(); ++i)
+            EXPECT_EQ(seen[i].textId, "StoreBookmarkTooltip" + seen[i].name);
+        for (const Seen& s : seen) {
+            // The arrow's tip points at the button it tells about.
+            EXPECT_LT(std::abs(s.tip.x - float(s.at.x)), 25.0f) << s.name << " at " << s.at.x << "," << s.at.y
+                                                               << ", tip " << s.tip.x << "," << s.tip.y;
+            EXPECT_LT(std::abs(s.tip.y - float(s.at.y)), 90.0f) << s.name;
+        }
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA", "Tooltip error"}), "");
     });
 }
 
