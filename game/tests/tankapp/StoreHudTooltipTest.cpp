@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -80,19 +81,22 @@ TEST(StoreHudTooltip, TheStoreButtonsTooltipGoesWhenTheStoreOpensOverIt)
     });
 }
 
-// The middle of the points a hit test takes around a place (the place
-// itself when it takes none).
-IPoint HitCentre(const FPoint& place, const std::function<bool(const IPoint&)>& hit)
+// The bounds of the points a hit test takes around a place (the place alone
+// when it takes none).
+IRect HitBounds(const FPoint& place, const std::function<bool(const IPoint&)>& hit)
 {
-    long sumX = 0, sumY = 0, count = 0;
-    for (int y = int(place.y) - 80; y <= int(place.y) + 120; y += 4)
-        for (int x = int(place.x) - 120; x <= int(place.x) + 200; x += 4)
+    int left = int(place.x), right = left, bottom = int(place.y), top = bottom;
+    bool any = false;
+    for (int y = int(place.y) - 80; y <= int(place.y) + 120; y += 2)
+        for (int x = int(place.x) - 120; x <= int(place.x) + 200; x += 2)
             if (hit(IPoint(x, y))) {
-                sumX += x;
-                sumY += y;
-                ++count;
+                left = any ? std::min(left, x) : x;
+                right = any ? std::max(right, x) : x;
+                bottom = any ? std::min(bottom, y) : y;
+                top = any ? std::max(top, y) : y;
+                any = true;
             }
-    return count ? IPoint(int(sumX / count), int(sumY / count)) : place.ToIPoint();
+    return IRect(left, bottom, right - left, top - bottom);
 }
 
 // Where a shown tooltip points: its board's point plus its arrow's offset.
@@ -108,28 +112,29 @@ TEST(StoreHudTooltip, TheSpongeAndTheStoreTabsShowTheirTooltipsBesideThem)
         DrivenGameApplication app(30 * 60);
         app.fixedStep = 1.0f / 30.0f;
         int mark = 0;
-        IPoint sponge;
+        IRect sponge;
         struct Seen {
             std::string name, textId;
-            IPoint at;
+            IRect button;
             FPoint tip;
         };
         std::vector<Seen> seen;
         std::size_t next = 0;
         const char* const tabs[] = {"Fish", "Plant", "Beauty", "Background", "Tank"};
-        auto hover = [&](const IPoint& at) {
-            Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, WindowPoint(at)});
+        auto hover = [&](const IRect& button) {
+            const IPoint middle(button.x + button.width / 2, button.y + button.height / 2);
+            Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, WindowPoint(middle)});
             mark = app.frame;
         };
-        auto record = [&](const std::string& name, const IPoint& at) {
+        auto record = [&](const std::string& name, const IRect& button) {
             const Tooltip* tooltip = Tooltip::Global();
             const bool shown = tooltip && tooltip->IsVisible();
-            seen.push_back({name, shown ? tooltip->GetTextId() : std::string(), at, shown ? TooltipTip() : FPoint()});
+            seen.push_back({name, shown ? tooltip->GetTextId() : std::string(), button, shown ? TooltipTip() : FPoint()});
         };
         OpenAquarium(app, copy, true);
         app.steps.push_back({SettledIn(app, mark, "Tank"), [&] {
                                  const auto& button = ShownTankWidget()->GetSpongePanel()->GetButton();
-                                 sponge = HitCentre(button->GetPosition(),
+                                 sponge = HitBounds(button->GetPosition(),
                                                     [&](const IPoint& p) { return button->HitTest(p); });
                                  hover(sponge);
                              }});
@@ -140,14 +145,14 @@ TEST(StoreHudTooltip, TheSpongeAndTheStoreTabsShowTheirTooltipsBesideThem)
                              }});
         std::function<void()> hoverNextTab = [&] {
             const Bookmark& tab = ShownStore()->GetBookmarks().at(tabs[next]);
-            hover(HitCentre(tab.tabButton->GetPosition(), [&](const IPoint& p) { return tab.tabButton->HitTest(p); }));
+            hover(HitBounds(tab.tabButton->GetPosition(), [&](const IPoint& p) { return tab.tabButton->HitTest(p); }));
         };
         app.steps.push_back({OpenStoreAtRest, hoverNextTab});
         for (std::size_t i = 0; i < std::size(tabs); ++i)
             app.steps.push_back({[&] { return app.frame >= mark + 20; },
                                  [&, i] {
                                      const Bookmark& tab = ShownStore()->GetBookmarks().at(tabs[i]);
-                                     record(tabs[i], HitCentre(tab.tabButton->GetPosition(), [&](const IPoint& p) {
+                                     record(tabs[i], HitBounds(tab.tabButton->GetPosition(), [&](const IPoint& p) {
                                                 return tab.tabButton->HitTest(p);
                                             }));
                                      if (i == 0)
@@ -168,10 +173,14 @@ TEST(StoreHudTooltip, TheSpongeAndTheStoreTabsShowTheirTooltipsBesideThem)
         for (std::size_t i = 1; i < seen.size(); ++i)
             EXPECT_EQ(seen[i].textId, "StoreBookmarkTooltip" + seen[i].name);
         for (const Seen& s : seen) {
-            // The arrow's tip points at the button it tells about.
-            EXPECT_LT(std::abs(s.tip.x - float(s.at.x)), 25.0f) << s.name << " at " << s.at.x << "," << s.at.y
-                                                               << ", tip " << s.tip.x << "," << s.tip.y;
-            EXPECT_LT(std::abs(s.tip.y - float(s.at.y)), 90.0f) << s.name;
+            // The arrow's tip points at the middle of the button it tells
+            // about, close above or below it.
+            const float middleX = float(s.button.x) + float(s.button.width) / 2.0f;
+            const float middleY = float(s.button.y) + float(s.button.height) / 2.0f;
+            const float gap = std::abs(s.tip.y - middleY) - float(s.button.height) / 2.0f;
+            EXPECT_LT(std::abs(s.tip.x - middleX), 25.0f) << s.name << " tip " << s.tip.x << "," << s.tip.y;
+            EXPECT_LT(gap, 30.0f) << s.name << " tip " << s.tip.x << "," << s.tip.y << ", button " << s.button.x
+                                  << "," << s.button.y << " " << s.button.width << "x" << s.button.height;
         }
         EXPECT_EQ(LoggedLines(copy, {"ERROR", "LUA", "Tooltip error"}), "");
     });
