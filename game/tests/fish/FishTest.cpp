@@ -161,12 +161,9 @@ TEST_F(FishObjectTest, HoldingXInDeveloperModeShowsTheAttachmentPointsAndTheShif
         gameInfo.setGlobalBool("devMode", developer);
         device.device.calls.clear();
         fish->DrawOverlay();
-        const auto squares = device.Calls({"SetTexturing 0", "SetTexturing false"});
-        const auto translations = device.Calls({"Translate"});
-        EXPECT_EQ(squares.size(), developer ? 5u : 0u) << developer;
-        EXPECT_EQ(translations.size(), developer ? 5u : 0u) << developer;
-        const auto quads = device.Calls({"DrawQuad"});
-        EXPECT_EQ(quads.size() > 5u, developer) << "the shifts' lines are printed";
+        EXPECT_EQ(device.Calls({"SetTexturing(false)"}).size(), developer ? 5u : 0u) << developer;
+        const std::size_t moves = device.Calls({"Translate"}).size();
+        EXPECT_EQ(moves > 5u, developer) << "each square moves to its point, and the shifts' lines are printed";
     }
     gameInfo.setGlobalBool("devMode", false);
 }

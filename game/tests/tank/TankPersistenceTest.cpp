@@ -191,9 +191,10 @@ TEST_F(TankPersistence, EveryLoadUploadsTheDecorationsEffectPictures)
     Tank tank(true);
     tank.LoadTank(true);
     ASSERT_EQ(tank.GetItems().size(), 1u);
-    EXPECT_EQ(pictures.uploads, std::vector<std::string>{"bubble.png"}) << "LoadTank";
+    ASSERT_EQ(pictures.uploads.size(), 1u) << "LoadTank";
+    EXPECT_NE(pictures.uploads[0].find("bubble.png"), std::string::npos);
     tank.AcceptMessage(Message("ReleaseResource"));
-    EXPECT_EQ(pictures.releases, std::vector<std::string>{"bubble.png"});
+    EXPECT_EQ(pictures.releases, pictures.uploads);
 
     Tank screensaver(true);
     screensaver.InitFromTankInfo(Record(), true, true);

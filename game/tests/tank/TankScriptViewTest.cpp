@@ -153,7 +153,7 @@ TEST_F(TankScriptView, UnderTheSampleScriptsAPressInTheWaterKnocksOnTheGlassForE
     const std::shared_ptr<Fish> fishes[] = {Fish::Create(Info()), Fish::Create(Info())};
     for (const auto& fish : fishes)
         tank.AddItem(fish);
-    tank.RefreshScriptView();
+    tank.Update(0.01f);  // the scripts' view of the fish
     Core::inputSystem.OnLeftButtonDown();
     tank.MouseDown(IPoint(500, 300));
     Core::inputSystem.OnLeftButtonUp();
