@@ -329,12 +329,18 @@ function InitializeTank() end
 function UpdateBehaviour(dt) end
 
 -- A click in the water rings it (the food comes from the tank screen's
--- food jar); false: the click is no knock on the glass.
+-- food jar) and knocks on the glass: every fish turns to look (true: the
+-- tank plays the knock).
 function LeftMouseClick(point)
     if GUI:isLayerLoaded("TankLayer") then
         GUI:getLayer("TankLayer"):getWidget("TankWidget"):AcceptMessage(Message("AddRipple"))
     end
-    return false
+    if fishes then
+        for i = 0, fishes:size() - 1 do
+            fishes:at(i):SetBehaviour("BEHAVIOUR_GLASS_CLICK", VariableSet())
+        end
+    end
+    return true
 end
 
 -- The move tool's hand is at the point: no fish flees from it yet.

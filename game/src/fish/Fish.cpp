@@ -20,6 +20,7 @@
 #include "core/math/Random.h"
 #include "core/messages/LuaCalls.h"
 #include "core/xml/XmlReaders.h"
+#include "gui/InputSystemImpl.h"
 #include "render/DrawHelpers.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/ResourceCatalog.h"
@@ -224,6 +225,44 @@ void Fish::DrawModel()
 void Fish::DrawOverlay()
 {
     panels->DrawPanels();
+    if (gameInfo.getGlobalBool("devMode", false))
+        DrawAttachmentPoints();
+}
+
+void Fish::DrawAttachmentPoints() const
+{
+    struct Dot {
+        char key;
+        math::Vector3 point;
+        Color colour;
+    };
+    const math::Vector3 centre = inspectionMode ? path->GetInspectPoint() : path->Pos();
+    const math::Vector3 moved = centre - path->Pos();
+    const math::Vector3 eyes = path->GetEyesPosition() - (inspectionMode ? path->GetWanderOffset() : math::Vector3());
+    const Dot dots[] = {{'C', centre, Color::FromRGB(0, 0, 0)},
+                        {'E', eyes, Color::FromRGB(255, 0, 0)},
+                        {'M', path->GetMouthPosition() + moved, Color::FromRGB(0, 0, 255)},
+                        {'T', path->GetThroatPosition() + moved, Color::FromRGB(255, 255, 255)},
+                        {'B', centre + path->GetBalloonShift().Transform(path->GetOrientation()),
+                         Color::FromRGB(0, 255, 0)}};
+    const bool all = Core::inputSystem.IsKeyDown('X');
+    bool shifts = all;
+    for (const Dot& dot : dots) {
+        const bool own = inspectionMode && Core::inputSystem.IsKeyDown(dot.key);
+        shifts = shifts || (own && dot.key != 'B');
+        if (!all && !own)
+            continue;
+        Render::device->PushMatrix();
+        Render::device->Translate(dot.point);
+        Render::PushColor(dot.colour);
+        Render::device->SetTexturing(false);
+        Render::DrawRectF(-2.0f, -2.0f, 2.0f, 2.0f);
+        Render::device->SetTexturing(true);
+        Render::PopColor();
+        Render::device->PopMatrix();
+    }
+    if (shifts)
+        path->DrawShiftsOverlay();
 }
 
 void Fish::DrawTopOverlay()

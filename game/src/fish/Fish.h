@@ -103,7 +103,8 @@ public:
     bool ContainsPoint(const IPoint&) override { return IsPicked(); }
     int GetCursorState(const IPoint&) override { return IsPicked() ? 1 : 0; }
     bool IsFinished() override { return removed; }
-    // The panels' first pass; the second.
+    // The panels' first pass (and, in developer mode, the attachment points
+    // while their keys are held); the second.
     void DrawOverlay() override;
     void DrawTopOverlay() override;
     math::Vector3 GetPosition() override;
@@ -255,6 +256,9 @@ private:
     math::Vector3 SatietyBarShift(const rapidxml::xml_node<char>* common) const;
     void DrawShadow();
     void DrawModel();
+    // Developer overlay: "X" shows every attachment point and the shifts;
+    // in inspection mode "C", "E", "M", "T" and "B" show their own point.
+    void DrawAttachmentPoints() const;
     friend class GregariousGroup;
 
     // The update's steps (FishUpdate.cpp).

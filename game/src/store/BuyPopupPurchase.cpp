@@ -294,14 +294,14 @@ void Bookmark::BuyPopup::StartDecorationFlight()
 void Bookmark::BuyPopup::StartBackgroundFlight(const std::string& backgroundName)
 {
     PurchaseFlights(gameInfo.GetPendingPurchase())
-        .StartBackground(std::make_shared<TankBackground>(backgroundName), FlightStart(0.0f), contentBackground);
+        .StartBackground(std::make_shared<TankBackground>(backgroundName, true), FlightStart(0.0f), contentBackground);
     SendToTankScreenNamed("AddStoreShiftForBackground");
 }
 
 void Bookmark::BuyPopup::StartTankFlight(int tankNumber, const std::string& backgroundName)
 {
     PurchaseFlights(gameInfo.GetPendingPurchase())
-        .StartTank(std::make_shared<TankBackground>(backgroundName), FlightStart(20.0f), tankPicture, tankNumber);
+        .StartTank(std::make_shared<TankBackground>(backgroundName, true), FlightStart(20.0f), tankPicture, tankNumber);
     SendToTankScreenNamed("AddStoreShiftForTank");
 }
 

@@ -84,6 +84,10 @@ public:
     // is logged and leaves the tank as it was. With applyToPlayer the
     // loaded items are also written into the player's current tank.
     void LoadFromTankInfoXml(const std::string& path, bool applyToPlayer);
+    // The decorations' and plants' own resources (their effects' pictures),
+    // uploaded by every load and released before the tank changes.
+    void UploadDecorationResources();
+    void ReleaseDecorationResources();
     // Switches the background; a detached tank uploads and releases no
     // resource group and writes nothing into the player's record.
     void SetBackground(const std::string& name);

@@ -11,10 +11,21 @@
 
 namespace {
 
-int ClampGridColumn(int column)
+int ClampGridColumn(long long column)
 {
-    return std::clamp(column, 0, Tank::kGridColumns - 1);
+    return int(std::clamp<long long>(column, 0, Tank::kGridColumns - 1));
 }
+
+// The grid's columns from column - radius to column + radius, clamped to the
+// row: a radius wider than the row costs no more than the row.
+struct GridColumnSpan {
+    GridColumnSpan(int column, int radius)
+        : first(ClampGridColumn(static_cast<long long>(column) - radius)),
+          last(ClampGridColumn(static_cast<long long>(column) + radius))
+    {
+    }
+    int first, last;
+};
 
 bool IsGridCoveringType(const std::string& type)
 {
@@ -61,9 +72,10 @@ IPoint Tank::FindFreeGridCell(float height, int margin, int rows)
     int row = startRow;
     do {
         const auto& cells = floorGrid[std::size_t(row)];
+        const GridColumnSpan span(column, margin);
         bool free = !cells[std::size_t(column)];
-        for (int i = -margin; free && i <= margin; ++i)
-            free = !cells[std::size_t(ClampGridColumn(column + i))];
+        for (int i = span.first; free && i <= span.last; ++i)
+            free = !cells[std::size_t(i)];
         if (free) {
             const IPoint screen = view.Get2DScreenPosFrom3DSpacePos(GridCellToTankPoint(IPoint(column, row), height)).ToIPoint();
             free = std::none_of(items.rbegin(), items.rend(), [&](const auto& item) {
@@ -85,14 +97,16 @@ IPoint Tank::FindFreeGridCell(float height, int margin, int rows)
 
 void Tank::TakeGridCells(int column, int row, int margin)
 {
-    for (int i = -margin; i <= margin; ++i)
-        floorGrid[std::size_t(row)][std::size_t(ClampGridColumn(column + i))] = true;
+    const GridColumnSpan span(column, margin);
+    for (int i = span.first; i <= span.last; ++i)
+        floorGrid[std::size_t(row)][std::size_t(i)] = true;
 }
 
 void Tank::FreeGridCells(const IPoint& cell, int radius)
 {
-    for (int i = -radius; i <= radius; ++i)
-        floorGrid[std::size_t(cell.y)][std::size_t(ClampGridColumn(cell.x + i))] = false;
+    const GridColumnSpan span(cell.x, radius);
+    for (int i = span.first; i <= span.last; ++i)
+        floorGrid[std::size_t(cell.y)][std::size_t(i)] = false;
 }
 
 bool Tank::IsTankPointVisible(const math::Vector3& point) const

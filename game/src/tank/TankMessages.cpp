@@ -210,13 +210,13 @@ bool Tank::AcceptUpkeepMessage(const Message& message)
     } else if (name == "SaveTankInfo") {
         SaveTankMessage(message.getData());
     } else if (name == "InitTankWithItems") {
-        ForEachDecoration([](BaseTankItem& item) { item.UploadResources(); });
+        UploadDecorationResources();
         SetBackground(CurrentRecordBackground());
     } else if (name == "InitTankAfterMatch3") {
         InitTankAfterMatch3(message.getData());
         return true;
     } else if (name == "ReleaseResource") {
-        ForEachDecoration([](BaseTankItem& item) { item.ReleaseResources(); });
+        ReleaseDecorationResources();
     } else if (name == "CheckTankCoinsForStoreBlink") {
         if (std::none_of(tankCoins.begin(), tankCoins.end(), [](BaseTankItem* coin) {
                 auto* drop = dynamic_cast<TankCoin*>(coin);
@@ -276,6 +276,16 @@ std::string Tank::CurrentRecordBackground() const
 {
     auto player = gameInfo.GetActivePlayerInfo();
     return player ? player->GetCurrentTankInfo().background : std::string();
+}
+
+void Tank::UploadDecorationResources()
+{
+    ForEachDecoration([](BaseTankItem& item) { item.UploadResources(); });
+}
+
+void Tank::ReleaseDecorationResources()
+{
+    ForEachDecoration([](BaseTankItem& item) { item.ReleaseResources(); });
 }
 
 void Tank::ForEachDecoration(const std::function<void(BaseTankItem&)>& action)

@@ -77,6 +77,7 @@ void Tank::LoadTank(bool skipPollutionMessage)
     if (!skipPollutionMessage)
         SendToTankScreen("ShowPollution");
     TakeRippleShader();
+    UploadDecorationResources();
 }
 
 void Tank::InitFromTankInfo(TankInfo record, bool detachedTank, bool skipInitializeTank)
@@ -91,6 +92,7 @@ void Tank::InitFromTankInfo(TankInfo record, bool detachedTank, bool skipInitial
     SetBackground(record.background);
     MakeGregariousGroups();
     ItemsFromRecord(record, false);
+    UploadDecorationResources();
 }
 
 void Tank::LoadFromTankInfoXml(const std::string& path, bool applyToPlayer)

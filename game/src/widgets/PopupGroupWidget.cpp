@@ -148,9 +148,10 @@ void PopupGroupWidget::OpenPopup(const Message& message)
     popup->AcceptMessage(init);
     isActive = true;
     if (!popup->IsFilled()) {
-        // Nothing to show: the caller gets a refusal at once instead of waiting.
+        // Nothing to show: the caller gets a refusal at once instead of
+        // waiting; the request's variables stay with the request.
         Core::LogError("Popup \"" + popupName + "\" cannot be shown; it is answered \"Cancle\"");
-        Answer(message, "Cancle");
+        Answer(Message(), "Cancle");
         return;
     }
     isOpening = true;
@@ -198,11 +199,10 @@ void PopupGroupWidget::AcceptMessage(const Message& message)
 Message PopupGroupWidget::MakeAnswer(const Message& closing, const std::string& result) const
 {
     Message answer("Close", popupName);
-    if (result == "Ok") {
-        answer.getVariables() = closing.getVariables();
+    answer.getVariables() = closing.getVariables();
+    if (result == "Ok")
         if (Popup* top = TopPopup())
             top->CollectEditTexts(answer);
-    }
     answer.getVariables().setString("result", result);
     return answer;
 }

@@ -18,7 +18,8 @@ class Popup;
 // while appearance runs to 1 and shrinks back after the answer. Input and
 // messages go to the top popup. Its "Ok" (with the popup's text boxes),
 // "Cancle" and the "Escape" message answer ("Close", popup name) with the
-// variable "result", handed to the calling widget and then posted.
+// closing message's variables and "result", handed to the calling widget
+// and then posted.
 class PopupGroupWidget : public GUI::Widget {
 public:
     // "increasingScale": the speed of appearance per second, 2 when absent.

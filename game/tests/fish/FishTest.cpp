@@ -4,6 +4,9 @@
 // destruction leaves in the scripts.
 #include "FishObjectFixture.h"
 
+#include "fixtures/HeldKey.h"
+#include "fixtures/TextTestSupport.h"
+
 #include "aquarium/Velocity.h"
 #include "core/script/LuaRuntime.h"
 #include "core/script/Objects.h"
@@ -145,6 +148,24 @@ TEST_F(FishObjectTest, TheShadowFadesOutAsTheFishRises)
         ASSERT_NEAR(fish->GetPath()->Pos().y, c.height, 1e-3f);
         EXPECT_NEAR(fish->ShadowAlpha(), c.alpha, 0.01f) << "at " << c.height;
     }
+}
+
+// In developer mode a held "X" shows the fish's five attachment points, each
+// an untextured square, and prints the path's five shifts beside the tank.
+TEST_F(FishObjectTest, HoldingXInDeveloperModeShowsTheAttachmentPointsAndTheShifts)
+{
+    TextTest::RegisterMonoFont("Floraless12_green");
+    auto fish = Fish::Create(Info());
+    const HeldKey x(SDL_SCANCODE_X, SDLK_x);
+    for (const bool developer : {false, true}) {
+        gameInfo.setGlobalBool("devMode", developer);
+        device.device.calls.clear();
+        fish->DrawOverlay();
+        EXPECT_EQ(device.Calls({"SetTexturing(false)"}).size(), developer ? 5u : 0u) << developer;
+        const std::size_t moves = device.Calls({"Translate"}).size();
+        EXPECT_EQ(moves > 5u, developer) << "each square moves to its point, and the shifts' lines are printed";
+    }
+    gameInfo.setGlobalBool("devMode", false);
 }
 
 TEST_F(FishObjectTest, WithFishAnimationsSwitchedOffEveryTrackWeighsNothing)

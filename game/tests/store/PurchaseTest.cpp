@@ -285,6 +285,8 @@ TEST_F(PurchaseTest, AnInstalledBackgroundFliesIntoTheTankAndStillGivesItsExperi
     EXPECT_FALSE(backgrounds.buyPopup->showBackground);
     ASSERT_TRUE(gameInfo.GetPendingPurchase().background.background);
     EXPECT_EQ(gameInfo.GetPendingPurchase().background.background->GetName(), "Wreck");
+    EXPECT_NE(gameInfo.GetPendingPurchase().background.background->GetRenderTarget(), nullptr)
+        << "the new scene is drawn into it, to show through the flight's mask";
     gameInfo.GetPendingPurchase() = PendingPurchase();
 }
 
@@ -321,6 +323,9 @@ TEST_F(TankPurchaseTest, TheLastTankBoughtWithoutAnOwnedBackgroundTakesTheDefaul
     EXPECT_EQ(player->tanks.size(), 3u) << "a further tank is offered";
     EXPECT_FALSE(tanks.buyPopup->showTank);
     EXPECT_EQ(gameInfo.GetPendingPurchase().newTankNumber, 2);
+    ASSERT_TRUE(gameInfo.GetPendingPurchase().tank.background);
+    EXPECT_NE(gameInfo.GetPendingPurchase().tank.background->GetRenderTarget(), nullptr)
+        << "the new tank is drawn into it, to show through the flight's mask";
     EXPECT_EQ(gameInfo.getLocalString("BetalogPurchased", ""), "Aquarium1");
     EXPECT_EQ(TankScreenSequence(), (std::vector<std::string>{"UploadNewTankBackground/Sand", "AddStoreShiftForTank/",
                                                               "StoreOk/up", "InitChooseButtons/",

@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 // A decoration far at the back whose picture's border covers the screen
@@ -94,6 +96,15 @@ TEST_F(TankFloorGrid, TheReleaseMessageFreesARowRangeAndIgnoresBadCells)
     tank->AcceptMessage(release);
     for (int column = 0; column < 4; ++column)
         EXPECT_EQ(tank->IsGridCellTaken(IPoint(column, 4)), column > 2) << column;
+
+    // A radius wider than the row frees the row, at the cost of the row.
+    release.getVariables().setPoint("position", IPoint(10, 5));
+    release.getVariables().setInt("radius", std::numeric_limits<int>::max());
+    tank->AcceptMessage(release);
+    for (int column = 0; column < Tank::kGridColumns; ++column) {
+        EXPECT_FALSE(tank->IsGridCellTaken(IPoint(column, 5))) << column;
+        EXPECT_TRUE(tank->IsGridCellTaken(IPoint(column, 6))) << column;
+    }
 
     LogCapture log;
     for (int row : {-1, 12}) {

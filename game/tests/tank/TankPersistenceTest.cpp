@@ -1,12 +1,15 @@
 #include "../fish/FishObjectFixture.h"
 
 #include "core/math/Random.h"
+#include "core/messages/Message.h"
 #include "core/xml/XmlReaders.h"
 #include "fish/Bubble3D.h"
 #include "state/PlayerInfo.h"
 #include "support/LogCapture.h"
 #include "decor/BeautyMover.h"
 #include "fixtures/XmlTestDocument.h"
+#include "scene/particles/EffectLibrary.h"
+#include "scene/particles/ParticleServices.h"
 #include "tank/DecorationRecordItem.h"
 #include "tank/TankBackground.h"
 #include "tank/Tank.h"
@@ -18,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -151,6 +155,52 @@ TEST_F(TankPersistence, DecorationRecordsBecomeMovableDecorationsAndUndescribedO
     EXPECT_EQ(Record().items[0]->pulchritude, 20) << "the price's beauty";
     EXPECT_EQ(Record().items[1]->pulchritude, 7) << "kept as read";
     GameInfoTestAccess::DecorationsRoot() = nullptr;
+}
+
+// The particle pictures the decorations ask to upload and release.
+class RecordingParticlePictures : public ParticleTextureSource {
+public:
+    RecordingParticlePictures() : previous(GetParticleTextureSource()) { SetParticleTextureSource(this); }
+    ~RecordingParticlePictures() override { SetParticleTextureSource(previous); }
+    Render::Texture* GetParticleTexture(const std::string&, const std::string&, bool) override { return nullptr; }
+    void UploadParticleTexture(const std::string& path) override { uploads.push_back(path); }
+    void ReleaseParticleTexture(const std::string& path) override { releases.push_back(path); }
+
+    std::vector<std::string> uploads, releases;
+
+private:
+    ParticleTextureSource* previous;
+};
+
+// Every load uploads the decorations' own resources (a bubbling castle's
+// effect picture); a tank change releases them.
+TEST_F(TankPersistence, EveryLoadUploadsTheDecorationsEffectPictures)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    Core::EffectLibrary::LoadEffects(std::string(source ? source : ".") + "/data/effects/Bubbles.xml", "Common");
+    XmlTestDocument decorations(R"xml(<Decorations><Castle t="beauty" price="200"><States>
+        <State t="idle"><item t="effect" name="Bubbles"/></State></States>
+        <Events><Event eName="EVENT_NORMAL" eComb="idle(2)"/></Events><border/><fPoints/></Castle></Decorations>)xml");
+    GameInfoTestAccess::DecorationsRoot() = decorations.Root();
+    DecorationDescription castle;
+    castle.name = "Castle";
+    GameInfoTestAccess::Decorations().push_back(castle);
+    Record().AddItemInfo(Decoration("beauty", "Castle", 0.0f));
+    RecordingParticlePictures pictures;
+
+    Tank tank(true);
+    tank.LoadTank(true);
+    ASSERT_EQ(tank.GetItems().size(), 1u);
+    ASSERT_EQ(pictures.uploads.size(), 1u) << "LoadTank";
+    EXPECT_NE(pictures.uploads[0].find("bubble.png"), std::string::npos);
+    tank.AcceptMessage(Message("ReleaseResource"));
+    EXPECT_EQ(pictures.releases, pictures.uploads);
+
+    Tank screensaver(true);
+    screensaver.InitFromTankInfo(Record(), true, true);
+    EXPECT_EQ(pictures.uploads.size(), 2u) << "InitFromTankInfo";
+    GameInfoTestAccess::DecorationsRoot() = nullptr;
+    Core::EffectLibrary::Clear();
 }
 
 TEST_F(TankPersistence, RecordsOfUnknownKindsAndTypesAreSkippedWithALogLine)

@@ -5,9 +5,11 @@
 #include "decor/BeautyMover.h"
 #include "decor/DecorBindings.h"
 #include "fish/GregariousGroup.h"
+#include "gui/InputSystemImpl.h"
 #include "support/LogCapture.h"
 #include "tank/Tank.h"
 #include "tank/TankBindings.h"
+#include "widgets/WidgetsBindings.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,12 @@ namespace {
 
 class TankScriptView : public FishObjectTest {
 protected:
+    static void LoadSampleScripts()
+    {
+        const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+        ASSERT_TRUE(Core::LuaDoFile(std::string(source ? source : ".") + "/data/LoadBehaviours.lua"));
+    }
+
     void SetUp() override
     {
         FishObjectTest::SetUp();
@@ -117,8 +125,7 @@ TEST_F(TankScriptView, TheNewDecorationHookGetsTheBoughtDecorationOfItsId)
 
 TEST_F(TankScriptView, TheSampleScriptsDefineEveryFunctionTheTankCalls)
 {
-    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
-    ASSERT_TRUE(Core::LuaDoFile(std::string(source ? source : ".") + "/data/LoadBehaviours.lua"));
+    LoadSampleScripts();
     for (const char* name :
          {"InitializeTank", "UpdateBehaviour", "FishBuyNewBackground", "LeftMouseClick", "NewDecorationBought",
           "GetNameTutorial", "TankKeyPress", "FishEnterInventar", "FishEnterBackgrounds", "FishFromShopToMainMenu",
@@ -132,6 +139,30 @@ TEST_F(TankScriptView, TheSampleScriptsDefineEveryFunctionTheTankCalls)
     tank.Update(0.1f);
     for (const char* name : {"InitializeTank", "UpdateBehaviour", "FishOpenTank"})
         EXPECT_EQ(log.Text().find(std::string("Error in call ") + name), std::string::npos) << name;
+}
+
+// Under the sample scripts a press in the water knocks on the glass: the hook
+// answers true (the tank plays the knock) and every fish turns to look.
+TEST_F(TankScriptView, UnderTheSampleScriptsAPressInTheWaterKnocksOnTheGlassForEveryFish)
+{
+    Script::Module module(L);
+    RegisterWidgetsBindings(module);
+    LoadSampleScripts();
+    LogCapture log;
+    Tank tank(true);
+    const std::shared_ptr<Fish> fishes[] = {Fish::Create(Info()), Fish::Create(Info())};
+    for (const auto& fish : fishes)
+        tank.AddItem(fish);
+    tank.Update(0.01f);  // the scripts' view of the fish
+    Core::inputSystem.OnLeftButtonDown();
+    tank.MouseDown(IPoint(500, 300));
+    Core::inputSystem.OnLeftButtonUp();
+    for (const auto& fish : fishes) {
+        EXPECT_EQ(fish->GetBehaviour(), "BEHAVIOUR_GLASS_CLICK");
+        EXPECT_EQ(fish->GetCountClick(), 1);
+    }
+    EXPECT_EQ(Run("assert(LeftMouseClick(IPoint(500, 300)) == true)"), "") << "the knock is played";
+    EXPECT_EQ(log.Text().find("Error in call"), std::string::npos) << log.Text();
 }
 
 }  // namespace

@@ -48,6 +48,18 @@ int VeiledPixels(const std::vector<std::uint32_t>& before, const std::vector<std
     return veiled;
 }
 
+// Gold pixels (the coin's) in the rectangle (rows from the bottom).
+int GoldPixels(const std::vector<std::uint32_t>& picture, const IRect& rect)
+{
+    int gold = 0;
+    for (int y = rect.y; y < rect.y + rect.height; ++y)
+        for (int x = rect.x; x < rect.x + rect.width; ++x) {
+            const std::uint32_t p = picture[std::size_t(y) * 1024 + std::size_t(x)];
+            gold += StoreChannel(p, 16) > 180 && StoreChannel(p, 8) > 140 && StoreChannel(p, 0) < 110 ? 1 : 0;
+        }
+    return gold;
+}
+
 TEST(StoreScreen, TheHudButtonOpensTheStoreOverTheDimmedTankATabSwitchesAndTheCloseButtonCancels)
 {
     RunGameOnDataCopy([](const TestSupport::TempDir& copy) {
@@ -93,6 +105,9 @@ TEST(StoreScreen, TheHudButtonOpensTheStoreOverTheDimmedTankATabSwitchesAndTheCl
         const int area = kOutsideTheStorePanel.width * kOutsideTheStorePanel.height;
         EXPECT_GT(VeiledPixels(app.captured[0], app.captured[1], kOutsideTheStorePanel), area * 4 / 5)
             << "the tank shows through the veil at alpha 76";
+        // The first column's price icons: the goldfish's coins, the clownfish's shells.
+        EXPECT_GT(GoldPixels(app.captured[1], IRect(136, 350, 24, 24)), 100) << "a coin beside a price in coins";
+        EXPECT_EQ(GoldPixels(app.captured[1], IRect(150, 150, 24, 24)), 0) << "a shell beside a price in shells";
         EXPECT_EQ(firstOpened, "Fish") << "the first opening shows the start bookmark";
         EXPECT_EQ(afterTab, "Plant");
         EXPECT_TRUE(closed);

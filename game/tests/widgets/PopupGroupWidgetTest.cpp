@@ -145,7 +145,7 @@ TEST_F(PopupGroupWidgetTest, OkReachesTheCallerWithTheTextsBeforeItIsPosted)
     EXPECT_EQ(caller->answers.size(), 1u);
 }
 
-TEST_F(PopupGroupWidgetTest, CancleAndEscapeAnswerCancleOnceWithoutTexts)
+TEST_F(PopupGroupWidgetTest, CancleAndEscapeAnswerCancleOnceWithTheirVariablesButWithoutTexts)
 {
     for (const char* closing : {"cancle", "escape"}) {
         SCOPED_TRACE(closing);
@@ -162,7 +162,9 @@ TEST_F(PopupGroupWidgetTest, CancleAndEscapeAnswerCancleOnceWithoutTexts)
             // The escape key: its key message clicks the escape-keyed
             // button, and "Escape" comes too; the answer goes out once.
             group->AcceptMessage(Message("KeyPress", "27"));
-            group->AcceptMessage(Message("Escape"));
+            Message escape("Escape");
+            escape.getVariables().setString("extra", "kept");
+            group->AcceptMessage(escape);
             for (const Message& queued : Drain())
                 group->AcceptMessage(queued);
         }
@@ -170,7 +172,7 @@ TEST_F(PopupGroupWidgetTest, CancleAndEscapeAnswerCancleOnceWithoutTexts)
         Message answer = caller->answers[0];
         EXPECT_EQ(answer.getVariables().getString("result"), "Cancle");
         EXPECT_FALSE(answer.getVariables().findName("Note"));
-        EXPECT_FALSE(answer.getVariables().findName("extra")) << "a Cancle carries only its result";
+        EXPECT_EQ(answer.getVariables().getString("extra"), "kept") << "the closing message's variables";
         EXPECT_FALSE(answer.getVariables().findName("name"));
     }
 }

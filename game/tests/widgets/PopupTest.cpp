@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 using WidgetTest::PopupTest;
@@ -106,6 +109,25 @@ TEST_F(PopupTest, KeyPressClicksTheButtonsOfThatKeyOnly)
     }
     EXPECT_EQ(KeyCodeFromName("enter"), 13);
     EXPECT_EQ(KeyCodeFromName("Escape"), 0);
+}
+
+// The sample options popups leave the escape key to the "Escape" message,
+// which keeps the changes: no button of theirs answers it, Enter clicks Ok.
+TEST_F(PopupTest, TheSampleOptionsPopupsClickNoButtonOnEscape)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    for (const char* file : {"Popups.xml", "ISpyPopups.xml"}) {
+        SCOPED_TRACE(file);
+        gameInfo.setGlobalString("PopupsFilename", std::string(source ? source : ".") + "/data/" + file);
+        Popup popup("OptionsPopup", false);
+        popup.AcceptMessage(Init("OptionsPopup"));
+        ASSERT_TRUE(popup.IsFilled());
+        Drain();
+        popup.AcceptMessage(Message("KeyPress", "27"));
+        EXPECT_TRUE(Drain().empty());
+        popup.AcceptMessage(Message("KeyPress", "13"));
+        EXPECT_EQ(Count(Drain(), "OptionsPopupOk", "up"), 1);
+    }
 }
 
 TEST_F(PopupTest, EditionAndGameModeChooseButtonsAndCheckButtons)
