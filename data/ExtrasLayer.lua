@@ -2,8 +2,8 @@
 -- (the main menu's extras and more-games panels) put them on the screen; the
 -- extras screen's fish-atlas button opens the fish atlas view on the first
 -- kind, its more-games button the more-games screen, its concept-art button
--- the concept-art gallery, its credits button the credits (CreditsLayer.lua).
--- Escape leaves the screen on top.
+-- the concept-art gallery, its credits button the credits (CreditsLayer.lua),
+-- its back button leaves it. Escape leaves the screen on top.
 
 function ShowExtrasLayer(layer)
     if not GUI:isLayerLoaded(layer) then
@@ -39,7 +39,7 @@ function ExtrasLayerFunc(message)
         ConceptArtLayerFunc(Message("ConceptArtLayer", "Init"))
     elseif message:is("CreditsButton", "up") then
         ShowCredits()
-    elseif message:is("Escape") then
+    elseif message:is("Escape") or message:is("BackButton", "up") then
         LeaveExtrasLayer("ExtrasLayer")
     end
 end

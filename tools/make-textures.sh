@@ -92,6 +92,7 @@ extras_title ExtrasConceptArtTitle "Concept art"
 extras_title ExtrasCreditsTitle "Credits"
 extras_title ExtrasFishAtlasTitle "Fish atlas"
 extras_title ExtrasMoreGamesTitle "More games"
+extras_title ExtrasBackTitle "Back"
 more_games_icon() {
   sed -e "s|@BACK@|$2|" -e "s|@FRONT@|$3|" -e "s|@SHAPE@|$4|" "$sources/MoreGamesIcon.svg.in" |
     rsvg-convert -o "$out/MoreGamesIcon$1.png"

@@ -7,6 +7,8 @@ namespace Saver {
 namespace {
 
 constexpr std::size_t kMaxWindowDigits = 9;
+// An X11 window id fits in 32 bits: eight hexadecimal digits.
+constexpr std::size_t kMaxWindowHexDigits = 8;
 
 bool IsSwitchMark(char c)
 {
@@ -18,11 +20,9 @@ bool IsLetter(char c, char lower)
     return std::tolower(static_cast<unsigned char>(c)) == lower;
 }
 
-// The window written from the fourth character on; false when it is not
-// one to nine decimal digits with no leading zero (a lone "0" is fine).
-bool ReadWindow(const std::string& text, unsigned long& window)
+// Decimal: one to nine digits with no leading zero (a lone "0" is fine).
+bool ReadDecimalWindow(const std::string& digits, unsigned long& window)
 {
-    const std::string digits = text.substr(3);
     if (digits.empty() || digits.size() > kMaxWindowDigits || (digits[0] == '0' && digits.size() > 1))
         return false;
     unsigned long value = 0;
@@ -33,6 +33,32 @@ bool ReadWindow(const std::string& text, unsigned long& window)
     }
     window = value;
     return true;
+}
+
+// Hexadecimal, as X11 tools print window ids: one to eight digits.
+bool ReadHexWindow(const std::string& digits, unsigned long& window)
+{
+    if (digits.empty() || digits.size() > kMaxWindowHexDigits)
+        return false;
+    unsigned long value = 0;
+    for (char c : digits) {
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return false;
+        const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10;
+        value = value * 16 + static_cast<unsigned long>(digit);
+    }
+    window = value;
+    return true;
+}
+
+// The window written from the fourth character on, in decimal or as "0x"
+// followed by hexadecimal digits; false when it has neither form.
+bool ReadWindow(const std::string& text, unsigned long& window)
+{
+    const std::string written = text.substr(3);
+    if (written.size() > 2 && written[0] == '0' && IsLetter(written[1], 'x'))
+        return ReadHexWindow(written.substr(2), window);
+    return ReadDecimalWindow(written, window);
 }
 
 // "/x <window>" or "/x:<window>" for one of the letters.

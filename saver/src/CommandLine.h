@@ -25,8 +25,9 @@ std::string JoinArguments(int argc, char** argv);
 // Tries, in this order, configure ("", "/c", "/c:<window>"), run ("/s"
 // followed by anything), preview ("/p <window>", "/l:<window>") and change
 // password ("/a <window>"); "-" may stand for "/" and letters may be capitals.
-// A window is written in decimal from the text's fourth character on: one to
-// nine digits, "0" only alone.
+// A window is written from the text's fourth character on, in decimal (one to
+// nine digits, "0" only alone) or in hexadecimal after "0x" (one to eight
+// digits), as X11 tools print window ids.
 SaverRequest ReadCommandLine(const std::string& text);
 
 }  // namespace Saver

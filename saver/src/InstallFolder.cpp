@@ -21,8 +21,10 @@ std::string FolderOfProgram(const char* programPath)
 
 std::string FindInstallFolder(Platform::Registry& registry, const char* programPath)
 {
-    if (!registry.CreateKey(kGameKey))
-        return std::string();
+    // A registry that cannot be read or written (it says why) still lets
+    // the launcher find the game: the value is queried, read only, and
+    // without it the program's own folder counts.
+    registry.CreateKey(kGameKey);
     std::optional<Platform::RegistryValue> value = registry.QueryValue(kGameKey, kInstallPathValue);
     if (!value || value->data.size() >= PATH_MAX)
         return FolderOfProgram(programPath);

@@ -16,9 +16,10 @@ constexpr const char* kInstallPathValue = "InstallPath";
 // The folder that holds the game program, without one trailing '/':
 // "InstallPath" under the game's key (of whatever type; the key is created
 // when it is missing), else the folder of the program's own path (argv[0],
-// which may be null). Empty when the key cannot be had, the value is empty,
-// or the program's path names no folder. A value too long for a path
-// (PATH_MAX bytes with its end) counts as missing.
+// which may be null). A registry file that cannot be read counts as one
+// without the value (the registry logs what it could not read). Empty when
+// the value is empty or the program's path names no folder. A value too long
+// for a path (PATH_MAX bytes with its end) counts as missing.
 std::string FindInstallFolder(Platform::Registry& registry, const char* programPath);
 
 }  // namespace Saver

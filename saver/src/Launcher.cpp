@@ -4,6 +4,7 @@
 #include "InstallFolder.h"
 #include "PreviewPicture.h"
 
+#include "platform/ErrorLog.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
 #include "platform/Registry.h"
@@ -24,38 +25,52 @@ void Configure()
                              Platform::MessageBoxKind::Information);
 }
 
-// Starts the game in its install folder and waits until it ends. Nothing
-// is started without an argument vector or an install folder; a game that
-// cannot be started ends the launcher too (the reason goes to stderr).
-void RunGame(int argc, char** argv)
+// Starts the game in its install folder and waits until it ends; false when
+// nothing could be started: no argument vector, no install folder, or a game
+// that cannot be started (the reason goes to stderr).
+bool RunGame(int argc, char** argv)
 {
     if (argc < 1)
-        return;
+        return false;
     Platform::Registry registry;
     const std::string folder = FindInstallFolder(registry, argv[0]);
-    if (folder.empty())
-        return;
-    Platform::StartProgram(folder + "/" + kGameProgram, {kScreensaverOption}, folder,
-                           Platform::ProgramWait::UntilItEnds);
+    if (folder.empty()) {
+        Platform::LogError("Quillar Screensaver: no install folder for the game (\"InstallPath\" under \"" +
+                           std::string(kGameKey) + "\" in " + registry.FileName() + ", or the launcher's own folder)");
+        return false;
+    }
+    return Platform::StartProgram(folder + "/" + kGameProgram, {kScreensaverOption}, folder,
+                                  Platform::ProgramWait::UntilItEnds)
+        .started;
+}
+
+// A command line that asks for nothing the launcher knows is said, so that a
+// preview host that passed its window in another form learns why nothing shows.
+void Refuse(const std::string& text)
+{
+    Platform::LogError("Quillar Screensaver: nothing to do for \"" + text +
+                       "\" (known: /c, /s, /p <window>, /a <window>; a window in decimal or as 0x and hex digits)");
 }
 
 }  // namespace
 
 int RunLauncher(int argc, char** argv)
 {
-    const SaverRequest request = ReadCommandLine(JoinArguments(argc, argv));
+    const std::string text = JoinArguments(argc, argv);
+    const SaverRequest request = ReadCommandLine(text);
     switch (request.mode) {
     case SaverMode::Configure:
         Configure();
         break;
     case SaverMode::Run:
-        RunGame(argc, argv);
-        break;
+        return RunGame(argc, argv) ? 0 : kCannotStartTheGame;
     case SaverMode::Preview:
         Platform::ShowPictureInWindow(request.window, PreviewPicture());
         break;
-    case SaverMode::ChangePassword:
     case SaverMode::Nothing:
+        Refuse(text);
+        break;
+    case SaverMode::ChangePassword:
         break;
     }
     return 0;

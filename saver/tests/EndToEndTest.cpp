@@ -44,14 +44,14 @@ std::string ProcessFile(pid_t pid, const char* name)
     return ReadWholeFile("/proc/" + std::to_string(pid) + "/" + name);
 }
 
-}  // namespace
-
 // Installs with the tool into a temporary prefix, names the launcher in
 // "SCRNSAVE.EXE" of the "system.ini" stand-in (as the game's screensaver
 // options do), and lets the idle trigger's stand-in run it: the launcher
 // starts the installed game as the screensaver and ends with 0 once the
-// game has ended (SIGTERM); the player's game state is not touched.
-TEST(ScreensaverEndToEnd, TheInstalledLauncherRunsTheGameAsTheScreensaverAndEndsWithIt)
+// game has ended (SIGTERM); the player's game state is not touched. With a
+// damaged registry file ("InstallPath" unreadable) the launcher finds the
+// game beside itself and leaves the file as it was.
+void RunTheInstalledScreensaver(bool damageTheRegistry)
 {
     const char* source = std::getenv("QUILLAR_SOURCE_DIR");
     ASSERT_TRUE(source) << "QUILLAR_SOURCE_DIR names the source tree";
@@ -72,6 +72,11 @@ TEST(ScreensaverEndToEnd, TheInstalledLauncherRunsTheGameAsTheScreensaverAndEnds
         std::optional<Platform::RegistryValue> installPath = registry.QueryValue(key, "InstallPath");
         ASSERT_TRUE(installPath) << key;
         EXPECT_EQ(installPath->data, data + "/") << key;
+    }
+    std::string registryText = ReadWholeFile(registry.FileName());
+    if (damageTheRegistry) {
+        registryText = registryText.substr(0, registryText.find("InstallPath"));
+        TestSupport::WriteWholeFile(registry.FileName(), registryText);
     }
 
     const std::string userFolder = dir.File("share/Tolmane/Quillar 3/");
@@ -105,4 +110,21 @@ TEST(ScreensaverEndToEnd, TheInstalledLauncherRunsTheGameAsTheScreensaverAndEnds
     EXPECT_NE(LogText(userFolder).find("Application shutdown!"), std::string::npos)
         << "the game ended as it should:\n" << LogText(userFolder);
     EXPECT_EQ(ReadWholeFile(userFolder + "GameInfo.xml"), gameState);
+    if (damageTheRegistry) {
+        EXPECT_NE(ReadWholeFile(dir.File("launcher.txt")).find(registry.FileName()), std::string::npos)
+            << "the launcher says what it could not read";
+        EXPECT_EQ(ReadWholeFile(registry.FileName()), registryText) << "and leaves it alone";
+    }
+}
+
+}  // namespace
+
+TEST(ScreensaverEndToEnd, TheInstalledLauncherRunsTheGameAsTheScreensaverAndEndsWithIt)
+{
+    RunTheInstalledScreensaver(false);
+}
+
+TEST(ScreensaverEndToEnd, ADamagedRegistryStillStartsTheInstalledGameAsTheScreensaver)
+{
+    RunTheInstalledScreensaver(true);
 }

@@ -79,11 +79,16 @@ TEST_F(InstallFolderTest, AValueTooLongForAPathCountsAsMissing)
     EXPECT_EQ(FindInstallFolder(registry, "/tmp/X/saver.scr"), "/tmp/X");
 }
 
-TEST_F(InstallFolderTest, ARegistryThatCannotBeReadGivesNoFolder)
+TEST_F(InstallFolderTest, ARegistryThatCannotBeReadIsLeftAloneAndTheProgramsFolderCounts)
 {
-    TestSupport::WriteWholeFile(dir.File("registry.xml"), "<Registry><Key");
-    EXPECT_EQ(FindInstallFolder(registry, "/tmp/X/saver.scr"), "");
-    EXPECT_EQ(TestSupport::ReadWholeFile(dir.File("registry.xml")), "<Registry><Key");
+    std::string logged;
+    Platform::SetErrorLogHook([&](const std::string& text) { logged += text + "\n"; });
+    for (const char* damaged : {"<Registry><Key", "<Other/>", "\x01binary"}) {
+        TestSupport::WriteWholeFile(dir.File("registry.xml"), damaged);
+        EXPECT_EQ(FindInstallFolder(registry, "/tmp/X/saver.scr"), "/tmp/X") << damaged;
+        EXPECT_EQ(TestSupport::ReadWholeFile(dir.File("registry.xml")), damaged);
+    }
+    EXPECT_NE(logged.find(dir.File("registry.xml")), std::string::npos) << "what could not be read is said";
 }
 
 }  // namespace

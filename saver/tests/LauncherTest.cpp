@@ -67,6 +67,7 @@ TEST_F(LauncherTest, HeadlessPreviewEndsAtOnce)
 {
     const auto before = std::chrono::steady_clock::now();
     EXPECT_EQ(RunLauncher({"/p", "1"}), 0);
+    EXPECT_EQ(RunLauncher({"/p", "0x1"}), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
 }
 
@@ -96,16 +97,35 @@ TEST_F(LauncherTest, WithoutTheValueTheGameBesideTheLauncherStartsAndTheKeyIsMad
     EXPECT_NE(ReadWholeFile(registry.FileName()).find("path=\"Software\\Tolmane\\Quillar 3\""), std::string::npos);
 }
 
-TEST_F(LauncherTest, AMissingGameStartsNothingAndTheLauncherStillEndsWithZero)
+TEST_F(LauncherTest, AGameThatCannotBeStartedEndsTheLauncherWithOneAndSaysWhy)
 {
     std::filesystem::create_directories(dir.File("Empty"));
     SetInstallPath(dir.File("Empty/"));
-    EXPECT_EQ(RunLauncher({"/s"}), 0);
+    EXPECT_EQ(RunLauncher({"/s"}), 1);
     EXPECT_NE(ReadWholeFile(dir.File("stderr.txt")).find("Empty/Quillar 3.dat"), std::string::npos)
         << "the reason goes to stderr";
 
     SetInstallPath("");
-    EXPECT_EQ(RunLauncher({"/s"}), 0);
+    EXPECT_EQ(RunLauncher({"/s"}), 1);
+    EXPECT_NE(ReadWholeFile(dir.File("stderr.txt")).find("no install folder"), std::string::npos);
+}
+
+// A damaged registry file neither stops the screensaver nor is touched: the
+// launcher says what it could not read and starts the game beside it.
+TEST_F(LauncherTest, ADamagedRegistryIsLeftAloneAndTheGameBesideTheLauncherStarts)
+{
+    InstallFakeGame(dir.File("X"));
+    std::filesystem::copy_file(TestSupport::SaverProgram(), dir.File("X/Quillar 3 Screensaver.scr"));
+    std::filesystem::create_directories(dir.File("config/Tolmane"));
+    const std::string damaged = "<Registry><Key path=\"Software\\Tolmane\\Quillar 3\"><Value name=\"Inst";
+    TestSupport::WriteWholeFile(registry.FileName(), damaged);
+
+    EXPECT_EQ(RunLauncher({"/s"}, dir.File("X/Quillar 3 Screensaver.scr")), 0);
+
+    EXPECT_EQ(ReadWholeFile(dir.File("X/started.txt")), dir.File("X") + "\n-screensaver\n");
+    EXPECT_NE(ReadWholeFile(dir.File("stderr.txt")).find(registry.FileName()), std::string::npos)
+        << ReadWholeFile(dir.File("stderr.txt"));
+    EXPECT_EQ(ReadWholeFile(registry.FileName()), damaged);
 }
 
 TEST_F(LauncherTest, RequestsThatAreNotRunStartNothing)
@@ -116,6 +136,13 @@ TEST_F(LauncherTest, RequestsThatAreNotRunStartNothing)
          {std::vector<std::string>{"s"}, {"/x"}, {"/a", "1234"}, {"/c:01"}, {"/p", "0123"}, {"/p", "1234567890"}}) {
         EXPECT_EQ(RunLauncher(arguments), 0) << arguments[0];
         EXPECT_FALSE(std::filesystem::exists(dir.File("Q/started.txt"))) << arguments[0];
+    }
+    // A request it does not know is said, with what it would take.
+    for (const char* refused : {"/p 0123", "/p 0x", "/x"}) {
+        EXPECT_EQ(RunLauncher({refused}), 0) << refused;
+        EXPECT_NE(ReadWholeFile(dir.File("stderr.txt")).find(std::string("nothing to do for \"") + refused + "\""),
+                  std::string::npos)
+            << refused;
     }
 }
 

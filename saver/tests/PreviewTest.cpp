@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -80,13 +81,15 @@ protected:
         return host;
     }
 
-    std::unique_ptr<ChildProgram> StartLauncher(unsigned long window)
+    std::unique_ptr<ChildProgram> StartLauncher(unsigned long window) { return StartLauncher(std::to_string(window)); }
+    // The window as written on the command line.
+    std::unique_ptr<ChildProgram> StartLauncher(const std::string& window)
     {
         std::map<std::string, std::string> environment = HeadlessEnvironment(dir.Path());
         environment["SDL_VIDEODRIVER"] = "";
         environment["DISPLAY"] = xvfb->Name();
         return std::make_unique<ChildProgram>(TestSupport::SaverProgram(),
-                                              std::vector<std::string>{"/p", std::to_string(window)}, environment,
+                                              std::vector<std::string>{"/p", window}, environment,
                                               dir.File("launcher.txt"));
     }
 
@@ -137,6 +140,19 @@ TEST_F(PreviewTest, ThePictureCoversTheHostUntilTheHostGoes)
     XSync(display, False);
     EXPECT_TRUE(WaitForThePicture(host));
 
+    XDestroyWindow(display, host);
+    XSync(display, False);
+    EXPECT_EQ(launcher->WaitForExit(20000), 0);
+}
+
+// Written in hexadecimal, as xwininfo prints it, the same window draws.
+TEST_F(PreviewTest, AHexWindowIdDrawsToo)
+{
+    const Window host = MakeHost();
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%lx", static_cast<unsigned long>(host));
+    std::unique_ptr<ChildProgram> launcher = StartLauncher(std::string(hex));
+    EXPECT_TRUE(WaitForThePicture(host)) << hex << TestSupport::ReadWholeFile(dir.File("launcher.txt"));
     XDestroyWindow(display, host);
     XSync(display, False);
     EXPECT_EQ(launcher->WaitForExit(20000), 0);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace Core {
 
@@ -17,6 +18,7 @@ struct ResourceEntry {
     bool uploaded = false;  // false at declaration
     std::string path;
     std::string group;
+    std::vector<std::string> laterGroups;  // the groups of later declarations
 };
 
 // The declared resources of one kind by id (case-sensitive), the links from
@@ -40,7 +42,9 @@ public:
     std::pair<Entry*, bool> Declare(const std::string& id, const std::string& group, const std::string& path,
                                     Resource* resource)
     {
-        auto [item, inserted] = items.try_emplace(id, Entry{resource, false, path, group});
+        auto [item, inserted] = items.try_emplace(id, Entry{resource, false, path, group, {}});
+        if (!inserted)
+            item->second.laterGroups.push_back(group);
         groupIndex.emplace(group, &item->second);
         return {&item->second, inserted};
     }
@@ -75,9 +79,14 @@ public:
         ForGroup(group, [this](Entry& entry) { Upload(entry); });
     }
 
+    // An entry that another group of it still counts as uploaded stays, so
+    // that a resource two screens declare outlives the one that goes first.
     void ReleaseGroup(const std::string& group)
     {
-        ForGroup(group, [this](Entry& entry) { Release(entry); });
+        ForGroup(group, [this, &group](Entry& entry) {
+            if (!UploadedForAnotherGroup(entry, group))
+                Release(entry);
+        });
     }
 
     // True when a declaration links an entry to the group.
@@ -106,6 +115,16 @@ public:
     }
 
 private:
+    bool UploadedForAnotherGroup(const Entry& entry, const std::string& group) const
+    {
+        if (entry.group != group && GetCount(entry.group) > 0)
+            return true;
+        for (const std::string& other : entry.laterGroups)
+            if (other != group && GetCount(other) > 0)
+                return true;
+        return false;
+    }
+
     template <class Visit>
     void ForEachEntry(Visit visit)
     {

@@ -53,6 +53,35 @@ TEST_F(ResourceGroups, TwoAutomaticUploadsNeedTwoAutomaticReleases)
                 ElementsAre("release texture:bubble.png", "release texture:fish", "release sounds:Tank"));
 }
 
+// A picture that two screens declare (a fish skin of the tank's, declared
+// again by a screen that may show without the tank) stays uploaded until the
+// last of its counted groups is released, whichever goes first.
+TEST_F(ResourceGroups, ATextureOfTwoGroupsStaysWhileEitherStillCountsItAsUploaded)
+{
+    Load(kTankGroup);
+    Load(R"(<Resources>
+  <Textures group="Extras" upload="false"><texture id="fish" path="fish.png"/><texture id="own" path="own.png"/></Textures>
+</Resources>)");
+    TakeEvents();
+
+    manager.AutomaticUploadGroup("Tank");
+    manager.AutomaticUploadGroup("Extras");
+    EXPECT_THAT(TakeEvents(), ElementsAre("begin:Tank", "upload texture:fish", "upload sounds:Tank", "end",
+                                          "begin:Extras", "upload texture:own", "upload sounds:Extras", "end"));
+    manager.AutomaticReleaseGroup("Extras");
+    EXPECT_THAT(TakeEvents(), ElementsAre("release texture:own", "release sounds:Extras")) << "the tank keeps its fish";
+    manager.AutomaticReleaseGroup("Tank");
+    EXPECT_THAT(TakeEvents(), ElementsAre("release texture:fish", "release sounds:Tank"));
+
+    manager.AutomaticUploadGroup("Extras");
+    manager.AutomaticUploadGroup("Tank");
+    TakeEvents();
+    manager.ReleaseGroup("Tank");
+    EXPECT_THAT(TakeEvents(), ElementsAre("release sounds:Tank")) << "the screen keeps the fish";
+    manager.AutomaticReleaseGroup("Extras");
+    EXPECT_THAT(TakeEvents(), ElementsAre("release texture:fish", "release texture:own", "release sounds:Extras"));
+}
+
 TEST_F(ResourceGroups, TablesAreVisitedInTheirOrder)
 {
     Load(kEveryKind);

@@ -15,6 +15,7 @@
 #include "state/GameInfo.h"
 #include "state/PlayerStatistics.h"
 
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -172,8 +173,13 @@ CommandLine CommandLine::Read(const std::vector<std::string>& arguments)
 
 int RunGame(const std::vector<std::string>& arguments, const ApplicationMaker& makeApplication)
 {
-    if (ApplicationIdentity().IsAnotherRunning())
+    if (ApplicationIdentity().IsAnotherRunning()) {
+        // The running copy was asked to come to the front; this one has no
+        // log of its own to write to (opening it would empty the other's).
+        std::fprintf(stderr, "Quillar 3 is already running for this user; this copy ends and leaves it to the "
+                             "running one.\n");
         return 0;
+    }
     Startup start;
     start.commandLine = CommandLine::Read(arguments);
     start.screensaver = start.commandLine.screensaver;

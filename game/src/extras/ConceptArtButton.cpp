@@ -68,6 +68,13 @@ void ConceptArtWidget::Button::Show(int newState, Render::Texture* picture)
         face->SetImage(picture);
 }
 
+void ConceptArtWidget::Button::ShowNormalNow()
+{
+    state = kNormal;
+    if (face && normalTexture)
+        face->SetImageNow(normalTexture);
+}
+
 void ConceptArtWidget::Button::ShowInactive()
 {
     state = kInactive;

@@ -126,6 +126,17 @@ int ConceptArtWidget::Gallery::PageOf(int slide) const
     return -1;
 }
 
+void ConceptArtWidget::Gallery::ShowFirstPageNow()
+{
+    const FPoint rest(float(rect.x), float(rect.y));
+    for (auto& [number, page] : pages) {
+        page->tween.Pause();
+        page->offset = rest;
+    }
+    current = 0;
+    previous = pages.size() >= 2 ? 1 : 0;
+}
+
 bool ConceptArtWidget::Gallery::IsTurning() const
 {
     const Page* page = CurrentPage();

@@ -95,6 +95,36 @@ void ConceptArtWidget::BindActions()
     viewer.previousButton.action = [this](Button& button) { OnPrevSlide(button); };
 }
 
+void ConceptArtWidget::AcceptMessage(const Message& message)
+{
+    if (message.is("ConceptArt", "Open"))
+        ReturnToStart();
+}
+
+void ConceptArtWidget::ReturnToStart()
+{
+    // The viewer's and the navigator's transitions run to their ends in one step.
+    constexpr float kLongerThanAnyTransition = 60.0f;
+    if (mode == kOpening || mode == kShowing || mode == kClosing) {
+        if (mode != kClosing)
+            OnContents(viewer.contentsButton);
+        viewer.Update(kLongerThanAnyTransition, false);
+        navigator.Update(kLongerThanAnyTransition);
+        mode = kGallery;
+    }
+    gallery.ShowFirstPageNow();
+    for (Button* button : {&closeButton, &viewer.contentsButton, &viewer.nextButton, &viewer.previousButton})
+        button->ShowNormalNow();
+    for (auto& [number, page] : gallery.pages)
+        for (auto& [slide, item] : page->items)
+            item->button.ShowNormalNow();
+    for (auto& [number, button] : navigator.pageButtons)
+        button->ShowNormalNow();
+    if (Button* first = navigator.PageButton(0))
+        first->ShowClicked();
+    UpdateNavigator(0);
+}
+
 void ConceptArtWidget::UpdateNavigator(int page)
 {
     Button& previousButton = navigator.previousButton;

@@ -24,8 +24,10 @@ class Texture;
 // thumbnails that slide sideways, page buttons and previous/next buttons
 // below it, and a slide viewer that flies a clicked sketch out of its
 // thumbnail, steps through every sketch and flies it back. The close button
-// posts ("ConceptArt", "Close"), which the screen's script answers.
-// Everything is drawn relative to the widget's position (y up).
+// posts ("ConceptArt", "Close"), which the screen's script answers; the
+// script's ("ConceptArt", "Open") at each opening puts the screen back on
+// its first page, as built. Everything is drawn relative to the widget's
+// position (y up).
 class ConceptArtWidget : public GUI::Widget {
 public:
     // A picture at a position.
@@ -62,6 +64,8 @@ public:
         void ShowNormal() { Show(kNormal, normalTexture); }
         void ShowHover() { Show(kHover, hoverTexture); }
         void ShowClicked() { Show(kClicked, normalTexture); }
+        // The normal look at once, without a cross-fade.
+        void ShowNormalNow();
         // The inactive look only when the element names one.
         void ShowInactive();
         void ShowClickPicture();
@@ -114,6 +118,8 @@ public:
         int SketchCount() const { return sketchCount; }
         // The page holding the slide, or -1.
         int PageOf(int slide) const;
+        // The first page at rest, as loaded, without a turn.
+        void ShowFirstPageNow();
 
         void Update(float dt);
         void Draw() const;
@@ -203,7 +209,7 @@ public:
     bool MouseWheel(int notches) override;
     void Update(float dt) override;
     void Draw() override;
-    void AcceptMessage(const Message&) override {}
+    void AcceptMessage(const Message& message) override;
 
     void UpdateNavigator(int page);
     void OnClose(Button& button);
@@ -229,6 +235,9 @@ private:
     // The same, followed by the navigator: the viewer stepped onto the page.
     void TurnToSlidePage(int page);
     void BindActions();
+    // The state the widget was built in: the viewer closed and the page
+    // turn ended at once, page 0, every button in its normal look.
+    void ReturnToStart();
     // The item of a slide on its page, or null.
     const Gallery::Page::PageItem* FindItem(int slide) const;
     void DrawCaption() const;

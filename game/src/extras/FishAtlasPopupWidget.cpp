@@ -172,6 +172,10 @@ void FishAtlasPopupWidget::UpdateTopPopup(float dt)
     if (content.pageValue < 1.0f)
         for (const auto& button : rowButtons)
             button->Update(dt);
+    // The row buttons have asked for their names; the tank screen below
+    // leaves the shared tooltip to this popup while it is on top.
+    if (Tooltip* tooltip = Tooltip::Global())
+        tooltip->Update(dt);
     for (UsualButton* button : {content.backButton.get(), content.clearRotateButton.get(), content.leftButton.get(),
                                 content.rightButton.get()})
         if (button)

@@ -22,7 +22,7 @@
 namespace {
 
 constexpr const char* kBackgroundsFolder = "Match3Levels/Backgrounds/";
-// The developer key of the level editor: the byte 0x8C read as a signed character.
+// The developer key of the level editor: F5 going down (minus its virtual-key code).
 constexpr int kEditorKey = -116;
 
 const char* const kHintNames[] = {

@@ -42,6 +42,14 @@ bool TopLayerIsTank()
     return hooks.mainLayerName && hooks.mainLayerName() == "TankLayer";
 }
 
+// The fish atlas popup shows its kinds' names in the shared tooltip and
+// updates it itself while it is on top.
+bool TopLayerRunsTooltip()
+{
+    const GameInfo::ScreenHooks& hooks = gameInfo.GetScreenHooks();
+    return hooks.mainLayerName && hooks.mainLayerName() == "FishAtlasPopupLayer";
+}
+
 bool LayerOnScreen(const char* layer)
 {
     const GameInfo::ScreenHooks& hooks = gameInfo.GetScreenHooks();
@@ -254,7 +262,7 @@ void TankWidget::UpdateTooltip(float dt)
         return;
     if (TopLayerIsTank())
         tooltip->Update(dt);
-    else
+    else if (!TopLayerRunsTooltip())
         tooltip->HideNow();
 }
 

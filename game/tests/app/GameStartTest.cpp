@@ -649,7 +649,7 @@ TEST(GameStart, TheMainMenusExtrasButtonOpensTheExtrasScreenWithoutFishWhenLoadi
             if (spedUp)
                 arguments.push_back("-speedUpLoading");
             EXPECT_EQ(RunGame(arguments, make), 0);
-            EXPECT_EQ(buttons, 4u) << spedUp;
+            EXPECT_EQ(buttons, 5u) << spedUp;  // four screens and the way back
             EXPECT_EQ(fish, spedUp ? 0u : 2u);
             EXPECT_EQ(objects - fish, 3u) << "the plants";
             const std::string log = TestSupport::ReadWholeFile(copy.File("home/Tolmane/Quillar 3/log.htm"));

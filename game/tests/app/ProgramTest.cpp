@@ -237,6 +237,9 @@ TEST(Program, ASecondCopyEndsAtOnceWhileTheFirstRuns)
     EXPECT_EQ(logAfter.compare(0, logBefore.size(), logBefore), 0)
         << "the second copy must not start: opening the log would empty it";
     EXPECT_EQ(logAfter.find("<Title>", 1), std::string::npos) << "one head only";
+    EXPECT_NE(TestSupport::ReadWholeFile(home.File("stderr.txt")).find("Quillar 3 is already running"),
+              std::string::npos)
+        << "the second copy says why it ends";
 
     // Its end (the leak check and its report included) is not what is timed
     // here: on a loaded machine it may get little of a core.

@@ -1,10 +1,13 @@
-// End-to-end check of the match-3 level editor: the game runs on a copy of
-// data/ with the developer mode and the editor on; F5 on the first level
+// End-to-end check of the match-3 level editor: the whole game started on a
+// copy of data/ with the developer settings file opens it by F5, and the
+// edited level is saved, reloaded and played. Then, with the developer mode
+// and the editor on, F5 on the first level
 // shows the toolbar, clicks paint a golden cell and a born point, the save
 // tool and the answer Ok write the level over its file, and the level then
 // plays with the golden cell. A level built on an emptied board with fed
 // input is saved under a typed id, won by hint moves and reopened unchanged.
 
+#include "app/GameMain.h"
 #include "core/math/Random.h"
 #include "core/script/LuaRuntime.h"
 #include "core/messages/Message.h"
@@ -383,6 +386,94 @@ TEST(Match3EditorScreen, ALevelBuiltInTheEditorIsSavedPlayedToItsWinAndReopened)
         EXPECT_EQ(reopenedGold, CellsMarked('g'));
         EXPECT_THAT(LoggedLines(copy, {"could not be written", "Can't attaching", "cannot be read"}),
                     ::testing::IsEmpty());
+    });
+}
+
+// The README's way in: the developer settings file copied into "bin" turns
+// the editor on; in the first level F5 opens it, the golden tool paints
+// cell (0, 0), F5 and Ok save the level over its file and play it again from
+// there, and the player's hand makes a move on the reloaded board.
+TEST(Match3EditorScreen, TheDeveloperSettingsLetF5EditSaveReloadAndPlayALevel)
+{
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
+        std::string settings = TestSupport::ReadWholeFile(copy.File("dev/Settings_pers.xml"));
+        settings.replace(settings.find("numOfSplashes=\"2\""), 17, "numOfSplashes=\"0\"");
+        TestSupport::WriteWholeFile(copy.File("bin/Settings_pers.xml"), settings);
+        const IPoint playButton(512, 524), quietPoint(900, 560);
+        BoardPlayer player;
+        player.quietPoint = quietPoint;
+        bool editorOpened = false, reloadedGolden = false;
+        int movesAfterReload = 0;
+        std::vector<std::vector<std::uint32_t>> pictures;
+        auto make = [&](int show, bool fullScreen, const std::string& key) {
+            auto made = std::make_unique<DrivenGameApplication>(4000, show, fullScreen, key);
+            DrivenGameApplication* app = made.get();
+            app->fixedStep = 1.0f / 30.0f;
+            app->steps.push_back({[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "MainMenu"; },
+                                  [playButton] { Click(playButton); }});
+            // The tutorial's panels are clicked away, then F5 on the board
+            // once it has been still, without a panel, for three seconds.
+            app->steps.push_back({[&player, app, quietSince = 0]() mutable {
+                                      RifGameFieldWidget* field = ScreenField();
+                                      if (!field || !field->fieldShown || field->tutorial.IsShowing() ||
+                                          !FieldSettled()) {
+                                          if (field && field->tutorial.IsShowing())
+                                              player.Play(*field);
+                                          quietSince = app->frame;
+                                          return false;
+                                      }
+                                      return app->frame >= quietSince + 90;
+                                  },
+                                  [] { PressKey(kF5, 0); }});
+            app->steps.push_back({[] { return ScreenEditor() && ScreenEditor()->IsActive(); }, [&, app] {
+                                      editorOpened = true;
+                                      app->capture = true;
+                                  }});
+            app->steps.push_back({[app] { return !app->capture; }, [&, app] {
+                                      pictures = app->captured;
+                                      Click(ToolCentre(7));
+                                  }});
+            app->steps.push_back({[] { return ScreenEditor()->currentTool == 8; },
+                                  [] { Click(CellPoint(*ScreenField(), 0, 0, IPoint(30, 30))); }});
+            // F5 asks whether to leave; Ok saves, reloads and plays.
+            app->steps.push_back({[] { return ScreenField()->cells[0][0].paints == 2; }, [] { PressKey(kF5, 0); }});
+            app->steps.push_back({GenericPopupShown, [] { PressKey(kEnter, '\r'); }});
+            app->steps.push_back({[] {
+                                      RifGameFieldWidget* field = ScreenField();
+                                      return field && !field->EditorActive() && !GenericPopupShown() && FieldSettled();
+                                  },
+                                  [&, app] {
+                                      reloadedGolden = ScreenField()->cells[0][0].paints == 2;
+                                      app->capture = true;
+                                  }});
+            app->steps.push_back({[&, app] {
+                                      if (app->capture)
+                                          return false;
+                                      player.Play(*ScreenField());
+                                      return player.moves >= 1 && FieldSettled();
+                                  },
+                                  [&, app] {
+                                      movesAfterReload = player.moves;
+                                      pictures = app->captured;
+                                      app->Stop();
+                                  }});
+            return std::unique_ptr<GameApplication>(std::move(made));
+        };
+        EXPECT_EQ(RunGame({"quillar3"}, make), 0);
+
+        EXPECT_TRUE(editorOpened);
+        for (std::size_t i = 0; i < pictures.size(); ++i)
+            KeepPicture(pictures[i], i == 0 ? "match3-editor-by-f5.png" : "match3-editor-reloaded-level.png");
+        ASSERT_EQ(pictures.size(), 2u);
+        // The toolbar's background between its rows.
+        EXPECT_LE(Difference(PixelAt(pictures[0], IPoint(700, 110)), 0x203448), 12);
+        EXPECT_NE(TestSupport::ReadWholeFile(copy.File("Match3Levels/st001.xml")).find("paints=\"2\""),
+                  std::string::npos);
+        EXPECT_TRUE(reloadedGolden);
+        EXPECT_GE(movesAfterReload, 1);
+        const std::string log = TestSupport::ReadWholeFile(copy.File("home/Tolmane/Quillar 3/log.htm"));
+        for (const char* bad : {"Can't attaching", "ERROR", "Bind Error", "ASSERTION", "Resource not found"})
+            EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
     });
 }
 

@@ -241,6 +241,46 @@ TEST_F(ConceptArtWidgetTest, TheCloseButtonPostsCloseOncePerClick)
     EXPECT_EQ(PostedCloses(), 1);
 }
 
+// Each opening shows the first page with the viewer closed and the close
+// button in its normal look, wherever the last visit left them.
+TEST_F(ConceptArtWidgetTest, EachOpeningStartsOnTheFirstPageWithTheViewerClosed)
+{
+    ConceptArtWidget& art = Make();
+    const ConceptArtWidget::Button& close = art.GetCloseButton();
+    for (bool inViewer : {false, true}) {
+        SCOPED_TRACE(inViewer ? "left in the viewer" : "left on a page");
+        Click(art.GetNavigator().PageButton(2)->position + IPoint(9, 9));
+        Settle();
+        ASSERT_EQ(art.GetGallery().current, 2);
+        if (inViewer) {
+            Click(Thumbnail(0));
+            Settle();
+            ASSERT_EQ(art.GetMode(), ConceptArtWidget::kShowing);
+        }
+        Click(IPoint(905, 705));
+        ASSERT_EQ(PostedCloses(), 1);
+
+        art.AcceptMessage(Message("ConceptArt", "Open"));
+        EXPECT_EQ(art.GetMode(), ConceptArtWidget::kGallery);
+        EXPECT_EQ(art.GetGallery().current, 0);
+        EXPECT_FALSE(art.GetGallery().IsTurning());
+        EXPECT_FLOAT_EQ(art.GetGallery().pages.at(0)->offset.x, 100.0f);
+        EXPECT_EQ(close.state, ConceptArtWidget::Button::kNormal);
+        EXPECT_EQ(close.face->GetImage(), close.normalTexture);
+        EXPECT_EQ(art.GetNavigator().PageButton(0)->state, ConceptArtWidget::Button::kClicked);
+        EXPECT_EQ(art.GetNavigator().PageButton(2)->state, ConceptArtWidget::Button::kNormal);
+        EXPECT_FLOAT_EQ(art.GetNavigator().alpha, 1.0f);
+        // The first page's thumbnails answer at once.
+        Click(Thumbnail(1));
+        EXPECT_EQ(art.GetMode(), ConceptArtWidget::kOpening);
+        Settle();
+        EXPECT_EQ(art.GetViewer().slide, 1);
+        Click(IPoint(305, 15));  // contents
+        Settle();
+        ASSERT_EQ(art.GetMode(), ConceptArtWidget::kGallery);
+    }
+}
+
 TEST_F(ConceptArtWidgetTest, TheViewerStepsThroughEverySketchAndWrapsWithAPageTurn)
 {
     ConceptArtWidget& art = Make();

@@ -10,6 +10,7 @@
 #include "extras/FishAtlasRowButton.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3ScreenRun.h"
+#include "fixtures/TankScreenRun.h"
 #include "gui/GUIManager.h"
 #include "gui/InputSystemImpl.h"
 #include "gui/Layer.h"
@@ -39,6 +40,7 @@ const IPoint kRightArrow(32 + 34 + 860, 44 + 90 + 34);
 const IPoint kBackButton(32 + 34 + 730, 44 + 90 + 34);
 const IPoint kPhotoCentre(32 + 34 + 620 + 100, 44 + 90 + 380 + 60);
 const IPoint kMenuButton(180, 400);  // the "fishatlas" panel's button in Panels.xml
+const IPoint kMenuHudButton(70, 730);  // the tank screen's menu button
 
 FishAtlasPopupWidget* AtlasOnScreen()
 {
@@ -190,6 +192,48 @@ TEST(FishAtlasPopupScreen, TheMenuOpensTheListAClickAKindsPageThatTurnsSlidesAnd
         EXPECT_FLOAT_EQ(turnAfter - turnBefore, 60.0f);
         EXPECT_EQ(shownAfterSlide, 1);
         EXPECT_TRUE(backOnList);
+    });
+}
+
+// In the running game the atlas opens from the tank screen's menu; the
+// pointer resting on a kind shows its name in the shared tooltip above the
+// button, though the tank screen lies below the popup.
+TEST(FishAtlasPopupScreen, FromTheTankScreensMenuAKindsNameShowsOnHover)
+{
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
+        // The player's game state is there before the screens load, as at a real start.
+        UserDataFolder = copy.File("home") + "/";
+        std::filesystem::create_directories(UserDataFolder);
+        InstallUserGameInfo("GameInfo.xml", UserDataFolder, GameInfo::MODE_MATCH3);
+        gameInfo.Load();
+        DrivenGameApplication app(3000);
+        app.fixedStep = 1.0f / 30.0f;
+        int mark = 0, frameOfHover = 0;
+        OpenAquarium(app, copy, false);
+        app.steps.push_back({SettledIn(app, mark, "Tank"), [] { Click(kMenuHudButton); }});
+        app.steps.push_back({SettledIn(app, mark, "MainMenu"), [] { Click(kMenuButton); }});
+        app.steps.push_back({[&] {
+                                 FishAtlasPopupWidget* atlas = AtlasOnScreen();
+                                 if (!atlas || atlas->GetAppearance() < 1.0f)
+                                     mark = app.frame;
+                                 return app.frame >= mark + 15;
+                             },
+                             [&] { app.capture = true; }});
+        app.steps.push_back({[&] { return !app.capture; }, [&] {
+                                 PostMouse(Platform::WM_MOUSEMOVE, 0, kFirstRowButton);
+                                 frameOfHover = app.frame;
+                             }});
+        app.steps.push_back({[&] { return app.frame >= frameOfHover + 20; }, [&] { app.capture = true; }});
+        app.steps.push_back({[&] { return !app.capture; }, [&] { app.Stop(); }});
+        app.Start(false);
+        app.MainLoop();
+        app.Shutdown();
+
+        ASSERT_EQ(app.captured.size(), 2u);
+        KeepPicture(app.captured[0], "fish-atlas-from-tank.png");
+        KeepPicture(app.captured[1], "fish-atlas-name-on-hover.png");
+        // The tooltip's board and text above the first button.
+        EXPECT_GT(Changed(app.captured[0], app.captured[1], kFirstRowButton + IPoint(-100, 70), IPoint(200, 70)), 400);
     });
 }
 
