@@ -10,45 +10,46 @@
 
 namespace {
 
-using namespace Platform;
-
 // The window's events, as the application's loop takes them.
-void PumpEvents()
+void PumpWindowSizeEvents()
 {
-    std::vector<WindowMessage> messages;
+    std::vector<Platform::WindowMessage> messages;
     SDL_Event event;
     while (SDL_PollEvent(&event))
-        TranslateEvent(event, messages);
+        Platform::TranslateEvent(event, messages);
 }
 
-std::pair<int, int> WindowSize(const NativeWindow& window)
+std::pair<int, int> KeptWindowSize(const Platform::NativeWindow& window)
 {
     std::pair<int, int> size;
     SDL_GetWindowSize(window.Handle(), &size.first, &size.second);
     return size;
 }
 
+// The window makes a GL context, whose driver leaks cannot be suppressed by
+// name: the test lives with the other GL window tests.
+//
 // The game draws its picture for the window's own size: a framed window
 // that the user or the window manager resizes takes that size back instead
 // of showing the picture cropped; a size the game sets is the one kept.
 TEST(NativeWindowSize, AFramedWindowResizedFromOutsideTakesItsOwnSizeBack)
 {
     std::string error;
-    auto window = NativeWindow::Create("size test", 320, 240, error);
+    auto window = Platform::NativeWindow::Create("size test", 320, 240, error);
     ASSERT_TRUE(window) << error;
     window->Show();
-    PumpEvents();
+    PumpWindowSizeEvents();
 
     SDL_SetWindowSize(window->Handle(), 200, 150);  // as a window manager would
-    PumpEvents();
-    EXPECT_EQ(WindowSize(*window), std::make_pair(320, 240));
+    PumpWindowSizeEvents();
+    EXPECT_EQ(KeptWindowSize(*window), std::make_pair(320, 240));
 
     window->SetBounds(0, 0, 400, 300);
-    PumpEvents();
-    EXPECT_EQ(WindowSize(*window), std::make_pair(400, 300));
+    PumpWindowSizeEvents();
+    EXPECT_EQ(KeptWindowSize(*window), std::make_pair(400, 300));
     SDL_SetWindowSize(window->Handle(), 380, 290);
-    PumpEvents();
-    EXPECT_EQ(WindowSize(*window), std::make_pair(400, 300));
+    PumpWindowSizeEvents();
+    EXPECT_EQ(KeptWindowSize(*window), std::make_pair(400, 300));
 }
 
 }  // namespace
