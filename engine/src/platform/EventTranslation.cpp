@@ -1,8 +1,10 @@
 #include "platform/EventTranslation.h"
 
 #include "platform/CodePage.h"
+#include "platform/NativeWindow.h"
 
 #include <SDL_keyboard.h>
+#include <SDL_video.h>
 
 #include <array>
 #include <cmath>
@@ -193,6 +195,10 @@ void AppendWindowEvent(const SDL_WindowEvent& window, std::vector<WindowMessage>
         break;
     case SDL_WINDOWEVENT_EXPOSED:
         messages.push_back({WM_PAINT, 0, 0});
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (NativeWindow* main = NativeWindow::Main(); main && main->Handle() == SDL_GetWindowFromID(window.windowID))
+            main->KeepSize();
         break;
     case SDL_WINDOWEVENT_CLOSE:
         messages.push_back({WM_CLOSE, 0, 0});

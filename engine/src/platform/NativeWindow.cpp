@@ -27,10 +27,11 @@ std::unique_ptr<NativeWindow> NativeWindow::Create(const std::string& title, int
         return nullptr;
     }
     SDL_StartTextInput();
-    return std::unique_ptr<NativeWindow>(new NativeWindow(window));
+    return std::unique_ptr<NativeWindow>(new NativeWindow(window, width, height));
 }
 
-NativeWindow::NativeWindow(SDL_Window* sdlWindow) : window(sdlWindow)
+NativeWindow::NativeWindow(SDL_Window* sdlWindow, int width, int height)
+    : window(sdlWindow), keptWidth(width), keptHeight(height)
 {
     mainWindow = this;
 }
@@ -57,8 +58,22 @@ void NativeWindow::SetPopupStyle(bool popup)
 
 void NativeWindow::SetBounds(int x, int y, int width, int height)
 {
+    keptWidth = width;
+    keptHeight = height;
     SDL_SetWindowSize(window, width, height);
     SDL_SetWindowPosition(window, x, y);
+}
+
+void NativeWindow::KeepSize()
+{
+    const Uint32 leftAlone = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED |
+                             SDL_WINDOW_MINIMIZED;
+    if ((SDL_GetWindowFlags(window) & leftAlone) != 0)
+        return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    if (width != keptWidth || height != keptHeight)
+        SDL_SetWindowSize(window, keptWidth, keptHeight);
 }
 
 void NativeWindow::Show()

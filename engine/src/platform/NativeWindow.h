@@ -28,7 +28,13 @@ public:
     // Popup style: no frame, kept above other windows, covering its display
     // (full screen). Otherwise a framed window with a title bar.
     void SetPopupStyle(bool popup);
+    // The window takes this size and keeps it (KeepSize).
     void SetBounds(int x, int y, int width, int height);
+    // A framed window that something else (the user, the window manager)
+    // gave another size takes its own size back: the game's picture is made
+    // for that size and would be cropped. Full screen and maximised windows
+    // are left alone.
+    void KeepSize();
     void Show();
     void Raise();
     void Focus();
@@ -42,9 +48,11 @@ public:
     SDL_Window* Handle() const { return window; }
 
 private:
-    explicit NativeWindow(SDL_Window* window);
+    NativeWindow(SDL_Window* window, int width, int height);
 
     SDL_Window* window;
+    int keptWidth;
+    int keptHeight;
 };
 
 // The usable area of the desktop (without panels) and the display's DPI

@@ -45,8 +45,8 @@ Resource* FindDeclared(ResourceTable<Resource>& table, const std::string& id)
 {
     if (auto* entry = table.Find(id))
         return entry->resource;
-    std::string text = "Resource not found. id=" + id;
-    ShowErrorBox(text, text);
+    // Logged, not shown in a box: a missing picture must not stop the player.
+    LogError("Resource not found. id=" + id);
     return nullptr;
 }
 

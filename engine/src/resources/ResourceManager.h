@@ -98,11 +98,11 @@ public:
                                     bool compress, int pixelType, bool dither) override;
     Render::TextureMaker& GetTextureMaker() override;
     // The declared cube texture; an undeclared id with a leading "#" is looked
-    // up without it (and shows the "Resource not found" box when that is not
+    // up without it (and logs "Resource not found" when that is not
     // declared either); without "#" it gives null silently.
     Render::CubeTexture* GetCubeTexture(const std::string& id, bool filter = false);
-    // A new copy of the declared prototype; an undeclared id shows the
-    // "Resource not found" box and gives an empty pointer.
+    // A new copy of the declared prototype; an undeclared id is logged
+    // ("Resource not found") and gives an empty pointer.
     std::shared_ptr<Render::Animation> GetAnimation(const std::string& id);
     bool HasAnimation(const std::string& id) { return animations.Find(id) != nullptr; }
     // The declared animation that GetAnimation copies; null when none is declared.

@@ -89,7 +89,7 @@ TEST_F(ResourceLookup, CubeTextureIdsWithAHashAreLookedUpWithoutIt)
     EXPECT_THAT(log.Text(), HasSubstr("Resource not found. id=sea"));
 }
 
-TEST_F(ResourceLookup, UndeclaredIdsShowTheBoxAndGiveNothing)
+TEST_F(ResourceLookup, UndeclaredIdsAreLoggedAndGiveNothing)
 {
     LogCapture log;
     EXPECT_FALSE(manager.HasShader("glow"));

@@ -533,8 +533,7 @@ void RifGameFieldWidget::StepTimeOut()
     if (!timerPanel->IsTimeOut() || playerTime <= 0)
         return;
     PlayFieldSample("time_out");
-    if (auto player = gameInfo.GetActivePlayerInfo())
-        player->savedLevel.levelNum = -1;
+    ForgetBoard();
     gameInfo.setLocalInt("Levels lost", gameInfo.getLocalInt("Levels lost", 0) + 1);
     playerTime = 0;
     StartDisappearance();

@@ -49,8 +49,7 @@ bool IsBonusLevelPlayed()
 
 void RifGameFieldWidget::GoToNextLevel()
 {
-    if (auto player = gameInfo.GetActivePlayerInfo())
-        player->savedLevel.levelNum = -1;
+    ForgetBoard();
     if (IsBonusLevelPlayed()) {
         int n = gameInfo.getLocalInt("BonusLevel", 1) + 1;
         levelId = gameInfo.GetBonusLevelFileName(n);
@@ -78,6 +77,7 @@ void RifGameFieldWidget::GoToNextLevel()
 
 void RifGameFieldWidget::GoToPreviousLevel()
 {
+    ForgetBoard();
     if (IsBonusLevelPlayed()) {
         int n = gameInfo.getLocalInt("BonusLevel", 1) - 1;
         levelId = gameInfo.GetBonusLevelFileName(n);
@@ -190,8 +190,20 @@ void RifGameFieldWidget::RestartLevel()
     }
 }
 
+void RifGameFieldWidget::ForgetBoard()
+{
+    // The board on screen is over or no longer the board of `levelId`: a
+    // later "SaveCurrentLevel" must not keep it, or the next start of a level
+    // would show it and pay its statistics again.
+    saveAllowed = false;
+    if (auto player = gameInfo.GetActivePlayerInfo())
+        player->savedLevel.levelNum = -1;
+}
+
 void RifGameFieldWidget::CloseStatistics()
 {
+    // The won level is paid and left: nothing of it is kept.
+    ForgetBoard();
     effectLayers.Clear();
     SendToPanels("Set_STATE_DISAPPEARANCE");
     int money = moneyPanel ? moneyPanel->GetMoney() : 0;

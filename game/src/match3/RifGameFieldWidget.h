@@ -147,6 +147,7 @@ public:
     void MouseUp(const IPoint& point) override;
     bool MouseWheel(int notches) override;
     void GoToNextLevel();
+    void ForgetBoard();
     void GoToPreviousLevel();
     // Moves the running explosions; true when a cell was cleared.
     bool UpdateExplosions(float dt);

@@ -275,8 +275,13 @@ std::string TrophiesPopupWidget::StatValue(const std::string& name, bool match3)
         for (int i = 0; i < kChipTypes; ++i)
             counters[std::size_t(i)] = gameInfo.GetStat("ChipType" + std::to_string(i));
         const int favourite = FavouriteChipType(counters);
+        // A player who has matched no chip yet sees "?" and no chip.
+        if (counters[std::size_t(favourite)] <= 0) {
+            chipAnimation.reset();
+            return "?";
+        }
         LoadChipAnimation(favourite);
-        return counters[std::size_t(favourite)] > 0 ? std::string() : std::string("?");
+        return std::string();
     }
     const bool duration = name == "TotalGameTime" || (match3 ? name == "TotalMatch3Time" : name == "ISpyTime");
     const int counter = gameInfo.GetStat(name);

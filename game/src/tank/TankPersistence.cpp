@@ -74,8 +74,12 @@ void Tank::LoadTank(bool skipPollutionMessage)
     SetBackground(record.background);
     MakeGregariousGroups();
     ItemsFromRecord(record, !gameInfo.IsScreensaver());
-    if (!skipPollutionMessage)
+    // The glass shows the loaded record's dirt, not the blots of the tank
+    // or the player shown before.
+    if (!skipPollutionMessage) {
+        SendToTankScreen("BlockDirtUpdate");
         SendToTankScreen("ShowPollution");
+    }
     TakeRippleShader();
     UploadDecorationResources();
 }

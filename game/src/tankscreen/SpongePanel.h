@@ -35,7 +35,7 @@ public:
     static constexpr int kGridSide = 15;         // vertices a side of the sponge and foam grids
     static constexpr float kWipeStep = 30.0f;    // pixels between wipes along the path
     static constexpr float kCleanEffectStep = 60.0f;  // pixels of travel between "SpongeClean" effects
-    static constexpr int kDirtyPollution = 60;   // "ShowPollution" rebuilds the blots from here up (and at 0)
+    static constexpr int kDirtyPollution = 60;   // "ShowPollution" rebuilds shown blots from here up (and at 0)
     static constexpr int kStarExperience = 2;
 
     explicit SpongePanel(int id);

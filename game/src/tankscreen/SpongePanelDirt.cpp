@@ -148,8 +148,11 @@ void SpongePanel::HandleDirtMessage(const Message& message)
     if (message.is("BlockDirtUpdate")) {
         blocked = true;
     } else if (message.is("ShowPollution")) {
+        // Blots on show stay for a small change of the pollution; dirt that
+        // shows nothing yet (just loaded, or blocked for another tank) is
+        // rebuilt from the tank's record whatever its pollution.
         const int pollution = int(CurrentPollution());
-        if (pollution <= 0 || pollution >= kDirtyPollution)
+        if (pollution <= 0 || pollution >= kDirtyPollution || blocked)
             GenerateBlots();
     } else if (message.is("ShowFirstPollution")) {
         ShowFirstBlot();

@@ -200,6 +200,12 @@ void TrophiesPanel2::AcceptMessage(const Message& message)
         OnClick();
         return;
     }
+    // The popup's answer reaches the tank screen when it closes: the HUD the
+    // click hid comes back.
+    if (message.is("Close", "TrophiesPopup")) {
+        SendToTankScreen("SetWidgetState", "Tank");
+        return;
+    }
     Message toPopup(message.is("Layer", "Init") ? "Upload" : "Release");
     if (message.is("Layer", "Init") || message.is("Layer", "Deinit"))
         gameInfo.SendToWidget("TrophiesPopupLayer", "TrophiesPopupWidget", toPopup);

@@ -83,11 +83,24 @@ bool TankWidget::UpdateStoreTutorialReturn(float dt)
     hintTimer += dt;
     if (hintTimer < 0.0f)
         return true;
-    widgetStates["WithoutPanels"].active = false;
-    for (Panel* panel : PanelsOf("WithoutPanels"))
-        if (!panel->stateNames.count("Tank"))
-            panel->AcceptMessage(Message("Set_STATE_DISAPPEARANCE"));
-    widgetStates["Tank"].timer = widgetStates["WithoutPanels"].delay;
+    // The state on show leaves: none after a new game, the main menu when
+    // the new player was made there. Its panels go; it retires once they
+    // have (left showing, the screen would hold two states and take no
+    // further request).
+    float delay = widgetStates["WithoutPanels"].delay;
+    for (auto& [name, info] : widgetStates) {
+        if (name == "Tank" || !IsLive(info))
+            continue;
+        for (Panel* panel : PanelsOf(name))
+            if (!panel->stateNames.count("Tank"))
+                panel->AcceptMessage(Message("Set_STATE_DISAPPEARANCE"));
+        if (name == "WithoutPanels")
+            info.active = false;
+        else
+            delay = info.delay;
+        info.timer = -1.0f;
+    }
+    widgetStates["Tank"].timer = delay;
     currentWidgetState = "Tank";
     SendHint("StartStore");
     return true;

@@ -5,6 +5,7 @@
 #include "match3fx/Match3TimerPanel.h"
 #include "state/Achievement.h"
 #include "state/PlayerInfo.h"
+#include "state/SavedMatch3Level.h"
 #include "statistics/Statistics.h"
 
 #include <gmock/gmock.h>
@@ -91,6 +92,9 @@ TEST_F(FieldStepTest, TheHeldClockStopsTimeAndTheTimeOutButNotReadyGo)
     EXPECT_EQ(field->playerTime, 0);
     EXPECT_GT(field->loseDelay, 0.0f);
     EXPECT_EQ(gameInfo.getLocalInt("Levels lost", 0), 1);
+    // The lost board is not saved, not even before the lose delay has run.
+    field->AcceptMessage(Message("SaveCurrentLevel"));
+    EXPECT_FALSE(player->savedLevel.IsSaved());
 }
 
 TEST_F(FieldStepTest, TheClockRunsOnceReleasedAndStopsWhileAnotherLayerIsOnTop)

@@ -8,6 +8,7 @@
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
 #include "state/SavedMatch3Level.h"
+#include "statistics/Statistics.h"
 
 #include <gmock/gmock.h>
 
@@ -187,6 +188,34 @@ TEST_F(SavedFieldTest, ALevelSavedAfterItsGoalsComesBackRestoredWithItsStatistic
     EXPECT_TRUE(won->IsLevelGoalReached());
     EXPECT_EQ(won->statisticsInfo.getVariables().getInt("all_time_bonus"), 70);
     EXPECT_FLOAT_EQ(won->timerPanel->GetTimeLeft(), 12.0f);
+}
+
+// A won board that is paid, or that no longer belongs to the level the field
+// names, is never saved: the next start of a level would show it and pay its
+// statistics again (a lost one: FieldStepTest).
+TEST_F(SavedFieldTest, AWonAndLeftLevelLeavesNoRecordForTheNextStart)
+{
+    const std::pair<const char*, void (*)(RifGameFieldWidget&)> endings[] = {
+        {"won and its statistics closed",
+         [](RifGameFieldWidget& field) {
+             field.moneyCellsLeft = field.treasuresLeft = 0;
+             field.statistics = std::make_shared<Statistics>(nullptr, field.timerPanel, field.statisticsInfo);
+             field.AcceptMessage(Message("CloseStat"));
+         }},
+        {"the tank chose the next level", [](RifGameFieldWidget& field) { field.AcceptMessage(Message("NeedIncLevel")); }},
+    };
+    for (const auto& [ending, end] : endings) {
+        SCOPED_TRACE(ending);
+        player->savedLevel = SavedMatch3Level();
+        auto field = Played();
+        end(*field);
+        Save(*field);
+        EXPECT_FALSE(player->savedLevel.IsSaved());
+        auto next = StartWithPanels();
+        EXPECT_FALSE(next->restored);
+        EXPECT_TRUE(next->clockHeld);
+        EXPECT_EQ(next->moneyPanel->GetMoney(), 0);
+    }
 }
 
 TEST_F(SavedFieldTest, ARecordOfAnotherSizeIsLoggedAndIgnored)

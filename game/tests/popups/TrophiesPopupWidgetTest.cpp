@@ -143,7 +143,8 @@ TEST_F(TrophiesPopupTest, StatisticsValuesAndTheFavouriteChip)
         Open();
         EXPECT_EQ(Value("FavouriteChip"), "?");
         EXPECT_EQ(popup->GetChipAnimation(), nullptr);
-        EXPECT_NE(log.Text().find("ChipAnimation15"), std::string::npos) << "the missing animation is logged";
+        EXPECT_EQ(log.Text().find("ChipAnimation"), std::string::npos)
+            << "a player who matched no chip asks for no chip's animation";
     }
     EXPECT_EQ(Value("TotalGameTime"), "1 Hour1, 1 Minute1");
     EXPECT_EQ(Value("MoneyEarned"), "1234");
@@ -154,8 +155,13 @@ TEST_F(TrophiesPopupTest, StatisticsValuesAndTheFavouriteChip)
     gameInfo.IncreaseStat("ChipType2", 3);
     gameInfo.IncreaseStat("ChipType5", 3);
     popup->AcceptMessage(Message("PopupGroupLayer", "SetInactive"));
-    Open();
-    EXPECT_EQ(Value("FavouriteChip"), "") << "type 5 has a counter";
+    {
+        LogCapture log;
+        Open();
+        EXPECT_EQ(Value("FavouriteChip"), "") << "type 5 has a counter";
+        EXPECT_NE(log.Text().find("Resource not found. id=ChipAnimation5"), std::string::npos)
+            << "its missing animation is logged";
+    }
     for (int i = 0; i < 20; ++i)
         popup->Update(0.5f);  // the chip's missing animation is never touched
 

@@ -4,7 +4,9 @@
 // HUD, the cheapest fish is bought, then a plant, which a click places and
 // the move tool moves; the jar feeds the fish and the sponge wipes a blot
 // off the dirty glass; the game is quit. The saved player holds the fish,
-// the plant and the lowered money, and the game started again shows them.
+// the plant and the lowered money and no saved field of the won level; the
+// game started again shows them with the blots of the kept pollution, and
+// the tank's Play opens the next level on its own board, paying nothing.
 #include "aquarium/ThreeD.h"
 #include "core/math/IRect.h"
 #include "core/math/Random.h"
@@ -17,7 +19,10 @@
 #include "fixtures/TankScreenRun.h"
 #include "fixtures/TankScreenSteps.h"
 #include "gui/ScreenImpl.h"
+#include "match3/RifGameFieldWidget.h"
 #include "state/GameInfo.h"
+#include "state/PlayerInfo.h"
+#include "state/TankInfo.h"
 #include "store/BuyPopup.h"
 #include "store/StoreWidget.h"
 #include "support/FreshProcess.h"
@@ -50,6 +55,7 @@ const IPoint kLoopFoodButton(130, 50);      // the "food" panel's button: the ja
 const IPoint kLoopMoveToolButton(370, 50);  // the "MoveDecorationPanel" panel's button
 const IPoint kLoopPlantPlace(570, 140);     // on the sand between two posts
 const IPoint kLoopQuietPoint(830, 560);     // open water right of the board, left of the timer
+const IPoint kLoopPlayButton(880, 60);      // on the "play" panel's bubble button
 
 // A step's condition that first lets a tutorial hint that came up end: a
 // hint step, once active, is clicked away (it takes a click anywhere) in
@@ -118,7 +124,7 @@ TEST(AquariumLoop, ANewPlayerWinsTheFirstLevelBuysAFishAndAPlantFeedsWipesAndFin
         bool statisticsSeen = false, fishInTheTank = false, fed = false;
         int moneyBack = -1, moneyCollected = -1, moneyAtFishPopup = -1, moneyAfterFish = -1;
         int moneyAtClose = -1, moneyPlaced = -1, moneyAtQuit = -1;
-        int fishItem = -1;
+        int fishItem = -1, hudAfterFish = -1;
         float plantX = 0.0f, movedX = 0.0f;
         std::size_t blotsBefore = 0, blotsAfter = 0;
         IRect wipedBlot;
@@ -167,6 +173,12 @@ TEST(AquariumLoop, ANewPlayerWinsTheFirstLevelBuysAFishAndAPlantFeedsWipesAndFin
                                  [&] {
                                      moneyAfterFish = gameInfo.getLocalInt("Money", -1);
                                      fishInTheTank = true;
+                                     mark = app.frame;
+                                 }});
+            // The HUD is there to act on at once.
+            app.steps.push_back({[&] { return StateShown("Tank") || app.frame >= mark + 30 * 15; },
+                                 [&] {
+                                     hudAfterFish = app.frame - mark;
                                      mark = app.frame;
                                  }});
             app.steps.push_back({WithoutHints(app, SettledIn(app, mark, "Tank")), [&] { Click(kStoreHudButton); }});
@@ -251,6 +263,7 @@ TEST(AquariumLoop, ANewPlayerWinsTheFirstLevelBuysAFishAndAPlantFeedsWipesAndFin
         EXPECT_EQ(moneyAtFishPopup, moneyCollected) << "the open popup has paid nothing";
         EXPECT_EQ(moneyAfterFish, moneyCollected - kNeonPrice) << "the popup's Ok pays the fish";
         EXPECT_TRUE(fishInTheTank) << "the paid neon swims in the tank, the store closed";
+        EXPECT_LE(hudAfterFish, 30) << "frames from the store's close to the HUD";
         EXPECT_EQ(moneyAtClose, moneyAfterFish) << "a plant is not paid in the store";
         EXPECT_EQ(moneyPlaced, moneyAtClose - kPlant0Price) << "plant0's price, paid when placed";
         EXPECT_GT(movedX, plantX + 50.0f) << "the move tool dragged the plant";
@@ -272,6 +285,9 @@ TEST(AquariumLoop, ANewPlayerWinsTheFirstLevelBuysAFishAndAPlantFeedsWipesAndFin
         EXPECT_EQ(SavedMoney(copy), moneyAtQuit);
         EXPECT_EQ(moneyAtQuit, moneyCollected - kNeonPrice - kPlant0Price);
         EXPECT_EQ(LoggedLines(copy, {"ERROR"}), "");
+        EXPECT_EQ(TestSupport::ReadWholeFile(copy.File("home") + "/GameInfo.xml").find("match3GamefieldInfo"),
+                  std::string::npos)
+            << "the won level, paid and left, keeps no saved field";
         std::filesystem::copy(copy.File("home"), kept.File("home"), std::filesystem::copy_options::recursive);
         TestSupport::WriteWholeFile(kept.File("beforePurchases.rgba"), PictureBytes(captured[0]));
     });
@@ -284,7 +300,11 @@ TEST(AquariumLoop, ANewPlayerWinsTheFirstLevelBuysAFishAndAPlantFeedsWipesAndFin
             PictureFromBytes(TestSupport::ReadWholeFile(kept.File("beforePurchases.rgba")));
         bool neonShown = false;
         IPoint plantAt(-1, -1);
-        DrivenGameApplication app(30 * 30);
+        float pollution = -1.0f, blotWeights = 0.0f;
+        int moneyAtPlay = -1, moneyInTheLevel = -1;
+        std::string levelShown;
+        bool levelRestored = true, levelWon = true, statisticsShown = true;
+        DrivenGameApplication app(30 * 40);
         app.fixedStep = kLoopStep;
         int mark = 0;
         OpenAquarium(app, copy, false);
@@ -292,7 +312,27 @@ TEST(AquariumLoop, ANewPlayerWinsTheFirstLevelBuysAFishAndAPlantFeedsWipesAndFin
                                  neonShown = ShownNeon() != nullptr;
                                  if (BeautyMover* plant = ShownDecoration("plant0"))
                                      plantAt = DecorationMiddle(*plant);
+                                 pollution = gameInfo.GetActivePlayerInfo()->GetCurrentTankInfo().pollution;
+                                 for (const PollutionBlot& blot : ShownSponge()->GetBlots())
+                                     blotWeights += blot.weight;
+                                 moneyAtPlay = gameInfo.getLocalInt("Money", -1);
                                  app.capture = true;
+                                 Click(kLoopPlayButton);
+                             }});
+        // The next level starts on its own board: three seconds after its
+        // screen came, nothing of the level won before shows or is paid.
+        app.steps.push_back({[&] {
+                                 if (Core::screen.IsLocked() || Core::screen.GetMainLayerName() != "RifGameFieldLayer")
+                                     mark = app.frame;
+                                 return app.frame >= mark + 90;
+                             },
+                             [&] {
+                                 RifGameFieldWidget* field = ScreenField();
+                                 levelShown = field->levelId;
+                                 levelRestored = field->restored;
+                                 levelWon = field->IsLevelGoalReached();
+                                 statisticsShown = field->statistics != nullptr;
+                                 moneyInTheLevel = gameInfo.getLocalInt("Money", -1);
                                  app.Stop();
                              }});
         app.Start(false);
@@ -304,9 +344,20 @@ TEST(AquariumLoop, ANewPlayerWinsTheFirstLevelBuysAFishAndAPlantFeedsWipesAndFin
         EXPECT_TRUE(neonShown) << "the bought neon is back";
         ASSERT_GE(plantAt.x, 0) << "the placed plant is back";
         ASSERT_EQ(before.size(), app.captured[0].size());
+        // The thin plant covers about half of the square; both pictures show
+        // the dirt's tint over the water.
         const IRect aroundThePlant(plantAt.x - 10, plantAt.y - 10, 20, 20);
-        EXPECT_GT(ChangedPixelsIn(before, app.captured[0], aroundThePlant), 200)
+        EXPECT_GT(ChangedPixelsIn(before, app.captured[0], aroundThePlant), 150)
             << "the plant is drawn at " << plantAt.x << ", " << plantAt.y;
+        // The lightest blot weighs 10, the heaviest 25: the blots come back
+        // for the kept pollution, however far the wipe took it down.
+        EXPECT_GT(pollution, 10.0f);
+        EXPECT_NEAR(blotWeights, pollution, 25.0f) << "the glass shows the saved pollution " << pollution;
+        EXPECT_EQ(levelShown, "st002") << "the tank's Play opens the next level";
+        EXPECT_FALSE(levelRestored) << "the won level's board does not come back";
+        EXPECT_FALSE(levelWon);
+        EXPECT_FALSE(statisticsShown);
+        EXPECT_EQ(moneyInTheLevel, moneyAtPlay) << "the level won before is not paid again";
         EXPECT_EQ(LoggedLines(copy, {"ERROR"}), "");
     });
 }

@@ -39,6 +39,7 @@
 #include "aquarium/ThreeD.h"
 #include "tank/Tank.h"
 #include "tank/TankCoin.h"
+#include "tank/TankTutorial.h"
 #include "tank/XpStar.h"
 #include "popups/ExperiencePanelPopupWidget.h"
 #include "popups/RankUpPopupWidget.h"
@@ -1258,9 +1259,10 @@ TEST(TankScreen, InDeveloperModeThePressedDecorationsFishPointsShowWithThePrevie
 }
 
 // The players popup as a player goes through it: a new player "Bob" is
-// created from the menu's welcome line (and skips his tutorial), then the
-// popup opens again, the first player's row is clicked and deleted, and Ok
-// keeps Bob. After the game ends the saved state holds Bob alone.
+// created from the menu's welcome line and skips his tutorial, after which
+// the HUD shows alone; then the popup opens again, the first player's row is
+// clicked and deleted, and Ok keeps Bob, whose menu and HUD Play start a
+// level. After the game ends the saved state holds Bob alone.
 TEST(TankScreen, APlayerIsCreatedFromTheWelcomeLineAndTheOtherDeleted)
 {
     RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
@@ -1269,10 +1271,30 @@ TEST(TankScreen, APlayerIsCreatedFromTheWelcomeLineAndTheOtherDeleted)
         auto playersReady = [](const std::string& top) {
             return [top] { return PopupReady(ShownPlayersPopup(), "ChangePlayerPopupLayer", top); };
         };
+        int mark = 0;
+        bool hudAlone = false, levelStarted = false;
+        std::string statesAfterSkip;
         OpenAquarium(app, copy, true);
         CreatePlayer(app, "Bob");
-        // Bob's tutorial starts with his tank; he skips it, as its skip button does.
-        app.steps.push_back({[] { return true; }, [] { Core::messageManager.putMessage(Message("SkipTutorial", "up")); }});
+        // Bob's tutorial starts with his tank, over the menu, which hides its
+        // skip button: he skips it as the button does.
+        app.steps.push_back({[&] {
+                                 if (TankTutorialState() == TankTutorial::kIdle)
+                                     mark = app.frame;
+                                 return app.frame >= mark + 60;
+                             },
+                             [&] {
+                                 Core::messageManager.putMessage(Message("SkipTutorial", "up"));
+                                 mark = app.frame;
+                             }});
+        // The menu he was made in leaves for the HUD alone.
+        app.steps.push_back({[&] { return StateShown("Tank") || app.frame >= mark + 30 * 8; },
+                             [&] {
+                                 hudAlone = StateShown("Tank");
+                                 for (const std::string& state : TankWidget::activeWidgetStates)
+                                     statesAfterSkip += state + " ";
+                                 statesAfterSkip += "tutorial " + std::to_string(TankTutorialState());
+                             }});
         OpenPlayersPopup(app);
         app.steps.push_back({playersReady("ChangePlayerPopup"), [&] { app.capture = true; }});
         SelectPlayer(app, "Player");
@@ -1283,7 +1305,14 @@ TEST(TankScreen, APlayerIsCreatedFromTheWelcomeLineAndTheOtherDeleted)
                                  Click(PopupButtonPointIn(ShownPlayersPopup(), "DeletePlayerPopupDeletePlayer"));
                              }});
         ClosePlayersPopup(app, "Ok");
-        app.steps.push_back({[] { return true; }, [&] { app.Stop(); }});
+        // Every control answers: the menu's Play leads to the HUD, whose Play starts a level.
+        app.steps.push_back({SettledIn(app, mark, "MainMenu"), [] { Click(kStartMenuButton); }});
+        app.steps.push_back({SettledIn(app, mark, "Tank"), [] { Click(kPlayButton); }});
+        app.steps.push_back({[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "RifGameFieldLayer"; },
+                             [&] {
+                                 levelStarted = true;
+                                 app.Stop();
+                             }});
         app.Start(false);
         app.MainLoop();
         const std::string active = gameInfo.getName();
@@ -1296,6 +1325,8 @@ TEST(TankScreen, APlayerIsCreatedFromTheWelcomeLineAndTheOtherDeleted)
         for (std::size_t i = 0; i < app.captured.size() && i < 2; ++i)
             KeepPicture(app.captured[i], pictures[i]);
         EXPECT_EQ(app.captured.size(), 2u);
+        EXPECT_TRUE(hudAlone) << "after the skip the screen shows the HUD in one state: " << statesAfterSkip;
+        EXPECT_TRUE(levelStarted);
         EXPECT_EQ(active, "Bob");
         const std::string saved = TestSupport::ReadWholeFile(copy.File("home") + "/GameInfo.xml");
         EXPECT_NE(saved.find("name=\"Bob\""), std::string::npos);
@@ -1611,7 +1642,7 @@ std::function<bool()> PopupShown(const char* layer, const char* widget, int& sin
 
 // The tank screen's trophies button opens the trophies popup on its
 // achievements page; a click on "Statistics" shows the other page in the
-// window; its Ok closes it. The screensaver options, asked for as the menu's
+// window; its Ok closes it and the HUD comes back. The screensaver options, asked for as the menu's
 // screensaver button asks, preview the first tank as the screensaver (a
 // click ends the preview) and store the choice with their Ok in the
 // per-user "GameInfo.xml".
@@ -1624,7 +1655,7 @@ TEST(TankScreen, TheTrophiesPopupChangesItsPageAndTheScreensaverOptionsStoreThei
         app.fixedStep = kStep;
         int mark = 0;
         int since = 0;
-        bool previewShown = false;
+        bool previewShown = false, hudBack = false;
         OpenAquarium(app, copy, true);
         app.steps.push_back({SettledIn(app, mark, "Tank"), [] {
                                  gameInfo.IncreaseStat("ChipType3", 5);  // the favourite chip's flare shows
@@ -1640,8 +1671,14 @@ TEST(TankScreen, TheTrophiesPopupChangesItsPageAndTheScreensaverOptionsStoreThei
                                  app.capture = true;
                                  Click(kTrophiesOk);
                              }});
-        app.steps.push_back({[] { return !Core::screen.IsLayerOnScreen("TrophiesPopupLayer"); },
-                             [] {
+        // The HUD that the trophies button hid comes back once the popup has gone.
+        app.steps.push_back({[&] {
+                                 if (Core::screen.IsLayerOnScreen("TrophiesPopupLayer"))
+                                     since = app.frame;
+                                 return app.frame >= since + 60;
+                             },
+                             [&] {
+                                 hudBack = StateShown("Tank");
                                  Message request("ScreensaverOptionsLayer", "Init");
                                  request.getVariables().setString("name", "SSOptionsPopup");
                                  request.getVariables().setString("callingLayerName", "TankLayer");
@@ -1677,6 +1714,7 @@ TEST(TankScreen, TheTrophiesPopupChangesItsPageAndTheScreensaverOptionsStoreThei
         KeepPicture(app.captured[3], "ScreensaverPreview.png");
         EXPECT_GT(DifferingIn(app.captured[0], app.captured[1], kTrophiesPage), 20000)
             << "the statistics page replaces the achievements in the window";
+        EXPECT_TRUE(hudBack) << "the HUD is back two seconds after the trophies closed";
         EXPECT_TRUE(previewShown);
         const std::string saved = TestSupport::ReadWholeFile(copy.File("home") + "/GameInfo.xml");
         const std::size_t choice = saved.find("<Screensaver ");

@@ -216,6 +216,25 @@ TEST_F(SpongePanelTest, ShowPollutionRebuildsTheBlotsFromSixtyAndAtZeroOnly)
     EXPECT_TRUE(device.Calls({"Bind("}).empty()) << "no dirt is drawn";
 }
 
+// A tank loaded with a pollution below sixty (a player who wiped some blots
+// and quit) shows its dirt again; so does the tank shown after a change,
+// which blocked the dirt of the tank before.
+TEST_F(SpongePanelTest, DirtThatShowsNothingYetIsRebuiltFromAnyPollution)
+{
+    SetPollution(40.0f);
+    auto sponge = MakeSponge(SpongeElement(kTwoKinds));
+    float sum = BlotWeights(*sponge);
+    EXPECT_TRUE(sum == 40.0f || sum == 50.0f) << sum;
+    EXPECT_FALSE(sponge->IsBlocked());
+
+    sponge->AcceptMessage(Message("BlockDirtUpdate"));
+    SetPollution(30.0f);
+    sponge->AcceptMessage(Message("ShowPollution"));
+    sum = BlotWeights(*sponge);
+    EXPECT_TRUE(sum == 30.0f || sum == 40.0f) << sum;
+    EXPECT_FALSE(sponge->IsBlocked());
+}
+
 TEST_F(SpongePanelTest, ASeventyPixelMoveWipesAtThirtyAndSixtyAndAtTheCursor)
 {
     Run("function GetPollutionPos() return FPoint(100, 300) end");

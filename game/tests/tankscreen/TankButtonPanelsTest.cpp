@@ -128,6 +128,20 @@ TEST_F(TankButtonPanelsTest, ClicksCountInTheStatisticsOnlyWhileTheyAreKept)
     }
 }
 
+TEST_F(TankButtonPanelsTest, TheTrophiesPopupsClosingAnswerBringsTheHudBack)
+{
+    TrophiesPanel2 trophies(1);
+    Load(trophies, "B");
+    trophies.AcceptMessage(Message("B", "down"));
+    trophies.AcceptMessage(Message("B", "up"));
+    ASSERT_EQ(Names(sent), std::vector<std::string>{"SetWidgetState:WithoutPanels"});
+    sent.clear();
+    trophies.AcceptMessage(Message("Close", "OtherPopup"));
+    EXPECT_TRUE(sent.empty()) << "another popup's answer is not the trophies'";
+    trophies.AcceptMessage(Message("Close", "TrophiesPopup"));
+    EXPECT_EQ(Names(sent), std::vector<std::string>{"SetWidgetState:Tank"});
+}
+
 TEST_F(TankButtonPanelsTest, AHidingPanelTakesNoPressAndReportsNoHit)
 {
     const std::vector<std::shared_ptr<Panel>> panels = {

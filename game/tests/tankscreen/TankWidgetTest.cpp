@@ -74,6 +74,26 @@ TEST_F(TankWidgetTest, TheTankStateArrivesHalfASecondAfterItsRequestFromTheMainM
     EXPECT_EQ(widget->GetWidgetStates().at("Tank").timer, -1.0f) << "a request for the state shown changes nothing";
 }
 
+// A player made in the main menu whose tutorial was left ("BackUpPanel")
+// gets the HUD two seconds later: the menu's panels leave and the menu
+// retires, so that the screen shows one state and takes requests again.
+TEST_F(TankWidgetTest, TheHudComingBackForTheStoreTutorialTakesTheMainMenuAway)
+{
+    auto menuPanel = std::make_shared<StatePanel>(0, "MainMenu");
+    widget->AddPanel(menuPanel);
+    Send("BackUpPanel");
+    Run(2.1f);
+    EXPECT_EQ(TankWidget::currentWidgetState, "Tank");
+    EXPECT_NE(std::find(menuPanel->received.begin(), menuPanel->received.end(), "Set_STATE_DISAPPEARANCE"),
+              menuPanel->received.end());
+    menuPanel->disappeared = true;
+    Run(0.6f);
+    EXPECT_EQ(TankWidget::activeWidgetStates, std::set<std::string>{"Tank"});
+
+    Send("SetWidgetState", "MainMenu");
+    EXPECT_EQ(TankWidget::currentWidgetState, "MainMenu") << "the screen takes the next request";
+}
+
 TEST_F(TankWidgetTest, TwentySecondsWithoutInputHideThePanelsAndInputBringsThemBack)
 {
     Send("SetWidgetState", "Tank");
