@@ -79,6 +79,10 @@ void ISpyField::Clear()
     // Items and the sprites tied to them hold each other.
     for (const auto& item : allItems)
         item->ReleaseLinks();
+    for (const auto& [removed, before] : choiceRemoved)
+        if (auto* item = dynamic_cast<ISpyItem*>(removed.get()))
+            item->ReleaseLinks();
+    choiceRemoved.clear();
     for (const auto& window : editorHandles)
         window->Clear();
     editorHandles.clear();
@@ -166,7 +170,9 @@ void ISpyField::Update(float dt)
         const std::shared_ptr<ISpyStartPopup> popup = startPopup;
         popup->Update(dt);
     }
-    tutorial.Update(dt);
+    // The tutorial explains play: it waits while the scene is edited.
+    if (!editor->on)
+        tutorial.Update(dt);
 }
 
 void ISpyField::AgeMissClicks(float dt)
