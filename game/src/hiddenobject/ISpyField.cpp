@@ -42,7 +42,8 @@ ISpyField::ISpyField()
     settingsFile = XmlFile::Open(kSettingsFile);
     editor = std::make_shared<ISpyEditor>();
     questionBox = FieldConfirmBox::make();
-    levelSelectList = FieldChoiceList::make("Select level", IRect(130, 738, 60, 30), 150);
+    // Along the top with the editor's buttons, clear of the screen's frame.
+    levelSelectList = FieldChoiceList::make("Select level", IRect(130, 726, 60, 30), 150);
     objectSelector = FieldObjectList::make();
     objectSelector->Bind(&selectedObject, &objects);
     hintButton = std::make_shared<ISpyHintButton>("TimedHintButton", kHintButtonX, kHintButtonY);
