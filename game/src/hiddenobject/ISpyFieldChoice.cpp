@@ -368,9 +368,8 @@ void ISpyField::RemoveWithTiedSprites(const std::shared_ptr<ISpySprite>& object)
 {
     auto removeKept = [this](const std::shared_ptr<ISpySprite>& removed) {
         const auto at = std::find(objects.begin(), objects.end(), removed);
-        if (at == objects.end())
-            return;
-        choiceRemoved.emplace_back(removed, at == objects.begin() ? nullptr : *(at - 1));
+        if (at != objects.end())
+            choiceRemoved.emplace_back(removed, at == objects.begin() ? nullptr : *(at - 1));
         RemoveObject(removed);
     };
     for (const auto* tied : {object->GetShadows(), object->GetOverlays()})
