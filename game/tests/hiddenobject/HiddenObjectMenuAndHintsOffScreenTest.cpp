@@ -20,6 +20,7 @@
 #include "hiddenobject/ISpyWidget.h"
 #include "platform/EventPump.h"
 #include "platform/WindowMessages.h"
+#include "ISpyHand.h"
 #include "ISpyItemPoint.h"
 #include "editors/ObjectEditWindow.h"
 #include "popups/OptionsPopupWidget.h"
@@ -34,7 +35,6 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,13 +54,6 @@ ISpyWidget* HintsOffScreen()
     if (!Core::guiManager.isLayerLoaded("ISpyLayer"))
         return nullptr;
     return dynamic_cast<ISpyWidget*>(Core::guiManager.getLayer("ISpyLayer")->getWidget("ISpyWidget"));
-}
-
-ISpyTutorialWidget* HintsOffTutorial()
-{
-    if (!Core::guiManager.isLayerLoaded("ISpyLayer"))
-        return nullptr;
-    return dynamic_cast<ISpyTutorialWidget*>(Core::guiManager.getLayer("ISpyLayer")->getWidget("ISpyTutorial"));
 }
 
 // The level's scene is up, its bottom panel in, nothing over it.
@@ -84,23 +77,6 @@ OptionsPopupWidget* HintsOffOptions()
 Button* GameMenuOptions()
 {
     return OpenPopupButton("GameMenuPopupLayer", "GameMenuPopupWidget", "GameMenuPopupOptions");
-}
-
-// The known points of the scene's items, by item id (screen pixels, y up).
-std::map<std::string, IPoint> KnownPoints(const std::string& sceneName)
-{
-    std::map<std::string, IPoint> points;
-    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
-    std::istringstream lines(
-        TestSupport::ReadWholeFile(std::string(source ? source : ".") + "/game/tests/fixtures/ISpyLevelPoints.txt"));
-    std::string line, scene, item;
-    int x = 0, y = 0;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        if (!line.empty() && line[0] != '#' && (fields >> scene >> item >> x >> y) && scene == sceneName)
-            points[item] = IPoint(x, y);
-    }
-    return points;
 }
 
 // The developer settings (developer keys on) without splashes.
@@ -130,31 +106,13 @@ struct HintsOffOutcome {
     bool everAwaited = false;
 };
 
-class HintsOffApplication : public DrivenGameApplication {
+class HintsOffApplication : public ISpyHandApplication {
 public:
     HintsOffApplication(int show, bool fullScreen, const std::string& key, HintsOffOutcome& outcome)
-        : DrivenGameApplication(60 * 90, show, fullScreen, key), outcome(outcome)
+        : ISpyHandApplication(60 * 90, show, fullScreen, key, kHintsOffQuietPoint), outcome(outcome)
     {
-        fixedStep = 1.0f / 60.0f;
     }
     ~HintsOffApplication() override { outcome.captured = std::move(captured); }
-
-    // A shown tutorial helper that may be hidden is clicked away; true when
-    // one was.
-    bool ClickTutorialAway()
-    {
-        ISpyTutorialWidget* tutorial = HintsOffTutorial();
-        if (!tutorial || tutorial->activeItems.empty() || tutorial->hideLock > 0.0f || frame < lastClick + 20)
-            return false;
-        Act(kHintsOffQuietPoint);
-        return true;
-    }
-
-    void Act(const IPoint& point)
-    {
-        Click(point);
-        lastClick = frame;
-    }
 
     // Once the level is playable and quiet: the key, then a wait for the
     // next level (another name) to be playable.
@@ -172,7 +130,6 @@ public:
     HintsOffOutcome& outcome;
     std::map<std::string, IPoint> points;
     std::map<std::string, int> tries;
-    int lastClick = -100;
     int mark = 0;
 };
 
@@ -184,7 +141,7 @@ void LookAtTheEditor(HintsOffApplication* driven)
     // Once the welcome has been clicked away (the next helper still waits).
     driven->steps.push_back(
         {[driven] {
-             return LevelPlayable() && !driven->ClickTutorialAway() && HintsOffTutorial()->activeItems.empty() &&
+             return LevelPlayable() && !driven->ClickTutorialAway() && ISpyHandApplication::Tutorial()->activeItems.empty() &&
                     driven->frame > driven->lastClick + 30;
          },
          [driven] {
@@ -192,7 +149,7 @@ void LookAtTheEditor(HintsOffApplication* driven)
              driven->mark = driven->frame;
          }});
     driven->steps.push_back({[driven] {
-                                 ISpyTutorialWidget* tutorial = HintsOffTutorial();
+                                 ISpyTutorialWidget* tutorial = ISpyHandApplication::Tutorial();
                                  driven->outcome.tutorialInEditor |=
                                      tutorial && (!tutorial->activeItems.empty() || !tutorial->pendingHelpers.empty());
                                  return driven->frame > driven->mark + 240;
@@ -261,7 +218,7 @@ void FindTheThirdLevelsItems(HintsOffApplication* driven)
                                  ISpyWidget* screen = HintsOffScreen();
                                  driven->outcome.thirdLevelNumber = gameInfo.getLocalInt("AbsoluteLevelNumber", -1);
                                  driven->outcome.thirdLevel = screen->levelName;
-                                 driven->points = KnownPoints(screen->levelName);
+                                 driven->points = KnownScenePoints(screen->levelName);
                                  for (const auto& item : screen->field->listItems)
                                      driven->outcome.listed += !item->IsShell();
                              }});
