@@ -18,6 +18,7 @@
 #include "hiddenobject/ISpyField.h"
 #include "hiddenobject/ISpyHint.h"
 #include "hiddenobject/ISpyItem.h"
+#include "hiddenobject/ISpyMissClick.h"
 #include "hiddenobject/ISpyMoneyPanel.h"
 #include "hiddenobject/ISpyTutorialWidget.h"
 #include "hiddenobject/ISpyWidget.h"
@@ -211,7 +212,12 @@ void PlayTheLevel(WinLevelApplication* driven, const std::map<std::string, IPoin
                              },
                              [driven] { driven->Act(kWinMissPoint); }});
     driven->steps.push_back({[driven] { return driven->frame >= driven->lastClick + 2; },
-                             [driven] { driven->outcome.missShown = !WinScreen()->field->missClicks.empty(); }});
+                             [driven] {
+                                 // The wrong click's mark stands where the click was.
+                                 const auto& marks = WinScreen()->field->missClicks;
+                                 driven->outcome.missShown =
+                                     !marks.empty() && marks.back()->position.Distance(FPoint(kWinMissPoint)) < 1.0f;
+                             }});
     // One find every quarter second: the item the tutorial waits for when it
     // waits for one, else the next still to find; helpers are clicked away
     // in between.
