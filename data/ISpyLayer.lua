@@ -13,12 +13,12 @@ end
 
 -- Messages addressed to the layer (the tutorial's requests, the lose
 -- popup's and the game menu's exit, the statistics screen's close, the menu
--- button's click, which its panel turns into the game menu's request) go on
--- to the screen. The screen's menu button asks for the game menu, its time-out
+-- button's click and Escape, which its panel turns into the game menu's
+-- request) go on to the screen. The screen's menu button asks for the game menu, its time-out
 -- for the lose popup and its F1 for the help sheet through the message
 -- queue; each goes to its layer.
 local passedOn = { PauseTimer = true, ResumeTimer = true, ISpyTutorial = true, FromGameToTank = true,
-                   Statistics = true, ISpyMenuButton = true }
+                   Statistics = true, ISpyMenuButton = true, Escape = true }
 
 -- The tutorial's requests reach its widget first, then the screen, which
 -- pauses and resumes the timer and restarts the tutorial's timers.

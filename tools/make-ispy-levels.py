@@ -192,10 +192,14 @@ def level_file(scene, rng):
         x += rng.randint(-15, 15)
         y += rng.randint(-10, 10)
         attributes = ""
+        # A named swinging item is centred on its position (the others stand
+        # on their corner): its picture then covers the same square.
+        at = (x, y)
         if index == swing_index:
             attributes = '<attributes type="Swing" off_x="0" off_y="24"/>'
+            at = (x + SIZE // 2, y + SIZE // 2)
         children = names(scene, label) + attributes
-        items.append(sprite([("id", oid), ("name", label), ("texture", "ispy_" + oid), ("x", x), ("y", y),
+        items.append(sprite([("id", oid), ("name", label), ("texture", "ispy_" + oid), ("x", at[0]), ("y", at[1]),
                              ("align", "center")], children))
         items.append(sprite([("id", oid + "_shadow"), ("texture", "ispy_shadow"), ("x", x), ("y", y - 14)],
                             '<attributes type="Shadow" itemId="%s"/>' % oid))

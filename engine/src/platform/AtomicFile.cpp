@@ -35,12 +35,13 @@ void SyncFolder(const std::string& folder)
     }
 }
 
-}  // namespace
-
-bool WriteFileAtomically(const std::string& fileName, const std::string& contents)
+// The temporary file gets the old file's permissions when keepMode is set
+// and the file exists.
+bool WriteThroughTemporary(const std::string& fileName, const std::string& contents, bool keepMode)
 {
     struct stat existing;
-    if (::stat(fileName.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+    const bool exists = ::stat(fileName.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode))
         return false;  // a folder or a device is never replaced by a file
     const std::string folder = FolderOf(fileName);
     if (!CreatePrivateFolder(folder))
@@ -49,7 +50,8 @@ bool WriteFileAtomically(const std::string& fileName, const std::string& content
     int fd = ::mkstemp(temporary.data());
     if (fd < 0)
         return false;
-    bool written = WriteAll(fd, contents) && ::fsync(fd) == 0;
+    bool written = (!keepMode || !exists || ::fchmod(fd, existing.st_mode & 07777) == 0) && WriteAll(fd, contents) &&
+                   ::fsync(fd) == 0;
     written = ::close(fd) == 0 && written;
     if (written && std::rename(temporary.c_str(), fileName.c_str()) == 0) {
         SyncFolder(folder);
@@ -57,6 +59,18 @@ bool WriteFileAtomically(const std::string& fileName, const std::string& content
     }
     ::unlink(temporary.c_str());
     return false;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& fileName, const std::string& contents)
+{
+    return WriteThroughTemporary(fileName, contents, false);
+}
+
+bool ReplaceFileKeepingMode(const std::string& fileName, const std::string& contents)
+{
+    return WriteThroughTemporary(fileName, contents, true);
 }
 
 std::string FolderOf(const std::string& fileName)

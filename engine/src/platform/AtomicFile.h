@@ -12,6 +12,10 @@ namespace Platform {
 // (a folder, a device); the old file is then left as it was.
 bool WriteFileAtomically(const std::string& fileName, const std::string& contents);
 
+// The same for a file that others may share (a data file of the install):
+// the new contents keep the permissions of the file they replace.
+bool ReplaceFileKeepingMode(const std::string& fileName, const std::string& contents);
+
 // The folder part of a file name with its trailing "/"; "./" when it has none.
 std::string FolderOf(const std::string& fileName);
 

@@ -36,7 +36,9 @@ std::string EditWindowCoordinate(float value)
 
 }  // namespace
 
-IPoint ObjectEditWindow::position(200, 100);
+// Its rows hang below the position: it starts high on the screen, under the
+// editor's buttons, so that its longest table fits above the bottom edge.
+IPoint ObjectEditWindow::position(200, 655);
 const IRect ObjectEditWindow::bounds(0, 0, 1024, 768);
 
 IRect ImageButton::HitBox() const

@@ -42,7 +42,8 @@ ISpyField::ISpyField()
     settingsFile = XmlFile::Open(kSettingsFile);
     editor = std::make_shared<ISpyEditor>();
     questionBox = FieldConfirmBox::make();
-    levelSelectList = FieldChoiceList::make("Select level", IRect(130, 738, 60, 30), 150);
+    // Along the top with the editor's buttons, clear of the screen's frame.
+    levelSelectList = FieldChoiceList::make("Select level", IRect(130, 726, 60, 30), 150);
     objectSelector = FieldObjectList::make();
     objectSelector->Bind(&selectedObject, &objects);
     hintButton = std::make_shared<ISpyHintButton>("TimedHintButton", kHintButtonX, kHintButtonY);
@@ -79,6 +80,10 @@ void ISpyField::Clear()
     // Items and the sprites tied to them hold each other.
     for (const auto& item : allItems)
         item->ReleaseLinks();
+    for (const auto& [removed, before] : choiceRemoved)
+        if (auto* item = dynamic_cast<ISpyItem*>(removed.get()))
+            item->ReleaseLinks();
+    choiceRemoved.clear();
     for (const auto& window : editorHandles)
         window->Clear();
     editorHandles.clear();
@@ -166,7 +171,9 @@ void ISpyField::Update(float dt)
         const std::shared_ptr<ISpyStartPopup> popup = startPopup;
         popup->Update(dt);
     }
-    tutorial.Update(dt);
+    // The tutorial explains play: it waits while the scene is edited.
+    if (!editor->on)
+        tutorial.Update(dt);
 }
 
 void ISpyField::AgeMissClicks(float dt)

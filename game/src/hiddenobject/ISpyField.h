@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ISpyDiverBubbles;
@@ -232,6 +233,10 @@ public:
     std::vector<std::shared_ptr<ISpyItem>> listItems;
     std::vector<std::shared_ptr<ISpyItem>> allItems;
     std::vector<std::shared_ptr<ISpySprite>> sprites;
+    // The objects the item choice took out of the scene, in the order it took
+    // them, each with the object that preceded it then (null for the first):
+    // the editor saves them back where the level file had them.
+    std::vector<std::pair<std::shared_ptr<ISpySprite>, std::shared_ptr<ISpySprite>>> choiceRemoved;
     // The wordings of each group's list entry by its members left to find
     // (text variant 0 and 1).
     std::array<std::map<std::string, std::vector<std::string>>, 2> groupNames;
@@ -426,6 +431,9 @@ private:
     // rewrites "Items", "SaveGroups" "Groups"; the old file stays as ".bak".
     void SaveLevel();
     void SaveGroups();
+    // Every object of the loaded level file in its file order as edited:
+    // `objects`, with those the item choice removed put back.
+    std::vector<std::shared_ptr<ISpySprite>> ObjectsToSave() const;
     // "InsertObject" and "ApplyChange": a copy of the selected object's
     // edited XML built just before it or in its place.
     void InsertSelectedObject();

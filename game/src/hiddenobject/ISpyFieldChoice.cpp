@@ -366,9 +366,15 @@ void ISpyField::StartLevel()
 
 void ISpyField::RemoveWithTiedSprites(const std::shared_ptr<ISpySprite>& object)
 {
+    auto removeKept = [this](const std::shared_ptr<ISpySprite>& removed) {
+        const auto at = std::find(objects.begin(), objects.end(), removed);
+        if (at != objects.end())
+            choiceRemoved.emplace_back(removed, at == objects.begin() ? nullptr : *(at - 1));
+        RemoveObject(removed);
+    };
     for (const auto* tied : {object->GetShadows(), object->GetOverlays()})
         if (tied)
             for (const auto& sprite : std::vector<std::shared_ptr<ISpySprite>>(*tied))
-                RemoveObject(sprite);
-    RemoveObject(object);
+                removeKept(sprite);
+    removeKept(object);
 }

@@ -53,11 +53,13 @@ void ISpyField::AcceptEditorMessage(const Message& message)
     if (selected && std::size_t(selectedObject) < editorHandles.size())
         editorHandles[std::size_t(selectedObject)]->AcceptMessage(message);
     if (selected && message.is("SetEValue") && message.getData() == "only_general") {
+        // The shadows and overlays moved with the object: they are saved where they are drawn.
         const std::shared_ptr<ISpySprite>& object = objects[std::size_t(selectedObject)];
-        if (object->element && object->display) {
-            object->element->SetAttribute("x", int(object->display->position.x));
-            object->element->SetAttribute("y", int(object->display->position.y));
-        }
+        object->WritePositionToXml();
+        for (const auto* tied : {object->GetShadows(), object->GetOverlays()})
+            if (tied)
+                for (const auto& sprite : *tied)
+                    sprite->WritePositionToXml();
     }
     if (message.is("Command")) {
         Core::htmlLog.WriteTitledColored("ISpy Editor command: ", "BLUE", message.getData());

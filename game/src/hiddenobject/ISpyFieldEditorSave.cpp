@@ -9,22 +9,28 @@
 #include "platform/AtomicFile.h"
 #include "state/RecordXml.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <vector>
 
 namespace {
 
 // The old file is kept beside the new one as ".bak"; without that copy the
-// file is not written.
+// file is not written. The level file keeps its permissions.
 bool ISpyFieldWriteLevelFile(const Xml::TiXmlDocument& document, const std::string& path)
 {
     std::ifstream old(path, std::ios::binary);
     const std::string oldText((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
-    if (!Platform::WriteFileAtomically(path + ".bak", oldText)) {
+    if (!Platform::ReplaceFileKeepingMode(path + ".bak", oldText)) {
         Core::LogError("Cannot write \"" + path + ".bak\"; the level file \"" + path + "\" is not saved");
         return false;
     }
-    return RecordXml::SaveDocument(document, path);
+    if (Platform::ReplaceFileKeepingMode(path, RecordXml::PrintDocument(document)))
+        return true;
+    Core::LogError("Cannot write \"" + path + "\"; the file on disk is left as it was");
+    return false;
 }
 
 }  // namespace
@@ -40,7 +46,8 @@ void ISpyField::SaveLevel()
         Core::LogError(path + ": no \"Items\" block; the level is not saved");
         return;
     }
-    for (const auto& object : objects) {
+    const std::vector<std::shared_ptr<ISpySprite>> saved = ObjectsToSave();
+    for (const auto& object : saved) {
         if (!object->element) {
             Core::LogError(path + ": the object \"" + object->id +
                            "\" was read outside developer mode and has no XML; the level is not saved");
@@ -48,7 +55,7 @@ void ISpyField::SaveLevel()
         }
     }
     block->Clear();
-    for (const auto& object : objects) {
+    for (const auto& object : saved) {
         object->WriteNamesToXml();
         Xml::TiXmlElement copy(*object->GetNormalizedXml());
         const std::vector<std::string>& names = object->GetNameList(object->textVariant);
@@ -60,6 +67,20 @@ void ISpyField::SaveLevel()
     // it was before the editor saved.
     WriteGroups(document);
     ISpyFieldWriteLevelFile(document, path);
+}
+
+// Taken out last, put back first: each goes back behind the object that
+// preceded it when it was taken out, which is then in place again. One whose
+// neighbour the editor deleted goes to the end.
+std::vector<std::shared_ptr<ISpySprite>> ISpyField::ObjectsToSave() const
+{
+    std::vector<std::shared_ptr<ISpySprite>> saved = objects;
+    for (auto removed = choiceRemoved.rbegin(); removed != choiceRemoved.rend(); ++removed) {
+        const auto& [object, before] = *removed;
+        auto at = before ? std::find(saved.begin(), saved.end(), before) : saved.begin();
+        saved.insert(before && at != saved.end() ? at + 1 : at, object);
+    }
+    return saved;
 }
 
 void ISpyField::SaveGroups()

@@ -7,11 +7,11 @@
 #include "core/math/MathFunctions.h"
 #include "core/math/Random.h"
 #include "core/messages/Message.h"
-#include "gui/ScreenImpl.h"
 #include "hiddenobject/ISpyDefinitions.h"
 #include "hiddenobject/ISpyDiverBubbles.h"
 #include "hiddenobject/ISpyGoldRush.h"
 #include "hiddenobject/ISpyItem.h"
+#include "hiddenobject/ISpyTutorialRequests.h"
 #include "hiddenobject/LevelParameters.h"
 #include "match3fx/MoneyIncreasing.h"
 #include "MM/Manager.h"
@@ -87,9 +87,7 @@ void ISpyField::FindItem(const std::shared_ptr<ISpyItem>& item)
     }
     levelFinished = 1;
     SendToISpyWidget(Message("EndLevel"));
-    Message clear("ISpyTutorial", "Clear");
-    clear.setTargetLayer(kISpyLayerName);
-    Core::screen.ProcessMessage(clear);
+    ClearTutorialHelpers();
     if (levelKind == ISpyLevelKind::Diver) {
         if (diverBubbles)
             diverBubbles->Advance();

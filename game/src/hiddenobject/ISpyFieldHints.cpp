@@ -67,10 +67,11 @@ FPoint ISpyField::FindHintTarget() const
 void ISpyField::ShowHint(const Message& message)
 {
     hintAllowed = false;
-    playSample("ispy_press_hint_button");
+    // The button's sound promises a hint: with nothing to hint at it stays silent.
     const FPoint target = FindHintTarget();
     if (target.x == 0.0f && target.y == 0.0f)
         return;
+    playSample("ispy_press_hint_button");
     FPoint from;
     TryGetFPoint(message.getVariables(), "pos", from);
     hintEffect->Start(from.x, from.y, target.x, target.y);

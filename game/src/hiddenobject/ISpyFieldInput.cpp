@@ -103,6 +103,12 @@ bool ISpyField::PickInEditor(const IPoint& point)
         selectedObject = -1;
         return false;
     }
+    if (Core::inputSystem.IsControlDown()) {
+        if (std::shared_ptr<ISpySprite> shown = editor->GetShown()) {
+            shown->SetEditPoint(FPoint(point));
+            return true;
+        }
+    }
     for (auto item = allItems.rbegin(); item != allItems.rend(); ++item) {
         if ((*item)->HitTest(point, true) && (*item)->mouseEnabled) {
             indexOf(*item);

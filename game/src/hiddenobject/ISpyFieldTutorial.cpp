@@ -92,12 +92,15 @@ void ISpyField::SetupTutorialShell()
     std::shared_ptr<ISpyItem> shell = PickTutorialShell();
     if (!shell)
         return;
-    tutorialAwaitsItem = true;
-    tutorialItem = shell;
     FPoint p = ISpyTutorialTargetPosition(*shell);
     const float halfWidth = ISpyTutorialTargetWidth(*shell) / 2.0f;
     std::map<std::string, IPoint> points{{"TutorialShell", p.ToIPoint()}};
     const bool onTheRight = p.x > kISpyTutorialScreenMiddleX;
+    // Only a helper the player sees may hold back the other finds.
+    if (!IsTutorialHelperSuppressed(onTheRight ? 7 : 13)) {
+        tutorialAwaitsItem = true;
+        tutorialItem = shell;
+    }
     p.x += onTheRight ? -(halfWidth + 85.0f) : halfWidth;
     points["popup"] = ISpyTutorialPopupPoint(p, onTheRight).ToIPoint();
     p.y -= 30.0f;

@@ -200,6 +200,14 @@ void ISpySprite::WriteNamesToXml()
     element->SetAttribute("name", GetLocalizedName().c_str());
 }
 
+void ISpySprite::WritePositionToXml()
+{
+    if (!element || !display)
+        return;
+    element->SetAttribute("x", int(display->position.x));
+    element->SetAttribute("y", int(display->position.y));
+}
+
 void ISpySprite::SetEditPoint(const FPoint& point)
 {
     if (!hasOffset || !display)

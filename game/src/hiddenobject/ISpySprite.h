@@ -87,6 +87,8 @@ public:
     // element's "off_x"/"off_y" follow it rounded, and the screen's edit
     // window hears "RefreshEditWindowOffPos".
     void SetEditPoint(const FPoint& point);
+    // The drawn position into the XML element, as whole numbers.
+    void WritePositionToXml();
     // The editor's mark ("ISpyEditPoint") centred on the pivot of a swinging
     // object; nothing for the others.
     void DrawEditPoint();

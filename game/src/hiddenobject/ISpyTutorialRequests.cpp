@@ -51,3 +51,8 @@ void HideTutorialHelper()
     SendToScreenLayer(Message("ISpyTutorial", "Hide"));
     SendToScreenLayer(Message("ResumeTimer"));
 }
+
+void ClearTutorialHelpers()
+{
+    SendToScreenLayer(Message("ISpyTutorial", "Clear"));
+}

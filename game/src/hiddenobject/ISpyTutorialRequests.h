@@ -21,3 +21,6 @@ void SwitchOffTutorialHelper(int id, bool off);
 void ShowTutorialHelper(int id, const std::map<std::string, IPoint>& points, bool checkSuppressed);
 // "ISpyTutorial" / "Hide", then "ResumeTimer", both to the layer "ISpyLayer".
 void HideTutorialHelper();
+// "ISpyTutorial" / "Clear" to the layer "ISpyLayer": what is shown hides and
+// nothing pending follows.
+void ClearTutorialHelpers();

@@ -118,7 +118,8 @@ void ISpyWidget::ReadPanels()
 
 void ISpyWidget::ShowHelper(int n)
 {
-    ShowTutorialHelper(n, {}, true);
+    if (!field->IsEditorOn())
+        ShowTutorialHelper(n, {}, true);
 }
 
 void ISpyWidget::StartLevel(bool keepLevelName)
@@ -149,7 +150,7 @@ void ISpyWidget::StartLevel(bool keepLevelName)
         timer->Pause();
         field->levelFinished = 1;
     }
-    if (gameInfo.getLocalInt("AbsoluteLevelNumber", 0) == 2)
+    if (gameInfo.getLocalInt("AbsoluteLevelNumber", 0) == 2 && !field->IsEditorOn())
         field->SetupTutorialShell();
 }
 

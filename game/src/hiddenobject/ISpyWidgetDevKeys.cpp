@@ -76,6 +76,7 @@ void ISpyWidget::SwitchEditor()
         return;
     }
     field->SetEditorOn(true);
+    ClearTutorialHelpers();
     levelKind = ISpyLevelKind::Normal;
     gameInfo.setLocalInt("DebugLevelMode", 0);
     const std::vector<std::shared_ptr<Panel>> current = panels;

@@ -768,8 +768,8 @@ TEST(GameStart, TheDeveloperKeysRestartAsASilhouetteLevelAndWalkThroughTheScenes
         const auto& walkThrough = outcome.captured[4];
         KeepPicture(editor, "DeveloperKeysEditor.png");
         // F2: the editor's buttons along the top of the screen.
-        EXPECT_LE(Distance(PixelAt(editor, IPoint(215, 744)), 0x3C6E9C), 12) << std::hex << PixelAt(editor, IPoint(215, 744));
-        EXPECT_GT(Distance(PixelAt(normal, IPoint(215, 744)), 0x3C6E9C), 12);
+        EXPECT_LE(Distance(PixelAt(editor, IPoint(215, 735)), 0x3C6E9C), 12) << std::hex << PixelAt(editor, IPoint(215, 735));
+        EXPECT_GT(Distance(PixelAt(normal, IPoint(215, 735)), 0x3C6E9C), 12);
         // C: the fish anchors, invisible in play, show their mark at (0, 0).
         EXPECT_LE(Distance(PixelAt(centres, IPoint(12, 16)), 0xFFFFFF), 30) << std::hex << PixelAt(centres, IPoint(12, 16));
         EXPECT_GT(Distance(PixelAt(editor, IPoint(12, 16)), 0xFFFFFF), 30);
@@ -785,8 +785,8 @@ TEST(GameStart, TheDeveloperKeysRestartAsASilhouetteLevelAndWalkThroughTheScenes
 }
 
 // In developer mode the level editor (F2) shows the selected object's edit
-// window; dragged up by its title strip, its "x" row takes a typed value and
-// its apply button moves the object there.
+// window, whole on the screen; its "x" row takes a typed value and its apply
+// button moves the object there.
 TEST(GameStart, TheEditorsObjectWindowMovesTheSelectedObjectToATypedX)
 {
     TestSupport::TempDir copy;
@@ -826,18 +826,8 @@ TEST(GameStart, TheEditorsObjectWindowMovesTheSelectedObjectToATypedX)
             app->steps.push_back({[] { return Settled("ISpyLayer"); }, mark([] {})});
             app->steps.push_back({after(180), mark([post] { post(Platform::WM_KEYDOWN, 0x71); })});  // F2
             app->steps.push_back({after(90), [app] { app->capture = true; }});
-            // The window's title strip, dragged up so that its rows show.
-            const IPoint strip = ObjectEditWindow::position + IPoint(10, 12);
-            app->steps.push_back({[app] { return !app->capture; }, mark([strip] {
-                                      Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, WindowPoint(strip)});
-                                      Platform::PostMessage({Platform::WM_LBUTTONDOWN, 1, WindowPoint(strip)});
-                                  })});
-            const IPoint raised = strip + IPoint(0, 490);
-            app->steps.push_back({after(5), mark([raised] {
-                                      Platform::PostMessage({Platform::WM_MOUSEMOVE, 1, WindowPoint(raised)});
-                                      Platform::PostMessage({Platform::WM_LBUTTONUP, 0, WindowPoint(raised)});
-                                  })});
-            app->steps.push_back({after(5), mark([rowPoint] { Click(rowPoint("x")); })});
+            // The window opens under the editor's buttons with its rows on the screen.
+            app->steps.push_back({[app] { return !app->capture; }, mark([rowPoint] { Click(rowPoint("x")); })});
             app->steps.push_back({after(5), mark([post] {
                                       for (int i = 0; i < 5; ++i) {  // the caret to the end, the value away
                                           post(Platform::WM_KEYDOWN, 0x27);

@@ -49,4 +49,29 @@ TEST_F(DecorTest, EverySampleDecorationBuildsWithoutAReport)
     EXPECT_EQ(Logged().find("textures/Plant0.png not found"), std::string::npos) << Logged();
 }
 
+// The hidden-object mode's tank shows its own decorations from the same
+// pictures and effects: each builds without a report.
+TEST_F(DecorTest, EveryHiddenObjectModeDecorationBuildsWithoutAReport)
+{
+    LoadSampleGame();
+    Core::resourceManager.LoadResourceFile("Resources.xml");
+    Core::EffectLibrary::LoadEffects("effects/Decorations.xml", "Common");
+    gameInfo.setGlobalString("Decorations", "ISpyDecorations.xml");
+    gameInfo.LoadDecorations();
+    rapidxml::xml_node<char>* root = gameInfo.GetDecorationsRoot();
+    ASSERT_NE(root, nullptr);
+    int built = 0;
+    for (auto element = root->first_node(); element; element = element->next_sibling()) {
+        StandingBeauty decoration(element, Xml::ReadString(element, "t"), element->name(), "");
+        EXPECT_GT(decoration.GetWidth(), 0.0f) << element->name();
+        EXPECT_FALSE(decoration.GetFishPoints().empty()) << element->name();
+        decoration.Update(0.0f);
+        ++built;
+    }
+    EXPECT_EQ(built, 4);
+    EXPECT_EQ(Logged().find("Decorations.xml error"), std::string::npos) << Logged();
+    EXPECT_EQ(Logged().find("ASSERTION"), std::string::npos) << Logged();
+    EXPECT_EQ(Logged().find("\" not found"), std::string::npos) << Logged();
+}
+
 }  // namespace

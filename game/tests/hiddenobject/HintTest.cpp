@@ -17,6 +17,7 @@
 #include "sprites/Sprite2D.h"
 #include "widgets/UsualButton.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -92,7 +93,7 @@ TEST_F(HintTest, ShowHintFliesToAFindableItemAndCostsTheNoHintBonus)
     EXPECT_EQ(samples.front(), "ispy_press_hint_button");
 }
 
-TEST_F(HintTest, WithNothingLeftToFindShowHintFliesNowhereButTheBonusIsLost)
+TEST_F(HintTest, WithNothingLeftToFindShowHintFliesNowhereSilentlyButTheBonusIsLost)
 {
     Start(ISpyLevelKind::Normal, 300, 10, 10);
     Message hint("ShowHint");
@@ -100,6 +101,7 @@ TEST_F(HintTest, WithNothingLeftToFindShowHintFliesNowhereButTheBonusIsLost)
     screen->AcceptMessage(hint);
     EXPECT_FALSE(screen->field->IsHintAllowed());
     EXPECT_FALSE(screen->field->hintEffect->IsFlying());
+    EXPECT_THAT(samples, ::testing::Not(::testing::Contains("ispy_press_hint_button")));
     // Only shells left: no target either.
     Start(ISpyLevelKind::Normal, 300, 0, 10);
     screen->field->items.clear();

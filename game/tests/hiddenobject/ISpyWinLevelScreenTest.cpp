@@ -18,10 +18,12 @@
 #include "hiddenobject/ISpyField.h"
 #include "hiddenobject/ISpyHint.h"
 #include "hiddenobject/ISpyItem.h"
+#include "hiddenobject/ISpyMissClick.h"
 #include "hiddenobject/ISpyMoneyPanel.h"
 #include "hiddenobject/ISpyTutorialWidget.h"
 #include "hiddenobject/ISpyWidget.h"
 #include "hiddenobject/LevelStateStore.h"
+#include "ISpyHand.h"
 #include "ISpyItemPoint.h"
 #include "platform/EventPump.h"
 #include "state/Achievement.h"
@@ -45,7 +47,6 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,31 +66,9 @@ ISpyWidget* WinScreen()
     return dynamic_cast<ISpyWidget*>(Core::guiManager.getLayer("ISpyLayer")->getWidget("ISpyWidget"));
 }
 
-ISpyTutorialWidget* WinTutorial()
-{
-    if (!Core::guiManager.isLayerLoaded("ISpyLayer"))
-        return nullptr;
-    return dynamic_cast<ISpyTutorialWidget*>(Core::guiManager.getLayer("ISpyLayer")->getWidget("ISpyTutorial"));
-}
-
 bool WinSettled(const char* layer)
 {
     return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == layer;
-}
-
-// The known points of the scene's items, by item id (screen pixels, y up).
-std::map<std::string, IPoint> ScenePoints(const std::string& source, const std::string& sceneName)
-{
-    std::map<std::string, IPoint> points;
-    std::istringstream lines(TestSupport::ReadWholeFile(source + "/game/tests/fixtures/ISpyLevelPoints.txt"));
-    std::string line, scene, item;
-    int x = 0, y = 0;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        if (!line.empty() && line[0] != '#' && (fields >> scene >> item >> x >> y) && scene == sceneName)
-            points[item] = IPoint(x, y);
-    }
-    return points;
 }
 
 std::vector<TankCoin*> TankDrops()
@@ -144,7 +123,6 @@ struct WinLevelOutcome {
     int shellsInSlots = -1;  // lit slots of the money panel at the level's end
     bool hintFlew = false;
     bool missShown = false;
-    int tutorialClicks = 0;
     int gameTotal = -1, shellsFound = -1;
     bool statisticsShown = false, closedOnce = false;
     std::size_t drops = 0;
@@ -153,27 +131,13 @@ struct WinLevelOutcome {
 };
 
 // The hand of the run, one decision a frame.
-class WinLevelApplication : public DrivenGameApplication {
+class WinLevelApplication : public ISpyHandApplication {
 public:
     WinLevelApplication(int show, bool fullScreen, const std::string& key, WinLevelOutcome& outcome)
-        : DrivenGameApplication(60 * 60, show, fullScreen, key), outcome(outcome)
+        : ISpyHandApplication(60 * 60, show, fullScreen, key, kWinQuietPoint), outcome(outcome)
     {
-        fixedStep = 1.0f / 60.0f;
     }
     ~WinLevelApplication() override { outcome.captured = std::move(captured); }
-
-    // A shown tutorial helper that may be hidden is clicked away at once;
-    // true when it took this frame.
-    bool ClickTutorialAway()
-    {
-        ISpyTutorialWidget* tutorial = WinTutorial();
-        if (!tutorial || tutorial->activeItems.empty() || tutorial->hideLock > 0.0f || frame < lastClick + 20)
-            return false;
-        Click(kWinQuietPoint);
-        lastClick = frame;
-        ++outcome.tutorialClicks;
-        return true;
-    }
 
     // A shell aims, when its flight starts, at the money panel's next free
     // slot (every later shell's answer overwrites every item's target); once
@@ -193,18 +157,11 @@ public:
         }
     }
 
-    void Act(const IPoint& point)
-    {
-        Click(point);
-        lastClick = frame;
-    }
-
     WinLevelOutcome& outcome;
     std::vector<std::pair<std::string, IPoint>> finds;
     std::map<std::string, int> tries;
     std::map<std::string, FPoint> aims;
     std::set<std::string> landed;
-    int lastClick = -100;
     int mark = 0;
     std::vector<IPoint> drops;
     std::vector<std::shared_ptr<TankCoin>> dropped;
@@ -255,7 +212,12 @@ void PlayTheLevel(WinLevelApplication* driven, const std::map<std::string, IPoin
                              },
                              [driven] { driven->Act(kWinMissPoint); }});
     driven->steps.push_back({[driven] { return driven->frame >= driven->lastClick + 2; },
-                             [driven] { driven->outcome.missShown = !WinScreen()->field->missClicks.empty(); }});
+                             [driven] {
+                                 // The wrong click's mark stands where the click was.
+                                 const auto& marks = WinScreen()->field->missClicks;
+                                 driven->outcome.missShown =
+                                     !marks.empty() && marks.back()->position.Distance(FPoint(kWinMissPoint)) < 1.0f;
+                             }});
     // One find every quarter second: the item the tutorial waits for when it
     // waits for one, else the next still to find; helpers are clicked away
     // in between.
@@ -282,10 +244,19 @@ void PlayTheLevel(WinLevelApplication* driven, const std::map<std::string, IPoin
                                  // The item still to find clicked least often: a fish of the
                                  // flock passing over an item's point takes that click.
                                  std::shared_ptr<ISpyItem> next;
-                                 for (const auto& item : field.listItems)
+                                 int left = 0;
+                                 bool shellsFlying = false;
+                                 for (const auto& item : field.listItems) {
+                                     left += item->state == ISpyItem::ToFind && !item->IsShell();
+                                     shellsFlying |= item->IsShell() && (item->state == ISpyItem::Collecting ||
+                                                                         item->state == ISpyItem::Leaving);
                                      if (item->state == ISpyItem::ToFind && points.count(item->id) &&
                                          (!next || driven->tries[item->id] < driven->tries[next->id]))
                                          next = item;
+                                 }
+                                 // The last find ends the level: it waits for the shells to land.
+                                 if (left == 1 && shellsFlying)
+                                     return false;
                                  // An item its known point has missed three times (a fish or
                                  // a neighbour over it) is clicked where its own picture is.
                                  if (next) {
@@ -465,7 +436,7 @@ TEST(ISpyWinLevelScreen, ANewPlayersFirstLevelIsWonByClicksPaysInTheTankAndAfter
 {
     const char* source = std::getenv("QUILLAR_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
-    const std::map<std::string, IPoint> points = ScenePoints(source, "scene1");
+    const std::map<std::string, IPoint> points = KnownScenePoints("scene1");
     ASSERT_FALSE(points.empty());
     TestSupport::SharedTempDir copy;
     if (copy.IsOwner())
@@ -512,6 +483,8 @@ TEST(ISpyWinLevelScreen, ANewPlayersFirstLevelIsWonByClicksPaysInTheTankAndAfter
             for (const std::string& id : first.listed)
                 EXPECT_EQ(history.GetItemCount(id), 1) << id;
             EXPECT_EQ(WinLogLines(copy, "ERROR"), "");
+            EXPECT_EQ(WinLogLines(copy, "Bind Error"), "");
+            EXPECT_EQ(WinLogLines(copy, "ASSERTION"), "");
             // The saved game state, read back from its file.
             gameInfo.Load();
             const SavedState saved = ReadSavedState();

@@ -9,6 +9,7 @@
 #include "hiddenobject/ISpyEditorCells.h"
 #include "hiddenobject/ISpyEditorWindows.h"
 #include "hiddenobject/ISpyEditorXml.h"
+#include "fixtures/HeldKey.h"
 #include "fixtures/QueuedMessages.h"
 #include "state/GameInfo.h"
 #include "widgets/MessageVariables.h"
@@ -17,6 +18,8 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -63,6 +66,112 @@ TEST_F(LevelEditorTest, SaveLevelRewritesOnlyItemsAndGroupsAndKeepsTheOldFile)
             numerals.push_back(std::string(group->Attribute("name")) + ":" + numeral->Attribute("value") + "/" +
                                numeral->Attribute("value2"));
     EXPECT_THAT(numerals, ElementsAre("fruit:one fruit/ein Obst", "fruit:two fruits/", "veg:a vegetable/"));
+}
+
+// The item choice keeps three of five shells for play; the editor saves the
+// scene the designer placed, twice, with its shadows in their places, and the
+// file keeps its permissions.
+TEST_F(LevelEditorTest, SaveLevelWritesTheObjectsTheItemChoiceRemoved)
+{
+    std::string shells;
+    for (const char* id : {"s1", "s2", "s3", "s4", "s5"})
+        shells += std::string("<Sprite id='") + id + "' name='Shell' group='shells' texture='pic' x='50'>"
+                  "<text0 value='shell'/></Sprite><Sprite id='shadow_" + id + "' texture='pic'>"
+                  "<attributes type='Shadow' itemId='" + id + "'/></Sprite>";
+    const std::string original = std::string(kEditedResources) + "<Items><Sprite id='bg' texture='pic'/>" + shells +
+                                 "<Sprite id='apple' name='Apple' texture='pic' x='100'><text0 value='apple'/>"
+                                 "</Sprite></Items>";
+    Load(original);
+    std::filesystem::permissions(install.File(description.path), std::filesystem::perms(0644));
+    ASSERT_EQ(field->objects.size(), 8u) << "two shells and their shadows left out for play";
+    field->AcceptMessage(Message("EnableEditorMode"));
+    const std::vector<std::string> everyObject = {"bg", "s1", "shadow_s1", "s2", "shadow_s2", "s3", "shadow_s3",
+                                                  "s4", "shadow_s4", "s5", "shadow_s5", "apple"};
+    for (int save = 0; save < 2; ++save) {
+        Command("SaveLevel");
+        Xml::TiXmlDocument after;
+        Xml::TiXmlElement* items = Block(after, "Items");
+        ASSERT_TRUE(items);
+        std::vector<std::string> ids;
+        for (Xml::TiXmlElement* sprite = items->FirstChildElement("Sprite"); sprite;
+             sprite = sprite->NextSiblingElement("Sprite"))
+            ids.push_back(sprite->Attribute("id"));
+        EXPECT_EQ(ids, everyObject) << "save " << save;
+        EXPECT_EQ(std::filesystem::status(install.File(description.path)).permissions(),
+                  std::filesystem::perms(0644));
+    }
+    Xml::TiXmlDocument backup;
+    backup.Parse(TestSupport::ReadWholeFile(install.File(description.path) + ".bak").c_str());
+    int backedUp = 0;
+    for (Xml::TiXmlElement* sprite = backup.FirstChildElement("Items")->FirstChildElement("Sprite"); sprite;
+         sprite = sprite->NextSiblingElement("Sprite"))
+        ++backedUp;
+    EXPECT_EQ(backedUp, 12);
+}
+
+// A swinging lamp with a shadow, the lamp selected in the editor.
+class EditedLampTest : public LevelEditorTest {
+protected:
+    void SetUp() override
+    {
+        LoadForEditing(std::string(kEditedResources) +
+                       "<Items><Sprite id='bg' texture='pic'/>"
+                       "<Sprite id='lamp' name='Lamp' texture='pic' x='100' y='200'><text0 value='lamp'/>"
+                       "<attributes type='Swing' off_x='3' off_y='-4'/></Sprite>"
+                       "<Sprite id='lamp_shadow' texture='pic' x='110' y='190'>"
+                       "<attributes type='Shadow' itemId='lamp'/></Sprite></Items>");
+        Key(-34);  // Page Down: from the background to the lamp
+        ASSERT_EQ(field->editor->GetShown(), Item("lamp"));
+    }
+
+    void Save()
+    {
+        Command("SaveLevel");
+        saved.Parse(LevelText().c_str());
+    }
+    const Xml::TiXmlElement* Saved(const char* id) const
+    {
+        for (const Xml::TiXmlElement* sprite = saved.FirstChildElement("Items")->FirstChildElement("Sprite"); sprite;
+             sprite = sprite->NextSiblingElement("Sprite"))
+            if (sprite->Attribute("id") == std::string(id))
+                return sprite;
+        return nullptr;
+    }
+
+    Xml::TiXmlDocument saved;
+};
+
+TEST_F(EditedLampTest, CtrlClickMovesTheEditPointOfTheShownObject)
+{
+    {
+        HeldKey control(SDL_SCANCODE_LCTRL, SDLK_LCTRL);
+        EXPECT_TRUE(field->MouseDown(IPoint(600, 400)));
+    }
+    EXPECT_EQ(field->editor->GetShown(), Item("lamp")) << "the click selects nothing else";
+    EXPECT_FLOAT_EQ(Item("lamp")->offset.x, 500.0f);
+    EXPECT_FLOAT_EQ(Item("lamp")->offset.y, 200.0f);
+    Save();
+    const Xml::TiXmlElement* lamp = Saved("lamp");
+    ASSERT_TRUE(lamp);
+    EXPECT_STREQ(lamp->FirstChildElement("attributes")->Attribute("off_x"), "500");
+    EXPECT_STREQ(lamp->FirstChildElement("attributes")->Attribute("off_y"), "200");
+}
+
+TEST_F(EditedLampTest, AMovedObjectIsSavedWithItsShadowMovedAlike)
+{
+    field->editor->arrowsEnabled = true;
+    {
+        HeldKey right(SDL_SCANCODE_RIGHT, SDLK_RIGHT);
+        field->editor->UpdateArrows(0.02f);
+    }
+    field->AcceptMessage(Message("SetEValue", "only_general"));
+    Save();
+    const Xml::TiXmlElement* lamp = Saved("lamp");
+    const Xml::TiXmlElement* shadow = Saved("lamp_shadow");
+    ASSERT_TRUE(lamp && shadow);
+    EXPECT_STREQ(lamp->Attribute("x"), "101");
+    EXPECT_STREQ(shadow->Attribute("x"), "111");
+    EXPECT_STREQ(shadow->Attribute("y"), "190");
 }
 
 TEST_F(LevelEditorTest, SaveGroupsAppendsAMissingBlockAtTheEnd)

@@ -83,6 +83,7 @@ TEST_F(TutorialTargetsTest, TheShellHookMakesTheShellTheOnlyFindAndChoosesItsHel
 {
     Target(FPoint(300.0f, 300.0f));
     auto shell = Target(FPoint(200.0f, 300.0f), "shells");
+    gameInfo.setGlobalBool("OptionsShowHints", true);
     SwitchOffTutorialHelper(7, true);
     field->SetupTutorialShell();
     EXPECT_FALSE(field->tutorialAwaitsItem) << "helper 7 is off, though 13 is on";
@@ -94,6 +95,17 @@ TEST_F(TutorialTargetsTest, TheShellHookMakesTheShellTheOnlyFindAndChoosesItsHel
     EXPECT_TRUE(IsTutorialHelperSwitchedOff(7));
     EXPECT_FALSE(IsTutorialHelperSwitchedOff(13));
     EXPECT_TRUE(IsTutorialHelperSwitchedOff(6));
+}
+
+// With the hints off the shell's helper is never seen: every find counts.
+TEST_F(TutorialTargetsTest, TheShellHookWaitsForNoShellWhileItsHelperIsSuppressed)
+{
+    Target(FPoint(300.0f, 300.0f));
+    Target(FPoint(700.0f, 300.0f), "shells");
+    gameInfo.setGlobalBool("OptionsShowHints", false);
+    field->SetupTutorialShell();
+    EXPECT_FALSE(field->tutorialAwaitsItem);
+    EXPECT_EQ(field->tutorialItem, nullptr);
 }
 
 // A find stops the two timed helpers that have not fired and switches the
