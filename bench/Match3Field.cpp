@@ -14,7 +14,7 @@
 // thread that updates and draws, the present left out), "present_cpu_ms"
 // (that thread's CPU time in the present), "process_cpu_ms" (the whole
 // process, which with a software GL driver includes its drawing threads),
-// "draws" (GL draw calls), "allocations" (heap allocations of the step,
+// "draws" (GL draw calls), "binds" (textures bound for them), "allocations" (heap allocations of the step,
 // the drawing and the present, a software GL driver's own included) and
 // "game_allocations" (those the engine and the game ask for; a steady field
 // frame takes none). Before timing, a case shows
@@ -167,7 +167,7 @@ void CloseStage()
 struct Totals {
     double mainCpu = 0.0, presentCpu = 0.0, processCpu = 0.0;
     long allocations = 0, programAllocations = 0;
-    std::uint64_t draws = 0;
+    std::uint64_t draws = 0, binds = 0;
     std::int64_t clearingFrames = 0;
 };
 
@@ -206,6 +206,7 @@ void RunFrames(benchmark::State& state, BenchField& field, bool playing, Totals&
     }
     Render::RenderDeviceImpl& device = offscreen->device;
     const std::uint64_t drawsBefore = device.GetGlDevice()->GetDrawCallCount();
+    const std::uint64_t bindsBefore = device.GetGlDevice()->GetTextureBindCount();
     if (BenchAllocations::TracesWanted())
         std::fprintf(stderr, "timed frames: %d\n", int(state.max_iterations));
     BenchAllocations::tracing = true;
@@ -235,6 +236,7 @@ void RunFrames(benchmark::State& state, BenchField& field, bool playing, Totals&
     BenchAllocations::tracing = false;
     glFinish();
     totals.draws = device.GetGlDevice()->GetDrawCallCount() - drawsBefore;
+    totals.binds = device.GetGlDevice()->GetTextureBindCount() - bindsBefore;
 }
 
 void FieldFrame(benchmark::State& state, const char* levelId, bool postEffects, bool playing)
@@ -260,6 +262,7 @@ void FieldFrame(benchmark::State& state, const char* levelId, bool postEffects, 
     state.counters["present_cpu_ms"] = benchmark::Counter(totals.presentCpu * 1000.0 / frames);
     state.counters["process_cpu_ms"] = benchmark::Counter(totals.processCpu * 1000.0 / frames);
     state.counters["draws"] = benchmark::Counter(double(totals.draws) / frames);
+    state.counters["binds"] = benchmark::Counter(double(totals.binds) / frames);
     state.counters["allocations"] = benchmark::Counter(double(totals.allocations) / frames);
     state.counters["game_allocations"] = benchmark::Counter(double(totals.programAllocations) / frames);
     state.counters["clearing_frames"] = benchmark::Counter(double(totals.clearingFrames));

@@ -1,17 +1,24 @@
-// One frame of the tank screen's aquarium: 50 fish of the sample data (a
-// school of 10 goldfish and 40 single fish of ten kinds) under the sample
-// behaviour scripts, with food falling (30 pieces, dropped again as they
-// are eaten or fade), at 60 frames a second, offscreen, without present.
-// "TankFrame" is the tank's update (items, behaviours, the picking pass with
-// its read-back of the pixel under the mouse) and its drawing. Apart:
-// "FishUpdates" is the fish's own updates alone ("perFish" one fish), and
-// "PickReadBack" the wait of reading the pick pixel back after the tank's
-// pick drawing. "TankFrameOf30DropsAndRipples": the same tank with 30
-// experience stars dropped (held on the floor, as without the experience
-// bar), a drag through the water ringing it every frame, post effects on:
-// the update's ripple capture (a second scene draw into a target) and the
-// composition through the "Ripple" shader, and the stars' flight pass
-// (target: under 4 ms).
+// One frame of the tank screen as the game shows it: the screen's widget
+// with its HUD panels in the "Tank" state over an aquarium of the sample
+// data's fish (a fifth of them a goldfish school, the others single fish of
+// ten kinds) under the sample behaviour scripts, with food falling (30
+// pieces, dropped again as they are eaten or fade), at 60 frames a second,
+// on the real render device in an offscreen 1024 x 768 window: the update
+// (items, behaviours, the picking pass with its read-back of the pixel under
+// the mouse, the scene's capture for the water's ripples), the drawing
+// inside the device's scene and the present, post effects on as the game
+// starts.
+// "TankFrame/<fish>" reports per frame "main_cpu_ms" (the CPU time of the
+// thread that updates and draws, the present left out), "present_cpu_ms",
+// "draws" (GL draw calls) and "binds" (textures bound for them). Apart:
+// "FishUpdates/<fish>" is the fish's own updates alone ("perFish" one
+// fish), and "PickReadBack" the wait of reading the pick pixel back after
+// the tank's pick drawing. "TankFrameOf30DropsAndRipples": the same tank
+// with 30 experience stars dropped (held on the floor, as without the
+// experience bar), a drag through the water ringing it every frame, post
+// effects on: the update's ripple capture (a second scene draw into a
+// target) and the composition through the "Ripple" shader, and the stars'
+// flight pass (target: under 4 ms).
 // "TankFrameOf15DecorationsOneDragged": the same tank with 15 sample
 // decorations on the floor, one of them dragged along the floor every frame
 // (target: under 4 ms).
@@ -24,16 +31,19 @@
 #include "core/xml/XmlReaders.h"
 #include "core/script/LuaRuntime.h"
 #include "common/XmlFile.h"
+#include "core/Xml.h"
 #include "decor/BeautyMover.h"
 #include "fish/Fish.h"
 #include "fish/FishFood.h"
 #include "render/RenderDeviceInterface.h"
+#include "render/gl/GlDevice.h"
 #include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
 #include "state/TankInfo.h"
 #include "state/TankScreenState.h"
 #include "tank/Tank.h"
 #include "tank/XpStar.h"
+#include "tankscreen/TankWidget.h"
 
 #include "BenchMain.h"
 #include "OffscreenDevice.h"
@@ -42,22 +52,34 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <optional>
 
 namespace {
 
 constexpr float kTankFrame = 1.0f / 60.0f;
-constexpr int kTankSchoolSize = 10;
-constexpr int kTankSingles = 40;
+constexpr int kTankFish = 50;
 constexpr int kTankFood = 30;
 constexpr int kTankStars = 30;
 constexpr int kTankDecorations = 15;
 const int kTankSingleKinds[] = {1, 2, 4, 5, 6, 7, 9, 10, 11, 13};
 
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// What a run of timed frames cost, summed.
+struct FrameTotals {
+    double mainCpu = 0.0, presentCpu = 0.0;
+};
+
 class BenchTank {
 public:
-    explicit BenchTank(benchmark::State& state) : device(state)
+    BenchTank(benchmark::State& state, int fishCount) : device(state)
     {
         if (!device.IsOpen())
             return;
@@ -65,47 +87,80 @@ public:
         Core::CreateLuaRuntime();
         RegisterGameBindings(Core::GetMainLuaState());
         Core::LuaDoFile("LoadBehaviours.lua");
-        Core::resourceManager.LoadResourceFile("Resources.xml");
+        for (const char* file : {"Resources.xml", "Match3PanelsResources.xml", "MainMenuResources.xml",
+                                 "TankPanelsResources.xml"})
+            Core::resourceManager.LoadResourceFile(file);
+        Core::resourceManager.UploadGroup("MainMenu");
         Core::resourceManager.UploadGroup("Tank");
+        gameInfo.setGlobalString("PanelsFilename", "Panels.xml");
         gameInfo.setGlobalString("Fishes", "fishes.xml");
         gameInfo.setGlobalString("StoreFilename", "Store.xml");
         gameInfo.LoadFishes();
         TankInfo::oneSatietyDecreaseTimeInGame = 5.0f;  // hungry fish keep eating
         // A tank of no player's (detached): its behaviours run, nothing is saved.
         TankInfo record(0, "ForgottenLegend");
-        for (int i = 0; i < kTankSchoolSize; ++i)
+        const int schoolSize = fishCount / 5;
+        for (int i = 0; i < schoolSize; ++i)
             record.AddItemInfo(FishRecord(0, i));
-        for (int i = 0; i < kTankSingles; ++i)
-            record.AddItemInfo(FishRecord(kTankSingleKinds[i % std::size(kTankSingleKinds)], kTankSchoolSize + i));
+        for (int i = schoolSize; i < fishCount; ++i)
+            record.AddItemInfo(FishRecord(kTankSingleKinds[(i - schoolSize) % std::size(kTankSingleKinds)], i));
         Core::resourceManager.UploadGroup("BackgroundForgottenLegend");
-        tank.emplace(true);
+        Xml::TiXmlElement element("TankWidget");
+        widget.emplace("TankWidget", element);
+        widget->AcceptMessage(Message("SetWidgetState", "Tank"));
+        tank = &widget->GetTank();
         tank->InitFromTankInfo(record, true, false);
     }
     ~BenchTank()
     {
         if (!device.IsOpen())
             return;
-        tank.reset();
+        tank = nullptr;
+        widget.reset();
         Core::DestroyLuaRuntime();
     }
 
     bool IsOpen() const { return device.IsOpen(); }
 
+    // The screen's frame: its update, its drawing inside the scene, the present.
     void Frame()
     {
-        DropFood();
-        tank->Update(kTankFrame);
-        tank->Draw();
+        FrameTotals ignored;
+        Frame(ignored);
     }
 
-    // The stars, and the drag's start with post effects on (the tank takes
-    // the ripple shader as a loaded tank does).
+    void Frame(FrameTotals& totals)
+    {
+        const double start = ThreadCpuSeconds();
+        DropFood();
+        widget->Update(kTankFrame);  // before the scene, as in the game: the pick pass has a scene of its own
+        device.BeginFrame();
+        widget->Draw();
+        device.device.EndScreenSpace();
+        device.device.EndScene();
+        const double drawn = ThreadCpuSeconds();
+        device.device.Present();
+        totals.mainCpu += drawn - start;
+        totals.presentCpu += ThreadCpuSeconds() - drawn;
+    }
+
+    std::uint64_t DrawCalls() const { return device.device.GetGlDevice()->GetDrawCallCount(); }
+    std::uint64_t TextureBinds() const { return device.device.GetGlDevice()->GetTextureBindCount(); }
+
+    // Post effects on, as the game starts: the tank takes the ripple shader
+    // as a loaded tank does.
+    void TakePostEffects()
+    {
+        gameInfo.setGlobalBool("ShowPostEffect", true);
+        tank->TakeRippleShader();
+    }
+
+    // The stars, and the drag's start with post effects on.
     void DropStars()
     {
         for (int i = 0; i < kTankStars; ++i)
             tank->AddItem(std::make_shared<XpStar>(*tank, float(40 + (i * 97) % 940), 500.0f, 5, "xpStar", 0, ""));
-        gameInfo.setGlobalBool("ShowPostEffect", true);
-        tank->TakeRippleShader();
+        TakePostEffects();
         tank->AcceptMessage(Message("AddRipple"));
     }
 
@@ -116,8 +171,10 @@ public:
         dragX = dragX >= 900 ? 100 : dragX + 25;
         tank->MouseMove(IPoint(dragX, 300));
         tank->Update(kTankFrame);  // ends with the ripple capture
+        device.BeginFrame();
         tank->Draw();
         tank->DrawDisappearingXpStars(true);
+        device.EndFrame();
     }
 
     // 15 decorations of the sample file along the floor; the first is
@@ -155,7 +212,9 @@ public:
         dragX = dragX >= 800 ? 200 : dragX + 7;
         tank->MouseMove(IPoint(dragX, 150));
         tank->Update(kTankFrame);
+        device.BeginFrame();
         tank->Draw();
+        device.EndFrame();
     }
 
     int DropCount() const { return int(tank->GetXpStars().size()); }
@@ -212,16 +271,17 @@ private:
     InFolder folder{BenchDataFolder()};
     OffscreenDevice device;
     int dragX = 100;
-    std::optional<Tank> tank;
+    std::optional<TankWidget> widget;
+    Tank* tank = nullptr;
     std::shared_ptr<XmlFile> decorationsFile;
     std::shared_ptr<BeautyMover> dragged;
 };
 
 // Opens the bench tank and plays it for the frames given, so that the fish
 // swim and the food falls; false when the tank could not be opened.
-bool OpenPlayedTank(std::optional<BenchTank>& tank, benchmark::State& state, int frames)
+bool OpenPlayedTank(std::optional<BenchTank>& tank, benchmark::State& state, int frames, int fish = kTankFish)
 {
-    tank.emplace(state);
+    tank.emplace(state, fish);
     if (!tank->IsOpen())
         return false;
     for (int frame = 0; frame < frames; ++frame)
@@ -229,15 +289,27 @@ bool OpenPlayedTank(std::optional<BenchTank>& tank, benchmark::State& state, int
     return true;
 }
 
-void TankFrameOf50FishAndFallingFood(benchmark::State& state)
+void TankFrame(benchmark::State& state)
 {
     std::optional<BenchTank> tank;
-    if (!OpenPlayedTank(tank, state, 60 * 5))
+    if (!OpenPlayedTank(tank, state, 60 * 5, int(state.range(0))))
         return;
-    for (auto _ : state)
+    tank->TakePostEffects();
+    for (int frame = 0; frame < 60; ++frame)
         tank->Frame();
+    FrameTotals totals;
+    const std::uint64_t drawsBefore = tank->DrawCalls();
+    const std::uint64_t bindsBefore = tank->TextureBinds();
+    for (auto _ : state)
+        tank->Frame(totals);
+    const double frames = double(state.iterations());
+    state.counters["main_cpu_ms"] = benchmark::Counter(totals.mainCpu * 1000.0 / frames);
+    state.counters["present_cpu_ms"] = benchmark::Counter(totals.presentCpu * 1000.0 / frames);
+    state.counters["draws"] = benchmark::Counter(double(tank->DrawCalls() - drawsBefore) / frames);
+    state.counters["binds"] = benchmark::Counter(double(tank->TextureBinds() - bindsBefore) / frames);
     state.counters["fish"] = tank->FishCount();
     tank.reset();
+    gameInfo.setGlobalBool("ShowPostEffect", false);
 }
 
 void TankFrameOf30DropsAndRipples(benchmark::State& state)
@@ -272,10 +344,10 @@ void TankFrameOf15DecorationsOneDragged(benchmark::State& state)
     tank.reset();
 }
 
-void FishUpdatesOf50FishInTheTank(benchmark::State& state)
+void FishUpdates(benchmark::State& state)
 {
     std::optional<BenchTank> tank;
-    if (!OpenPlayedTank(tank, state, 60 * 5))
+    if (!OpenPlayedTank(tank, state, 60 * 5, int(state.range(0))))
         return;
     for (auto _ : state)
         tank->FishUpdates();
@@ -299,10 +371,10 @@ void PickReadBackAfterTheTanksPickPass(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(TankFrameOf50FishAndFallingFood)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TankFrame)->Arg(10)->Arg(kTankFish)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TankFrameOf30DropsAndRipples)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TankFrameOf15DecorationsOneDragged)->Unit(benchmark::kMicrosecond);
-BENCHMARK(FishUpdatesOf50FishInTheTank)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FishUpdates)->Arg(10)->Arg(kTankFish)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PickReadBackAfterTheTanksPickPass)->Unit(benchmark::kMicrosecond);
 
 QUILLAR_BENCHMARK_MAIN();

@@ -89,7 +89,7 @@ void Tank::Draw()
 {
     // Without its targets the composition draws nothing: the scene is then
     // drawn plainly, without the water's bending.
-    if (rippleShader && !capturing && Render::device && DrawRippleComposition())
+    if (rippleShader && !capturing && sceneCaptured && Render::device && DrawRippleComposition())
         return;
     if (background && Render::device) {
         // The background is laid out on the 1024 x 768 design screen, which

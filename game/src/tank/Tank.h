@@ -244,8 +244,8 @@ public:
     // the screen's height, made again only when that height changes;
     // release hands them back.
     void PrepareRippleTargets(bool release);
-    // With the ripple shader, draws the scene and the ripple normals into
-    // the targets; nothing without it.
+    // With the ripple shader and a ring on the water, draws the scene and
+    // the ripple normals into the targets; nothing otherwise.
     void CaptureForRipples();
     // The ripple shader, when post effects are on and it is declared (at
     // every LoadTank; it stays otherwise).
@@ -342,6 +342,10 @@ private:
     // Draws the captured scene through the ripple shader; false when its
     // targets could not be made (nothing is drawn then).
     bool DrawRippleComposition();
+    // True when no ring is on the water and the targets are the screen's
+    // size: the composition would then show the scene pixel for pixel, so
+    // the scene is drawn directly instead.
+    bool RipplesShowNothing() const;
     void FreeFieldGridPosition(const VariableSet& variables);
     void TakeGridCells(int column, int row, int margin);
     void UpdateItems(float dt);
@@ -434,6 +438,7 @@ private:
     Render::Target* sceneTarget = nullptr;
     Render::Target* rippleTarget = nullptr;
     bool capturing = false;
+    bool sceneCaptured = false;  // by the last update, for this frame's composition
     // The bought background and the bought tank while they arrive.
     PurchaseArrival boughtBackground;
     PurchaseArrival newTank;

@@ -32,6 +32,12 @@ void StartRippleAt(EffectsContainer& effects, const char* name, const FPoint& po
 }
 
 // A target of the size, made again when it has another.
+// The targets are 4 : 3 at the screen's height.
+int RippleTargetWidth(int height)
+{
+    return int(float(height) / 768.0f * 1024.0f);
+}
+
 void FitRippleTarget(Render::Target*& target, int width, int height, bool depth)
 {
     if (target && target->width == width && target->height == height)
@@ -102,7 +108,7 @@ void Tank::PrepareRippleTargets(bool release)
         return;
     }
     const int height = Render::device->GetHeight();
-    const int width = int(float(height) / 768.0f * 1024.0f);
+    const int width = RippleTargetWidth(height);
     FitRippleTarget(sceneTarget, width, height, true);
     FitRippleTarget(rippleTarget, width, height, false);
 }
@@ -114,7 +120,8 @@ IPoint Tank::GetRippleTargetSize() const
 
 void Tank::CaptureForRipples()
 {
-    if (!rippleShader || !Render::device)
+    sceneCaptured = false;
+    if (!rippleShader || !Render::device || RipplesShowNothing())
         return;
     PrepareRippleTargets(false);
     if (!sceneTarget || !rippleTarget)
@@ -132,6 +139,12 @@ void Tank::CaptureForRipples()
     rippleNormalEffects.Draw();
     Render::device->EndRenderToTarget();
     Render::device->PopMatrix();
+    sceneCaptured = true;
+}
+
+bool Tank::RipplesShowNothing() const
+{
+    return rippleNormalEffects.Count() == 0 && RippleTargetWidth(Render::device->GetHeight()) == Render::device->GetWidth();
 }
 
 void Tank::TakeRippleShader()

@@ -258,4 +258,43 @@ TEST_F(TankRipples, WithPostEffectsAndTheShaderTheSceneIsCapturedEachUpdateAndTh
     gameInfo.setGlobalBool("ShowPostEffect", false);
 }
 
+// Without a ring on the water the composition would show the captured scene
+// unchanged: the update captures nothing and the screen shows the scene
+// drawn directly, until a drag rings the water again.
+TEST_F(TankRipples, WithoutARingTheSceneIsNotCapturedAndIsDrawnDirectly)
+{
+    ShaderRecordingDevice recorder;
+    Render::RenderDeviceInterface* const recordingDevice = Render::device;
+    Render::device = &recorder;
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    const std::string shaders = std::string(source ? source : ".") + "/data/shaders/";
+    TestSupport::WriteWholeFile("RippleShader.xml", "<Resources><Shaders group=\"TankRipples\"><shader id=\"Ripple\" vs=\"" +
+                                                        shaders + "PostEffectDistortion.vs\" ps=\"" + shaders +
+                                                        "Ripple.ps\"/></Shaders></Resources>");
+    Core::resourceManager.LoadResourceFile("RippleShader.xml");
+    Run("function InitializeTank() end");
+    gameInfo.setGlobalBool("ShowPostEffect", true);
+    tank->LoadTank(true);
+    auto counter = std::make_shared<DrawCounter>();
+    tank->AddItem(counter);
+
+    recorder.calls.clear();
+    tank->Update(1.0f / 30.0f);
+    EXPECT_EQ(counter->draws, 0) << "no ring: nothing is captured";
+    EXPECT_EQ(RecordedCalls(recorder, "BeginRenderToTarget"), 0);
+    tank->Draw();
+    EXPECT_EQ(counter->draws, 1) << "the scene is drawn onto the screen itself";
+
+    tank->AcceptMessage(Message("AddRipple"));
+    recorder.calls.clear();
+    tank->Update(1.0f / 30.0f);
+    EXPECT_EQ(RecordedCalls(recorder, "BeginRenderToTarget"), 2) << "a ring: the scene and the ripple picture";
+    EXPECT_EQ(counter->draws, 2);
+    tank->Draw();
+    EXPECT_EQ(counter->draws, 2) << "the screen shows the composition";
+    tank.reset();
+    Render::device = recordingDevice;
+    gameInfo.setGlobalBool("ShowPostEffect", false);
+}
+
 }  // namespace

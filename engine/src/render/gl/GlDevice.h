@@ -175,6 +175,8 @@ public:
     bool BackBufferIsWindow() const { return windowBackBuffer; }
     // GL draw calls made since the device was created.
     std::uint64_t GetDrawCallCount() const { return drawCalls; }
+    // Textures bound to GL stages for draws since the device was created.
+    std::uint64_t GetTextureBindCount() const { return textureBinds; }
     // While set, draws and clears aimed at the window's back buffer and
     // presents are dropped; render targets are drawn as always. A program
     // that needs only some of its frames' pictures (a test driving the game)
@@ -235,6 +237,7 @@ private:
     enum class Cooperation { Ok, Lost, NotReset } cooperation = Cooperation::Ok;
     bool inScene = false;
     std::uint64_t drawCalls = 0;
+    std::uint64_t textureBinds = 0;
     bool windowDrawsDropped = false;
     bool windowBackBuffer = false;  // the back buffer (and auto depth) are framebuffer 0
 };

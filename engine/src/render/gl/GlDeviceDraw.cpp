@@ -361,6 +361,7 @@ void Device::BindStageTextures(int stageCount)
             glActiveTexture(GL_TEXTURE0 + i);
             glBindTexture(texture->GetGlTarget(), texture->GetGlName());
             gl->cache.boundTextures[i] = texture->GetGlName();
+            ++textureBinds;
         }
         if (!s.samplerDirty[i])
             continue;
