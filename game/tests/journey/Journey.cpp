@@ -196,7 +196,7 @@ std::function<bool(IPoint&)> HudButton(const std::string& panel)
         if (!tank)
             return false;
         for (const TankWidget::PanelEntry& entry : tank->GetPanels())
-            if (entry.panel->GetName() == panel && entry.panel->GetState() == Panel::kShown) {
+            if (entry.panel->GetName() == panel) {
                 Panel& shown = *entry.panel;
                 point = MiddleOfHits([&shown](const IPoint& p) { return shown.HitTest(p); });
                 return point.x >= 0 && shown.HitTest(point);

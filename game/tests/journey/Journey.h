@@ -78,7 +78,7 @@ std::function<bool(IPoint&)> WidgetOf(const std::string& layer, const std::strin
 std::function<bool(IPoint&)> At(const IPoint& fixed);
 
 // A click target: the middle of the tank screen's HUD panel of that name
-// (the panels file's names), as its own hit test finds it once it is shown.
+// (the panels file's names), as its own hit test finds it.
 std::function<bool(IPoint&)> HudButton(const std::string& panel);
 
 // The in-level menu (match-3 board or hidden-object scene) is open, grown.
