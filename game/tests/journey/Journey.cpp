@@ -143,14 +143,17 @@ std::string FaultLines(const std::string& log)
     static const char* const kAwaitingMends[] = {"#FishShadow", "#parrotfish_skin", "#neon_skin", "#goldfish_skin",
                                                  "#CoinWithShade", "Decorations.xml error"};
     std::string lines;
-    for (const char* fault : kFaults)
-        for (std::size_t at = log.find(fault); at != std::string::npos; at = log.find(fault, at + 1)) {
-            const std::string line = log.substr(at, 200);
-            const bool awaited = std::any_of(std::begin(kAwaitingMends), std::end(kAwaitingMends),
-                                             [&line](const char* mark) { return line.find(mark) != std::string::npos; });
-            if (kWithStepsAwaitingMends || !awaited)
-                lines += line + "\n";
-        }
+    for (std::size_t start = 0; start < log.size();) {
+        std::size_t end = log.find("<BR>", start);
+        if (end == std::string::npos)
+            end = log.size();
+        const std::string line = log.substr(start, end - start);
+        start = end + 4;
+        auto holds = [&line](const char* text) { return line.find(text) != std::string::npos; };
+        if (std::any_of(std::begin(kFaults), std::end(kFaults), holds) &&
+            (kWithStepsAwaitingMends || std::none_of(std::begin(kAwaitingMends), std::end(kAwaitingMends), holds)))
+            lines += line + "\n";
+    }
     return lines;
 }
 
@@ -260,7 +263,11 @@ std::shared_ptr<Journey> RunJourney(const std::vector<std::string>& arguments,
         made->fixedStep = kJourneyStep;
         journey = std::make_shared<Journey>(*made);
         steps(*journey, *made);
-        made->steps.push_back({[] { return true; }, [&ended] { ended = true; }});
+        DrivenGameApplication* app = made.get();
+        made->steps.push_back({[] { return true; }, [&ended, app] {
+                                   ended = true;
+                                   app->Stop();
+                               }});
         return std::unique_ptr<GameApplication>(std::move(made));
     };
     EXPECT_EQ(RunGame(arguments, make), 0);
