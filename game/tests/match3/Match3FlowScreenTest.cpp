@@ -120,39 +120,12 @@ std::vector<int> Colours(const RifGameFieldWidget& field)
     return colours;
 }
 
-template <class PanelType>
-std::shared_ptr<UsualButton> PanelButton()
-{
-    for (const auto& panel : ScreenField()->panels)
-        if (auto* found = dynamic_cast<PanelType*>(panel.get()))
-            return found->GetButton();
-    return nullptr;
-}
-
-// A button of a popup that is open on top, as a click target.
-std::function<bool(IPoint&)> PopupButton(const std::string& layer, const std::string& widget, const std::string& name)
-{
-    return [=](IPoint& point) {
-        Button* button = OpenPopupButton(layer, widget, name);
-        return button && ButtonPoint(*button, point);
-    };
-}
-
-const auto kLosePopupRestart = PopupButton("LoseLifePopupLayer", "LoseLifePopupWidget", "LoseLifePopupRestart");
-const auto kLosePopupExit = PopupButton("LoseLifePopupLayer", "LoseLifePopupWidget", "LoseLifePopupExitToTank");
-const auto kRelaxPopupCancel = PopupButton("PopupGroupLayer", "PopupGroupWidget", "CheckRelaxPopupCancle");
-const auto kMenuContinue = PopupButton("GameMenuPopupLayer", "GameMenuPopupWidget", "GameMenuPopupOk");
-const auto kMenuExit = PopupButton("GameMenuPopupLayer", "GameMenuPopupWidget", "GameMenuPopupExitToTank");
-const auto kMenuRestart = PopupButton("GameMenuPopupLayer", "GameMenuPopupWidget", "GameMenuPopupRestart");
-
-template <class PanelType>
-std::function<bool(IPoint&)> PanelButtonTarget()
-{
-    return [](IPoint& point) {
-        std::shared_ptr<UsualButton> button = PanelButton<PanelType>();
-        return button && ButtonPoint(*button, point);
-    };
-}
+const auto kLosePopupRestart = OpenPopupButtonTarget("LoseLifePopupLayer", "LoseLifePopupWidget", "LoseLifePopupRestart");
+const auto kLosePopupExit = OpenPopupButtonTarget("LoseLifePopupLayer", "LoseLifePopupWidget", "LoseLifePopupExitToTank");
+const auto kRelaxPopupCancel = OpenPopupButtonTarget("PopupGroupLayer", "PopupGroupWidget", "CheckRelaxPopupCancle");
+const auto kMenuContinue = OpenPopupButtonTarget("GameMenuPopupLayer", "GameMenuPopupWidget", "GameMenuPopupOk");
+const auto kMenuExit = OpenPopupButtonTarget("GameMenuPopupLayer", "GameMenuPopupWidget", "GameMenuPopupExitToTank");
+const auto kMenuRestart = OpenPopupButtonTarget("GameMenuPopupLayer", "GameMenuPopupWidget", "GameMenuPopupRestart");
 
 bool Always()
 {
