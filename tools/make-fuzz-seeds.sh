@@ -25,10 +25,10 @@ out=$(cd "$out" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-targets=(AlphaMap BinaryReader Dds EffectsBinary EffectsXml FontMetrics FrameAnimation GameState GameTables Jpeg
-         KeyMap Layout Match3Level ModelBinary ModelXml MovieScene OggSound OggVideo Png ResourceDescription SavedField
-         Settings Statistics StreamingAnimation TarIndex TextMarkup TextSheet TextureInfoList Tooltip XmlDocument
-         ZipMember)
+targets=(AlphaMap BinaryReader Dds EffectsBinary EffectsXml FontMetrics FrameAnimation GameState GameTables
+         ISpyLevelHistory Jpeg KeyMap Layout Match3Level ModelBinary ModelXml MovieScene OggSound OggVideo Png
+         ResourceDescription SavedField Settings Statistics StreamingAnimation TankState TarIndex TextMarkup TextSheet
+         TextureInfoList Tooltip XmlDocument ZipMember)
 for target in "${targets[@]}"; do
   mkdir -p "$out/$target"
 done
@@ -246,6 +246,23 @@ player = ('<Players><Player name="Ann"><DataElem name="uniqueName" type="string"
           '</Player></Players><ActivePlayer name="Ann"/><Screensaver player="Ann" id="1"/>')
 open(sys.argv[2], "w", encoding="utf-8").write(text.replace("</root>", player + "</root>"))
 PLAYERS
+# The player's tank record as the game writes it, and a hidden-object
+# level's history (int32 version, key, value and count per entry, "<end>").
+cat >"$out/TankState/tank.xml" <<'TANK'
+<TankInfo id="1" background="CoralReef" name="Reef" bought="true" pollution="2.500000" pulch_cup_complete="0">
+  <itemInfo name="goldfish" type="fish" id="0" fishName="Goldie" sex="female" satiety="1.923333" age="1.533333"
+    stage="0" pulchritude="1" />
+  <itemInfo name="Pirate_Chest" type="beauty" sizeMultiplier="1.000000" x="5.000000" y="0.000000" z="-300.000000"
+    mirrored="false" pulchritude="20" /></TankInfo>
+TANK
+python3 - "$out/ISpyLevelHistory/history.dat" <<'HISTORY'
+import struct, sys
+def text(t):
+    return struct.pack("<i", len(t)) + t.encode()
+data = (struct.pack("<i", 0) + text("<purch>") + text("lamp") + struct.pack("<i", 3) + text("<group>") +
+        text("shells") + struct.pack("<i", 1) + text("<end>"))
+open(sys.argv[1], "wb").write(data)
+HISTORY
 cat >"$out/Statistics/stat.xml" <<'STAT'
 <root><DataElem name="name" type="string" value="Ann"/><DataElem name="stat:TotalGameTime" type="float" value="12.5"/>
   <level_stat name="1" game_time="33.5" moves="12" score="400"/><level_stat name="2" game_time="0"/></root>

@@ -19,10 +19,16 @@ std::shared_ptr<Core::InputStream> OpenIntoMemory(const std::string& path)
     return file->Open(path) ? file : nullptr;
 }
 
+// False also for a stream that decodes to no sound at all (logged).
 bool DecodeFile(const std::string& path, DecodedSound& sound)
 {
     Core::InputStream input;
-    return input.Open(path) && LoadSoundFile(input, sound);
+    if (!input.Open(path) || !LoadSoundFile(input, sound))
+        return false;
+    if (!sound.data.empty())
+        return true;
+    Core::LogError("\"" + path + "\" decodes to no sound");
+    return false;
 }
 
 int ScaledRate(int rate, float frequencyFactor)

@@ -2,7 +2,9 @@
 
 #include "platform/UserFolders.h"
 
+#include <cctype>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,6 +63,19 @@ bool WriteThroughTemporary(const std::string& fileName, const std::string& conte
     return false;
 }
 
+// The name mkstemp gives a temporary of the file: its name, a dot and six
+// letters or digits.
+bool IsTemporaryOf(const std::string& entry, const std::string& fileName)
+{
+    const std::size_t prefix = fileName.size() + 1;
+    if (entry.size() != prefix + 6 || entry.compare(0, fileName.size(), fileName) != 0 || entry[fileName.size()] != '.')
+        return false;
+    for (std::size_t i = prefix; i < entry.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(entry[i])))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 bool WriteFileAtomically(const std::string& fileName, const std::string& contents)
@@ -71,6 +86,25 @@ bool WriteFileAtomically(const std::string& fileName, const std::string& content
 bool ReplaceFileKeepingMode(const std::string& fileName, const std::string& contents)
 {
     return WriteThroughTemporary(fileName, contents, true);
+}
+
+int RemoveStaleTemporaries(const std::string& fileName)
+{
+    const std::string folder = FolderOf(fileName);
+    const std::string name = fileName.substr(fileName.find_last_of('/') + 1);
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string path = folder + entry->d_name;
+        struct stat status;
+        if (IsTemporaryOf(entry->d_name, name) && ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+            ::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(listing);
+    return removed;
 }
 
 std::string FolderOf(const std::string& fileName)

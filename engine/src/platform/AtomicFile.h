@@ -16,6 +16,12 @@ bool WriteFileAtomically(const std::string& fileName, const std::string& content
 // the new contents keep the permissions of the file they replace.
 bool ReplaceFileKeepingMode(const std::string& fileName, const std::string& contents);
 
+// Removes the temporary files WriteFileAtomically leaves beside the file when
+// the program is killed between writing one and renaming it ("<file>.XXXXXX",
+// six letters or digits). Only while no other writer of the file runs.
+// Returns how many were removed.
+int RemoveStaleTemporaries(const std::string& fileName);
+
 // The folder part of a file name with its trailing "/"; "./" when it has none.
 std::string FolderOf(const std::string& fileName);
 

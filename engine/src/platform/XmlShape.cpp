@@ -6,6 +6,10 @@ namespace Platform {
 
 namespace {
 
+// Zero bytes after a text handed to TinyXML: more than the longest UTF-8
+// sequence (4 bytes) reaches.
+constexpr std::size_t kUtf8Padding = 8;
+
 class ShapeScanner {
 public:
     ShapeScanner(const char* text, std::size_t size) : text(text), end(size)
@@ -15,10 +19,12 @@ public:
     }
 
     // Walks the markup; false at the first element too deep or with too many
-    // attributes (what says which).
+    // attributes, or once the elements' attributes are over the whole file's
+    // budget (what says which).
     bool Scan(std::string& what)
     {
         int depth = 0;
+        long long comparisons = 0;
         for (std::size_t at = Find("<", 0); at < end; at = Find("<", at)) {
             if (StartsWith(at, "<!--")) {
                 at = After("-->", at + 4);
@@ -38,6 +44,12 @@ public:
                 at = ReadStartTag(at + 1, attributes, selfClosing);
                 if (attributes > kMaxXmlAttributes) {
                     what = "an element with more than " + std::to_string(kMaxXmlAttributes) + " attributes";
+                    return false;
+                }
+                comparisons += (long long)attributes * (attributes - 1) / 2;
+                if (comparisons > kMaxXmlAttributeComparisons) {
+                    what = "more attributes in its elements than a whole file may hold (over " +
+                           std::to_string(kMaxXmlAttributeComparisons) + " comparisons)";
                     return false;
                 }
                 if (!selfClosing && ++depth > kMaxXmlDepth) {
@@ -123,12 +135,18 @@ std::string FindXmlShapeProblem(const char* text, std::size_t size)
 
 bool ParseXmlDocument(TiXmlDocument& document, const char* text, std::string& problem, TiXmlEncoding encoding)
 {
-    problem = FindXmlShapeProblem(text, text ? std::strlen(text) : 0);
+    const std::size_t length = text ? std::strlen(text) : 0;
+    problem = FindXmlShapeProblem(text, length);
     if (!problem.empty()) {
         document.SetError(TiXmlBase::TIXML_ERROR_PARSING_ELEMENT, nullptr, nullptr, encoding);
         return false;
     }
-    document.Parse(text, nullptr, encoding);
+    // TinyXML steps over a whole UTF-8 sequence from its lead byte, past the
+    // terminator when the text ends inside one; the padding of zero bytes
+    // keeps every such step inside the buffer.
+    std::string padded(text ? text : "", length);
+    padded.append(kUtf8Padding, '\0');
+    document.Parse(padded.c_str(), nullptr, encoding);
     return !document.Error();
 }
 

@@ -376,8 +376,10 @@ TEST_F(SoundManager, InstancesOfAFileInMemoryReadItEachAtTheirOwnPlace)
     EXPECT_GT(sounds.PlaySample("noise", false), 0) << "read again after the release";
 }
 
+// Damaged and missing files, and a sound whose stream decodes to nothing.
 TEST_F(SoundManager, FilesThatCannotPlayAreLoggedByIdOrPath)
 {
+    SoundTest::WriteOggVorbis(dir.File("empty.ogg"), SoundTest::Silence(0.0));
     struct Case {
         const char* id;
         const char* file;
@@ -387,6 +389,7 @@ TEST_F(SoundManager, FilesThatCannotPlayAreLoggedByIdOrPath)
         {"badCache", "bad.ogg", kCache},       {"badMemory", "bad.ogg", kStreamCache},
         {"lostNone", "missing.ogg", kNone},    {"lostStream", "missing.ogg", kStream},
         {"lostCache", "missing.ogg", kCache},  {"lostMemory", "missing.ogg", kStreamCache},
+        {"emptyNone", "empty.ogg", kNone},     {"emptyCache", "empty.ogg", kCache},
     };
     for (const Case& c : cases)
         Add(c.id, c.file, c.mode, 2, "Level");
@@ -394,6 +397,7 @@ TEST_F(SoundManager, FilesThatCannotPlayAreLoggedByIdOrPath)
     std::string text = log.Text();
     EXPECT_THAT(text, HasSubstr("cannot load \"" + dir.File("bad.ogg") + "\""));
     EXPECT_THAT(text, HasSubstr("cannot load \"" + dir.File("missing.ogg") + "\""));
+    EXPECT_THAT(text, HasSubstr("\"" + dir.File("empty.ogg") + "\" decodes to no sound"));
     for (const Case& c : cases) {
         EXPECT_EQ(sounds.PlaySample(c.id, false), -1) << c.id;
         EXPECT_THAT(log.Text(), HasSubstr(std::string("Can't load sample: ") + c.id));

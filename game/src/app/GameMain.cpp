@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "core/files/Files.h"
 #include "core/text/Locale.h"
+#include "platform/AtomicFile.h"
 #include "platform/UserFolders.h"
 #include "render/RenderDeviceInterface.h"
 #include "state/GameInfo.h"
@@ -78,6 +79,11 @@ void PrepareDataFolder(const Startup& start)
     // Tells how the program was started (by the screensaver launcher, say).
     if (!start.commandLine.rawText.empty())
         Core::htmlLog.Write("Command line: " + start.commandLine.rawText);
+    // Saves cut short by a kill leave their temporary files; no other run
+    // writes while this one holds the single-instance guard.
+    if (int removed = Platform::RemoveStaleTemporaries(UserDataFolder + "GameInfo.xml"))
+        Core::htmlLog.Write("Removed " + std::to_string(removed) + " temporary file(s) of unfinished saves of \"" +
+                            UserDataFolder + "GameInfo.xml\"");
     InstallUserGameInfo("GameInfo.xml", UserDataFolder, start.gameMode);
 }
 

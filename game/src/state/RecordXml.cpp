@@ -34,15 +34,15 @@ std::string RequiredString(const Xml::TiXmlElement* element, const char* name, c
 int RequiredInt(const Xml::TiXmlElement* element, const char* name, int fallback)
 {
     int value = fallback;
-    if (!Xml::ScanAttribute(element, name, value))
+    if (!Xml::ReadCheckedAttribute(element, name, value))
         LogMissing(element, name);
     return value;
 }
 
-float RequiredFloat(const Xml::TiXmlElement* element, const char* name, float fallback)
+float RequiredFloat(const Xml::TiXmlElement* element, const char* name, float fallback, float low, float high)
 {
     float value = fallback;
-    if (!Xml::ScanAttribute(element, name, value))
+    if (!Xml::ReadCheckedAttribute(element, name, value, low, high))
         LogMissing(element, name);
     return value;
 }
@@ -63,17 +63,17 @@ std::string StringOr(const Xml::TiXmlElement* element, const char* name, const s
     return value ? std::string(value) : fallback;
 }
 
-int IntOr(const Xml::TiXmlElement* element, const char* name, int fallback)
+int IntOr(const Xml::TiXmlElement* element, const char* name, int fallback, int low, int high)
 {
     int value = fallback;
-    Xml::ScanAttribute(element, name, value);
+    Xml::ReadCheckedAttribute(element, name, value, low, high);
     return value;
 }
 
 float FloatOr(const Xml::TiXmlElement* element, const char* name, float fallback)
 {
     float value = fallback;
-    Xml::ScanAttribute(element, name, value);
+    Xml::ReadCheckedAttribute(element, name, value);
     return value;
 }
 

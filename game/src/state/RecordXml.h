@@ -2,11 +2,15 @@
 
 #include "core/Xml.h"
 
+#include <cfloat>
+#include <climits>
 #include <string>
 
 // Attribute readers for the game-state files the game writes itself (player
-// records, saved field, statistics). Numbers read as sscanf "%d" / "%f"
-// would (malformed text reads as 0), bools are true for "true" and "1".
+// records, saved field, statistics). Numbers are checked whole
+// (Xml::ReadCheckedAttribute): text that is not one keeps the fallback and a
+// number out of range is held at its end, each with a log line naming the
+// element and the attribute. Bools are true for "true" and "1".
 // A "required" attribute is one the writer always produces: when a damaged
 // file lacks it, the reader logs the element's place and the attribute's
 // name and goes on with the fallback.
@@ -14,11 +18,12 @@ namespace RecordXml {
 
 std::string RequiredString(const Xml::TiXmlElement* element, const char* name, const std::string& fallback = "");
 int RequiredInt(const Xml::TiXmlElement* element, const char* name, int fallback = 0);
-float RequiredFloat(const Xml::TiXmlElement* element, const char* name, float fallback = 0.0f);
+float RequiredFloat(const Xml::TiXmlElement* element, const char* name, float fallback = 0.0f,
+                    float low = -FLT_MAX, float high = FLT_MAX);
 bool RequiredBool(const Xml::TiXmlElement* element, const char* name, bool fallback = false);
 
 std::string StringOr(const Xml::TiXmlElement* element, const char* name, const std::string& fallback);
-int IntOr(const Xml::TiXmlElement* element, const char* name, int fallback);
+int IntOr(const Xml::TiXmlElement* element, const char* name, int fallback, int low = INT_MIN, int high = INT_MAX);
 float FloatOr(const Xml::TiXmlElement* element, const char* name, float fallback);
 bool BoolOr(const Xml::TiXmlElement* element, const char* name, bool fallback);
 

@@ -9,6 +9,7 @@
 #include "state/RecordXml.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <ctime>
 
@@ -101,7 +102,7 @@ void TankInfo::ItemInfo::Read(const Xml::TiXmlElement* element)
         sex = StringOr(element, "sex", "");
         satiety = FloatOr(element, "satiety", 0.0f);
         age = FloatOr(element, "age", 0.0f);
-        stage = IntOr(element, "stage", 0);
+        stage = IntOr(element, "stage", 0, 0);
     }
     pulchritude = IntOr(element, "pulchritude", 1);
 }
@@ -172,17 +173,17 @@ void TankInfo::SetDefaultNameIfEmpty()
 void TankInfo::AgeFish(float seconds, float ageRate, float satietyTime)
 {
     for (const auto& item : items) {
-        if (!item->IsFish())
+        // A fish of a kind the fish table lacks does not live in the tank:
+        // its record stays as it was read.
+        const FishDescription* kind = item->IsFish() ? gameInfo.FindFishDescription(item->id) : nullptr;
+        if (!kind)
             continue;
         item->age += seconds * ageRate;
-        const FishDescription* kind = gameInfo.FindFishDescription(item->id);
-        if (kind) {
-            int last = std::max(int(kind->stages.size()) - 1, 0);
-            int stage = 0;
-            while (stage < last && item->age > kind->stages[stage].age)
-                ++stage;
-            item->stage = stage;
-        }
+        int last = std::max(int(kind->stages.size()) - 1, 0);
+        int stage = 0;
+        while (stage < last && item->age > kind->stages[stage].age)
+            ++stage;
+        item->stage = stage;
         item->satiety = SatietyAfter(item->satiety, seconds, satietyTime);
     }
 }
@@ -252,7 +253,7 @@ void TankInfo::Read(const Xml::TiXmlElement* element)
     RequiredInt(element, "id");  // the index comes from the order of the elements
     background = RequiredString(element, "background", background);
     bought = RequiredBool(element, "bought");
-    pollution = RequiredFloat(element, "pollution");
+    pollution = RequiredFloat(element, "pollution", 0.0f, 0.0f, gameInfo.getGlobalFloat("maxPollution", FLT_MAX));
     name = StringOr(element, "name", name);
     pulchCupComplete = IntOr(element, "pulch_cup_complete", 0);
     fishCount = 0;

@@ -54,6 +54,7 @@ void Tank::Clear()
 {
     ClearViews();
     items.clear();
+    keptRecords.clear();
     floorGrid = {};
     gregariousGroups.clear();
     hoveredDecoration.reset();

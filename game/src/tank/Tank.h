@@ -174,7 +174,8 @@ public:
     // The tank calls it before each script function it calls, so the
     // scripts see the views of the tank that called them.
     void RefreshScriptView();
-    // Empties the views, `items` and the schools; waiting items stay.
+    // Empties the views, `items`, the kept records and the schools; waiting
+    // items stay.
     void Clear();
     // Draws the items far to near in three passes (model, overlay, top overlay).
     void DrawItems();
@@ -404,6 +405,10 @@ private:
     std::weak_ptr<DesignInventory> designInventory;
     std::shared_ptr<Fish> tutorialTurtle;
     Items items;
+    // Records of the player's tank that became no item (a fish of a kind the
+    // fish table lacks, an item of an unknown type): written back as read,
+    // so that a save never drops what the player owns.
+    std::vector<TankInfo::ItemInfo> keptRecords;
     Items waitingItems;
     std::array<std::array<bool, kGridColumns>, kGridRows> floorGrid{};  // true: taken
     std::map<int, std::shared_ptr<GregariousGroup>> gregariousGroups;

@@ -51,6 +51,8 @@ void Tank::SaveTankInfo(bool readOnlyTank)
         if (type == "fish" || IsDecorationType(type))
             item->SaveToTankInfo();
     }
+    for (const TankInfo::ItemInfo& kept : keptRecords)
+        record.AddItemInfo(kept);
 }
 
 void Tank::LoadTank(bool skipPollutionMessage)
@@ -217,12 +219,18 @@ void Tank::MakeGregariousGroups()
 void Tank::ItemsFromRecord(const TankInfo& record, bool withPanels)
 {
     for (const auto& entry : record.items) {
-        if (IsDecorationType(entry->type))
+        if (IsDecorationType(entry->type)) {
             items.push_back(DecorationFromRecord(*entry, withPanels));
-        else if (entry->IsFish()) {
-            if (std::shared_ptr<Fish> fish = FishFromRecord(*entry))
-                items.push_back(fish);
+            continue;
         }
+        if (!entry->IsFish())
+            Core::LogError("Tank: the item \"" + entry->name + "\" has the unknown type \"" + entry->type +
+                           "\"; its record is kept as it is");
+        std::shared_ptr<Fish> fish = entry->IsFish() ? FishFromRecord(*entry) : nullptr;
+        if (fish)
+            items.push_back(fish);
+        else
+            keptRecords.push_back(*entry);
     }
 }
 
@@ -245,7 +253,7 @@ std::shared_ptr<Fish> Tank::FishFromRecord(const TankInfo::ItemInfo& record)
 {
     if (!IsKnownFishKind(record.id)) {
         Core::LogError("Tank: the fish \"" + record.fishName + "\" has the unknown kind " + std::to_string(record.id) +
-                       "; it is skipped");
+                       "; its record is kept as it is");
         return nullptr;
     }
     FishCreateInfo info;

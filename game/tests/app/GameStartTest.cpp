@@ -24,6 +24,7 @@
 #include "hiddenobject/ISpyWidget.h"
 #include "hiddenobject/ISpySprite.h"
 #include "core/script/LuaRuntime.h"
+#include "core/xml/XmlShape.h"
 #include "platform/EventPump.h"
 #include "widgets/Popup.h"
 #include "widgets/ProgressBarEx.h"
@@ -224,7 +225,9 @@ TEST(GameStart, HiddenObjectModeStartsItsScriptsInItsOwnFolder)
     });
 }
 
-TEST(GameStart, AnOlderGameStateIsReplacedByTheInstallCopyAndKeptBesideIt)
+// The start also removes the temporary files that saves killed before their
+// rename left beside the game state.
+TEST(GameStart, AnOlderGameStateIsReplacedByTheInstallCopyAndKeptBesideItAndUnfinishedSavesAreRemoved)
 {
     TestSupport::TempDir copy;
     MakeInstallCopy(copy, false);
@@ -232,6 +235,8 @@ TEST(GameStart, AnOlderGameStateIsReplacedByTheInstallCopyAndKeptBesideIt)
     std::filesystem::create_directories(folder);
     TestSupport::WriteWholeFile(folder + "GameInfo.xml",
                                 R"(<root><GameInfo version="0"/><Players><Player name="Old"/></Players></root>)");
+    for (const char* unfinished : {"GameInfo.xml.Ab3dE9", "GameInfo.xml.zz0000"})
+        TestSupport::WriteWholeFile(folder + unfinished, "<root><GameInfo version=\"1\"/><Pla");
     TestSupport::InFreshProcess(copy.Path(), [&] {
         TestSupport::ScopedEnvironment environment;
         environment.Set("XDG_DATA_HOME", copy.File("home"));
@@ -240,6 +245,10 @@ TEST(GameStart, AnOlderGameStateIsReplacedByTheInstallCopyAndKeptBesideIt)
         EXPECT_THAT(TestSupport::ReadWholeFile(folder + "log.htm"), HasSubstr("is replaced by version 1"));
         EXPECT_THAT(TestSupport::ReadWholeFile(folder + "GameInfo.v0.xml.bak"), HasSubstr("name=\"Old\""));
         EXPECT_EQ(TestSupport::ReadWholeFile(folder + "GameInfo.xml").find("\"Old\""), std::string::npos);
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_FALSE(name.size() == 19 && name.rfind("GameInfo.xml.", 0) == 0) << name << " is left";
+        }
     });
 }
 
@@ -475,31 +484,55 @@ TEST(GameStart, AMalformedSettingsFileEndsWithTheErrorMessage)
     });
 }
 
-// A per-user game state nested far too deep for the parser: refused by its
-// shape, kept aside as "GameInfo.xml.damaged", and the game starts fresh
-// from the install copy (before the shape check it overflowed the stack at
-// every start).
-TEST(GameStart, AGameStateTooDeepToReadIsMovedAsideAndTheGameStartsFresh)
+// A per-user game state the parser cannot take is refused by its shape, kept
+// aside as "GameInfo.xml.damaged", and the game starts fresh from the install
+// copy: one nested far too deep (before the shape check it overflowed the
+// stack at every start) and one within the size and per-element limits whose
+// thousands of elements of a thousand attributes each took TinyXML minutes
+// (refused by the whole file's budget, it starts as quickly as the other).
+TEST(GameStart, GameStatesTooDeepOrTooWideToReadAreMovedAsideAndTheGameStartsFresh)
 {
-    TestSupport::TempDir copy;
-    MakeInstallCopy(copy, false);
-    const std::string dataFolder = copy.File("home/Tolmane/Quillar 3/");
-    std::filesystem::create_directories(dataFolder);
     std::string deep = "<root><GameInfo>";
     for (int i = 0; i < 40000; ++i)
         deep += "<a>";
-    TestSupport::WriteWholeFile(dataFolder + "GameInfo.xml", deep);
-    TestSupport::InFreshProcess(copy.Path(), [&] {
-        TestSupport::ScopedEnvironment environment;
-        environment.Set("XDG_DATA_HOME", copy.File("home"));
-        Outcome outcome;
-        EXPECT_EQ(RunGameUntilSettled({"quillar3"}, "MainMenu", outcome), 0);
-        EXPECT_EQ(TestSupport::ReadWholeFile(dataFolder + "GameInfo.xml.damaged"), deep);
-        EXPECT_THAT(TestSupport::ReadWholeFile(dataFolder + "GameInfo.xml"), HasSubstr("<Players>"));
-        const std::string log = TestSupport::ReadWholeFile(dataFolder + "log.htm");
-        EXPECT_THAT(log, HasSubstr("GameInfo.xml holds elements nested deeper than 1000 levels"));
-        EXPECT_THAT(log, HasSubstr("Main menu on screen"));
-    });
+    std::string element = "<e";
+    for (int i = 0; i < Core::kMaxXmlAttributes; ++i)
+        element += " a" + std::to_string(i) + "=\"0\"";
+    element += "/>";
+    std::string wide = "<root><GameInfo>";
+    while (wide.size() + element.size() + 32 < Core::kMaxXmlBytes)
+        wide += element;
+    wide += "</GameInfo></root>";
+    struct Case {
+        const std::string& stored;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {deep, "GameInfo.xml holds elements nested deeper than 1000 levels"},
+        {wide, "GameInfo.xml holds more attributes in its elements than a whole file may hold"},
+    };
+    std::vector<double> seconds;
+    for (const Case& c : cases) {
+        TestSupport::TempDir copy;
+        MakeInstallCopy(copy, false);
+        const std::string dataFolder = copy.File("home/Tolmane/Quillar 3/");
+        std::filesystem::create_directories(dataFolder);
+        TestSupport::WriteWholeFile(dataFolder + "GameInfo.xml", c.stored);
+        const Clock::time_point start = Clock::now();
+        TestSupport::InFreshProcess(copy.Path(), [&] {
+            TestSupport::ScopedEnvironment environment;
+            environment.Set("XDG_DATA_HOME", copy.File("home"));
+            Outcome outcome;
+            EXPECT_EQ(RunGameUntilSettled({"quillar3"}, "MainMenu", outcome), 0);
+            EXPECT_TRUE(TestSupport::ReadWholeFile(dataFolder + "GameInfo.xml.damaged") == c.stored) << c.logged;
+            EXPECT_THAT(TestSupport::ReadWholeFile(dataFolder + "GameInfo.xml"), HasSubstr("<Players>"));
+            const std::string log = TestSupport::ReadWholeFile(dataFolder + "log.htm");
+            EXPECT_THAT(log, HasSubstr(c.logged));
+            EXPECT_THAT(log, HasSubstr("Main menu on screen"));
+        });
+        seconds.push_back(SecondsSince(start));
+    }
+    EXPECT_LT(seconds[1], seconds[0] + 5.0) << "the wide state is refused within seconds";
 }
 
 // A per-user game state that exists but cannot be read is logged and left

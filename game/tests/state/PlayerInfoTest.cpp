@@ -5,6 +5,7 @@
 #include "support/XmlText.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -178,14 +179,40 @@ TEST_F(PlayerRecord, ADamagedPlayerElementLoadsWithDefaultsAndLogLines)
     EXPECT_EQ(read->achievements.at(3)->GetIconId(), "");
     EXPECT_EQ(std::count(read->fishBoughtOnce.begin(), read->fishBoughtOnce.end(), true), 0);
 
-    // The fish of a kind the table lacks ages without a growth stage.
+    // The fish of a kind the table lacks is kept as read: it does not age.
     read->tanks[0].AdvanceInGame(10.0f, false);
     EXPECT_EQ(read->tanks[0].items[0]->stage, 0);
+    EXPECT_EQ(read->tanks[0].items[0]->age, 0.0f);
 
     std::string log = Log();
     EXPECT_NE(log.find("current tank index 5 outside its 1 tanks"), std::string::npos);
     EXPECT_NE(log.find("Attribute \"background\" missing in \"TankInfo\""), std::string::npos);
     EXPECT_NE(log.find("Attribute \"iconId\" missing in \"Achievement\""), std::string::npos);
+}
+
+// Values of the wrong type are neither wrapped nor taken by their leading
+// digits: each is logged with its element and attribute, and a number out of
+// range is held at its end (a fish kind past the int range stays unknown).
+TEST_F(PlayerRecord, WrongTypedValuesAreLoggedAndHeldToTheirRange)
+{
+    gameInfo.setGlobalFloat("maxPollution", 100.0f);
+    auto read = ReadBack(R"(<Player>
+        <DataElem name="OptionsVolume" type="int" value="1e30abc"/>
+        <TankInfos><TankInfo id="1" background="Reef" bought="true" pollution="1e30">
+            <itemInfo name="fish0" type="fish" id="99999999999999" stage="abc" age="12.5"/>
+        </TankInfo></TankInfos>
+    </Player>)");
+    ASSERT_EQ(read->tanks.size(), 1u);
+    EXPECT_EQ(read->getInt("OptionsVolume", -1), 0);
+    EXPECT_EQ(read->tanks[0].pollution, 100.0f);
+    ASSERT_EQ(read->tanks[0].items.size(), 1u);
+    EXPECT_EQ(read->tanks[0].items[0]->id, INT_MAX);
+    EXPECT_EQ(read->tanks[0].items[0]->stage, 0);
+    EXPECT_EQ(read->tanks[0].items[0]->age, 12.5f);
+    const std::string log = Log();
+    for (const char* logged : {"Attribute \"value\" of \"DataElem\"", "Attribute \"pollution\" of \"TankInfo\"",
+                               "Attribute \"id\" of \"itemInfo\"", "Attribute \"stage\" of \"itemInfo\""})
+        EXPECT_NE(log.find(logged), std::string::npos) << logged;
 }
 
 TEST_F(PlayerRecord, ACurrentTankIndexSetOutOfRangeFallsBackToTheFirstTank)

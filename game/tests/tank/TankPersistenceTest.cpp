@@ -203,22 +203,43 @@ TEST_F(TankPersistence, EveryLoadUploadsTheDecorationsEffectPictures)
     Core::EffectLibrary::Clear();
 }
 
-TEST_F(TankPersistence, RecordsOfUnknownKindsAndTypesAreSkippedWithALogLine)
+// A fish whose kind the fish table lacks (a data update removed it, or the
+// table could not be read) and an item of an unknown type make no tank item
+// but keep their records: the next save writes them back as they were read,
+// and time away does not age them.
+TEST_F(TankPersistence, RecordsOfUnknownKindsAndTypesAreLoggedAndWrittenBackAsRead)
 {
     Record().AddItemInfo(FishRecord(0, "Known"));
     Record().AddItemInfo(FishRecord(99, "Ghost"));
     Record().AddItemInfo(FishRecord(-1, "Negative"));
-    TankInfo::ItemInfo odd = Decoration("sofa", "Odd", 0.0f);
-    Record().AddItemInfo(odd);
+    Record().AddItemInfo(Decoration("sofa", "Odd", 0.0f));
+    Record().lastUpdateTime = std::int32_t(std::time(nullptr)) - 3600;
     LogCapture log;
     Tank tank(true);
     tank.LoadTank(true);
     EXPECT_EQ(tank.GetItems().size(), 1u);
     EXPECT_EQ(tank.GetTutorialTurtle(), nullptr) << "the fish table lacks the guide fish's kind";
     const std::string text = log.Text();
-    EXPECT_NE(text.find("Ghost"), std::string::npos);
-    EXPECT_NE(text.find("Negative"), std::string::npos);
-    EXPECT_NE(text.find("guide fish"), std::string::npos);
+    for (const char* logged : {"Ghost", "Negative", "unknown type \"sofa\"", "guide fish"})
+        EXPECT_NE(text.find(logged), std::string::npos) << logged;
+
+    tank.SaveTankInfo(false);
+    player = ThroughThePlayerFile();
+    std::map<std::string, TankInfo::ItemInfo> saved;
+    for (const auto& record : player->GetCurrentTankInfo().items)
+        saved[record->IsFish() ? record->fishName : record->name] = *record;
+    ASSERT_EQ(saved.size(), 4u);
+    for (const char* name : {"Ghost", "Negative"}) {
+        const TankInfo::ItemInfo expected = FishRecord(name == std::string("Ghost") ? 99 : -1, name);
+        EXPECT_EQ(saved[name].id, expected.id) << name;
+        EXPECT_EQ(saved[name].sex, expected.sex) << name;
+        EXPECT_FLOAT_EQ(saved[name].age, expected.age) << name;
+        EXPECT_FLOAT_EQ(saved[name].satiety, expected.satiety) << name;
+        EXPECT_EQ(saved[name].stage, expected.stage) << name;
+    }
+    EXPECT_EQ(saved["Odd"].type, "sofa");
+    EXPECT_FLOAT_EQ(saved["Odd"].position.x, 120.0f);
+    EXPECT_EQ(saved["Odd"].pulchritude, 7);
 }
 
 TEST_F(TankPersistence, ReadOnlyAndDetachedTanksNeverWriteThePlayersTank)

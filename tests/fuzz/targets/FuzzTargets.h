@@ -16,6 +16,7 @@ int FuzzFontMetrics(const uint8_t* data, std::size_t size);
 int FuzzFrameAnimation(const uint8_t* data, std::size_t size);
 int FuzzGameState(const uint8_t* data, std::size_t size);
 int FuzzGameTables(const uint8_t* data, std::size_t size);
+int FuzzISpyLevelHistory(const uint8_t* data, std::size_t size);
 int FuzzJpeg(const uint8_t* data, std::size_t size);
 int FuzzKeyMap(const uint8_t* data, std::size_t size);
 int FuzzLayout(const uint8_t* data, std::size_t size);
@@ -31,6 +32,7 @@ int FuzzSavedField(const uint8_t* data, std::size_t size);
 int FuzzSettings(const uint8_t* data, std::size_t size);
 int FuzzStatistics(const uint8_t* data, std::size_t size);
 int FuzzStreamingAnimation(const uint8_t* data, std::size_t size);
+int FuzzTankState(const uint8_t* data, std::size_t size);
 int FuzzTarIndex(const uint8_t* data, std::size_t size);
 int FuzzTextMarkup(const uint8_t* data, std::size_t size);
 int FuzzTextSheet(const uint8_t* data, std::size_t size);
@@ -54,6 +56,7 @@ constexpr FuzzTarget kFuzzTargets[] = {
     {"FrameAnimation", FuzzFrameAnimation},
     {"GameState", FuzzGameState},
     {"GameTables", FuzzGameTables},
+    {"ISpyLevelHistory", FuzzISpyLevelHistory},
     {"Jpeg", FuzzJpeg},
     {"KeyMap", FuzzKeyMap},
     {"Layout", FuzzLayout},
@@ -69,6 +72,7 @@ constexpr FuzzTarget kFuzzTargets[] = {
     {"Settings", FuzzSettings},
     {"Statistics", FuzzStatistics},
     {"StreamingAnimation", FuzzStreamingAnimation},
+    {"TankState", FuzzTankState},
     {"TarIndex", FuzzTarIndex},
     {"TextMarkup", FuzzTextMarkup},
     {"TextSheet", FuzzTextSheet},

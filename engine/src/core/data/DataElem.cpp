@@ -146,13 +146,13 @@ void DataElem::ReadXml(const Xml::TiXmlElement* element)
     switch (kind) {
     case KindInt: {
         int number = 0;
-        Xml::ScanAttribute(element, "value", number);
+        Xml::ReadCheckedAttribute(element, "value", number);
         SetInt(number);
         break;
     }
     case KindFloat: {
         float number = 0.0f;
-        Xml::ScanAttribute(element, "value", number);
+        Xml::ReadCheckedAttribute(element, "value", number);
         SetFloat(number);
         break;
     }

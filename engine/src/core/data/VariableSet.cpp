@@ -110,7 +110,7 @@ bool ReadValue(const Xml::TiXmlElement* data, int kind, const std::string& name,
     switch (kind) {
     case VariableSet::KindBool:
     case VariableSet::KindInt:
-        if (!ScanAll(data, {"value"}, n))
+        if (!Xml::ReadCheckedAttribute(data, "value", n[0]))
             return false;
         if (kind == VariableSet::KindBool)
             set.setBool(name, n[0] != 0);
@@ -118,7 +118,7 @@ bool ReadValue(const Xml::TiXmlElement* data, int kind, const std::string& name,
             set.setInt(name, n[0]);
         return true;
     case VariableSet::KindFloat:
-        if (!ScanAll(data, {"value"}, f))
+        if (!Xml::ReadCheckedAttribute(data, "value", f[0]))
             return false;
         set.setFloat(name, f[0]);
         return true;

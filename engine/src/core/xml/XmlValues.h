@@ -2,6 +2,8 @@
 
 #include "core/Xml.h"
 
+#include <cfloat>
+#include <climits>
 #include <string>
 
 // Number attributes shared by the XML forms of variable sets and data
@@ -13,6 +15,17 @@ namespace Xml {
 // unchanged, when the element lacks the attribute.
 bool ScanAttribute(const TiXmlElement* element, const char* name, int& out);
 bool ScanAttribute(const TiXmlElement* element, const char* name, float& out);
+
+// The attribute of a file the game wrote, as a number checked whole: blanks
+// around it are allowed, nothing else. Text that is not such a number (also
+// "1e30abc", "nan", "inf") is logged with the element, its place and the
+// attribute and leaves out unchanged; a number outside low..high is logged
+// and held at the nearer end. False, with out unchanged, when the element
+// lacks the attribute.
+bool ReadCheckedAttribute(const TiXmlElement* element, const char* name, int& out, int low = INT_MIN,
+                          int high = INT_MAX);
+bool ReadCheckedAttribute(const TiXmlElement* element, const char* name, float& out, float low = -FLT_MAX,
+                          float high = FLT_MAX);
 
 // The float as "%g" writes it with the fewest significant digits (6 to 9)
 // that read back as the same float: "%g" itself wherever six digits are exact.

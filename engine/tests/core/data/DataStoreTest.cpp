@@ -150,7 +150,7 @@ TEST_F(DataStoreXml, ValuesAreParsedAsTheirKindSays)
     EXPECT_TRUE(store.getBool("True", false));
     EXPECT_FALSE(store.getBool("Capital", true));
     EXPECT_FALSE(store.getBool("Two", true));
-    EXPECT_EQ(store.getInt("Digits", -1), 12);
+    EXPECT_EQ(store.getInt("Digits", -1), 0) << "a number is taken only whole";
     EXPECT_EQ(store.getFloat("Letters", -1), 0.0f);
     EXPECT_EQ(store.getElem("HalfPoint")->GetPoint().x, 7);
     EXPECT_EQ(store.getElem("HalfPoint")->GetPoint().y, 0);

@@ -181,7 +181,9 @@ TEST(VariableSet, XmlRoundTripKeepsEveryWrittenKindAndDropsVectorsAndWidgets)
     EXPECT_FALSE(read.findName("widget"));
 }
 
-TEST(VariableSet, ReadsNumbersAsScanfDoes)
+// A number of a saved set is taken only whole: text with trailing letters
+// is no number (logged, 0), as the game state's records read it.
+TEST(VariableSet, ReadsWholeNumbersOnly)
 {
     VariableSet set = ReadFrom(
         "<Data name='digits' type='int' value='12abc'/>"
@@ -191,13 +193,13 @@ TEST(VariableSet, ReadsNumbersAsScanfDoes)
         "<Data name='word' type='bool' value='true'/>"
         "<Data name='big' type='color' r='300' g='-1' b='0' a='255'/>"
         "<Data name='half' type='float' value='0.5x'/>");
-    EXPECT_EQ(set.getInt("digits"), 12);
+    EXPECT_EQ(set.getInt("digits"), 0);
     EXPECT_EQ(set.getInt("letters"), 0);
     EXPECT_EQ(set.getInt("blank"), -4);
     EXPECT_TRUE(set.getBool("two"));
     EXPECT_FALSE(set.getBool("word"));
     EXPECT_EQ(set.ToString(),
-              "VariableSet(big = Color(44,255,0), blank = -4, digits = 12, half = 0.5, letters = 0, two = true, "
+              "VariableSet(big = Color(44,255,0), blank = -4, digits = 0, half = 0, letters = 0, two = true, "
               "word = false, )");
 }
 

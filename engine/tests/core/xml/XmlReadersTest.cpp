@@ -2,10 +2,13 @@
 #include "core/text/Locale.h"
 #include "core/Log.h"
 #include "core/xml/XmlReaders.h"
+#include "core/xml/XmlValues.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -127,6 +130,58 @@ TEST_F(XmlReadersTest, OutParameterReadersLeaveTheValueWhenTheAttributeIsMissing
     EXPECT_EQ(text, "kept");
     EXPECT_TRUE(ReadAttributeToString(element, "empty", text));
     EXPECT_EQ(text, "");
+}
+
+// The checked readers of saved files take a number only when the whole text
+// is one, hold it to its range, and name the element and the attribute of
+// every value they do not take as it stands.
+TEST(XmlCheckedReaders, TakeWholeNumbersInRangeAndLogEveryOtherValue)
+{
+    struct Case {
+        const char* text;
+        int wholeNumber;
+        float number;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"42", 42, 42.0f, false},
+        {" -7 ", -7, -7.0f, false},
+        {"2.5", 7, 2.5f, true},
+        {"99999999999999", 100, 100.0f, true},
+        {"-99999999999999", -100, -100.0f, true},
+        {"abc", 7, 7.0f, true},
+        {"", 7, 7.0f, true},
+        {"1e30", 7, 100.0f, true},
+        {"1e30abc", 7, 7.0f, true},
+        {"12abc", 7, 7.0f, true},
+        {"nan", 7, 7.0f, true},
+        {"inf", 7, 7.0f, true},
+    };
+    for (const Case& c : cases) {
+        Xml::TiXmlElement element("itemInfo");
+        element.SetAttribute("stage", c.text);
+        int wholeNumber = 7;
+        float number = 7.0f;
+        LogCapture log;
+        EXPECT_TRUE(Xml::ReadCheckedAttribute(&element, "stage", wholeNumber, -100, 100)) << c.text;
+        EXPECT_TRUE(Xml::ReadCheckedAttribute(&element, "stage", number, -100.0f, 100.0f)) << c.text;
+        EXPECT_EQ(wholeNumber, c.wholeNumber) << c.text;
+        EXPECT_EQ(number, c.number) << c.text;
+        const std::string text = log.Text();
+        EXPECT_EQ(text.find("Attribute \"stage\" of \"itemInfo\"") != std::string::npos, c.logged) << c.text;
+        if (c.logged) {
+            EXPECT_NE(text.find(std::string("is \"") + c.text + "\""), std::string::npos) << c.text;
+        }
+    }
+    Xml::TiXmlElement bare("itemInfo");
+    int untouched = 3;
+    EXPECT_FALSE(Xml::ReadCheckedAttribute(&bare, "stage", untouched));
+    EXPECT_EQ(untouched, 3);
+    int wide = 0;
+    bare.SetAttribute("id", "99999999999999");
+    LogCapture log;
+    EXPECT_TRUE(Xml::ReadCheckedAttribute(&bare, "id", wide));
+    EXPECT_EQ(wide, INT_MAX) << "held at the int range, never wrapped";
 }
 
 TEST(XmlWriters, WritersFormatValuesAndKeepTheAttributeOrder)

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +33,14 @@ std::string WithAttributes(int count)
     return text + "/>";
 }
 
+std::string Repeated(const std::string& text, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
 struct ShapeCase {
     const char* what;
     std::string text;
@@ -36,7 +48,8 @@ struct ShapeCase {
 };
 
 // Only markup the parsers read as nested elements counts; comments, CDATA,
-// quoted values and siblings do not.
+// quoted values and siblings do not. Attributes count per element and, for
+// the time TinyXML takes to compare them, for the whole file.
 TEST(XmlShape, RefusesOnlyWhatIsTooDeepOrTooWide)
 {
     const std::string deepInside = Nested(1100);
@@ -56,6 +69,9 @@ TEST(XmlShape, RefusesOnlyWhatIsTooDeepOrTooWide)
         {"after a declaration", "<?xml version=\"1.0\"?><!DOCTYPE r>" + Nested(1001), false},
         {"at the attribute limit", WithAttributes(1000), true},
         {"one attribute more", WithAttributes(1001), false},
+        {"elements at the attribute limit within the file's budget", Nested(1, Repeated(WithAttributes(1000), 33)),
+         true},
+        {"one element more than the file's budget", Nested(1, Repeated(WithAttributes(1000), 34)), false},
         {"signs inside values", "<a v=\"" + std::string(5000, '=') + "\"/>", true},
         {"after a zero byte", Nested(10) + std::string(1, '\0') + Nested(2000), true},
     };
@@ -115,6 +131,27 @@ TEST(XmlShape, DocumentsTheParsersCannotTakeAreRefusedWithTheXmlBox)
               std::string::npos);
     EXPECT_NE(log.Text().find("XML file " + dir.File("wide.xml") + " holds an element with more than 1000 attributes"),
               std::string::npos);
+}
+
+// A text that ends inside a UTF-8 sequence, placed so that its terminator is
+// the last byte before a page that cannot be read: TinyXML steps over the
+// whole sequence from its lead byte, and reading the text itself would fault.
+TEST(XmlShape, ATextEndingInsideAUtf8SequenceIsParsedWithoutReadingPastItsEnd)
+{
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    void* mapped = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    char* pages = static_cast<char*>(mapped);
+    ASSERT_EQ(::mprotect(pages + page, page, PROT_NONE), 0);
+    for (const char* lead : {"\xC3", "\xE2", "\xF0"}) {
+        const std::string text = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>x") + lead;
+        char* start = pages + page - text.size() - 1;
+        std::memcpy(start, text.c_str(), text.size() + 1);
+        Xml::TiXmlDocument document;
+        LogCapture log;
+        EXPECT_FALSE(Core::ParseXmlDocument(document, start, "cut.xml")) << "the element is never closed";
+    }
+    ::munmap(mapped, 2 * page);
 }
 
 }  // namespace
