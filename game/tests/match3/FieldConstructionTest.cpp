@@ -209,6 +209,7 @@ TEST_F(FieldTest, PanelsAreBuiltInFileOrderThroughTheFactoryAndUnknownNamesAreSk
 {
     Install("Match3Panels.xml", R"(<root><panel name="Match3TimerPanel"/><panel name="Other"/>
         <panel name="Match3MoneyPanel"/><panel name="Match3MenuPanel"/></root>)");
+    SetMatch3PanelFactory(nullptr);  // another case may have left the game's own
     {
         auto withoutFactory = MakeField();
         EXPECT_TRUE(withoutFactory->panels.empty());

@@ -170,13 +170,18 @@ TEST_F(TankInterfaceButtonTest, AReleaseOverTheButtonPostsTheClickEvenWithMessag
     EXPECT_TRUE(button.HitTest(IPoint(331, 300)));
 }
 
-// Without the tank screen's widget the countdown stops; a player of rank 5
-// or more never blinks on their own; "BlinkStore" blinks at once for 1 s,
-// and a second one restarts the blink.
+// Without the tank screen's widget, or while it shows no panels, the
+// countdown stops; a player of rank 5 or more never blinks on their own;
+// "BlinkStore" blinks at once for 1 s, and a second one restarts the blink.
 TEST_F(TankInterfaceButtonTest, TheStoreButtonBlinksOnBlinkStoreOnly)
 {
     ScopedPlayer player("StoreBlinkPlayer");
     player.Info().setInt("Rank", 5);
+    // An earlier case may have loaded the answering tank widget: it then
+    // answers that the tank screen shows no panels, which stops the countdown
+    // as its absence does.
+    tankAnswers = TankAnswers();
+    tankAnswers.widgetState = "WithoutPanels";
     StoreTankInterfaceButton button("Store", IPoint(300, 300), base + "Plate", base + "Main", base + "Shadow",
                                     base + "Light", "StorePanel");
     EXPECT_FALSE(StoreTankInterfaceButton::CountdownRuns());
@@ -184,7 +189,7 @@ TEST_F(TankInterfaceButtonTest, TheStoreButtonBlinksOnBlinkStoreOnly)
     EXPECT_FALSE(button.IsBlinking());
     EXPECT_FLOAT_EQ(button.GetBlinkTimer(), 30.0f);
     player.Info().setInt("Rank", 1);
-    EXPECT_FALSE(StoreTankInterfaceButton::CountdownRuns());  // no "TankWidget" on "TankLayer"
+    EXPECT_FALSE(StoreTankInterfaceButton::CountdownRuns());
 
     button.AcceptMessage(Message("BlinkStore"));
     EXPECT_TRUE(button.IsBlinking());
