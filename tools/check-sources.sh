@@ -28,7 +28,9 @@ if [[ ! -f $folder/build.ninja ]]; then
     -DQUILLAR_TESTS=ON -DQUILLAR_BENCH=ON -DQUILLAR_FUZZ=ON -DQUILLAR_SANITIZE=ON \
     -DCMAKE_C_FLAGS=-Werror -DCMAKE_CXX_FLAGS=-Werror \
     -DCMAKE_C_COMPILER_LAUNCHER="$root/tools/syntax-only.sh" \
-    -DCMAKE_CXX_COMPILER_LAUNCHER="$root/tools/syntax-only.sh" >/dev/null
+    -DCMAKE_CXX_COMPILER_LAUNCHER="$root/tools/syntax-only.sh" \
+    -DCMAKE_C_LINKER_LAUNCHER="$root/tools/syntax-only.sh" \
+    -DCMAKE_CXX_LINKER_LAUNCHER="$root/tools/syntax-only.sh" >/dev/null
 fi
 mapfile -t objects < <(ninja -C "$folder" -t targets all | sed -n 's/^\(.*\.o\): C\(XX\)\?_COMPILER__.*/\1/p')
 if [[ ${#objects[@]} -eq 0 ]]; then

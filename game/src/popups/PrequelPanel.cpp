@@ -185,7 +185,15 @@ void PrequelPanel::AcceptMessage(const Message& message)
     if (button->IsUpMessage(message))
         OpenShownLink();
     else if (message.is("Layer", "Init") || message.is("mainMenu", "up"))
-        shown = RandomIndex();
+        ShowRandomGame();
+}
+
+// A game drawn afresh; the coming transition still shows another one.
+void PrequelPanel::ShowRandomGame()
+{
+    shown = RandomIndex();
+    if (next == shown)
+        next = OtherRandomIndex();
 }
 
 // A link that is missing (logged by the lookup) or refused by the opener

@@ -59,6 +59,7 @@ private:
     // A random index other than the shown one; the shown one with fewer
     // than two buttons.
     int OtherRandomIndex() const;
+    void ShowRandomGame();
     void AdvanceTransition(float dt);
     void OpenShownLink();
 

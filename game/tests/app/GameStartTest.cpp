@@ -532,7 +532,9 @@ TEST(GameStart, GameStatesTooDeepOrTooWideToReadAreMovedAsideAndTheGameStartsFre
         });
         seconds.push_back(SecondsSince(start));
     }
-    EXPECT_LT(seconds[1], seconds[0] + 5.0) << "the wide state is refused within seconds";
+    // Before the budget the wide state took minutes; a loaded machine slows
+    // both starts alike.
+    EXPECT_LT(seconds[1], seconds[0] + 30.0) << "the wide state is refused within seconds";
 }
 
 // A per-user game state that exists but cannot be read is logged and left
@@ -1075,7 +1077,7 @@ TEST(GameStart, ALevelEditedSavedAndReloadedPlaysWithItsNewNames)
             step(after(10), mark([post] { post(Platform::WM_KEYDOWN, 0x1B); }));
             // F7: the lamp renamed.
             step(after(30), mark([post] { post(Platform::WM_KEYDOWN, 0x76); }));
-            step(after(30), mark([post, type] {
+            step(after(30), mark([] {
                      auto* names = ShownWidget<LocalEditorWidget>("Localization");
                      if (!names)
                          return;

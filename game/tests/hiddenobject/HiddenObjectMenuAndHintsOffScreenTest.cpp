@@ -120,7 +120,7 @@ public:
     {
         auto before = std::make_shared<std::string>();
         steps.push_back({[this] { return LevelPlayable() && !ClickTutorialAway() && frame > lastClick + 30; },
-                         [this, before] {
+                         [before] {
                              *before = HintsOffScreen()->levelName;
                              PressKey(kMultiplyKey, '*');
                          }});

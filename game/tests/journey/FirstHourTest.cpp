@@ -231,7 +231,7 @@ TEST(FirstHour, Match3FirstLevelTankStoreQuitAndRestart)
                     });
                     journey.Then("the tank after the level", [] { return TankInState("Tank"); },
                                  [&seen] { seen.moneyAfterLevel = gameInfo.getLocalInt("Money", -1); });
-                    journey.Keep("Tank.png", [&app, &mark, settled = SettledIn(app, mark, "Tank")] {
+                    journey.Keep("Tank.png", [&app, settled = SettledIn(app, mark, "Tank")] {
                         PostMouseMove(WaitingHand(app.frame));
                         return settled() && CoinsInTheTank() == 0;
                     });

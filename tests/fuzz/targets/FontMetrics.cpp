@@ -17,8 +17,8 @@ namespace {
 
 const char* const kSamples[] = {
     "Hello, world! {font=FuzzFont scale=2}Big{} and small \\{braces\\}",
-    "{font=FuzzFont width=120 align=width}A justified paragraph of several words that wraps over lines.\n"
-    "\xC3\x84pfel \xE2\x80\xAF 100 \xC2\xA0% {color=255;0;0;255 shift=-3}red{}",
+    ("{font=FuzzFont width=120 align=width}A justified paragraph of several words that wraps over lines.\n"
+     "\xC3\x84pfel \xE2\x80\xAF 100 \xC2\xA0% {color=255;0;0;255 shift=-3}red{}"),
     "{font=FuzzFont width=1 valign=center align=right}x y z\n\n{yScale=0.5}half{}",
 };
 
