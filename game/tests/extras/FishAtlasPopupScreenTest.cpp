@@ -116,14 +116,19 @@ int Bright(const std::vector<std::uint32_t>& picture, const IPoint& from, const 
     return bright;
 }
 
+// The player's game state is there before the screens load, as at a real start.
+void LoadPlayersGameState(const TestSupport::TempDir& copy)
+{
+    UserDataFolder = copy.File("home") + "/";
+    std::filesystem::create_directories(UserDataFolder);
+    InstallUserGameInfo("GameInfo.xml", UserDataFolder, GameInfo::MODE_MATCH3);
+    gameInfo.Load();
+}
+
 TEST(FishAtlasPopupScreen, TheMenuOpensTheListAClickAKindsPageThatTurnsSlidesAndGoesBack)
 {
     RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
-        // The player's game state is there before the screens load, as at a real start.
-        UserDataFolder = copy.File("home") + "/";
-        std::filesystem::create_directories(UserDataFolder);
-        InstallUserGameInfo("GameInfo.xml", UserDataFolder, GameInfo::MODE_MATCH3);
-        gameInfo.Load();
+        LoadPlayersGameState(copy);
         DrivenGameApplication app(3000);
         app.fixedStep = 1.0f / 30.0f;
         std::shared_ptr<XmlFile> panelsFile;
@@ -201,11 +206,7 @@ TEST(FishAtlasPopupScreen, TheMenuOpensTheListAClickAKindsPageThatTurnsSlidesAnd
 TEST(FishAtlasPopupScreen, FromTheTankScreensMenuAKindsNameShowsOnHover)
 {
     RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
-        // The player's game state is there before the screens load, as at a real start.
-        UserDataFolder = copy.File("home") + "/";
-        std::filesystem::create_directories(UserDataFolder);
-        InstallUserGameInfo("GameInfo.xml", UserDataFolder, GameInfo::MODE_MATCH3);
-        gameInfo.Load();
+        LoadPlayersGameState(copy);
         DrivenGameApplication app(3000);
         app.fixedStep = 1.0f / 30.0f;
         int mark = 0, frameOfHover = 0;

@@ -183,6 +183,17 @@ TEST_F(TankRipples, TheSoundPansWithTheCursorAndTheTargetsFitTheScreensHeight)
     EXPECT_EQ(CellText(tank->GetRippleTargetSize()), "0,0");
 }
 
+// Declares the sample ripple shader, as the tank's resources do.
+void DeclareRippleShader()
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    const std::string shaders = std::string(source ? source : ".") + "/data/shaders/";
+    TestSupport::WriteWholeFile("RippleShader.xml", "<Resources><Shaders group=\"TankRipples\"><shader id=\"Ripple\" vs=\"" +
+                                                        shaders + "PostEffectDistortion.vs\" ps=\"" + shaders +
+                                                        "Ripple.ps\"/></Shaders></Resources>");
+    Core::resourceManager.LoadResourceFile("RippleShader.xml");
+}
+
 // The recording device, answering that it runs shaders, so that a shader can
 // be declared.
 class ShaderRecordingDevice : public Render::RecordingRenderDevice {
@@ -218,12 +229,7 @@ TEST_F(TankRipples, WithPostEffectsAndTheShaderTheSceneIsCapturedEachUpdateAndTh
     ShaderRecordingDevice recorder;
     Render::RenderDeviceInterface* const recordingDevice = Render::device;
     Render::device = &recorder;
-    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
-    const std::string shaders = std::string(source ? source : ".") + "/data/shaders/";
-    TestSupport::WriteWholeFile("RippleShader.xml", "<Resources><Shaders group=\"TankRipples\"><shader id=\"Ripple\" vs=\"" +
-                                                        shaders + "PostEffectDistortion.vs\" ps=\"" + shaders +
-                                                        "Ripple.ps\"/></Shaders></Resources>");
-    Core::resourceManager.LoadResourceFile("RippleShader.xml");
+    DeclareRippleShader();
     ASSERT_TRUE(Core::resourceManager.HasShader("Ripple"));
 
     Run("function InitializeTank() end");
@@ -266,12 +272,7 @@ TEST_F(TankRipples, WithoutARingTheSceneIsNotCapturedAndIsDrawnDirectly)
     ShaderRecordingDevice recorder;
     Render::RenderDeviceInterface* const recordingDevice = Render::device;
     Render::device = &recorder;
-    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
-    const std::string shaders = std::string(source ? source : ".") + "/data/shaders/";
-    TestSupport::WriteWholeFile("RippleShader.xml", "<Resources><Shaders group=\"TankRipples\"><shader id=\"Ripple\" vs=\"" +
-                                                        shaders + "PostEffectDistortion.vs\" ps=\"" + shaders +
-                                                        "Ripple.ps\"/></Shaders></Resources>");
-    Core::resourceManager.LoadResourceFile("RippleShader.xml");
+    DeclareRippleShader();
     Run("function InitializeTank() end");
     gameInfo.setGlobalBool("ShowPostEffect", true);
     tank->LoadTank(true);
