@@ -213,8 +213,7 @@ TEST(FirstHour, Match3FirstLevelTankStoreQuitAndRestart)
                     journey.ClickOn("the in-level menu's Continue", InLevelMenuOpen, InLevelMenuButton("Ok"));
                     journey.Then("Escape over the board", BoardInPlay(player, 2), PressEscape);
                     journey.ClickOn("the in-level menu's Continue after Escape", InLevelMenuOpen, InLevelMenuButton("Ok"));
-                    if (kWithStepsAwaitingMends)
-                        RestartDoesNotWinTheLevel(journey, player, app);
+                    RestartDoesNotWinTheLevel(journey, player, app);
                     journey.Keep("Statistics.png", [&player] {
                         RifGameFieldWidget* field = ScreenField();
                         if (!field || !Settled("RifGameFieldLayer"))
@@ -236,8 +235,7 @@ TEST(FirstHour, Match3FirstLevelTankStoreQuitAndRestart)
                         return settled() && CoinsInTheTank() == 0;
                     });
                     if (kWithStepsStillFailing) {
-                        if (kWithStepsAwaitingMends)
-                            TrophiesGiveTheHudBack(journey, app);
+                        TrophiesGiveTheHudBack(journey, app);
                         journey.ClickOn("the HUD's store button", HandInTheTank(app, [] { return TankInState("Tank"); }),
                                         HudButton("store"));
                         journey.Keep("Store.png", StoreAtRest);

@@ -178,12 +178,8 @@ TEST(FirstHour, HiddenObjectSceneWithHintMissAndShellsThenTheTankAndTheNextScene
                 ReachMainMenu(journey);
                 journey.ClickOn("Play", MainMenuReady, WidgetOf("MainMenu", "Play"));
                 journey.Keep("HiddenObjectScene.png", SceneReady, [&] { seen.firstScene = Scene()->levelName; });
-                if (kWithStepsAwaitingMends) {
-                    journey.Then("Escape over the scene", [&h] { return SceneReady() && h.Quiet(); },
-                                 PressEscape);
-                    journey.ClickOn("the in-level menu's Continue after Escape", InLevelMenuOpen,
-                                    InLevelMenuButton("Ok"));
-                }
+                journey.Then("Escape over the scene", [&h] { return SceneReady() && h.Quiet(); }, PressEscape);
+                journey.ClickOn("the in-level menu's Continue after Escape", InLevelMenuOpen, InLevelMenuButton("Ok"));
                 journey.Then("the hint", [&h] { return SceneReady() && h.Quiet(); }, [&h] { h.Act(kHintButton); });
                 journey.Then("the hint's flight ends, a miss",
                              [&] {

@@ -137,11 +137,6 @@ std::string FaultLines(const std::string& log)
 {
     static const char* const kFaults[] = {"ERROR", "Bind Error", "Resource not found", "Tooltip error",
                                           "ASSERTION", "LUA:", "Error!"};
-    // Lines of faults mended on other branches: pictures drawn before their
-    // group is up (the extras' and the fish view's fish, the hidden-object
-    // money panel's coin) and the hidden-object tank's decoration data.
-    static const char* const kAwaitingMends[] = {"#FishShadow", "#parrotfish_skin", "#neon_skin", "#goldfish_skin",
-                                                 "#CoinWithShade", "Decorations.xml error"};
     std::string lines;
     for (std::size_t start = 0; start < log.size();) {
         std::size_t end = log.find("<BR>", start);
@@ -150,8 +145,7 @@ std::string FaultLines(const std::string& log)
         const std::string line = log.substr(start, end - start);
         start = end + 4;
         auto holds = [&line](const char* text) { return line.find(text) != std::string::npos; };
-        if (std::any_of(std::begin(kFaults), std::end(kFaults), holds) &&
-            (kWithStepsAwaitingMends || std::none_of(std::begin(kAwaitingMends), std::end(kAwaitingMends), holds)))
+        if (std::any_of(std::begin(kFaults), std::end(kFaults), holds))
             lines += line + "\n";
     }
     return lines;

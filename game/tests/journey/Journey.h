@@ -10,10 +10,6 @@
 
 class DrivenGameApplication;
 
-// The journey's steps that fail until faults mended on other branches are
-// merged (the trophies popup's return to the HUD, a restarted level that
-// wins itself, Escape over a hidden-object scene); switched on with them.
-constexpr bool kWithStepsAwaitingMends = false;
 // The tank steps that do not pass yet on this branch for a reason still to
 // be found (the store's and the tank's Play buttons are not reached); the
 // journeys end in the tank without them.
