@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 namespace Saver {
 
@@ -20,34 +22,16 @@ bool IsLetter(char c, char lower)
     return std::tolower(static_cast<unsigned char>(c)) == lower;
 }
 
-// Decimal: one to nine digits with no leading zero (a lone "0" is fine).
-bool ReadDecimalWindow(const std::string& digits, unsigned long& window)
+// One to maxDigits digits of the base (10 or 16), all of them digits.
+bool ReadWindowDigits(const std::string& digits, int base, std::size_t maxDigits, unsigned long& window)
 {
-    if (digits.empty() || digits.size() > kMaxWindowDigits || (digits[0] == '0' && digits.size() > 1))
+    const auto isDigit = [base](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return base == 16 ? std::isxdigit(u) != 0 : std::isdigit(u) != 0;
+    };
+    if (digits.empty() || digits.size() > maxDigits || !std::all_of(digits.begin(), digits.end(), isDigit))
         return false;
-    unsigned long value = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + static_cast<unsigned long>(c - '0');
-    }
-    window = value;
-    return true;
-}
-
-// Hexadecimal, as X11 tools print window ids: one to eight digits.
-bool ReadHexWindow(const std::string& digits, unsigned long& window)
-{
-    if (digits.empty() || digits.size() > kMaxWindowHexDigits)
-        return false;
-    unsigned long value = 0;
-    for (char c : digits) {
-        if (!std::isxdigit(static_cast<unsigned char>(c)))
-            return false;
-        const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10;
-        value = value * 16 + static_cast<unsigned long>(digit);
-    }
-    window = value;
+    window = std::strtoul(digits.c_str(), nullptr, base);
     return true;
 }
 
@@ -57,8 +41,11 @@ bool ReadWindow(const std::string& text, unsigned long& window)
 {
     const std::string written = text.substr(3);
     if (written.size() > 2 && written[0] == '0' && IsLetter(written[1], 'x'))
-        return ReadHexWindow(written.substr(2), window);
-    return ReadDecimalWindow(written, window);
+        return ReadWindowDigits(written.substr(2), 16, kMaxWindowHexDigits, window);
+    // Decimal: no leading zero (a lone "0" is fine).
+    if (written.size() > 1 && written[0] == '0')
+        return false;
+    return ReadWindowDigits(written, 10, kMaxWindowDigits, window);
 }
 
 // "/x <window>" or "/x:<window>" for one of the letters.
