@@ -126,6 +126,7 @@ void ISpyWidget::StartLevel(bool keepLevelName)
 {
     statisticsRecord = Message("StatisticsInformation");
     gameInfo.UpdateISpyParameters();
+    StartTellingMissingLevelParameters();
     const VariableSet parameters = gameInfo.CopyISpyParameters();
     levelKind = ReadLevelInt(parameters, "gameMode");
     if (!keepLevelName)

@@ -8,15 +8,26 @@
 
 namespace {
 
-// Each missing name is told once, not at every level start or frame.
-void LogMissingOnce(const std::string& name)
+// The names told missing since the level started: each is told once a
+// level, not at every read or frame.
+std::set<std::string>& ToldMissing()
 {
     static std::set<std::string> told;
-    if (told.insert(name).second)
+    return told;
+}
+
+void LogMissingOnce(const std::string& name)
+{
+    if (ToldMissing().insert(name).second)
         Core::LogError("GetISpyParameters: no number \"" + name + "\" among the level parameters; 0 is used");
 }
 
 }  // namespace
+
+void StartTellingMissingLevelParameters()
+{
+    ToldMissing().clear();
+}
 
 float ReadLevelNumber(const VariableSet& parameters, const std::string& name)
 {

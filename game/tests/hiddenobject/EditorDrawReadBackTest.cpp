@@ -28,6 +28,8 @@ protected:
         RenderTest::DeviceTest::SetUp();
         field = std::make_shared<ISpyField>();
         field->SetEditorOn(true);
+        ISpyEditorSettings::highlightSelected = false;
+        ISpyEditorSettings::showEffectCenter = false;
         ISpyField::sceneClock = float(M_PI / 4.0);  // the selection's pulse at its full 1
         // Four 40 px squares at x 100, 200, 300 and 400; the last is a fish anchor.
         for (std::uint32_t colour : {0xFFFF0000u, 0xFF600000u, 0xFF0000FFu, 0xFFFFFFFFu})

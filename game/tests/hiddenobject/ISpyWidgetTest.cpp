@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 
+#include <string>
+
 namespace {
 
 using ::testing::HasSubstr;
@@ -142,10 +144,18 @@ TEST_F(ScreenTest, AfterAScriptErrorTheNextLevelGetsThePreviousParameters)
 TEST_F(ScreenTest, AParameterMissingOrWrittenAsAFractionReadsSafely)
 {
     ASSERT_EQ(Run("function GetISpyParameters(level) return { Level_Time_Limit = 45.75 } end"), "");
-    screen->AcceptMessage(Message("Reload"));
-    EXPECT_EQ(screen->levelKind, 0);
-    EXPECT_EQ(screen->timeLimit, 45);
-    EXPECT_THAT(Logged(), HasSubstr("\"gameMode\""));
+    // Each level tells each missing name once, however often it is read.
+    for (int level = 1; level <= 2; ++level) {
+        screen->AcceptMessage(Message("Reload"));
+        screen->Update(0.1f);
+        EXPECT_EQ(screen->levelKind, 0);
+        EXPECT_EQ(screen->timeLimit, 45);
+        const std::string log = Logged();
+        int told = 0;
+        for (auto at = log.find("\"gameMode\""); at != std::string::npos; at = log.find("\"gameMode\"", at + 1))
+            ++told;
+        EXPECT_EQ(told, level);
+    }
 }
 
 // What the script "ISpyGoToTank" was given.

@@ -66,7 +66,11 @@ protected:
     ~LevelEditorTest() override
     {
         gameInfo.setGlobalBool("DevMode", false);
+        // The editor's switches are the program's: its commands leave them as set.
+        ISpyEditorSettings::highlightSelected = false;
         ISpyEditorSettings::showGeneralWindow = true;
+        ISpyEditorSettings::moveObject = false;
+        ISpyEditorSettings::showEffectCenter = false;
         EditorTypes().clear();
     }
 
