@@ -14,13 +14,15 @@ namespace {
 class FramesInFlight : public RenderTest::DeviceTest {
 protected:
     // A frame that takes the driver a while: translucent quads over the
-    // whole screen, blended onto each other.
+    // whole screen, blended onto each other. A tenth of a second or so on
+    // one driver thread, far longer than an empty frame's present, and well
+    // inside the present's one-second wait on a loaded machine.
     void DrawSlowFrame()
     {
         BeginFrame();
         UseColourOnly();
         device->SetBlendMode(Render::kBlendAlpha);
-        for (int i = 0; i < 150; ++i)
+        for (int i = 0; i < 50; ++i)
             DrawRect(0, 0, 1024, 768, 0x4000FF00u + std::uint32_t(i));
         EndFrame();
     }

@@ -43,12 +43,14 @@ const char* const kWindowItems =
     "<attributes type='Swing' off_x='2'/></Sprite>"
     "</Items>";
 
-// The edit windows of a level loaded for editing, with the window position
-// and the move-object switch back as they were afterwards.
+// The edit windows of a level loaded for editing, their shared position at
+// (200, 100); the position and the move-object switch back as they were
+// afterwards.
 class ObjectEditWindowTest : public LevelEditorTest {
 protected:
     ObjectEditWindowTest()
     {
+        ObjectEditWindow::position = IPoint(200, 100);
         TextTest::RegisterMonoFont("EditorFont");
         TextTest::RegisterMonoFont("EditorFont2");
         TextTest::RegisterMonoFont("plainsans");
@@ -58,9 +60,11 @@ protected:
     }
     ~ObjectEditWindowTest() override
     {
-        ObjectEditWindow::position = IPoint(200, 100);
+        ObjectEditWindow::position = originalPosition;
         ISpyEditorSettings::moveObject = false;
     }
+
+    const IPoint originalPosition = ObjectEditWindow::position;
 
     ObjectEditWindow& Window(int index)
     {

@@ -144,9 +144,10 @@ TEST_F(PrequelPanelTest, AClickOpensTheShownGamesLinkAndNotesIt)
 
     clickOn(0);
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return std::filesystem::exists(folder.File("opened.txt")); }, 5000));
+    // The opener has written its line once it has ended.
+    EXPECT_TRUE(TestSupport::WaitUntil([] { return TestSupport::ChildrenOf(::getpid()).empty(); }, 5000));
     EXPECT_EQ(TestSupport::ReadWholeFile(folder.File("opened.txt")), "[https://example.invalid/reef?a=1&b=2]\n");
     EXPECT_TRUE(gameInfo.getLocalBool("PrequelClicked", false));
-    EXPECT_TRUE(TestSupport::WaitUntil([] { return TestSupport::ChildrenOf(::getpid()).empty(); }, 5000));
     ResetGameState();
 }
 
