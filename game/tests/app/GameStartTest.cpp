@@ -24,7 +24,6 @@
 #include "hiddenobject/ISpyWidget.h"
 #include "hiddenobject/ISpySprite.h"
 #include "core/script/LuaRuntime.h"
-#include "core/xml/XmlShape.h"
 #include "platform/EventPump.h"
 #include "widgets/Popup.h"
 #include "widgets/ProgressBarEx.h"
@@ -36,6 +35,7 @@
 #include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 #include "support/UnreadableFile.h"
+#include "support/XmlText.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -495,14 +495,7 @@ TEST(GameStart, GameStatesTooDeepOrTooWideToReadAreMovedAsideAndTheGameStartsFre
     std::string deep = "<root><GameInfo>";
     for (int i = 0; i < 40000; ++i)
         deep += "<a>";
-    std::string element = "<e";
-    for (int i = 0; i < Core::kMaxXmlAttributes; ++i)
-        element += " a" + std::to_string(i) + "=\"0\"";
-    element += "/>";
-    std::string wide = "<root><GameInfo>";
-    while (wide.size() + element.size() + 32 < Core::kMaxXmlBytes)
-        wide += element;
-    wide += "</GameInfo></root>";
+    const std::string wide = TestSupport::WidestGameState();
     struct Case {
         const std::string& stored;
         const char* logged;
