@@ -41,3 +41,9 @@ end
 function TellDamagedFile()
     TellOverTheScreen("DamagedFilePopup")
 end
+
+-- The player's saved game could not be read at start: it was kept aside, or
+-- left alone, and this game is not saved over it. Told once, over the menu.
+function TellUnreadableSave()
+    TellOverTheScreen("UnreadableSavePopup")
+end
