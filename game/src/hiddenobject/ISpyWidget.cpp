@@ -162,7 +162,7 @@ bool ISpyWidget::LoadLevel(const std::string& levelId)
     gameInfo.setGlobalString("ISpyLevel", levelName);
     if (levels.empty()) {
         Core::LogError("ISpyWidget: no level in the level list; level \"" + levelId + "\" is not loaded");
-        return false;
+        return true;
     }
     auto entry = levels.find(levelId);
     if (entry == levels.end())

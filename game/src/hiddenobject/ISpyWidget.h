@@ -103,8 +103,8 @@ public:
     // plays the same level again.
     void StartLevel(bool keepLevelName);
     // Loads the level of that id, or the first of the list when the id has
-    // no entry; false (logged) while the list is empty or when the level's
-    // files cannot be read.
+    // no entry; false (logged) when the level's files cannot be read. An
+    // empty list is logged and loads nothing (true: no level failed).
     bool LoadLevel(const std::string& levelId);
     void LeaveUnreadableLevel();
     // The answer to "StringsOffset": pushes the device's transform with the
