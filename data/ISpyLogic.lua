@@ -74,17 +74,20 @@ end
 -- Leaving the screen for the aquarium with what the level paid
 -- ("AddTankCoins" with the coins as integer parameter and "AddShells", or
 -- an empty message): the tank screen gets the message and drops the coins
--- and shells into the tank; its Play leads back to the next level.
+-- and shells into the tank; its Play leads back to the next level. A level
+-- whose files cannot be read ("FromGameToTank" with the "ExitToTankType"
+-- "unreadable") brings nothing, and the aquarium says so.
 function ISpyGoToTank(message)
     local coins = 0
     local shells = 0
+    local variables = message:getVariables()
     if message:is("AddTankCoins") then
         coins = message:getIntegerParam()
-        local variables = message:getVariables()
         if variables:findName("AddShells") then
             shells = variables:getInt("AddShells")
         end
     end
     WriteMessageToLog("ISpyGoToTank: " .. coins .. " coins, " .. shells .. " shells")
-    ReturnToTank(message, false, "ISpyFinished")
+    local unreadable = variables:findName("ExitToTankType") and variables:getString("ExitToTankType") == "unreadable"
+    ReturnToTank(message, false, "ISpyFinished", unreadable and "TellDamagedFile()" or nil)
 end

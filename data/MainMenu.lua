@@ -4,7 +4,15 @@
 -- player's tank (TankLayer.lua).
 
 function ShowMainMenu()
-    Screen:fadeToLayer("MainMenu", "", 128)
+    Screen:fadeToLayer("MainMenu", "TellSavedGameNotice()", 128)
+end
+
+-- Once the main menu stands alone (its fade, or the load screen's closing
+-- zoom, is over): a saved game that could not be read at start is told, once.
+function TellSavedGameNotice()
+    if gameInfo:TakeSavedGameNotice() then
+        TellUnreadableSave()
+    end
 end
 
 function MainMenuHandler(message)
@@ -12,6 +20,9 @@ function MainMenuHandler(message)
         WriteMessageToLog("Main menu on screen")
     elseif message:is("LoadScreen") then
         LoadScreenHandler(message)  -- the closing load screen lies below the menu
+        if message:is("LoadScreen", "Remove") then
+            TellSavedGameNotice()
+        end
     elseif message:is("Play", "press") then
         if gameInfo:GetGameMode() == MODE_ISPY then
             OpenISpyLayer()

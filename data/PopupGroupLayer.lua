@@ -23,3 +23,27 @@ end
 -- here has such a panel yet.
 function FishPanelOnScreen(popupName)
 end
+
+-- A plain popup with Ok over whatever is on screen, unless a popup shows
+-- already; its answer goes back to the popup layer, which leaves.
+local function TellOverTheScreen(popupName)
+    if Screen:isLayerOnScreen("PopupGroupLayer") then
+        return
+    end
+    local request = Message("PopupGroupLayer", "Init")
+    request:getVariables():setString("name", popupName)
+    request:getVariables():setString("callingLayerName", "PopupGroupLayer")
+    request:getVariables():setString("callingWidgetName", "PopupGroupWidget")
+    PopupGroupLayerFunc(request)
+end
+
+-- A file of the game that could not be read while it runs (the log names it).
+function TellDamagedFile()
+    TellOverTheScreen("DamagedFilePopup")
+end
+
+-- The player's saved game could not be read at start: it was kept aside, or
+-- left alone, and this game is not saved over it. Told once, over the menu.
+function TellUnreadableSave()
+    TellOverTheScreen("UnreadableSavePopup")
+end

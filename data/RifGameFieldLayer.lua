@@ -45,15 +45,22 @@ end
 -- completes its step, which moves the record on to the next level. The
 -- game state is written, so that a crash or a killed game keeps what the
 -- level brought.
+-- A level whose file cannot be read ("unreadable") brings nothing and goes
+-- back to the aquarium, which says so.
 local function LeaveField(message)
     local variables = message:getVariables()
-    if gameInfo:getGlobalBool("IsBonusLevel", false) then
-        LeaveBonusLevel(message)
-        return
-    end
     local exitType = ""
     if variables:findName("ExitToTankType") then
         exitType = variables:getString("ExitToTankType")
+    end
+    if exitType == "unreadable" then
+        gameInfo:setGlobalBool("IsBonusLevel", false)
+        ReturnToTank(message, false, nil, "TellDamagedFile()")
+        return
+    end
+    if gameInfo:getGlobalBool("IsBonusLevel", false) then
+        LeaveBonusLevel(message)
+        return
     end
     PayLevelMoney(variables)
     ReturnToTank(message, exitType == "statistics")

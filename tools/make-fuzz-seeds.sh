@@ -26,7 +26,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 targets=(AlphaMap BinaryReader Dds EffectsBinary EffectsXml FontMetrics FrameAnimation GameState GameTables
-         ISpyLevelHistory Jpeg KeyMap Layout Match3Level ModelBinary ModelXml MovieScene OggSound OggVideo Png
+         ISpyLevelHistory ISpyScene Jpeg KeyMap Layout Match3Level ModelBinary ModelXml MovieScene OggSound OggVideo Png
          ResourceDescription SavedField Settings Statistics StreamingAnimation TankState TarIndex TextMarkup TextSheet
          TextureInfoList Tooltip XmlDocument ZipMember)
 for target in "${targets[@]}"; do
@@ -246,6 +246,8 @@ player = ('<Players><Player name="Ann"><DataElem name="uniqueName" type="string"
           '</Player></Players><ActivePlayer name="Ann"/><Screensaver player="Ann" id="1"/>')
 open(sys.argv[2], "w", encoding="utf-8").write(text.replace("</root>", player + "</root>"))
 PLAYERS
+# Hidden-object scenes: the sample scenes as they are.
+cp "$data"/ISpy/Levels/*.xml "$out/ISpyScene/"
 # The player's tank record as the game writes it, and a hidden-object
 # level's history (int32 version, key, value and count per entry, "<end>").
 cat >"$out/TankState/tank.xml" <<'TANK'

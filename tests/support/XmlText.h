@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Xml.h"
+#include "core/xml/XmlShape.h"
 
 #include <string>
 
@@ -14,6 +15,21 @@ inline std::string PrintedXml(const Xml::TiXmlNode& node)
     printer.SetLineBreak("");
     node.Accept(&printer);
     return printer.Str();
+}
+
+// A saved game as wide as the shape limits allow element by element: 32 MB
+// of elements of a thousand attributes each, which the whole file's budget
+// refuses (TinyXML alone took half a minute and more on it).
+inline std::string WidestGameState()
+{
+    std::string element = "<e";
+    for (int i = 0; i < Core::kMaxXmlAttributes; ++i)
+        element += " a" + std::to_string(i) + "=\"0\"";
+    element += "/>";
+    std::string wide = "<root><GameInfo>";
+    while (wide.size() + element.size() + 32 < Core::kMaxXmlBytes)
+        wide += element;
+    return wide + "</GameInfo></root>";
 }
 
 }  // namespace TestSupport

@@ -93,6 +93,8 @@ Application::~Application()
         EffectObserver::SetStartingQuery(nullptr);
         LayeredAnimation::SetObjectMaker(nullptr);
     }
+    // The hook calls this application.
+    SetDataFileFaultHook(nullptr);
 }
 
 void Application::Update(float) {}
@@ -158,10 +160,14 @@ void Application::SetPaused(bool pause)
         timer.Start();  // the pause must not reach the game as one long frame
 }
 
+// From here on a damaged data file no longer opens a box: the game is told.
 void Application::EndStartup()
 {
     starting = false;
+    SetDataFileFaultHook([this](const std::string& text) { OnDataFileFault(text); });
 }
+
+void Application::OnDataFileFault(const std::string&) {}
 
 void Application::OnVideoModeChanged() {}
 

@@ -55,6 +55,9 @@ public:
     virtual void DrawDebugInfo();
     virtual void SetPaused(bool pause);
     virtual void EndStartup();
+    // A data file that could not be used after start-up, already logged
+    // (Core::ReportDataFileFault); the engine tells no more.
+    virtual void OnDataFileFault(const std::string& text);
     virtual void OnVideoModeChanged();
     virtual bool Reserved();
     // The time a frame advances the game by, given the clock's step: the

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 namespace Core {
 
@@ -143,6 +144,36 @@ void ShowErrorBox(const std::string& caption, const std::string& text)
 void ShowError(const std::string& text)
 {
     ShowErrorBox("Error!", text);
+}
+
+namespace {
+
+std::mutex dataFaultLock;
+std::function<void(const std::string&)> dataFaultHook;
+
+std::function<void(const std::string&)> DataFileFaultHook()
+{
+    std::lock_guard<std::mutex> hold(dataFaultLock);
+    return dataFaultHook;
+}
+
+}  // namespace
+
+void ReportDataFileFault(const std::string& caption, const std::string& text)
+{
+    const std::function<void(const std::string&)> hook = DataFileFaultHook();
+    if (!hook) {
+        ShowErrorBox(caption, text);
+        return;
+    }
+    LogError(caption + ": " + text);
+    hook(text);
+}
+
+void SetDataFileFaultHook(std::function<void(const std::string& text)> hook)
+{
+    std::lock_guard<std::mutex> hold(dataFaultLock);
+    dataFaultHook = std::move(hook);
 }
 
 }  // namespace Core

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -48,5 +49,14 @@ void LogWrite(const std::string& text);
 // stderr when there is no display). Blocks until the box is closed.
 void ShowErrorBox(const std::string& caption, const std::string& text);
 void ShowError(const std::string& text);  // caption "Error!"
+
+// A data file the program cannot use. Without a hook (during start-up) it is
+// shown as ShowErrorBox shows it. With one (the application installs it once
+// its start-up has ended) it is logged as an error and handed to the hook,
+// which tells the player in the program's own words: no box stops a running
+// game. Safe from any thread.
+void ReportDataFileFault(const std::string& caption, const std::string& text);
+// Installs the hook of ReportDataFileFault; an empty one brings the box back.
+void SetDataFileFaultHook(std::function<void(const std::string& text)> hook);
 
 }  // namespace Core

@@ -38,8 +38,8 @@ void GUIManager::LoadLayers(const std::string& fileName)
         auto layer = std::make_shared<Layer>(*element);
         auto& set = layer->alternative ? alternativeLayers : layers;
         if (!set.emplace(layer->name, layer).second)
-            ShowError(std::string(layer->alternative ? "Альтернативный слой " : "Слой ") + layer->name
-                      + " уже загружен!");
+            ReportDataFileFault("Error!", std::string(layer->alternative ? "Альтернативный слой " : "Слой ") +
+                                              layer->name + " уже загружен!");
         ResourceManager::ReportResourceLoaded();
     }
 }

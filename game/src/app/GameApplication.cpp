@@ -16,6 +16,7 @@
 #include "common/TextConversions.h"
 #include "core/Log.h"
 #include "core/messages/Message.h"
+#include "core/messages/MessageManagerImpl.h"
 #include "core/script/LuaRuntime.h"
 #include "editors/HiddenObjectEditorRegistration.h"
 #include "editors/Match3Editor.h"
@@ -232,6 +233,14 @@ void GameApplication::SetPaused(bool pause)
     Layer* layer = Core::guiManager.getLayer("EndMoviePlayer");
     if (GUI::Widget* widget = layer ? layer->getWidget("EndMoviePlayerWidget") : nullptr)
         widget->AcceptMessage(Message(pause ? "Pause" : "Unpause"));
+}
+
+void GameApplication::OnDataFileFault(const std::string&)
+{
+    // The screensaver has no popups and nobody to tell; both modes' start
+    // scripts load the popup layer.
+    if (!gameInfo.IsScreensaver())
+        Core::messageManager.putMessage(Message("lua:TellDamagedFile"));
 }
 
 void GameApplication::DrawLoadScreen()

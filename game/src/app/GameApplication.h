@@ -37,6 +37,9 @@ public:
     bool StartFailed() const { return startFailed; }
     // Also pauses and resumes the end movie when its layer is on screen.
     void SetPaused(bool pause) override;
+    // Asks the popup layer to tell the player, on the next dispatch of the
+    // message queue (the fault may come from the middle of a load).
+    void OnDataFileFault(const std::string& text) override;
     // The screen frame once start-up is over, then the current load screen;
     // the frame is left out while the load screen hides it.
     void DrawLoadScreen() override;

@@ -75,10 +75,11 @@ public:
     // made and the level started: the screen hears "SetStateGame", the
     // music changes and "ispy_level_start" plays. A level file or
     // difficulty file that is missing or not XML, or a level path without
-    // '/', is logged and leaves the field cleared. kind 6 (the designer
-    // walk-through) numbers the wordings of shells and diamonds. restart
-    // (the same level played again) leaves the player's history as it is.
-    void LoadLevel(const LevelDescription& description, int kind, bool restart);
+    // '/', is logged and leaves the field cleared: false. kind 6 (the
+    // designer walk-through) numbers the wordings of shells and diamonds.
+    // restart (the same level played again) leaves the player's history as
+    // it is.
+    bool LoadLevel(const LevelDescription& description, int kind, bool restart);
     // Writes the player's history of the level (the level end's choice).
     void SaveLevelState();
 

@@ -116,7 +116,7 @@ void SetGroup(ISpySprite& object, const Element& element)
 
 }  // namespace
 
-void ISpyField::LoadLevel(const LevelDescription& description, int kind, bool restart)
+bool ISpyField::LoadLevel(const LevelDescription& description, int kind, bool restart)
 {
     levelKind = kind;
     levelFinished = 0;
@@ -139,15 +139,15 @@ void ISpyField::LoadLevel(const LevelDescription& description, int kind, bool re
 
     std::shared_ptr<XmlFile> levelFile = XmlFile::Open(description.path);
     if (!levelFile)
-        return;
+        return false;
     const std::string complexityPath = ComplexityFilePath(description.path);
     if (complexityPath.empty()) {
         Core::LogError(description.path + ": a level path without '/' has no difficulty file; the level is not loaded");
-        return;
+        return false;
     }
     std::shared_ptr<XmlFile> complexityFile = XmlFile::Open(complexityPath);
     if (!complexityFile)
-        return;
+        return false;
     ReadComplexities(complexityFile->GetRoot());
     ReadLevelState();
     Element* root = levelFile->GetRoot();
@@ -155,6 +155,7 @@ void ISpyField::LoadLevel(const LevelDescription& description, int kind, bool re
     ReadSceneObjects(FindTopLevel(root, "Items"));
     ReadFishes(root);
     ChooseItems(restart);
+    return true;
 }
 
 void ISpyField::LoadLevelTextures()

@@ -144,7 +144,10 @@ void ISpyWidget::StartLevel(bool keepLevelName)
     loseDelay = endDelay = -1.0f;
     statistics.reset();
     levelWon = false;
-    LoadLevel(levelName);
+    if (!LoadLevel(levelName)) {
+        LeaveUnreadableLevel();
+        return;
+    }
     if (levelKind != ISpyLevelKind::Normal && levelKind != ISpyLevelKind::Designer) {
         // These kinds wait behind their start popup, which resumes them.
         timer->Start(timeLimit, levelKind);
@@ -155,20 +158,36 @@ void ISpyWidget::StartLevel(bool keepLevelName)
         field->SetupTutorialShell();
 }
 
-void ISpyWidget::LoadLevel(const std::string& levelId)
+bool ISpyWidget::LoadLevel(const std::string& levelId)
 {
     gameInfo.setGlobalString("ISpyLevel", levelName);
     if (levels.empty()) {
         Core::LogError("ISpyWidget: no level in the level list; level \"" + levelId + "\" is not loaded");
-        return;
+        return true;
     }
     auto entry = levels.find(levelId);
     if (entry == levels.end())
         entry = levels.begin();
     ISpyPlayState = ISpyPlayStates::Loading;
     std::shared_ptr<ISpyField> receiver = field;
-    receiver->LoadLevel(entry->second, levelKind, restartRequested);
+    const bool loaded = receiver->LoadLevel(entry->second, levelKind, restartRequested);
     restartRequested = false;
+    if (!loaded)
+        Core::LogError("ISpyWidget: level \"" + entry->first + "\" (" + entry->second.path +
+                       ") cannot be played; back to the aquarium");
+    return loaded;
+}
+
+// The field stays cleared and its clock stopped; the player goes back to the
+// aquarium, which says that a file of the game could not be read.
+void ISpyWidget::LeaveUnreadableLevel()
+{
+    timer->Pause();
+    field->levelFinished = 1;
+    Message leave("FromGameToTank");
+    leave.getVariables().setString("ExitToTankType", "unreadable");
+    leave.setTargetLayer(kISpyLayerName);
+    Core::messageManager.putMessage(leave);
 }
 
 void ISpyWidget::PlaySample(const std::string& id)

@@ -103,8 +103,10 @@ public:
     // plays the same level again.
     void StartLevel(bool keepLevelName);
     // Loads the level of that id, or the first of the list when the id has
-    // no entry; nothing (logged) while the list is empty.
-    void LoadLevel(const std::string& levelId);
+    // no entry; false (logged) when the level's files cannot be read. An
+    // empty list is logged and loads nothing (true: no level failed).
+    bool LoadLevel(const std::string& levelId);
+    void LeaveUnreadableLevel();
     // The answer to "StringsOffset": pushes the device's transform with the
     // bottom panel's frame and a shift by (tx, 60 - ty); the sender pops.
     void SetStringsTransform(int tx, int ty);

@@ -292,6 +292,7 @@ void ISpyWidget::RenewScene()
 // total it showed for every level the level end counted won (also a diver
 // level timed out below 70 % and a forced end); from elsewhere a level at
 // least 70 % found pays its total and shells, any other leaves without coins.
+// "unreadable", a level whose files cannot be read, pays nothing.
 void ISpyWidget::LeaveForTank(const Message& message)
 {
     std::string exitType;
@@ -303,7 +304,9 @@ void ISpyWidget::LeaveForTank(const Message& message)
         statisticsRecord.getVariables().setInt("gameTotal", GameTotal());
     }
     Message pay;
-    if (exitType == "stat" ? levelWon : field->IsMostlyFound()) {
+    if (exitType == "unreadable") {
+        pay.getVariables().setString("ExitToTankType", exitType);
+    } else if (exitType == "stat" ? levelWon : field->IsMostlyFound()) {
         pay = Message("AddTankCoins", RecordInt(statisticsRecord, "gameTotal"));
         const int shells = RecordInt(statisticsRecord, "shellsFound");
         if (shells > 0)

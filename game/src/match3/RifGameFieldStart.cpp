@@ -3,6 +3,8 @@
 #include "match3/RifGameFieldWidget.h"
 
 #include "core/Log.h"
+#include "core/messages/Message.h"
+#include "core/messages/MessageManagerImpl.h"
 #include "core/xml/XmlReaders.h"
 #include "match3fx/Match3MoneyPanel.h"
 #include "match3fx/Match3TimerPanel.h"
@@ -38,15 +40,29 @@ void RifGameFieldWidget::StartLevel(bool restart)
         Core::LogError("Match3: the level id \"" + levelId + "\" names no level file; the board stays as it was");
         return;
     }
+    const std::string path = LevelFilePath(levelId);
     Xml::TiXmlDocument document;
     const Xml::TiXmlElement* level = nullptr;
-    if (Xml::TiOpenDocument(document, LevelFilePath(levelId)) && document.RootElement())
+    if (Core::ReadXmlDocument(document, path) == Core::XmlFileRead::Parsed && document.RootElement())
         level = document.RootElement()->FirstChildElement("Level");
     if (!level) {
-        Core::LogError("Match3: no \"Level\" in " + LevelFilePath(levelId) + "; the board stays as it was");
+        Core::LogError("Match3: the level file " + path + " cannot be read or holds no \"Level\"; back to the aquarium");
+        LeaveUnreadableLevel();
         return;
     }
     StartLevelFromDocument(restart, level);
+}
+
+// The player goes back to the aquarium, which says that a file of the game
+// could not be read. The board on screen is not the level's: it is not
+// saved as the level's, and the player's saved field stays as it was.
+void RifGameFieldWidget::LeaveUnreadableLevel()
+{
+    saveAllowed = false;
+    Message leave("FromGameToTank");
+    leave.getVariables().setString("ExitToTankType", "unreadable");
+    leave.setTargetLayer(kLayerName);
+    Core::messageManager.putMessage(leave);
 }
 
 void RifGameFieldWidget::ChooseBackground(const Xml::TiXmlElement* level)

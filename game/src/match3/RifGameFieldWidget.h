@@ -466,6 +466,7 @@ private:
 
     void ReadDescription();
     bool StartLevelFromDocument(bool restart, const Xml::TiXmlElement* level);
+    void LeaveUnreadableLevel();
     void ChooseBackground(const Xml::TiXmlElement* level);
     void WriteLevelStatistics(float coefficient);
     LevelContents CountAndCreatePieces();

@@ -29,7 +29,8 @@ bool IsValidUniqueName(const std::string& uniqueName);
 // install copy when it has none. When the two differ in version (the
 // attribute of the game mode), the install copy replaces the per-user one,
 // which is first kept beside it as "GameInfo.v<old version>.xml.bak" (a
-// damaged one as "GameInfo.xml.damaged"), and in hidden-object mode the
+// damaged one as "GameInfo.xml.damaged", which gameInfo notes for the
+// player), and in hidden-object mode the
 // saved level states ("levels") are removed. A per-user file that exists but
 // cannot be read is logged and left as it is. False when the data folder
 // ends up without a usable file.
@@ -197,6 +198,13 @@ public:
     // every profile (and the statistics, with "need_stat"). False when the
     // file could not be written, or must not be (logged; the old file stays).
     bool Save();
+    // The player's saved game was kept aside as damaged at start (by Load or
+    // by InstallUserGameInfo, which tells through this).
+    void NoteSavedGameKeptAside() { savedGameKeptAside = true; }
+    // True the first time it is asked after the saved game could not be read
+    // at start (kept aside, or left alone and never written over): the
+    // player is told once.
+    bool TakeSavedGameNotice();
     // A new profile from "EmptyPlayerInfo.xml" with a new unique name; false
     // when the name is taken. Not made active, not written.
     bool AddNewPlayer(const std::string& name);
@@ -318,6 +326,8 @@ private:
 
     bool screensaver = false;
     bool userFileUnreadable = false;  // "GameInfo.xml" could not be read at Load: never written over
+    bool savedGameKeptAside = false;
+    bool savedGameNoticeTaken = false;
     bool extrasButton = false;
     std::string iSpyPrefix;
     std::vector<std::string> buyableBackgrounds;

@@ -62,13 +62,14 @@ const TableNames kTableNames[] = {
 };
 
 // The document of the data folder's "GameInfo.xml"; when it is missing,
-// unreadable (left alone) or damaged (kept aside), the install copy's
-// defaults.
-bool LoadUserDocument(Xml::TiXmlDocument& document, const std::string& path)
+// unreadable (left alone) or damaged (kept aside: keptAside), the install
+// copy's defaults.
+bool LoadUserDocument(Xml::TiXmlDocument& document, const std::string& path, bool& keptAside)
 {
     if (RecordXml::LoadDocument(document, path))
         return true;
-    if (FileExists(path) && !RecordXml::ExistsButUnreadable(path))
+    keptAside = FileExists(path) && !RecordXml::ExistsButUnreadable(path);
+    if (keptAside)
         RecordXml::KeepDamagedCopy(path);
     Core::LogError("The game state starts from the install copy of \"" + std::string(kGameInfoFile) + "\"");
     return Xml::TiOpenDocument(document, kGameInfoFile);
@@ -137,6 +138,8 @@ bool InstallUserGameInfo(const std::string& installFile, const std::string& data
     }
     Core::LogWrite("\"" + userFile + "\" of version " + std::to_string(userVersion) + " is replaced by version " +
                    std::to_string(installVersion) + "; the old file is kept as \"" + backup + "\"");
+    if (!readable)
+        gameInfo.NoteSavedGameKeptAside();
     if (gameMode == GameInfo::MODE_ISPY)
         Core::RemoveFolderTree(dataFolder + "levels");
     if (!Platform::WriteFileAtomically(userFile, installText)) {
@@ -154,7 +157,10 @@ void GameInfo::Load()
     if (userFileUnreadable)
         Core::LogError("\"" + userFile + "\" exists but cannot be read: it is left alone, and this run saves no "
                        "game state over it");
-    LoadUserDocument(document, userFile);
+    bool keptAside = false;
+    LoadUserDocument(document, userFile, keptAside);
+    if (keptAside)
+        NoteSavedGameKeptAside();
     const Xml::TiXmlElement* root = document.RootElement();
     const Xml::TiXmlElement* info = root ? root->FirstChildElement("GameInfo") : nullptr;
     if (!info)
@@ -236,6 +242,13 @@ void GameInfo::LoadPlayers(const Xml::TiXmlElement* root)
         activePlayerName = players.begin()->first;
     }
     ActivatePlayerByName();
+}
+
+bool GameInfo::TakeSavedGameNotice()
+{
+    const bool tell = (userFileUnreadable || savedGameKeptAside) && !savedGameNoticeTaken;
+    savedGameNoticeTaken = true;
+    return tell;
 }
 
 bool GameInfo::Save()

@@ -13,6 +13,7 @@
 #include "editors/ObjectEditWindow.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/HeldKey.h"
+#include "fixtures/PopupRun.h"
 #include "fixtures/Match3ScreenRun.h"
 #include "fixtures/RenderTestSupport.h"
 #include "fixtures/ResourceFixture.h"
@@ -24,9 +25,9 @@
 #include "hiddenobject/ISpyWidget.h"
 #include "hiddenobject/ISpySprite.h"
 #include "core/script/LuaRuntime.h"
-#include "core/xml/XmlShape.h"
 #include "platform/EventPump.h"
 #include "widgets/Popup.h"
+#include "widgets/PopupGroupWidget.h"
 #include "widgets/ProgressBarEx.h"
 #include "platform/WindowMessages.h"
 #include "render/RenderDeviceImpl.h"
@@ -36,6 +37,7 @@
 #include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 #include "support/UnreadableFile.h"
+#include "support/XmlText.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -132,15 +134,29 @@ double SecondsSince(Clock::time_point start)
 // Runs the game with these arguments until the layer is settled on screen,
 // then stops it. Returns RunGame's exit code; outcome holds what the
 // application left behind.
-int RunGameUntilSettled(const std::vector<std::string>& arguments, const char* layer, Outcome& outcome)
+int RunGameUntil(const std::vector<std::string>& arguments, const std::function<bool()>& ready, Outcome& outcome)
 {
     auto make = [&](int show, bool fullScreen, const std::string& key) {
         auto made = std::make_unique<DrivenApplication>(show, fullScreen, key, outcome);
         DrivenApplication* app = made.get();
-        app->steps.push_back({[layer] { return Settled(layer); }, [app] { app->Stop(); }});
+        app->steps.push_back({ready, [app] { app->Stop(); }});
         return std::unique_ptr<GameApplication>(std::move(made));
     };
     return RunGame(arguments, make);
+}
+
+int RunGameUntilSettled(const std::vector<std::string>& arguments, const char* layer, Outcome& outcome)
+{
+    return RunGameUntil(arguments, [layer] { return Settled(layer); }, outcome);
+}
+
+// The main menu is up with the popup that tells the player, once, that the
+// saved game could not be read.
+bool SavedGameNoticeOverTheMenu()
+{
+    PopupGroupWidget* popups = ShownPopupGroup();
+    return Core::screen.IsLayerOnScreen("MainMenu") && PopupFullyShown("PopupGroupLayer", "PopupGroupWidget") &&
+           popups->GetPopupName() == "UnreadableSavePopup";
 }
 
 TEST(GameStart, SplashesLoadScreenMainMenuAndAClickToTheWidgetSample)
@@ -486,23 +502,17 @@ TEST(GameStart, AMalformedSettingsFileEndsWithTheErrorMessage)
 
 // A per-user game state the parser cannot take is refused by its shape, kept
 // aside as "GameInfo.xml.damaged", and the game starts fresh from the install
-// copy: one nested far too deep (before the shape check it overflowed the
-// stack at every start) and one within the size and per-element limits whose
-// thousands of elements of a thousand attributes each took TinyXML minutes
-// (refused by the whole file's budget, it starts as quickly as the other).
+// copy, telling the player over the main menu: one nested far too deep
+// (before the shape check it overflowed the stack at every start) and one
+// within the size and per-element limits whose thousands of elements of a
+// thousand attributes each took TinyXML minutes (refused by the whole file's
+// budget, it starts as quickly as the other).
 TEST(GameStart, GameStatesTooDeepOrTooWideToReadAreMovedAsideAndTheGameStartsFresh)
 {
     std::string deep = "<root><GameInfo>";
     for (int i = 0; i < 40000; ++i)
         deep += "<a>";
-    std::string element = "<e";
-    for (int i = 0; i < Core::kMaxXmlAttributes; ++i)
-        element += " a" + std::to_string(i) + "=\"0\"";
-    element += "/>";
-    std::string wide = "<root><GameInfo>";
-    while (wide.size() + element.size() + 32 < Core::kMaxXmlBytes)
-        wide += element;
-    wide += "</GameInfo></root>";
+    const std::string wide = TestSupport::WidestGameState();
     struct Case {
         const std::string& stored;
         const char* logged;
@@ -523,7 +533,7 @@ TEST(GameStart, GameStatesTooDeepOrTooWideToReadAreMovedAsideAndTheGameStartsFre
             TestSupport::ScopedEnvironment environment;
             environment.Set("XDG_DATA_HOME", copy.File("home"));
             Outcome outcome;
-            EXPECT_EQ(RunGameUntilSettled({"quillar3"}, "MainMenu", outcome), 0);
+            EXPECT_EQ(RunGameUntil({"quillar3"}, SavedGameNoticeOverTheMenu, outcome), 0);
             EXPECT_TRUE(TestSupport::ReadWholeFile(dataFolder + "GameInfo.xml.damaged") == c.stored) << c.logged;
             EXPECT_THAT(TestSupport::ReadWholeFile(dataFolder + "GameInfo.xml"), HasSubstr("<Players>"));
             const std::string log = TestSupport::ReadWholeFile(dataFolder + "log.htm");
@@ -539,7 +549,8 @@ TEST(GameStart, GameStatesTooDeepOrTooWideToReadAreMovedAsideAndTheGameStartsFre
 
 // A per-user game state that exists but cannot be read is logged and left
 // byte for byte as it is: not backed up empty, not replaced by the install
-// copy, and no state of the run is written over it.
+// copy, and no state of the run is written over it; the player is told so
+// over the main menu.
 TEST(GameStart, AnUnreadableGameStateIsLeftAsItIs)
 {
     TestSupport::TempDir copy;
@@ -553,7 +564,7 @@ TEST(GameStart, AnUnreadableGameStateIsLeftAsItIs)
         environment.Set("XDG_DATA_HOME", copy.File("home"));
         TestSupport::UnreadableFile unreadable(dataFolder + "GameInfo.xml");
         Outcome outcome;
-        EXPECT_EQ(RunGameUntilSettled({"quillar3"}, "MainMenu", outcome), 0);
+        EXPECT_EQ(RunGameUntil({"quillar3"}, SavedGameNoticeOverTheMenu, outcome), 0);
         EXPECT_EQ(unreadable.Contents(), stored);
         EXPECT_FALSE(std::filesystem::exists(dataFolder + "GameInfo.xml.damaged"));
         const std::string log = TestSupport::ReadWholeFile(dataFolder + "log.htm");

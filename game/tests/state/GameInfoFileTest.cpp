@@ -5,9 +5,13 @@
 #include "state/Achievement.h"
 #include "support/Deadline.h"
 #include "support/FreshProcess.h"
+#include "support/UnreadableFile.h"
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -245,6 +249,47 @@ TEST_F(GameInfoFile, AMissingOrDamagedFileStartsFromTheInstallCopyAndIsKept)
     gameInfo.Load();
     EXPECT_EQ(ReadWholeFile(UserFile("GameInfo.xml.damaged")), "<root><GameInfo");
     EXPECT_EQ(gameInfo.getName(), "Player");
+}
+
+// The player is told once that the saved game could not be read: one kept
+// aside as damaged (by the load or by the install check before it) or one
+// left alone as unreadable; a readable one, or none, is nothing to tell.
+TEST_F(GameInfoFile, ASavedGameThatCannotBeReadIsToldOnce)
+{
+    const std::string install = ReadWholeFile("GameInfo.xml");
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        bool told;
+    } cases[] = {
+        {"none", [] {}, false},
+        {"readable", [&] { UserGameInfo(PlayerElement("Ann", "UN-1")); }, false},
+        {"damaged", [&] { WriteWholeFile(UserFile("GameInfo.xml"), "<root><GameInfo"); }, true},
+        {"damaged at the install check",
+         [&] {
+             WriteWholeFile(UserFile("GameInfo.xml"), install.substr(0, install.size() / 2));
+             ASSERT_TRUE(InstallUserGameInfo("GameInfo.xml", UserDataFolder, GameInfo::MODE_MATCH3));
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetGameState();
+        UserDataFolder = user.Path() + "/";
+        std::filesystem::remove(UserFile("GameInfo.xml"));
+        c.prepare();
+        gameInfo.Load();
+        EXPECT_EQ(gameInfo.TakeSavedGameNotice(), c.told);
+        EXPECT_FALSE(gameInfo.TakeSavedGameNotice()) << "told once";
+    }
+
+    ResetGameState();
+    UserDataFolder = user.Path() + "/";
+    UserGameInfo(PlayerElement("Ann", "UN-1"));
+    TestSupport::UnreadableFile unreadable(UserFile("GameInfo.xml"));
+    gameInfo.Load();
+    EXPECT_TRUE(gameInfo.TakeSavedGameNotice());
+    EXPECT_FALSE(gameInfo.TakeSavedGameNotice());
 }
 
 // Files too deep or too wide for the parser (before the shape check the

@@ -17,6 +17,7 @@ int FuzzFrameAnimation(const uint8_t* data, std::size_t size);
 int FuzzGameState(const uint8_t* data, std::size_t size);
 int FuzzGameTables(const uint8_t* data, std::size_t size);
 int FuzzISpyLevelHistory(const uint8_t* data, std::size_t size);
+int FuzzISpyScene(const uint8_t* data, std::size_t size);
 int FuzzJpeg(const uint8_t* data, std::size_t size);
 int FuzzKeyMap(const uint8_t* data, std::size_t size);
 int FuzzLayout(const uint8_t* data, std::size_t size);
@@ -57,6 +58,7 @@ constexpr FuzzTarget kFuzzTargets[] = {
     {"GameState", FuzzGameState},
     {"GameTables", FuzzGameTables},
     {"ISpyLevelHistory", FuzzISpyLevelHistory},
+    {"ISpyScene", FuzzISpyScene},
     {"Jpeg", FuzzJpeg},
     {"KeyMap", FuzzKeyMap},
     {"Layout", FuzzLayout},

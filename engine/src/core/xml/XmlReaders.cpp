@@ -230,18 +230,16 @@ bool SaveXmlDocument(const Xml::TiXmlDocument& document, const std::string& file
     return Platform::WriteFileAtomically(ResolveDiskPath(fileName), printer.Str());
 }
 
-bool LoadXmlDocument(Xml::TiXmlDocument& document, const std::string& fileName, TiXmlEncoding encoding)
+XmlFileRead ReadXmlDocument(Xml::TiXmlDocument& document, const std::string& fileName, TiXmlEncoding encoding)
 {
     document.Clear();
     document.ClearError();
     document.SetValue(fileName);
     InputStream file;
-    if (!file.Open(fileName)) {
-        ShowErrorBox("File not found", fileName);
-        return false;
-    }
+    if (!file.Open(fileName))
+        return XmlFileRead::Missing;
     if (file.GetSize() == 0)
-        return false;
+        return XmlFileRead::Empty;
     std::string text;
     if (file.GetData()) {
         text.assign(file.GetData(), std::size_t(file.GetSize()));
@@ -249,15 +247,28 @@ bool LoadXmlDocument(Xml::TiXmlDocument& document, const std::string& fileName, 
         text = ReadTextLines(file.GetFile());
         if (text.empty()) {
             document.SetError(TiXmlBase::TIXML_ERROR_OPENING_FILE, nullptr, nullptr, encoding);
-            return false;
+            return XmlFileRead::Empty;
         }
     }
-    // A document too deep or too wide for the parser counts as unparsable.
-    if (!ParseXmlDocument(document, text.c_str(), fileName, encoding)) {
-        ShowErrorBox("XML", fileName + ": Error while parsing XML-file");
+    return ParseXmlDocument(document, text.c_str(), fileName, encoding) ? XmlFileRead::Parsed
+                                                                        : XmlFileRead::Unparsable;
+}
+
+bool LoadXmlDocument(Xml::TiXmlDocument& document, const std::string& fileName, TiXmlEncoding encoding)
+{
+    switch (ReadXmlDocument(document, fileName, encoding)) {
+    case XmlFileRead::Parsed:
+        return true;
+    case XmlFileRead::Missing:
+        ReportDataFileFault("File not found", fileName);
         return false;
+    case XmlFileRead::Unparsable:
+        ReportDataFileFault("XML", fileName + ": Error while parsing XML-file");
+        return false;
+    case XmlFileRead::Empty:
+        break;
     }
-    return true;
+    return false;
 }
 
 bool ReadBoolFromElement(const Xml::TiXmlElement* element, const char* name, bool& out)

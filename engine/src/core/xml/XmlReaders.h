@@ -57,11 +57,20 @@ bool TiOpenDocument(TiXmlDocument& document, const std::string& fileName);
 
 namespace Core {
 
+// What reading an XML document came to.
+enum class XmlFileRead { Parsed, Missing, Empty, Unparsable };
+
 // Loads and parses an XML document through the engine's lookup: the packs'
-// entry, else the disk file (language folder first). A missing file shows the
-// box "File not found", a parse error the box "XML"; both give false. An
-// empty file gives false silently; a file whose lines hold no text sets
-// TinyXML's error "Failed to open file".
+// entry, else the disk file (language folder first), and reports nothing. A
+// file whose lines hold no text sets TinyXML's error "Failed to open file"
+// and counts as empty; a document too deep or too wide for the parser counts
+// as unparsable.
+XmlFileRead ReadXmlDocument(Xml::TiXmlDocument& document, const std::string& fileName,
+                            TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);
+
+// ReadXmlDocument, true when the document parsed. A missing file is reported
+// (ReportDataFileFault) as "File not found", a parse error as "XML"; an empty
+// file gives false silently.
 bool LoadXmlDocument(Xml::TiXmlDocument& document, const std::string& fileName,
                      TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);
 

@@ -253,6 +253,50 @@ TEST_F(XmlDocumentTest, ParseErrorShowsTheXmlBox)
         << Log();
 }
 
+// Once the running game has its hook, a missing or broken file opens no box
+// (a box says its caption and text on stderr too): the log and the hook get
+// the file's name; without the hook the box is back.
+TEST_F(XmlDocumentTest, WithTheDataFaultHookNoBoxOpensAndTheHookHearsEachFile)
+{
+    WriteWholeFile(dir.File("broken.xml"), "<Layer><Widget></Layer>");
+    std::vector<std::string> told;
+    Core::SetDataFileFaultHook([&told](const std::string& text) { told.push_back(text); });
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(Core::LoadXmlDocument(document, dir.File("broken.xml")));
+    EXPECT_FALSE(Core::LoadXmlDocument(document, dir.File("missing.xml")));
+    const std::string boxes = ::testing::internal::GetCapturedStderr();
+    Core::SetDataFileFaultHook(nullptr);
+
+    EXPECT_EQ(boxes, "");
+    EXPECT_EQ(told, (std::vector<std::string>{dir.File("broken.xml") + ": Error while parsing XML-file",
+                                              dir.File("missing.xml")}));
+    EXPECT_NE(Log().find("ERROR : </B></Font><Font Size = 1 Color = Black Face = Verdana>XML: " +
+                         dir.File("broken.xml") + ": Error while parsing XML-file"),
+              std::string::npos)
+        << Log();
+    EXPECT_NE(Log().find("File not found: " + dir.File("missing.xml")), std::string::npos) << Log();
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(Core::LoadXmlDocument(document, dir.File("broken.xml")));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "XML: " + dir.File("broken.xml") + ": Error while parsing XML-file\n");
+}
+
+TEST_F(XmlDocumentTest, ReadingReportsNothingAndTellsWhatTheFileCameTo)
+{
+    WriteWholeFile(dir.File("broken.xml"), "<Layer><Widget></Layer>");
+    WriteWholeFile(dir.File("empty.xml"), "");
+    WriteWholeFile(dir.File("layer.xml"), "<Layer/>");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Core::ReadXmlDocument(document, dir.File("broken.xml")), Core::XmlFileRead::Unparsable);
+    EXPECT_EQ(Core::ReadXmlDocument(document, dir.File("missing.xml")), Core::XmlFileRead::Missing);
+    EXPECT_EQ(Core::ReadXmlDocument(document, dir.File("empty.xml")), Core::XmlFileRead::Empty);
+    EXPECT_EQ(Core::ReadXmlDocument(document, dir.File("layer.xml")), Core::XmlFileRead::Parsed);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Log().find("ERROR"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("XML :"), std::string::npos) << Log();
+}
+
 TEST_F(XmlDocumentTest, EmptyFilesFailQuietlyAndTextlessFilesReportFailedToOpen)
 {
     WriteWholeFile(dir.File("empty.xml"), "");

@@ -3,9 +3,11 @@
 #include "core/xml/XmlShape.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/XmlText.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -130,6 +132,22 @@ TEST(XmlShape, DocumentsTheParsersCannotTakeAreRefusedWithTheXmlBox)
     EXPECT_NE(log.Text().find("XML file " + dir.File("deep.xml") + " holds elements nested deeper than 1000 levels"),
               std::string::npos);
     EXPECT_NE(log.Text().find("XML file " + dir.File("wide.xml") + " holds an element with more than 1000 attributes"),
+              std::string::npos);
+}
+
+// The widest saved game within the per-element limits is refused within
+// 5 s: the whole file's budget stops the check early.
+TEST(XmlShape, TheWidest32MbFileIsRefusedWithinFiveSeconds)
+{
+    const std::string wide = TestSupport::WidestGameState();
+    LogCapture log;
+    Xml::TiXmlDocument document;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Core::ParseXmlDocument(document, wide.c_str(), "GameInfo.xml"));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 5.0);
+    RecordProperty("refusalMilliseconds", int(seconds * 1000.0));
+    EXPECT_NE(log.Text().find("GameInfo.xml holds more attributes in its elements than a whole file may hold"),
               std::string::npos);
 }
 
