@@ -78,7 +78,7 @@ set(QUILLAR_WHOLE_RUN_SECONDS
   game_widgets_tests=55
   engine_mm_tests=37
   engine_core_tests=30
-  saver_tests=30
+  saver_tests=65
   fuzz_replay_tests=28
   game_popups_tests=25
   engine_app_tests=20

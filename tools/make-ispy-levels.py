@@ -2,17 +2,22 @@
 """Makes the sample hidden-object scenes in data/ISpy/: the pictures (SVG
 sources drawn with rsvg-convert), one level file per scene, "ISpyLevels.xml"
 with the level variants, "ISpyLevelPurchaseLists.xml", and the test fixture game/tests/fixtures/ISpyLevelPoints.txt with one
-clickable point per item (scene id, item id, x, y in scene pixels, y up).
+clickable point per item (scene id, item id, x, y in scene pixels, y up):
+the opaque pixel of its picture farthest from the picture's see-through
+part (a ring is clicked on its stone, not in its hole).
 The difficulty files are written afterwards by the game's own calculation
 (tools/make-ispy-levels.sh runs the ispy_complexity command). Everything is
 drawn from fixed numbers: running it again gives the same files."""
 
+import functools
 import os
 import random
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.join(HERE, "..", "data")
@@ -125,6 +130,76 @@ def draw(name, width, height, body):
     subprocess.run(["rsvg-convert", "-o", os.path.join(PICTURES, name + ".png"), source], check=True)
 
 
+def alpha_rows(path):
+    """The alpha of an 8-bit RGBA PNG as rows of ints, top row first."""
+    with open(path, "rb") as source:
+        data = source.read()
+    position, packed = 8, b""
+    while position < len(data):
+        length, kind = struct.unpack(">I4s", data[position:position + 8])
+        body = data[position + 8:position + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            if (depth, colour, interlace) != (8, 6, 0):
+                raise ValueError(path + ": not an 8-bit RGBA picture")
+        elif kind == b"IDAT":
+            packed += body
+        position += 12 + length
+    raw, stride, rows, previous = zlib.decompress(packed), width * 4, [], bytearray(width * 4)
+    for y in range(height):
+        start = y * (stride + 1)
+        method, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for i in range(stride):
+            left = line[i - 4] if i >= 4 else 0
+            up, corner = previous[i], previous[i - 4] if i >= 4 else 0
+            if method == 1:
+                line[i] = (line[i] + left) & 255
+            elif method == 2:
+                line[i] = (line[i] + up) & 255
+            elif method == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif method == 4:
+                guess = left + up - corner
+                near = min((abs(guess - left), 0, left), (abs(guess - up), 1, up), (abs(guess - corner), 2, corner))
+                line[i] = (line[i] + near[2]) & 255
+        rows.append([line[x * 4 + 3] for x in range(width)])
+        previous = line
+    return rows
+
+
+@functools.lru_cache(maxsize=None)
+def inner_point(picture):
+    """The fully opaque pixel of the picture farthest (in steps) from its
+    see-through part, the one nearest the middle among equals, as an offset
+    from the picture's bottom-left corner (y up)."""
+    rows = alpha_rows(os.path.join(PICTURES, picture + ".png"))
+    height, width = len(rows), len(rows[0])
+    steps = ((1, 0), (-1, 0), (0, 1), (0, -1))
+
+    def opaque(x, y):
+        return 0 <= x < width and 0 <= y < height and rows[y][x] == 255
+
+    front = [(x, y) for y in range(height) for x in range(width)
+             if opaque(x, y) and not all(opaque(x + dx, y + dy) for dx, dy in steps)]
+    level = {p: 1 for p in front}
+    while front:
+        following = []
+        for x, y in front:
+            for q in ((x + dx, y + dy) for dx, dy in steps):
+                if opaque(*q) and q not in level:
+                    level[q] = level[(x, y)] + 1
+                    following.append(q)
+        front = following
+    x, y = max(level, key=lambda p: (level[p], -abs(p[0] - width // 2) - abs(p[1] - height // 2)))
+    return x, height - 1 - y
+
+
+def on_picture(x, y, picture):
+    """The point of the picture at corner (x, y) that the fixture lists."""
+    dx, dy = inner_point(picture)
+    return x + dx, y + dy
+
+
 def draw_shared_pictures():
     for oid, _, body in OBJECTS + GOLD + [SHELL]:
         draw(oid, SIZE, SIZE, body)
@@ -203,7 +278,7 @@ def level_file(scene, rng):
                              ("align", "center")], children))
         items.append(sprite([("id", oid + "_shadow"), ("texture", "ispy_shadow"), ("x", x), ("y", y - 14)],
                             '<attributes type="Shadow" itemId="%s"/>' % oid))
-        points.append((oid, x + SIZE // 2, y + SIZE // 2))
+        points.append((oid,) + on_picture(x, y, oid))
         if index == 0:
             items.append(sprite([("id", oid + "_glint"), ("texture", "ispy_glint"), ("x", x), ("y", y)],
                                 '<attributes type="Overlay" itemId="%s"/>' % oid))
@@ -215,7 +290,7 @@ def level_file(scene, rng):
         x, y = cells[len(OBJECTS) + n]
         items.append(sprite([("id", sid), ("name", label), ("group", group), ("texture", "ispy_" + picture),
                              ("x", x), ("y", y), ("align", "center")], names(scene, label)))
-        points.append((sid, x + SIZE // 2, y + SIZE // 2))
+        points.append((sid,) + on_picture(x, y, picture))
     return out, items, points
 
 
@@ -242,7 +317,7 @@ def gold_level_file(scene, rng):
                              ("align", "center")], '<text0 value="%s"/>' % label))
         items.append(sprite([("id", oid + "_shadow"), ("texture", "ispy_shadow"), ("x", x), ("y", y - 14)],
                             '<attributes type="Shadow" itemId="%s"/>' % oid))
-        points.append((oid, x + SIZE // 2, y + SIZE // 2))
+        points.append((oid,) + on_picture(x, y, gid))
     return out, items, points
 
 

@@ -15,6 +15,9 @@
 #include "state/GameInfo.h"
 #include "widgets/UsualButton.h"
 
+#include <memory>
+#include <string>
+
 
 namespace {
 
@@ -59,25 +62,46 @@ const XmlNode* FishAtlasFirstStoreKind(const XmlFile* store)
     return nullptr;
 }
 
+// The popups file and its "FishAtlasPopup" element (null, logged, when the
+// file has none).
+struct FishAtlasLayoutFile {
+    std::string name = gameInfo.getGlobalString("PopupsFilename", "");
+    std::shared_ptr<XmlFile> file = XmlFile::Open(name);
+    const XmlNode* element = nullptr;
+
+    FishAtlasLayoutFile()
+    {
+        const XmlNode* root = file ? file->GetRoot() : nullptr;
+        element = root ? root->first_node(FishAtlasPopupWidget::kPopupName) : nullptr;
+        if (root && !element)
+            Core::LogError("FishAtlasPopup: " + name + " has no \"FishAtlasPopup\"; the atlas stays empty");
+    }
+};
+
 }  // namespace
 
 void FishAtlasPopupWidget::ReadLayout()
 {
     popupName = kPopupName;
-    const std::string file = gameInfo.getGlobalString("PopupsFilename", "");
-    std::shared_ptr<XmlFile> popups = XmlFile::Open(file);
-    const XmlNode* root = popups ? popups->GetRoot() : nullptr;
-    const XmlNode* element = root ? root->first_node(kPopupName) : nullptr;
-    if (!element) {
-        if (root)
-            Core::LogError("FishAtlasPopup: " + file + " has no \"FishAtlasPopup\"; the atlas stays empty");
+    const FishAtlasLayoutFile layout;
+    if (!layout.element)
         return;
-    }
-    if (const XmlNode* contentElement = FishAtlasLayoutChild(element, "content", file))
-        ReadContent(contentElement, file);
-    ReadRows(element, file);
-    ReadFunFacts(element);
-    ReadImages(element);
+    if (const XmlNode* contentElement = FishAtlasLayoutChild(layout.element, "content", layout.name))
+        ReadContent(contentElement, layout.name);
+    ReadRows(layout.element, layout.name);
+    ReadFunFacts(layout.element);
+    ReadImages(layout.element);
+}
+
+void FishAtlasPopupWidget::ReadMissingRows()
+{
+    if (!rowButtons.empty() || gameInfo.GetFishDescriptionsCount() == 0)
+        return;
+    const FishAtlasLayoutFile layout;
+    if (!layout.element)
+        return;
+    ReadRows(layout.element, layout.name);
+    ReadFunFacts(layout.element);
 }
 
 void FishAtlasPopupWidget::ReadContent(const XmlNode* contentElement, const std::string& file)

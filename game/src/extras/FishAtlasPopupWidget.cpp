@@ -128,6 +128,7 @@ void FishAtlasPopupWidget::StartSlide(bool backward)
 void FishAtlasPopupWidget::OpenPopup(const Message& message)
 {
     PopupGroupWidget::OpenPopup(message);
+    ReadMissingRows();
     const Popup* top = TopPopup();
     const FPoint at = top ? top->GetPosition() : FPoint();
     for (const auto& button : rowButtons)

@@ -63,6 +63,9 @@ private:
     void ReadContent(const rapidxml::xml_node<char>* contentElement, const std::string& file);
     void ReadTexts(const rapidxml::xml_node<char>* contentElement);
     void ReadRows(const rapidxml::xml_node<char>* popupElement, const std::string& file);
+    // The row buttons of an atlas built before the game's fish kinds were
+    // loaded: read when it opens once they are.
+    void ReadMissingRows();
     void ReadFunFacts(const rapidxml::xml_node<char>* popupElement);
     void ReadImages(const rapidxml::xml_node<char>* popupElement);
 

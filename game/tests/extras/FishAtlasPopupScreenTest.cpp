@@ -202,15 +202,16 @@ TEST(FishAtlasPopupScreen, TheMenuOpensTheListAClickAKindsPageThatTurnsSlidesAnd
 
 // In the running game the atlas opens from the tank screen's menu; the
 // pointer resting on a kind shows its name in the shared tooltip above the
-// button, though the tank screen lies below the popup.
-TEST(FishAtlasPopupScreen, FromTheTankScreensMenuAKindsNameShowsOnHover)
+// button, though the tank screen lies below the popup, and a click on the
+// kind opens its page within three seconds. The player is made after the
+// screens have loaded, so the atlas was built before the game's fish kinds.
+TEST(FishAtlasPopupScreen, FromTheTankScreensMenuAKindsNameShowsOnHoverAndAClickOpensItsPage)
 {
     RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
-        LoadPlayersGameState(copy);
         DrivenGameApplication app(3000);
         app.fixedStep = 1.0f / 30.0f;
-        int mark = 0, frameOfHover = 0;
-        OpenAquarium(app, copy, false);
+        int mark = 0, frameOfHover = 0, frameOfClick = 0, framesToPage = -1;
+        OpenAquarium(app, copy, true);
         app.steps.push_back({SettledIn(app, mark, "Tank"), [] { Click(kMenuHudButton); }});
         app.steps.push_back({SettledIn(app, mark, "MainMenu"), [] { Click(kMenuButton); }});
         app.steps.push_back({[&] {
@@ -225,16 +226,38 @@ TEST(FishAtlasPopupScreen, FromTheTankScreensMenuAKindsNameShowsOnHover)
                                  frameOfHover = app.frame;
                              }});
         app.steps.push_back({[&] { return app.frame >= frameOfHover + 20; }, [&] { app.capture = true; }});
+        app.steps.push_back({[&] { return !app.capture; }, [&] {
+                                 Click(kFirstRowButton);
+                                 frameOfClick = app.frame;
+                             }});
+        app.steps.push_back({[&] {
+                                 const FishAtlasPopupWidget::Content& content = AtlasOnScreen()->content;
+                                 return (content.pageShown && content.pageValue >= 1.0f) ||
+                                        app.frame >= frameOfClick + 90;
+                             },
+                             [&] {
+                                 if (AtlasOnScreen()->content.pageShown)
+                                     framesToPage = app.frame - frameOfClick;
+                                 app.capture = true;
+                             }});
         app.steps.push_back({[&] { return !app.capture; }, [&] { app.Stop(); }});
         app.Start(false);
         app.MainLoop();
         app.Shutdown();
 
-        ASSERT_EQ(app.captured.size(), 2u);
+        ASSERT_EQ(app.captured.size(), 3u);
         KeepPicture(app.captured[0], "fish-atlas-from-tank.png");
         KeepPicture(app.captured[1], "fish-atlas-name-on-hover.png");
+        KeepPicture(app.captured[2], "fish-atlas-page-from-tank.png");
         // The tooltip's board and text above the first button.
         EXPECT_GT(Changed(app.captured[0], app.captured[1], kFirstRowButton + IPoint(-100, 70), IPoint(200, 70)), 400);
+        // The page is open within three seconds and shows the kind's photo
+        // (water blue, not the page's sand) over the list.
+        EXPECT_GE(framesToPage, 0);
+        EXPECT_LT(framesToPage, 90);
+        const std::uint32_t photo = PixelOf(app.captured[2], kPhotoCentre + IPoint(-80, 40));
+        EXPECT_GT(photo & 0xFF, (photo >> 16) & 0xFF) << std::hex << photo;
+        EXPECT_EQ(LoggedLines(copy, {"LUA", "ERROR"}), "");
     });
 }
 

@@ -254,9 +254,14 @@ void PlayTheLevel(WinLevelApplication* driven, const std::map<std::string, IPoin
                                          (!next || driven->tries[item->id] < driven->tries[next->id]))
                                          next = item;
                                  }
-                                 // The last find ends the level: it waits for the shells to land.
+                                 // The last find ends the level: it waits for the shells, which
+                                 // are found first and land.
                                  if (left == 1 && shellsFlying)
                                      return false;
+                                 for (const auto& item : field.listItems)
+                                     if (left == 1 && item->IsShell() && item->state == ISpyItem::ToFind &&
+                                         points.count(item->id))
+                                         next = item;
                                  // An item its known point has missed three times (a fish or
                                  // a neighbour over it) is clicked where its own picture is.
                                  if (next) {

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <png.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -85,6 +86,30 @@ TEST_F(ComplexityTest, IncompleteObjectsAreLoggedAndLeftOut)
     EXPECT_THAT(file, ::testing::Not(HasSubstr("unknown")));
     EXPECT_THAT(log.Text(), HasSubstr("\"noX\""));
     EXPECT_THAT(log.Text(), HasSubstr("\"unknown\""));
+}
+
+// The difficulty files of the sample scenes are the ones the calculation
+// writes from the scenes as they stand (a moved item changes them).
+TEST_F(ComplexityTest, TheSampleScenesDifficultyFilesAreUpToDate)
+{
+    namespace fs = std::filesystem;
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    const fs::path levels = fs::path(source ? source : ".") / "data/ISpy/Levels";
+    fs::copy(levels / "textures", folder.File("ISpy/Levels/textures"));
+    int scenes = 0;
+    for (const fs::directory_entry& level : fs::directory_iterator(levels)) {
+        if (level.path().extension() != ".xml")
+            continue;
+        const std::string name = level.path().filename().string();
+        fs::copy_file(level.path(), folder.File("ISpy/Levels/" + name));
+        CalcObjectComplexes("ISpy/Levels/" + name);
+        const std::string written = ComplexityFilePath("ISpy/Levels/" + name);
+        EXPECT_EQ(TestSupport::ReadWholeFile(folder.File(written)),
+                  TestSupport::ReadWholeFile((levels.parent_path().parent_path() / written).string()))
+            << name;
+        ++scenes;
+    }
+    EXPECT_EQ(scenes, 7);
 }
 
 TEST(ComplexityPathTest, FourCharactersAreCutAndTheFolderPrefixed)
