@@ -122,18 +122,9 @@ end
 function Finish_BEHAVIOUR_TRICK(v) end
 
 -- Now and then a fish turns to the viewer and says something: one of its
--- lines, or a picture or a sparkle in the balloon. The HUD's buttons along
--- the sides (the bonus levels) and the top are drawn over the tank, its fish
--- and their balloons, so the fish first swims to the middle of the water,
--- low enough that its balloon stays under the top buttons and clear of the
--- side ones.
+-- lines, or a picture or a sparkle in the balloon.
 local SAYINGS = {"FishTalkHello", "FishTalkHungry", "FishTalkTank"}
-local TALK_SPEED = 200
-local function TalkingPlace()
-    return Vector(512 + RandomFloat(-60, 60), RandomFloat(150, 330), fish:GetPath():Pos().z)
-end
 function Init_BEHAVIOUR_TALK(v)
-    fish:AddActionToQueue_AddMovePoint(TalkingPlace(), Vector(1, 0, 0), TALK_SPEED)
     fish:AddActionToQueue_TurningToPlayer(1)
     local choice = RandomInt(1, #SAYINGS + 2)
     if choice <= #SAYINGS then

@@ -5,7 +5,6 @@
 // to talk for a step and out of view again.
 #include "FishBehaviourFixture.h"
 
-#include "aquarium/ThreeD.h"
 #include "aquarium/Velocity.h"
 #include "core/math/Random.h"
 #include "core/script/LuaRuntime.h"
@@ -104,32 +103,6 @@ TEST_F(SampleBehavioursTest, AFishTalksAndThinksInBalloons)
             EXPECT_TRUE(fish->GetFishPanelsManager()->Empty());
         }
         EXPECT_EQ(balloons, std::set<std::string>{balloon}) << behaviour;
-    }
-    EXPECT_THAT(log.Text(), Not(HasSubstr("LUA: Error in call")));
-}
-
-// The HUD's side buttons (the bonus levels at x < 230 and x > 800, around
-// y 400) and its top buttons are drawn over the fish's balloons: a fish by
-// either side swims to the middle of the water, low, before its balloon shows.
-TEST_F(SampleBehavioursTest, AFishBesideTheSideButtonsTalksInTheMiddleOfTheWater)
-{
-    LogCapture log;
-    Core::LuaDoString("function SetNewBehaviour(v) fish:SetBehaviour('BEHAVIOUR_IDLE_SWIMMING', VariableSet()) end");
-    for (const float x : {950.0f, 80.0f}) {
-        FishCreateInfo info = Info();
-        info.position = math::Vector3(x, 420.0f, -100.0f);
-        auto fish = Fish::Create(info);
-        fish->SetBehaviour("BEHAVIOUR_TALK", VariableSet());
-        FPoint talking(-1.0f, -1.0f);
-        for (int step = 0; step < 300 && talking.x < 0.0f; ++step) {
-            fish->Update(0.1f);
-            const auto& queue = fish->GetFishPanelsManager()->GetMouthQueue();
-            if (!queue.empty() && queue.front()->GetState() != FishPanel::kHidden)
-                talking = TankView().Get2DScreenPosFrom3DSpacePos(fish->GetPosition());
-        }
-        ASSERT_GE(talking.x, 0.0f) << "from " << x << ": the fish said something";
-        EXPECT_NEAR(talking.x, 512.0f, 100.0f) << "from " << x;
-        EXPECT_LT(talking.y, 420.0f) << "from " << x;
     }
     EXPECT_THAT(log.Text(), Not(HasSubstr("LUA: Error in call")));
 }
