@@ -168,7 +168,6 @@ hud_button Food "∴" 36 "$hud_looks"
 hud_button Net "Ψ" 34 "$hud_looks"
 hud_button Hand "☚" 36 "$hud_looks"
 hud_button Sponge "▤" 34 "$hud_looks"  # the sponge
-hud_button Shell "◒" 30 "Up:#e7b57c"
 # The free-coin offer's button: its pictures are always "FreeCoinButtonBase" + look.
 for look in Up:#e0a526 Over:#f5c74d Down:#b07c10; do
   sed -e "s|@FILL@|${look#*:}|" -e "s|@INK@|#5a3a00|" -e "s|@SIZE@|34|" -e "s|@CAPTION@|\$|" \
@@ -176,6 +175,9 @@ for look in Up:#e0a526 Over:#f5c74d Down:#b07c10; do
 done
 rsvg-convert -o "$out/FoodPanelJar.png" "$hud/FoodPanelJar.svg"
 rsvg-convert -o "$out/MoneyPanelBackground.png" "$hud/MoneyPanelBackground.svg"
+# The hidden-object mode's counters: the plate under the coins and shells, and the shell.
+rsvg-convert -o "$out/JewelryPanelBackground.png" "$hud/JewelryPanelBackground.svg"
+rsvg-convert -o "$out/TankHudShell.png" "$hud/TankHudShell.svg"
 rsvg-convert -o "$out/SpongePanelSmallTankCoin.png" "$hud/SmallTankCoin.svg"
 # The experience bar's frame and fill, its rank star and the small star of
 # the rising experience amounts.

@@ -304,6 +304,11 @@ std::string JewelryPanel::GetShellText() const
     return std::to_string(gameInfo.getLocalInt("Shells", 0));
 }
 
+FPoint JewelryPanel::GetShellTextPos() const
+{
+    return shellText ? shellText->position : shellPos;
+}
+
 void JewelryPanel::UpdateContent(float dt)
 {
     MoneyPanel::UpdateContent(dt);

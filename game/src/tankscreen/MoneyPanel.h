@@ -99,6 +99,9 @@ public:
     // The player's "Shells" += amount, without limits.
     void AddShells(int amount);
     std::string GetShellText() const;
+    // Where the shell picture's corner and the shells' number stand.
+    FPoint GetShellPos() const { return shellPos; }
+    FPoint GetShellTextPos() const;
 
 private:
     Render::Texture* shellTexture = nullptr;

@@ -10,6 +10,7 @@
 #include "widgets/Panel.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -67,11 +68,9 @@ bool TankWidget::MouseDown(const IPoint& p)
             (cursorMode == "CursorPanel" || cursorMode == "LandingNetPanel" || cursorMode == "MoveDecorationPanel"))
             handled = tank->MouseDown(p) || handled;
     } else if (IsStateActive("Design")) {
-        // Outside the design panel the press is the tank's.
-        const auto design = std::find_if(panels.begin(), panels.end(), [](const PanelEntry& entry) {
-            return entry.panel->stateNames.count("Design") != 0;
-        });
-        if (!tutorialRuns && (design == panels.end() || !design->panel->HitTest(p)))
+        // Outside the design inventory the press is the tank's.
+        const std::shared_ptr<Panel> design = GetPanelHandle("designPanel");
+        if (!tutorialRuns && (!design || !design->HitTest(p)))
             tank->MouseDown(p);
     }
     const bool tankActive = IsStateActive("Tank");

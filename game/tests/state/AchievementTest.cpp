@@ -1,9 +1,16 @@
 #include "GameStateFixture.h"
 
 #include "core/messages/Message.h"
+#include "render/text/TText.h"
+#include "resources/ResourceManager.h"
 #include "state/Achievement.h"
 #include "support/TempDir.h"
 #include "support/ScopedEnvironment.h"
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -183,6 +190,48 @@ TEST_F(AchievementPopupTiming, AClickWhileShownMakesThePopupLeave)
     achievementPopups.MouseUp(centre);
     EXPECT_FLOAT_EQ(popup->time, 2.5f);
     EXPECT_FALSE(achievementPopups.MouseDown(centre));  // leaving now
+}
+
+// Every achievement of the sample templates (each mode's) has a name of its
+// own, a description, and a popup for each goal that names it.
+TEST(SampleAchievements, EachHasANameADescriptionAndAPopupPerGoalThatNamesIt)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    const std::string data = std::string(source ? source : ".") + "/data/";
+    Core::resourceManager.ClearTexts();
+    ASSERT_TRUE(Core::resourceManager.LoadExcelTexts(data + "Texts.xml", false));
+    ASSERT_TRUE(Core::resourceManager.LoadExcelTexts(data + "PopupsTexts.xml", false));
+    auto text = [](const std::string& id) {
+        const std::shared_ptr<TText> found = Core::resourceManager.GetText(id);
+        return found ? found->GetSource() : std::string();
+    };
+    Xml::TiXmlDocument templates;
+    templates.Parse(TestSupport::ReadWholeFile(data + "EmptyPlayerInfo.xml").c_str());
+    ASSERT_NE(templates.RootElement(), nullptr);
+    int checked = 0;
+    std::set<std::string> names;  // the template's and the name
+    for (const Xml::TiXmlElement* player = templates.RootElement()->FirstChildElement(); player;
+         player = player->NextSiblingElement())
+        for (const Xml::TiXmlElement* element = player->FirstChildElement("Achievements")->FirstChildElement();
+             element; element = element->NextSiblingElement()) {
+            const std::string prefix = "Achievement" + std::string(element->Attribute("id"));
+            const std::string name = text(prefix + "Name");
+            EXPECT_FALSE(name.empty()) << prefix;
+            EXPECT_NE(name, "Trophy " + std::string(element->Attribute("id"))) << "a numbered stand-in";
+            EXPECT_TRUE(names.insert(std::string(player->Value()) + name).second) << prefix << ": " << name;
+            EXPECT_FALSE(text(prefix + "Description").empty()) << prefix;
+            const bool staged = element->Attribute("hasStage") != nullptr;
+            for (const std::string& goal : staged ? std::vector<std::string>{"1", "2", "3"} : std::vector<std::string>{""}) {
+                const std::string popup = text(prefix + "Accept" + goal);
+                EXPECT_EQ(popup.rfind(name, 0), 0u) << prefix << "Accept" << goal << ": \"" << popup << "\"";
+                if (staged && goal != "1") {
+                    EXPECT_FALSE(text(prefix + "Description" + goal).empty()) << prefix << goal;
+                }
+            }
+            ++checked;
+        }
+    EXPECT_EQ(checked, 3 * 52);
+    Core::resourceManager.ClearTexts();
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
-// The coin counter's roll and additions, the free-coin offer's countdown in
-// play time and the play button's call for attention.
+// The coin counter's roll and additions, the hidden-object mode's counters on
+// their plate, the free-coin offer's countdown in play time and the play
+// button's call for attention.
 #include "HudPanelFixture.h"
 
 #include "common/UserDataFolder.h"
+#include "render/Texture.h"
+#include "resources/ResourceManager.h"
 #include "state/PlayerInfo.h"
+#include "support/TempDir.h"
 #include "tankscreen/FreeCoinButton.h"
 #include "tankscreen/MoneyPanel.h"
 #include "tankscreen/PlayPanel.h"
@@ -11,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -110,6 +117,43 @@ TEST_F(HudCounterPanelsTest, FlyingAmountsNeedAPlaceAndAnAmountAndLeaveWithANewP
     EXPECT_EQ(money.GetFlyTexts().size(), 1u) << "the one without a pause has finished";
     money.AcceptMessage(Message("InitPlayer"));
     EXPECT_TRUE(money.GetFlyTexts().empty());
+}
+
+// The sample hidden-object panels' counters over the sample pictures: the
+// shell and the shells' number (up to three digits) stand on the plate that
+// the coins' counter stands on.
+TEST_F(HudCounterPanelsTest, TheHiddenObjectModesShellAndItsNumberStandOnTheCountersPlate)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    const std::string data = std::string(source ? source : ".") + "/data/";
+    TestSupport::WriteWholeFile(dir.File("JewelryTestResources.xml"),
+                                "<Resources><Textures basePath='" + data + "textures/'>"
+                                "<texture id='JewelryPanelBackground' path='JewelryPanelBackground.png' biteMask='true'/>"
+                                "<texture id='CoinWithShade' path='match3/CoinWithShade.png'/>"
+                                "<texture id='TankHudShell' path='TankHudShell.png'/></Textures></Resources>");
+    Core::resourceManager.LoadResourceFile(dir.File("JewelryTestResources.xml"));
+    XmlTestDocument panels(TestSupport::ReadWholeFile(data + "ISpyPanels.xml"));
+    rapidxml::xml_node<char>* element = panels.Root()->first_node("panel");
+    while (element && std::strcmp(element->first_attribute("name")->value(), "money") != 0)
+        element = element->next_sibling("panel");
+    ASSERT_NE(element, nullptr);
+    JewelryPanel counters(0);
+    counters.Load(element);
+
+    auto onThePlate = [&counters](float x, float y) {
+        Mouse(int(x), int(y));
+        return counters.HitTest(IPoint());
+    };
+    const FPoint shell = counters.GetShellPos();
+    const IRect picture = Core::resourceManager.GetTexture("TankHudShell")->GetImageRect();
+    for (const FPoint& corner : {FPoint(2, 2), FPoint(float(picture.width - 2), 2), FPoint(2, float(picture.height - 2)),
+                                 FPoint(float(picture.width - 2), float(picture.height - 2))})
+        EXPECT_TRUE(onThePlate(shell.x + corner.x, shell.y + corner.y))
+            << "the shell's corner " << corner.x << ", " << corner.y << " at " << shell.x << ", " << shell.y;
+    const FPoint number = counters.GetShellTextPos();
+    EXPECT_GT(number.x - 20.0f, shell.x + float(picture.width)) << "the number beside the shell";
+    for (float dx : {-20.0f, 20.0f})
+        EXPECT_TRUE(onThePlate(number.x + dx, number.y)) << "the number at " << number.x << ", " << number.y;
 }
 
 class FreeCoinButtonTest : public HudCounterPanelsTest {

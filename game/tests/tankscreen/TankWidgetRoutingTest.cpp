@@ -1,9 +1,12 @@
 // The tank screen's message and input routing with the HUD panels of a
 // panels file: the tool's draw place, the state requests of the buttons, the
 // eye, the idle pause, the double click, the plain cursor tool and the store
-// button, and a message that a panel cannot read.
+// button, a press on the design inventory, and a message that a panel cannot
+// read.
 #include "TankWidgetFixture.h"
+#include "fixtures/PressProbe.h"
 #include "fixtures/QueuedMessages.h"
+#include "fixtures/WidgetPictures.h"
 
 #include "core/data/VariableSet.h"
 #include "gui/InputSystemImpl.h"
@@ -280,6 +283,46 @@ TEST_F(TankWidgetRoutingTest, WhileTheTutorialRunsItHearsPressesFirstAndPanelsGe
         << "outside the step's rectangle the panels get no point";
 }
 
+
+// The design inventory's frame is opaque over 800 x 150 at the bottom left;
+// the money counter, listed first, shows in the design state too, as in the
+// sample panels file.
+const char* const kDesignPanelsFile = R"(<Panels>
+  <panel name="money" stateName="Tank" stateName3="Design"/>
+  <panel name="Design" stateName="Design" x="0" y="0">
+    <top textureId="RoutingDesignFrame" x="0" y="150"/>
+    <bottom textureId="RoutingDesignFrame" x="0" y="0"/>
+    <caption textureId="RoutingDesignFrame" x="400" y="160"/>
+    <closeButton x="780" y="160" textureIdBase=""/>
+    <scrollingObjectMaxSize x="100" y="100"/>
+    <list name="DesignList" easeA="0.5" easeB="0.5" easeDuration="0.1" activeStatesNumber="6">
+      <firstScrollingObjectPos x="100" y="75"/>
+      <shift x="100" y="0"/>
+      <clippingRect x="50" y="25" width="600" height="100"/>
+      <scrollingLeftRect x="0" y="25" width="40" height="100"/>
+      <scrollingRightRect x="660" y="25" width="40" height="100"/>
+    </list>
+  </panel>
+</Panels>)";
+
+TEST_F(TankWidgetRoutingTest, InTheDesignStateAPressOnTheInventoryStaysOffTheTankAndOneBesideItReachesIt)
+{
+    static const std::string frame = WidgetTest::Picture(800, 150, [](int, int) { return 0xFF808080u; });
+    WidgetTest::DeclareTexture("RoutingDesignFrame", frame);
+    TestSupport::WriteWholeFile(dir.File("DesignPanels.xml"), kDesignPanelsFile);
+    gameInfo.setGlobalString("PanelsFilename", "DesignPanels.xml");
+    MakeWidget();
+    auto decoration = std::make_shared<PressProbe>("beauty", false);
+    widget->GetTank().AddItem(decoration);
+    Send("SetWidgetState", "Design");
+    Run(1.5f);
+    ASSERT_TRUE(widget->IsStateActive("Design"));
+
+    widget->MouseDown(IPoint(400, 75));
+    EXPECT_EQ(decoration->presses, 0) << "the press belongs to the inventory";
+    widget->MouseDown(IPoint(400, 500));
+    EXPECT_EQ(decoration->presses, 1) << "above the inventory the press is the tank's";
+}
 
 // The new player's name popup: only an "Ok" with a name no player has renames
 // the default player (double spaces collapsed) and greets it with the
