@@ -123,7 +123,7 @@ void VisitTheExtras(Journey& journey)
     journey.Then("back in the main menu", MainMenuReady);
 }
 
-// Awaiting a mend: the in-level menu's Restart plays the level again from
+// The in-level menu's Restart plays the level again from
 // its start, and the restarted level does not end as won by itself.
 void RestartDoesNotWinTheLevel(Journey& journey, BoardPlayer& player, DrivenGameApplication& app)
 {
@@ -141,19 +141,19 @@ void RestartDoesNotWinTheLevel(Journey& journey, BoardPlayer& player, DrivenGame
     });
 }
 
-// Awaiting a mend: the trophies popup, opened from the HUD and closed by its
+// The trophies popup, opened from the HUD and closed by its
 // Ok, gives the HUD back.
 void TrophiesGiveTheHudBack(Journey& journey, DrivenGameApplication& app)
 {
     journey.ClickOn("the HUD's trophies button", HandInTheTank(app, [] { return TankInState("Tank"); }),
-                    HudButton("trophies2"));
+                    HudButton("TrophiesPanel2"));
     journey.ClickOn(
         "the trophies' Ok",
         [] { return OpenPopupButton("TrophiesPopupLayer", "TrophiesPopupWidget", "TrophiesPopupOk") != nullptr; },
         OpenPopupButtonTarget("TrophiesPopupLayer", "TrophiesPopupWidget", "TrophiesPopupOk"));
     journey.Then("the HUD is back after the trophies", [] {
         IPoint store;
-        return !Core::screen.IsLayerOnScreen("TrophiesPopupLayer") && HudButton("store")(store);
+        return !Core::screen.IsLayerOnScreen("TrophiesPopupLayer") && HudButton("StorePanel")(store);
     });
 }
 
@@ -161,8 +161,8 @@ void TrophiesGiveTheHudBack(Journey& journey, DrivenGameApplication& app)
 void QuitFromTheTank(Journey& journey, DrivenGameApplication& app)
 {
     journey.ClickOn("the HUD's menu button", HandInTheTank(app, [] { return TankInState("Tank"); }),
-                    HudButton("mainMenu"));
-    journey.ClickOn("the menu's exit", [] { return TankInState("Menu"); }, HudButton("exit"));
+                    HudButton("MainMenuPanel"));
+    journey.ClickOn("the menu's exit", [] { return TankInState("MainMenu"); }, HudButton("ExitPanel"));
     journey.ClickOn(
         "the exit question's Ok",
         [] { return PopupFullyShown("PopupGroupLayer", "PopupGroupWidget"); },
@@ -234,25 +234,20 @@ TEST(FirstHour, Match3FirstLevelTankStoreQuitAndRestart)
                         PostMouseMove(WaitingHand(app.frame));
                         return settled() && CoinsInTheTank() == 0;
                     });
-                    if (kWithStepsStillFailing) {
-                        TrophiesGiveTheHudBack(journey, app);
-                        journey.ClickOn("the HUD's store button", HandInTheTank(app, [] { return TankInState("Tank"); }),
-                                        HudButton("store"));
-                        journey.Keep("Store.png", StoreAtRest);
-                        journey.ClickOn("the neon's tile", StoreAtRest, At(kStoreNeonTile));
-                        journey.ClickOn("the neon's Buy", [] { return ShownBuyPopup("Fish", Bookmark::BuyPopup::kShown); },
-                                        At(kBuyPopupBuyButton));
-                        journey.Then("the neon swims in the tank",
-                                     [] { return ShownTankWidget() && !ShownTankWidget()->IsStoreOpened() && ShownNeon(); },
-                                     [&seen] {
-                                         seen.neonBought = true;
-                                         seen.moneyAtQuit = gameInfo.getLocalInt("Money", -1);
-                                     });
-                        QuitFromTheTank(journey, app);
-                    } else {
-                        journey.Then("the tank is left", [] { return true; },
-                                     [&seen] { seen.moneyAtQuit = gameInfo.getLocalInt("Money", -1); });
-                    }
+                    TrophiesGiveTheHudBack(journey, app);
+                    journey.ClickOn("the HUD's store button", HandInTheTank(app, [] { return TankInState("Tank"); }),
+                                    HudButton("StorePanel"));
+                    journey.Keep("Store.png", StoreAtRest);
+                    journey.ClickOn("the neon's tile", StoreAtRest, At(kStoreNeonTile));
+                    journey.ClickOn("the neon's Buy", [] { return ShownBuyPopup("Fish", Bookmark::BuyPopup::kShown); },
+                                    At(kBuyPopupBuyButton));
+                    journey.Then("the neon swims in the tank",
+                                 [] { return ShownTankWidget() && !ShownTankWidget()->IsStoreOpened() && ShownNeon(); },
+                                 [&seen] {
+                                     seen.neonBought = true;
+                                     seen.moneyAtQuit = gameInfo.getLocalInt("Money", -1);
+                                 });
+                    QuitFromTheTank(journey, app);
                 },
                 ended);
             ASSERT_NE(journey, nullptr);
@@ -260,7 +255,7 @@ TEST(FirstHour, Match3FirstLevelTankStoreQuitAndRestart)
             EXPECT_EQ(journey->blankFrames, std::vector<std::string>{}) << "steps whose frame was blank";
             EXPECT_GT(player.moves, 0) << "the board was played";
             EXPECT_GT(seen.moneyAfterLevel, 300) << "the won level's money is paid";
-            EXPECT_EQ(seen.neonBought, kWithStepsStillFailing);
+            EXPECT_TRUE(seen.neonBought);
             EXPECT_EQ(SavedMoney(copy), seen.moneyAtQuit);
             EXPECT_EQ(FaultLines(TestSupport::ReadWholeFile(PlayerFolder(copy) + "log.htm")), "");
         },
@@ -280,15 +275,14 @@ TEST(FirstHour, Match3FirstLevelTankStoreQuitAndRestart)
                     moneyShown = gameInfo.getLocalInt("Money", -1);
                     neonBack = ShownNeon() != nullptr;
                 });
-                if (kWithStepsStillFailing)
-                    QuitFromTheTank(journey, app);
+                QuitFromTheTank(journey, app);
             },
             ended);
         ASSERT_NE(journey, nullptr);
         EXPECT_TRUE(ended) << "the journey stopped after: " << journey->reached;
         EXPECT_EQ(journey->blankFrames, std::vector<std::string>{}) << "steps whose frame was blank";
         EXPECT_EQ(moneyShown, savedMoney) << "the money is as it was left";
-        EXPECT_EQ(neonBack, kWithStepsStillFailing) << "the bought neon is back";
+        EXPECT_TRUE(neonBack) << "the bought neon is back";
         EXPECT_EQ(FaultLines(TestSupport::ReadWholeFile(PlayerFolder(copy) + "log.htm")), "");
     });
 }

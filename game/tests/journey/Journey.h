@@ -10,11 +10,6 @@
 
 class DrivenGameApplication;
 
-// The tank steps that do not pass yet on this branch for a reason still to
-// be found (the store's and the tank's Play buttons are not reached); the
-// journeys end in the tank without them.
-constexpr bool kWithStepsStillFailing = false;
-
 // A player's journey through the running game: named steps fed only as
 // mouse and key input through the platform layer. Each step waits until the
 // control it needs is drawn and answers (its `ready`), then the frame is read
@@ -57,8 +52,7 @@ void WriteJourneyPictures(const Journey& journey);
 bool IsBlankFrame(const std::vector<std::uint32_t>& picture);
 
 // The log lines that show a fault: errors, bind errors, missing resources,
-// tooltip errors, assertions, script errors and message boxes (without the
-// lines of faults awaiting mends while their steps are switched off).
+// tooltip errors, assertions, script errors and message boxes.
 std::string FaultLines(const std::string& log);
 
 // The middle of the widget of that name on the layer, as its own hit test
@@ -78,7 +72,8 @@ std::function<bool(IPoint&)> WidgetOf(const std::string& layer, const std::strin
 std::function<bool(IPoint&)> At(const IPoint& fixed);
 
 // A click target: the middle of the tank screen's HUD panel of that name
-// (the panels file's names), as its own hit test finds it.
+// (the panel's own name, "StorePanel", "TrophiesPanel2", ..., not the
+// panels file's), as its own hit test finds it.
 std::function<bool(IPoint&)> HudButton(const std::string& panel);
 
 // The in-level menu (match-3 board or hidden-object scene) is open, grown.
