@@ -10,6 +10,9 @@
 
 class DrivenGameApplication;
 
+// The journey's fixed step: 1/30 s.
+constexpr float kJourneyStep = 1.0f / 30.0f;
+
 // A player's journey through the running game: named steps fed only as
 // mouse and key input through the platform layer. Each step waits until the
 // control it needs is drawn and answers (its `ready`), then the frame is read
@@ -83,8 +86,9 @@ std::function<bool(IPoint&)> InLevelMenuButton(const std::string& name);
 
 // The tank screen is settled in that state of its widget states.
 bool TankInState(const char* state);
-// A condition for a step in the tank: an active tutorial hint takes a click
-// anywhere, given in high water off the HUD once a second; otherwise the
+// A condition for a step in the tank: an active tutorial step takes a click
+// once a second, inside the rectangle its arrow points into (a step without
+// one anywhere: in high water off the HUD); otherwise the
 // hand rests over a coin or in the water and shakes a little, so that the
 // HUD, which hides after 20 s without input, stays up.
 std::function<bool()> HandInTheTank(DrivenGameApplication& app, std::function<bool()> ready);
