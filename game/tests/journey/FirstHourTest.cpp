@@ -40,7 +40,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -280,7 +279,7 @@ struct TankAsLeft {
     int money = -1;
     std::size_t fish = 0;
     std::size_t decorations = 0;
-    int pollutionTenths = -1;
+    float pollution = -1.0f;
     std::string levelId;
 
     static TankAsLeft Shown()
@@ -293,14 +292,14 @@ struct TankAsLeft {
                 shown.decorations += dynamic_cast<BeautyMover*>(item.get()) ? 1 : 0;
         }
         if (const auto player = gameInfo.GetActivePlayerInfo())
-            shown.pollutionTenths = int(std::lround(player->GetCurrentTankInfo().pollution * 10.0f));
+            shown.pollution = player->GetCurrentTankInfo().pollution;
         shown.levelId = gameInfo.getLocalString("Match3:LevelId", "");
         return shown;
     }
     std::string Text() const
     {
         return std::to_string(money) + " coins, " + std::to_string(fish) + " fish, " + std::to_string(decorations) +
-               " decorations, pollution " + std::to_string(pollutionTenths) + " tenths, level " + levelId;
+               " decorations, level " + levelId;
     }
 };
 
@@ -424,6 +423,7 @@ TEST(FirstHour, Match3FirstLevelTankStoreQuitAndRestart)
             EXPECT_EQ(SavedMoney(copy), seen.atQuit.money);
             EXPECT_EQ(FaultLines(TestSupport::ReadWholeFile(PlayerFolder(copy) + "log.htm")), "");
             TestSupport::WriteWholeFile(copy.File("left.txt"), seen.atQuit.Text());
+            TestSupport::WriteWholeFile(copy.File("pollution.txt"), std::to_string(seen.atQuit.pollution));
         },
         TestSupport::FolderAfterRun::Keep);
     // Started again: the tank is as it was left; its Play opens the next
@@ -457,6 +457,10 @@ TEST(FirstHour, Match3FirstLevelTankStoreQuitAndRestart)
         EXPECT_TRUE(ended) << "the journey stopped after: " << journey->reached;
         EXPECT_EQ(journey->blankFrames, std::vector<std::string>{}) << "steps whose frame was blank";
         EXPECT_EQ(found.Text(), left) << "the tank as it was left";
+        // The dirt grows while the tank runs: by a little between the look
+        // and the save at the quit.
+        EXPECT_NEAR(found.pollution, std::stof(TestSupport::ReadWholeFile(copy.File("pollution.txt"))), 1.0f)
+            << "the tank's dirt as it was left";
         EXPECT_EQ(levelPlayed, found.levelId) << "the level the player's record names";
         EXPECT_NE(levelPlayed, "st001") << "the next level, not the one won";
         EXPECT_EQ(FaultLines(TestSupport::ReadWholeFile(PlayerFolder(copy) + "log.htm")), "");
