@@ -5,6 +5,7 @@
 // read back and must not be blank; at the end the log must hold no fault.
 #include "Journey.h"
 
+#include "decor/BeautyMover.h"
 #include "extras/ConceptArtWidget.h"
 #include "fish/Fish.h"
 #include "fixtures/DrivenGameApplication.h"
@@ -12,6 +13,7 @@
 #include "fixtures/Match3ScreenRun.h"
 #include "fixtures/PopupRun.h"
 #include "fixtures/ResourceFixture.h"
+#include "fixtures/SpongeRun.h"
 #include "fixtures/StoreRun.h"
 #include "fixtures/TankScreenRun.h"
 #include "fixtures/TankScreenSteps.h"
@@ -20,7 +22,11 @@
 #include "gui/ScreenImpl.h"
 #include "match3/RifGameFieldWidget.h"
 #include "match3fx/Match3MenuPanel.h"
+#include "platform/EventPump.h"
+#include "platform/WindowMessages.h"
 #include "state/GameInfo.h"
+#include "state/PlayerInfo.h"
+#include "state/TankInfo.h"
 #include "statistics/Statistics.h"
 #include "store/BuyPopup.h"
 #include "store/StoreWidget.h"
@@ -28,6 +34,8 @@
 #include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 #include "tank/Tank.h"
+#include "tank/TankTutorial.h"
+#include "tankscreen/SpongePanel.h"
 #include "tankscreen/TankWidget.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +44,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -123,46 +132,191 @@ void VisitTheExtras(Journey& journey)
     journey.Then("back in the main menu", MainMenuReady);
 }
 
-// Awaiting a mend: the in-level menu's Restart plays the level again from
-// its start, and the restarted level does not end as won by itself.
+// The level on screen stands unwon for three seconds: no statistics, its
+// goal not reached.
+void LevelStandsUnwon(Journey& journey, DrivenGameApplication& app, const std::string& name,
+                      std::function<void()> act = [] {})
+{
+    auto since = std::make_shared<int>(-1);
+    journey.Then(name, [&app, since, name] {
+        RifGameFieldWidget* field = ScreenField();
+        const bool standing = field && Settled(RifGameFieldWidget::kLayerName) && field->fieldShown;
+        EXPECT_TRUE(!field || (!field->statistics && !field->IsLevelGoalReached())) << name << ": the level is won";
+        if (!standing || *since < 0)
+            *since = standing ? app.frame : -1;
+        return standing && app.frame >= *since + 90;
+    }, std::move(act));
+}
+
+// The in-level menu's Restart plays the level again from its start, and the
+// restarted level does not end as won by itself.
 void RestartDoesNotWinTheLevel(Journey& journey, BoardPlayer& player, DrivenGameApplication& app)
 {
     journey.ClickOn("the board's menu button before a restart", BoardInPlay(player, 3),
                     PanelButtonTarget<Match3MenuPanel>());
     journey.ClickOn("the in-level menu's Restart", InLevelMenuOpen, InLevelMenuButton("Restart"));
-    auto since = std::make_shared<int>(-1);
-    journey.Then("the restarted level stands unwon for three seconds", [&app, since] {
-        RifGameFieldWidget* field = ScreenField();
-        const bool standing = field && Settled(RifGameFieldWidget::kLayerName) && field->fieldShown;
-        EXPECT_TRUE(!field || (!field->statistics && !field->IsLevelGoalReached())) << "the restarted level is won";
-        if (!standing || *since < 0)
-            *since = standing ? app.frame : -1;
-        return standing && app.frame >= *since + 90;
-    });
+    LevelStandsUnwon(journey, app, "the restarted level stands unwon for three seconds");
 }
 
-// Awaiting a mend: the trophies popup, opened from the HUD and closed by its
-// Ok, gives the HUD back.
-void TrophiesGiveTheHudBack(Journey& journey, DrivenGameApplication& app)
+// The level runs out of time while the hand rests, on the engine's longest
+// step (0.1 s); the lose popup's Restart plays it again, unwon.
+void LoseTheLevelAndRestart(Journey& journey, DrivenGameApplication& app)
 {
-    journey.ClickOn("the HUD's trophies button", HandInTheTank(app, [] { return TankInState("Tank"); }),
-                    HudButton("trophies2"));
+    journey.Then("the hand rests until the time runs out", [] { return true; }, [&app] { app.fixedStep = 0.1f; });
     journey.ClickOn(
-        "the trophies' Ok",
-        [] { return OpenPopupButton("TrophiesPopupLayer", "TrophiesPopupWidget", "TrophiesPopupOk") != nullptr; },
-        OpenPopupButtonTarget("TrophiesPopupLayer", "TrophiesPopupWidget", "TrophiesPopupOk"));
-    journey.Then("the HUD is back after the trophies", [] {
-        IPoint store;
-        return !Core::screen.IsLayerOnScreen("TrophiesPopupLayer") && HudButton("store")(store);
+        "the lose popup's Restart",
+        [&app] {
+            const bool asked = OpenPopupButton("LoseLifePopupLayer", "LoseLifePopupWidget", "LoseLifePopupRestart");
+            if (asked)
+                app.fixedStep = kJourneyStep;
+            return asked;
+        },
+        OpenPopupButtonTarget("LoseLifePopupLayer", "LoseLifePopupWidget", "LoseLifePopupRestart"));
+    LevelStandsUnwon(journey, app, "the level restarted after the time-out stands unwon");
+}
+
+bool TankSettledIn(const char* state)
+{
+    return TankInState(state) && TankTutorialState() == TankTutorial::kIdle;
+}
+
+// A popup of the tank screen, opened by a HUD panel's button in the widget
+// state and closed by its own button, gives that state's HUD back: the
+// panel answers its hit test again.
+struct HudPopup {
+    const char* name;
+    const char* state;
+    const char* panel;
+    const char* layer;
+    const char* widget;
+    const char* closeButton;
+};
+
+// The HUD's popups, each closed by its own button.
+const HudPopup kHudPopups[] = {
+    {"trophies", "Tank", "TrophiesPanel2", "TrophiesPopupLayer", "TrophiesPopupWidget", "TrophiesPopupOk"},
+    {"options", "MainMenu", "OptionsPanel", "OptionsPopupLayer", "OptionsPopupWidget", "OptionsPopupOk"},
+    {"fish atlas", "MainMenu", "FishAtlasPanel", "FishAtlasPopupLayer", "FishAtlasPopupWidget", "FishAtlasPopupCancle"},
+};
+
+void OpenAndCloseFromTheHud(Journey& journey, DrivenGameApplication& app, const HudPopup& popup)
+{
+    const std::string name = popup.name;
+    journey.ClickOn("the HUD's " + name + " button", HandInTheTank(app, [popup] { return TankSettledIn(popup.state); }),
+                    HudButton(popup.panel));
+    journey.ClickOn(
+        "the " + name + " closed by " + popup.closeButton,
+        [popup] { return OpenPopupButton(popup.layer, popup.widget, popup.closeButton) != nullptr; },
+        OpenPopupButtonTarget(popup.layer, popup.widget, popup.closeButton));
+    journey.Then("the HUD answers after the " + name, [popup] {
+        IPoint again;
+        return !Core::screen.IsLayerOnScreen(popup.layer) && TankInState(popup.state) && HudButton(popup.panel)(again);
     });
 }
 
-// From the tank, by its HUD's menu and the exit question, as a player quits.
-void QuitFromTheTank(Journey& journey, DrivenGameApplication& app)
+// The bonus levels' screen, by the HUD's bubble and its back button.
+void VisitTheBonusLevels(Journey& journey, DrivenGameApplication& app)
 {
-    journey.ClickOn("the HUD's menu button", HandInTheTank(app, [] { return TankInState("Tank"); }),
-                    HudButton("mainMenu"));
-    journey.ClickOn("the menu's exit", [] { return TankInState("Menu"); }, HudButton("exit"));
+    // The bonus-levels bubble is made as the screensaver panel.
+    journey.ClickOn("the HUD's bonus levels", HandInTheTank(app, [] { return TankSettledIn("Tank"); }),
+                    HudButton("ScrensaverPanel"));
+    journey.ClickOn("the bonus levels' back button", [] { return Settled("BonusesLayer"); },
+                    WidgetOf("BonusesLayer", "BonusesBack"));
+    journey.Then("the HUD answers after the bonus levels", [] {
+        IPoint store;
+        return TankInState("Tank") && HudButton("StorePanel")(store);
+    });
+}
+
+// F1 in the tank shows the help sheet; a click takes it away.
+void ReadTheHelp(Journey& journey, DrivenGameApplication& app)
+{
+    journey.Then("F1 in the tank", HandInTheTank(app, [] { return TankSettledIn("Tank"); }),
+                 [] { Platform::PostMessage({Platform::WM_KEYDOWN, Platform::VK_F1, 0}); });
+    journey.ClickOn("a click closes the help", [] { return Settled("HelpLayer"); }, At(IPoint(512, 384)));
+    journey.Then("the HUD answers after the help", [] {
+        IPoint store;
+        return !Core::screen.IsLayerOnScreen("HelpLayer") && TankInState("Tank") && HudButton("StorePanel")(store);
+    });
+}
+
+// The food jar from the HUD, and presses in the water until a fish has eaten.
+void FeedTheFish(Journey& journey, DrivenGameApplication& app)
+{
+    auto feeding = std::make_shared<FedFeeding>();
+    journey.ClickOn("the HUD's food jar", HandInTheTank(app, [] { return TankSettledIn("Tank"); }),
+                    HudButton("FoodPanel"));
+    journey.Then("food in the water until a fish eats", [] { return true; },
+                 [&app, feeding] { *feeding = FedFeeding{MostSatiety(), app.frame}; });
+    journey.Then("a fish has eaten", [&app, feeding] { return feeding->Step(app.frame); });
+}
+
+// The sponge from the HUD over a blot, when the tank has one, then the
+// plain hand taken again.
+void SpongeABlot(Journey& journey, DrivenGameApplication& app, std::size_t& blotsBefore, std::size_t& blotsAfter)
+{
+    auto wipe = std::make_shared<SpongeWipe>();
+    journey.Then("the sponge is taken", [] { return TankSettledIn("Tank") && ShownSponge(); },
+                 [&blotsBefore, wipe] {
+                     blotsBefore = ShownSponge()->GetBlots().size();
+                     if (blotsBefore > 0)
+                         wipe->Take();
+                 });
+    journey.Then("a blot is wiped",
+                 [&blotsBefore, wipe] { return blotsBefore == 0 || wipe->Step(blotsBefore - 1); },
+                 [&blotsBefore, &blotsAfter, wipe] {
+                     if (blotsBefore > 0)
+                         wipe->Release();
+                     blotsAfter = ShownSponge()->GetBlots().size();
+                 });
+    journey.ClickOn("the hand puts the sponge back", HandInTheTank(app, [] { return TankSettledIn("Tank"); }),
+                    HudButton("CursorPanel"));
+}
+
+// What the player owns as a tank shows it: money, fish, decorations, the
+// tank's dirt and the level to play next.
+struct TankAsLeft {
+    int money = -1;
+    std::size_t fish = 0;
+    std::size_t decorations = 0;
+    float pollution = -1.0f;
+    std::string levelId;
+
+    static TankAsLeft Shown()
+    {
+        TankAsLeft shown;
+        shown.money = gameInfo.getLocalInt("Money", -1);
+        if (std::shared_ptr<Tank> tank = ShownTank()) {
+            shown.fish = tank->GetFishes().size();
+            for (const auto& item : tank->GetItems())
+                shown.decorations += dynamic_cast<BeautyMover*>(item.get()) ? 1 : 0;
+        }
+        if (const auto player = gameInfo.GetActivePlayerInfo())
+            shown.pollution = player->GetCurrentTankInfo().pollution;
+        shown.levelId = gameInfo.getLocalString("Match3:LevelId", "");
+        return shown;
+    }
+    std::string Text() const
+    {
+        return std::to_string(money) + " coins, " + std::to_string(fish) + " fish, " + std::to_string(decorations) +
+               " decorations, level " + levelId;
+    }
+};
+
+// What the journey saw, for the checks after the run.
+struct FirstRun {
+    int moneyAfterLevel = -1;
+    int moneyCollected = -1;
+    bool neonBought = false;
+    bool fed = false;
+    std::size_t blotsBefore = 0, blotsAfter = 0;
+    TankAsLeft atQuit;
+};
+
+// From the tank's menu state, by the exit question, as a player quits.
+void QuitFromTheMenu(Journey& journey)
+{
+    journey.ClickOn("the menu's exit", [] { return TankInState("MainMenu"); }, HudButton("ExitPanel"));
     journey.ClickOn(
         "the exit question's Ok",
         [] { return PopupFullyShown("PopupGroupLayer", "PopupGroupWidget"); },
@@ -172,13 +326,11 @@ void QuitFromTheTank(Journey& journey, DrivenGameApplication& app)
         });
 }
 
-// What the journey saw, for the checks after the run.
-struct FirstRun {
-    int moneyAfterLevel = -1;
-    int moneyAtQuit = -1;
-    int boardMoves = 0;
-    bool neonBought = false;
-};
+void OpenTheMenu(Journey& journey, DrivenGameApplication& app)
+{
+    journey.ClickOn("the HUD's menu button", HandInTheTank(app, [] { return TankSettledIn("Tank"); }),
+                    HudButton("MainMenuPanel"));
+}
 
 }  // namespace
 
@@ -233,26 +385,30 @@ TEST(FirstHour, Match3FirstLevelTankStoreQuitAndRestart)
                     journey.Keep("Tank.png", [&app, settled = SettledIn(app, mark, "Tank")] {
                         PostMouseMove(WaitingHand(app.frame));
                         return settled() && CoinsInTheTank() == 0;
-                    });
-                    if (kWithStepsStillFailing) {
-                        TrophiesGiveTheHudBack(journey, app);
-                        journey.ClickOn("the HUD's store button", HandInTheTank(app, [] { return TankInState("Tank"); }),
-                                        HudButton("store"));
-                        journey.Keep("Store.png", StoreAtRest);
-                        journey.ClickOn("the neon's tile", StoreAtRest, At(kStoreNeonTile));
-                        journey.ClickOn("the neon's Buy", [] { return ShownBuyPopup("Fish", Bookmark::BuyPopup::kShown); },
-                                        At(kBuyPopupBuyButton));
-                        journey.Then("the neon swims in the tank",
-                                     [] { return ShownTankWidget() && !ShownTankWidget()->IsStoreOpened() && ShownNeon(); },
-                                     [&seen] {
-                                         seen.neonBought = true;
-                                         seen.moneyAtQuit = gameInfo.getLocalInt("Money", -1);
-                                     });
-                        QuitFromTheTank(journey, app);
-                    } else {
-                        journey.Then("the tank is left", [] { return true; },
-                                     [&seen] { seen.moneyAtQuit = gameInfo.getLocalInt("Money", -1); });
-                    }
+                    }, [&seen] { seen.moneyCollected = gameInfo.getLocalInt("Money", -1); });
+                    for (const HudPopup& popup : kHudPopups)
+                        if (std::string(popup.state) == "Tank")
+                            OpenAndCloseFromTheHud(journey, app, popup);
+                    VisitTheBonusLevels(journey, app);
+                    ReadTheHelp(journey, app);
+                    journey.ClickOn("the HUD's store button", HandInTheTank(app, [] { return TankSettledIn("Tank"); }),
+                                    HudButton("StorePanel"));
+                    journey.Keep("Store.png", StoreAtRest);
+                    journey.ClickOn("the neon's tile", StoreAtRest, At(kStoreNeonTile));
+                    journey.ClickOn("the neon's Buy", [] { return ShownBuyPopup("Fish", Bookmark::BuyPopup::kShown); },
+                                    At(kBuyPopupBuyButton));
+                    journey.Then("the neon swims in the tank",
+                                 [] { return ShownTankWidget() && !ShownTankWidget()->IsStoreOpened() && ShownNeon(); },
+                                 [&seen] { seen.neonBought = true; });
+                    FeedTheFish(journey, app);
+                    SpongeABlot(journey, app, seen.blotsBefore, seen.blotsAfter);
+                    OpenTheMenu(journey, app);
+                    for (const HudPopup& popup : kHudPopups)
+                        if (std::string(popup.state) == "MainMenu")
+                            OpenAndCloseFromTheHud(journey, app, popup);
+                    journey.Then("the tank as it is left", [] { return TankInState("MainMenu"); },
+                                 [&seen] { seen.atQuit = TankAsLeft::Shown(); });
+                    QuitFromTheMenu(journey);
                 },
                 ended);
             ASSERT_NE(journey, nullptr);
@@ -260,35 +416,53 @@ TEST(FirstHour, Match3FirstLevelTankStoreQuitAndRestart)
             EXPECT_EQ(journey->blankFrames, std::vector<std::string>{}) << "steps whose frame was blank";
             EXPECT_GT(player.moves, 0) << "the board was played";
             EXPECT_GT(seen.moneyAfterLevel, 300) << "the won level's money is paid";
-            EXPECT_EQ(seen.neonBought, kWithStepsStillFailing);
-            EXPECT_EQ(SavedMoney(copy), seen.moneyAtQuit);
+            EXPECT_GE(seen.moneyCollected, seen.moneyAfterLevel) << "the coins collected";
+            EXPECT_TRUE(seen.neonBought);
+            EXPECT_GT(seen.blotsBefore, 0u) << "a new player's tank is dirty";
+            EXPECT_LT(seen.blotsAfter, seen.blotsBefore) << "the sponge wiped a blot";
+            EXPECT_EQ(SavedMoney(copy), seen.atQuit.money);
             EXPECT_EQ(FaultLines(TestSupport::ReadWholeFile(PlayerFolder(copy) + "log.htm")), "");
+            TestSupport::WriteWholeFile(copy.File("left.txt"), seen.atQuit.Text());
+            TestSupport::WriteWholeFile(copy.File("pollution.txt"), std::to_string(seen.atQuit.pollution));
         },
         TestSupport::FolderAfterRun::Keep);
+    // Started again: the tank is as it was left; its Play opens the next
+    // level on its own board, which is lost and restarted.
     TestSupport::InFreshProcess(copy.Path(), [&] {
         TestSupport::ScopedEnvironment environment;
         environment.Set("XDG_DATA_HOME", copy.File("home"));
-        const int savedMoney = SavedMoney(copy);
-        int moneyShown = -1, mark = 0;
-        bool neonBack = false, ended = false;
+        const std::string left = TestSupport::ReadWholeFile(copy.File("left.txt"));
+        TankAsLeft found;
+        std::string levelPlayed;
+        BoardPlayer player;
+        player.quietPoint = kBoardQuietPoint;
+        int mark = 0;
+        bool ended = false;
         const std::shared_ptr<Journey> journey = RunJourney(
             {"quillar3"},
             [&](Journey& journey, DrivenGameApplication& app) {
                 ReachMainMenu(journey);
                 journey.ClickOn("Aquarium", MainMenuReady, WidgetOf("MainMenu", "Aquarium"));
-                journey.Keep("TankRestarted.png", SettledIn(app, mark, "Tank"), [&] {
-                    moneyShown = gameInfo.getLocalInt("Money", -1);
-                    neonBack = ShownNeon() != nullptr;
-                });
-                if (kWithStepsStillFailing)
-                    QuitFromTheTank(journey, app);
+                journey.Keep("TankRestarted.png", SettledIn(app, mark, "Tank"), [&] { found = TankAsLeft::Shown(); });
+                journey.ClickOn("the tank's Play", HandInTheTank(app, [] { return TankSettledIn("Tank"); }),
+                                HudButton("PlayPanel"));
+                LevelStandsUnwon(journey, app, "the next level stands on its own board",
+                                 [&levelPlayed] { levelPlayed = ScreenField()->levelId; });
+                // The clock runs from the first move.
+                journey.Then("two moves on the next level", BoardInPlay(player, 2));
+                LoseTheLevelAndRestart(journey, app);
             },
             ended);
         ASSERT_NE(journey, nullptr);
         EXPECT_TRUE(ended) << "the journey stopped after: " << journey->reached;
         EXPECT_EQ(journey->blankFrames, std::vector<std::string>{}) << "steps whose frame was blank";
-        EXPECT_EQ(moneyShown, savedMoney) << "the money is as it was left";
-        EXPECT_EQ(neonBack, kWithStepsStillFailing) << "the bought neon is back";
+        EXPECT_EQ(found.Text(), left) << "the tank as it was left";
+        // The dirt grows while the tank runs: by a little between the look
+        // and the save at the quit.
+        EXPECT_NEAR(found.pollution, std::stof(TestSupport::ReadWholeFile(copy.File("pollution.txt"))), 1.0f)
+            << "the tank's dirt as it was left";
+        EXPECT_EQ(levelPlayed, found.levelId) << "the level the player's record names";
+        EXPECT_NE(levelPlayed, "st001") << "the next level, not the one won";
         EXPECT_EQ(FaultLines(TestSupport::ReadWholeFile(PlayerFolder(copy) + "log.htm")), "");
     });
 }

@@ -200,12 +200,9 @@ TEST(FirstHour, HiddenObjectSceneWithHintMissAndShellsThenTheTankAndTheNextScene
                 journey.Then("the tank with the level's drops", DropsLying);
                 journey.Then("the drops collected", [&app] { return CollectDrops(app.frame); },
                              [&] { seen.moneyAfterTank = gameInfo.getLocalInt("Money", -1); });
-                if (kWithStepsStillFailing) {
-                    journey.ClickOn("the tank's Play", HandInTheTank(app, [] { return TankInState("Tank"); }),
-                                    HudButton("play"));
-                    journey.Keep("HiddenObjectNextScene.png", SceneReady,
-                                 [&] { seen.nextScene = Scene()->levelName; });
-                }
+                journey.ClickOn("the tank's Play", HandInTheTank(app, [] { return TankInState("Tank"); }),
+                                HudButton("PlayPanel"));
+                journey.Keep("HiddenObjectNextScene.png", SceneReady, [&] { seen.nextScene = Scene()->levelName; });
             },
             ended);
         ASSERT_NE(journey, nullptr);
@@ -215,9 +212,8 @@ TEST(FirstHour, HiddenObjectSceneWithHintMissAndShellsThenTheTankAndTheNextScene
         EXPECT_TRUE(seen.missShown);
         EXPECT_TRUE(seen.statisticsShown);
         EXPECT_FALSE(seen.firstScene.empty());
-        if (kWithStepsStillFailing) {
-            EXPECT_NE(seen.nextScene, seen.firstScene) << "the tank's Play opens the next scene";
-        }
+        EXPECT_FALSE(seen.nextScene.empty());
+        EXPECT_NE(seen.nextScene, seen.firstScene) << "the tank's Play opens the next scene";
         EXPECT_EQ(FaultLines(TestSupport::ReadWholeFile(copy.File("home/Tolmane/Velmorrand/log.htm"))), "");
     });
 }

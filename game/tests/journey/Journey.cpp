@@ -16,6 +16,7 @@
 #include "platform/EventPump.h"
 #include "platform/WindowMessages.h"
 #include "support/BuiltPrograms.h"
+#include "tank/Tank.h"
 #include "tank/TankTutorial.h"
 #include "tankscreen/TankWidget.h"
 #include "widgets/Panel.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-constexpr float kJourneyStep = 1.0f / 30.0f;
 constexpr int kJourneyFrames = 30 * 600;
 
 LoadScreenWidget* ShownLoadScreen()
@@ -218,11 +218,27 @@ bool TankInState(const char* state)
            TankWidget::activeWidgetStates == std::set<std::string>{state};
 }
 
+namespace {
+
+// Where the active tutorial step takes its click: the middle of the
+// rectangle its arrow points into, or high in the water off the HUD for a
+// step that takes a click anywhere.
+IPoint TutorialClickPoint()
+{
+    const std::shared_ptr<Tank> tank = ShownTank();
+    const TankTutorial::Step* step = tank ? tank->GetTutorial().FindStep(tank->GetTutorial().GetCurrentStep()) : nullptr;
+    if (!step || step->skipOnClick || step->mouseRect.width <= 0 || step->mouseRect.height <= 0)
+        return IPoint(700, 200);
+    return IPoint(step->mouseRect.x + step->mouseRect.width / 2, step->mouseRect.y + step->mouseRect.height / 2);
+}
+
+}  // namespace
+
 std::function<bool()> HandInTheTank(DrivenGameApplication& app, std::function<bool()> ready)
 {
     return [&app, ready] {
         if (TankTutorialState() == TankTutorial::kActive && app.frame % 30 == 0)
-            Click(IPoint(700, 200));
+            Click(TutorialClickPoint());
         else
             PostMouseMove(WaitingHand(app.frame));
         return ready();

@@ -10,10 +10,8 @@
 
 class DrivenGameApplication;
 
-// The tank steps that do not pass yet on this branch for a reason still to
-// be found (the store's and the tank's Play buttons are not reached); the
-// journeys end in the tank without them.
-constexpr bool kWithStepsStillFailing = false;
+// The journey's fixed step: 1/30 s.
+constexpr float kJourneyStep = 1.0f / 30.0f;
 
 // A player's journey through the running game: named steps fed only as
 // mouse and key input through the platform layer. Each step waits until the
@@ -57,8 +55,7 @@ void WriteJourneyPictures(const Journey& journey);
 bool IsBlankFrame(const std::vector<std::uint32_t>& picture);
 
 // The log lines that show a fault: errors, bind errors, missing resources,
-// tooltip errors, assertions, script errors and message boxes (without the
-// lines of faults awaiting mends while their steps are switched off).
+// tooltip errors, assertions, script errors and message boxes.
 std::string FaultLines(const std::string& log);
 
 // The middle of the widget of that name on the layer, as its own hit test
@@ -78,7 +75,8 @@ std::function<bool(IPoint&)> WidgetOf(const std::string& layer, const std::strin
 std::function<bool(IPoint&)> At(const IPoint& fixed);
 
 // A click target: the middle of the tank screen's HUD panel of that name
-// (the panels file's names), as its own hit test finds it.
+// (the panel's own name, "StorePanel", "TrophiesPanel2", ..., not the
+// panels file's), as its own hit test finds it.
 std::function<bool(IPoint&)> HudButton(const std::string& panel);
 
 // The in-level menu (match-3 board or hidden-object scene) is open, grown.
@@ -88,8 +86,9 @@ std::function<bool(IPoint&)> InLevelMenuButton(const std::string& name);
 
 // The tank screen is settled in that state of its widget states.
 bool TankInState(const char* state);
-// A condition for a step in the tank: an active tutorial hint takes a click
-// anywhere, given in high water off the HUD once a second; otherwise the
+// A condition for a step in the tank: an active tutorial step takes a click
+// once a second, inside the rectangle its arrow points into (a step without
+// one anywhere: in high water off the HUD); otherwise the
 // hand rests over a coin or in the water and shakes a little, so that the
 // HUD, which hides after 20 s without input, stays up.
 std::function<bool()> HandInTheTank(DrivenGameApplication& app, std::function<bool()> ready);
