@@ -286,6 +286,7 @@ private:
     void SendTrailBubble(float u);
     void FeedingBegin();
     void FeedingStep(float dt);
+    void LookAtFood(const math::Vector3& food);
     void ApproachFood(float dt, const math::Vector3& food, float distance);
     void EatFood();
     void AnnounceStar();

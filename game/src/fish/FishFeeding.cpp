@@ -152,12 +152,23 @@ void Fish::FeedingStep(float dt)
         return;
     }
     const math::Vector3 food = targetFood->GetPosition();
-    eyes->SetPointToLookAt(food);
+    LookAtFood(food);
     const float distance = food.Distance(path->GetMouthPosition());
     if (feedingState == 0)
         ApproachFood(dt, food, distance);
     else if (feedingState == 1)
         EatFood();
+}
+
+// A global animation turns the eyes straight ahead for good; once it has
+// ended, a feeding fish looks back at its food instead of moving a gaze its
+// eyes no longer have.
+void Fish::LookAtFood(const math::Vector3& food)
+{
+    if (eyes->GetState() == Eyes::LOOKING_AT_THE_POINT)
+        eyes->SetPointToLookAt(food);
+    else
+        eyes->Set_STATE_LOOKING_AT_THE_POINT(0.3f, food, 0.3f, -1.0f);
 }
 
 void Fish::ApproachFood(float dt, const math::Vector3& food, float distance)

@@ -4,6 +4,7 @@
 
 #include "core/math/Random.h"
 #include "core/messages/Message.h"
+#include "fish/Eyes.h"
 #include "fish/FishFood.h"
 #include "fish/FishPath.h"
 #include "state/GameInfo.h"
@@ -160,6 +161,25 @@ TEST_F(FishFeedingTest, FoodThatVanishesOrIsTakenEndsTheMealWithoutSatietyOrStar
         EXPECT_NEAR(fish->GetSatiety(), before, 0.05f) << c.what;
         EXPECT_TRUE(Stars().empty()) << c.what;
     }
+}
+
+TEST_F(FishFeedingTest, AfterAGlobalAnimationTheFeedingFishLooksBackAtItsFoodWithoutAnAssertion)
+{
+    auto food = Food(5);
+    auto fish = FishAfterFood(9.0f, food);
+    LogCapture log;
+    bool animated = false;
+    UntilFed(*fish, *food, [&] {
+        if (animated)
+            return;
+        // What a global animation does to the eyes: straight ahead for good, then on again.
+        fish->GetEyes()->Suspend(0.1f);
+        fish->GetEyes()->Resume();
+        animated = true;
+    });
+    EXPECT_TRUE(animated);
+    EXPECT_TRUE(food->IsFinished()) << "the meal went on";
+    EXPECT_EQ(log.Text().find("ASSERTION"), std::string::npos) << "the gaze moved while the eyes looked ahead";
 }
 
 TEST_F(FishFeedingTest, BeforeTheStarTutorialThreePiecesFillAFishInThirdsAndItsStarIsWorthFifteen)
