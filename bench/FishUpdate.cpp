@@ -26,7 +26,6 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -146,22 +145,20 @@ private:
 
 void UpdateOf50FishUnderTheSampleScripts(benchmark::State& state)
 {
-    std::optional<Aquarium> aquarium;
-    aquarium.emplace(state);
-    if (!aquarium->IsOpen())
+    Aquarium aquarium(state);
+    if (!aquarium.IsOpen())
         return;
     for (int frame = 0; frame < 60 * 60; ++frame)
-        aquarium->Frame();
+        aquarium.Frame();
     const double scriptBefore = Aquarium::ScriptSeconds();
     const double start = SteadySeconds();
     for (auto _ : state)
-        aquarium->Frame();
+        aquarium.Frame();
     const double total = SteadySeconds() - start;
-    const double fishUpdates = double(state.iterations()) * aquarium->Count();
+    const double fishUpdates = double(state.iterations()) * aquarium.Count();
     state.counters["perFish"] = benchmark::Counter(fishUpdates, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["scriptShare"] = total > 0.0 ? (Aquarium::ScriptSeconds() - scriptBefore) / total : 0.0;
     state.SetItemsProcessed(std::int64_t(fishUpdates));
-    aquarium.reset();
 }
 
 }  // namespace
