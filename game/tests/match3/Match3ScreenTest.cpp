@@ -34,6 +34,21 @@ std::uint32_t PixelAt(const std::vector<std::uint32_t>& picture, int x, int y)
     return picture.at(static_cast<std::size_t>(y) * 1024 + static_cast<std::size_t>(x)) & 0xFFFFFF;
 }
 
+// The share of a square's pixels (every 10th in each direction) that are
+// the water's blue.
+double WaterShare(const std::vector<std::uint32_t>& picture, int left, int bottom, int size)
+{
+    int water = 0;
+    int all = 0;
+    for (int y = bottom; y < bottom + size; y += 10)
+        for (int x = left; x < left + size; x += 10) {
+            const std::uint32_t pixel = PixelAt(picture, x, y);
+            water += Channel(pixel, 0) > Channel(pixel, 16) + 60 ? 1 : 0;
+            ++all;
+        }
+    return double(water) / all;
+}
+
 // The hourglass has only begun to slide in from the right (140 px out).
 bool HourglassOutside()
 {
@@ -96,9 +111,9 @@ TEST(Match3Screen, PlayOpensTheFieldWithTheFirstLevelOverItsBackgroundAndThePane
         EXPECT_GT(Channel(glassShown, 8), Channel(glassShown, 0)) << std::hex << glassShown;
         EXPECT_LT(Channel(glassEarly, 8), Channel(glassShown, 8) - 60) << std::hex << glassEarly;
         // The aquarium behind the board: water where the start screen's fish
-        // swam, sand at the bottom.
-        const std::uint32_t water = PixelAt(app.captured[0], 505, 384);
-        EXPECT_GT(Channel(water, 0), Channel(water, 16) + 60) << std::hex << water;
+        // swam (most of a wide patch: a fish may cross part of it), sand at
+        // the bottom.
+        EXPECT_GT(WaterShare(app.captured[0], 405, 284, 200), 0.6);
         const std::uint32_t sand = PixelAt(app.captured[0], 20, 20);
         EXPECT_GT(Channel(sand, 16), Channel(sand, 0) + 40) << std::hex << sand;
 
