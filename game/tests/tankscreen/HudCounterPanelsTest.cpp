@@ -130,15 +130,35 @@ TEST_F(HudCounterPanelsTest, TheHiddenObjectModesShellAndItsNumberStandOnTheCoun
                                 "<Resources><Textures basePath='" + data + "textures/'>"
                                 "<texture id='JewelryPanelBackground' path='JewelryPanelBackground.png' biteMask='true'/>"
                                 "<texture id='CoinWithShade' path='match3/CoinWithShade.png'/>"
-                                "<texture id='TankHudShell' path='TankHudShell.png'/></Textures></Resources>");
+                                "<texture id='TankHudShell' path='TankHudShell.png'/>"
+                                "<texture id='TankNameBackground' path='TankNameBackground.png'/></Textures></Resources>");
     Core::resourceManager.LoadResourceFile(dir.File("JewelryTestResources.xml"));
     XmlTestDocument panels(TestSupport::ReadWholeFile(data + "ISpyPanels.xml"));
-    rapidxml::xml_node<char>* element = panels.Root()->first_node("panel");
-    while (element && std::strcmp(element->first_attribute("name")->value(), "money") != 0)
-        element = element->next_sibling("panel");
+    auto panel = [&panels](const char* name) {
+        rapidxml::xml_node<char>* element = panels.Root()->first_node("panel");
+        while (element && std::strcmp(element->first_attribute("name")->value(), name) != 0)
+            element = element->next_sibling("panel");
+        return element;
+    };
+    auto attribute = [](rapidxml::xml_node<char>* element, const char* name) {
+        return std::atoi(element->first_attribute(name)->value());
+    };
+    rapidxml::xml_node<char>* element = panel("money");
     ASSERT_NE(element, nullptr);
     JewelryPanel counters(0);
     counters.Load(element);
+
+    // The plate stands between the tank's name plate and the rank star,
+    // covering neither.
+    rapidxml::xml_node<char>* name = panel("tankName");
+    rapidxml::xml_node<char>* star = panel("experienceStar");
+    ASSERT_TRUE(name && star);
+    const int plateLeft = attribute(element, "x") + attribute(element->first_node("background"), "x");
+    const int plateRight = plateLeft + Core::resourceManager.GetTexture("JewelryPanelBackground")->GetImageRect().width;
+    const int nameRight = attribute(name, "x") + attribute(name->first_node("background"), "x") +
+                          Core::resourceManager.GetTexture("TankNameBackground")->GetImageRect().width;
+    EXPECT_GE(plateLeft, nameRight) << "the name plate covers the coin";
+    EXPECT_LE(plateRight, attribute(star, "x") + attribute(star->first_node("star"), "x")) << "the star covers the shells";
 
     auto onThePlate = [&counters](float x, float y) {
         Mouse(int(x), int(y));
