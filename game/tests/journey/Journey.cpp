@@ -250,16 +250,16 @@ void PressEscape()
     PressKey(Platform::VK_ESCAPE, Platform::VK_ESCAPE);
 }
 
+bool LoadScreenAsksForAClick()
+{
+    LoadScreenWidget* load = ShownLoadScreen();
+    return Settled("LoadScreen") && load && load->state == LoadScreenWidget::kClickToContinue;
+}
+
 void ReachMainMenu(Journey& journey)
 {
-    journey.ClickOn(
-        "the load screen asks for a click",
-        [] {
-            LoadScreenWidget* load = ShownLoadScreen();
-            return Settled("LoadScreen") && load && load->state == LoadScreenWidget::kClickToContinue;
-        },
-        // Once it says so, the load screen takes a click anywhere.
-        At(IPoint(512, 384)));
+    // Once it says so, the load screen takes a click anywhere.
+    journey.ClickOn("the load screen asks for a click", LoadScreenAsksForAClick, At(IPoint(512, 384)));
     journey.Then("the main menu", MainMenuReady);
 }
 

@@ -68,6 +68,9 @@ bool Settled(const char* layer);
 // The main menu is up, the load screen's zoom over.
 bool MainMenuReady();
 
+// The load screen has loaded everything and waits for a click.
+bool LoadScreenAsksForAClick();
+
 // A click target: the middle of the widget as its hit test finds it.
 std::function<bool(IPoint&)> WidgetOf(const std::string& layer, const std::string& widget);
 // A click target at a fixed point, for a control that publishes no widget

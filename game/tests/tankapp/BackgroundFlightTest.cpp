@@ -133,9 +133,7 @@ TEST(BackgroundFlight, ABoughtReefFliesInShowingTheNewSceneThroughTheMask)
                                  Click(kStoreHudButton);
                              }});
         // The store's tutorial asks for a fish first.
-        app.steps.push_back({StoreAtRest, [&] { Click(kStoreNeonTile); }});
-        app.steps.push_back({[] { return ShownBuyPopup("Fish", Bookmark::BuyPopup::kShown); },
-                             [&] { Click(kBuyPopupBuyButton); }});
+        BuyTheNeon(app);
         app.steps.push_back({[] { return ShownTankWidget() && !ShownTankWidget()->IsStoreOpened(); },
                              [&] { mark = app.frame; }});
         app.steps.push_back({[&, settled = SettledIn(app, mark, "Tank")] {

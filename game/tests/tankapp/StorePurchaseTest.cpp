@@ -113,9 +113,7 @@ TEST(StorePurchase, AfterBuyingAFishTheHudTakesTheNextClicksAtOnce)
                                  fishBefore = ShownTank()->GetFishes().size();
                                  Click(kStoreHudButton);
                              }});
-        app.steps.push_back({StoreAtRest, [&] { Click(kStoreNeonTile); }});
-        app.steps.push_back({[] { return ShownBuyPopup("Fish", Bookmark::BuyPopup::kShown); },
-                             [&] { Click(kBuyPopupBuyButton); }});
+        BuyTheNeon(app);
         app.steps.push_back({[] { return ShownTankWidget() && !ShownTankWidget()->IsStoreOpened(); },
                              [&] { mark = app.frame; }});
         app.steps.push_back({[&] { return app.frame >= mark + 30; }, [&] {
