@@ -209,7 +209,7 @@ TEST_F(TankTutorialTest, TheSampleStepsLoad)
     tutorial().Load(nullptr, std::string(source ? source : ".") + "/data/TankTutorial.xml");
     for (const char* id : {"NewPlayer", "NoMoney", "FirstPlay", "DirtyTank", "DirtyTank2", "StartStore", "BuyNewTank",
                            "MyTanks", "ExitBackgrounds", "ExitInventar", "InventarMyTanks", "ItemChangeTank",
-                           "ExitRegim"})
+                           "ExitRegim", "ClickOnPlayButton", "MoreTolmane"})
         EXPECT_NE(tutorial().FindStep(id), nullptr) << id;
     EXPECT_TRUE(tutorial().FindStep("NewPlayer")->hasArrow);
     EXPECT_EQ(log.Text().find("TankTutorial.xml"), std::string::npos) << log.Text();
