@@ -122,9 +122,22 @@ end
 function Finish_BEHAVIOUR_TRICK(v) end
 
 -- Now and then a fish turns to the viewer and says something: one of its
--- lines, or a picture or a sparkle in the balloon.
+-- lines, or a picture or a sparkle in the balloon. Where a screen draws
+-- buttons over the tank (the tank screen's HUD), it names the part of the
+-- water where balloons stay clear of them in the global FishTalkArea
+-- ({left, right, bottom, top}); the fish swims there before it talks.
 local SAYINGS = {"FishTalkHello", "FishTalkHungry", "FishTalkTank"}
+local TALK_SPEED = 200
+local function SwimToTheTalkArea()
+    local area = FishTalkArea
+    if type(area) ~= "table" then
+        return
+    end
+    local place = Vector(RandomFloat(area.left, area.right), RandomFloat(area.bottom, area.top), fish:GetPath():Pos().z)
+    fish:AddActionToQueue_AddMovePoint(place, Vector(1, 0, 0), TALK_SPEED)
+end
 function Init_BEHAVIOUR_TALK(v)
+    SwimToTheTalkArea()
     fish:AddActionToQueue_TurningToPlayer(1)
     local choice = RandomInt(1, #SAYINGS + 2)
     if choice <= #SAYINGS then

@@ -3,6 +3,11 @@
 -- every message the layer receives that this handler does not take: the
 -- clicks of its HUD panels' buttons among them, which the panels answer.
 
+-- The HUD draws its side buttons (the bonus levels, around y 400 at either
+-- edge) and its top row over the tank and the fish's balloons: a fish about
+-- to talk first swims into the middle of the water, low (LoadBehaviours.lua).
+FishTalkArea = {left = 452, right = 572, bottom = 150, top = 330}
+
 local function TankScreenWidget()
     return GUI:getLayer("TankLayer"):getWidget("TankWidget")
 end

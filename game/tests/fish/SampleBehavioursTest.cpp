@@ -5,6 +5,7 @@
 // to talk for a step and out of view again.
 #include "FishBehaviourFixture.h"
 
+#include "aquarium/ThreeD.h"
 #include "aquarium/Velocity.h"
 #include "core/math/Random.h"
 #include "core/script/LuaRuntime.h"
@@ -21,6 +22,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -104,6 +106,43 @@ TEST_F(SampleBehavioursTest, AFishTalksAndThinksInBalloons)
         }
         EXPECT_EQ(balloons, std::set<std::string>{balloon}) << behaviour;
     }
+    EXPECT_THAT(log.Text(), Not(HasSubstr("LUA: Error in call")));
+}
+
+// A screen that draws buttons over the tank names the water where balloons
+// stay clear of them (FishTalkArea): a fish by the side buttons swims into
+// it before it talks. Without one (the showcase) a fish talks where it is.
+TEST_F(SampleBehavioursTest, AFishTalksInsideTheScreensTalkAreaOrWhereItIs)
+{
+    LogCapture log;
+    Core::LuaDoString("function SetNewBehaviour(v) fish:SetBehaviour('BEHAVIOUR_IDLE_SWIMMING', VariableSet()) end");
+    const char* const middle = "{left = 452, right = 572, bottom = 150, top = 330}";
+    struct Case {
+        const char* area;
+        float startX;
+        bool intoTheArea;
+    };
+    const Case cases[] = {{middle, 950.0f, true}, {middle, 80.0f, true}, {"nil", 950.0f, false}};
+    for (const Case& c : cases) {
+        Core::LuaDoString(std::string("FishTalkArea = ") + c.area);
+        FishCreateInfo info = Info();
+        info.position = math::Vector3(c.startX, 420.0f, -100.0f);
+        auto fish = Fish::Create(info);
+        fish->SetBehaviour("BEHAVIOUR_TALK", VariableSet());
+        FPoint talking(-1.0f, -1.0f);
+        for (int step = 0; step < 300 && talking.x < 0.0f; ++step) {
+            fish->Update(0.1f);
+            const auto& queue = fish->GetFishPanelsManager()->GetMouthQueue();
+            if (!queue.empty() && queue.front()->GetState() != FishPanel::kHidden)
+                talking = TankView().Get2DScreenPosFrom3DSpacePos(fish->GetPosition());
+        }
+        const FPoint start = TankView().Get2DScreenPosFrom3DSpacePos(info.position);
+        ASSERT_GE(talking.x, 0.0f) << c.area << " from " << c.startX << ": the fish said something";
+        EXPECT_NEAR(talking.x, c.intoTheArea ? 512.0f : start.x, 100.0f) << c.area << " from " << c.startX;
+        if (c.intoTheArea)
+            EXPECT_LT(talking.y, 420.0f) << "below the side buttons";
+    }
+    Core::LuaDoString("FishTalkArea = nil");
     EXPECT_THAT(log.Text(), Not(HasSubstr("LUA: Error in call")));
 }
 
