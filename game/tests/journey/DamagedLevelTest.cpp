@@ -7,17 +7,13 @@
 
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/PopupRun.h"
-#include "fixtures/ResourceFixture.h"
 #include "gui/ScreenImpl.h"
-#include "support/FreshProcess.h"
-#include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 #include "widgets/PopupGroupWidget.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -59,13 +55,9 @@ class DamagedLevel : public ::testing::TestWithParam<Mode> {};
 TEST_P(DamagedLevel, LeadsBackToTheAquariumWithAMessageAndNoBox)
 {
     const Mode& mode = GetParam();
-    TestSupport::TempDir copy;
-    TestSupport::InFreshProcess(copy.Path(), [&] {
-        std::filesystem::copy(SourceDataFolder(), copy.Path(), std::filesystem::copy_options::recursive);
+    OnFreshDataCopy([&](const TestSupport::TempDir& copy) {
         const std::string level = TestSupport::ReadWholeFile(copy.File(mode.levelFile));
         TestSupport::WriteWholeFile(copy.File(mode.levelFile), level.substr(0, level.size() / 2));
-        TestSupport::ScopedEnvironment environment;
-        environment.Set("XDG_DATA_HOME", copy.File("home"));
         bool ended = false;
         ::testing::internal::CaptureStderr();
         const std::shared_ptr<Journey> journey = RunJourney(

@@ -3,15 +3,11 @@
 // continue, opens the board.
 #include "Journey.h"
 #include "fixtures/Match3ScreenRun.h"
-#include "fixtures/ResourceFixture.h"
 #include "gui/ScreenImpl.h"
-#include "support/FreshProcess.h"
-#include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,11 +16,7 @@ namespace {
 
 TEST(FirstClick, PlayClickedAtTheMenusFirstFrameOpensTheBoard)
 {
-    TestSupport::TempDir copy;
-    TestSupport::InFreshProcess(copy.Path(), [&] {
-        std::filesystem::copy(SourceDataFolder(), copy.Path(), std::filesystem::copy_options::recursive);
-        TestSupport::ScopedEnvironment environment;
-        environment.Set("XDG_DATA_HOME", copy.File("home"));
+    OnFreshDataCopy([&](const TestSupport::TempDir& copy) {
         bool ended = false;
         const std::shared_ptr<Journey> journey = RunJourney(
             {"quillar3"},

@@ -471,11 +471,7 @@ TEST(FirstHour, Match3FirstLevelTankStoreQuitAndRestart)
 // jerk of the mouse ends it.
 TEST(FirstHour, TheScreensaverShowsTheTankAndAMouseMoveEndsIt)
 {
-    TestSupport::TempDir copy;
-    TestSupport::InFreshProcess(copy.Path(), [&] {
-        std::filesystem::copy(SourceDataFolder(), copy.Path(), std::filesystem::copy_options::recursive);
-        TestSupport::ScopedEnvironment environment;
-        environment.Set("XDG_DATA_HOME", copy.File("home"));
+    OnFreshDataCopy([&](const TestSupport::TempDir& copy) {
         bool ended = false;
         const std::shared_ptr<Journey> journey = RunJourney(
             {"quillar3", "-screensaver"},

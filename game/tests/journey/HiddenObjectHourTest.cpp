@@ -9,7 +9,6 @@
 #include "../hiddenobject/ISpyItemPoint.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3ScreenRun.h"
-#include "fixtures/ResourceFixture.h"
 #include "fixtures/TankScreenSteps.h"
 #include "gui/GUIManager.h"
 #include "gui/Layer.h"
@@ -20,8 +19,6 @@
 #include "hiddenobject/ISpyWidget.h"
 #include "state/GameInfo.h"
 #include "statistics/ISpyStatistics.h"
-#include "support/FreshProcess.h"
-#include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 #include "tank/Tank.h"
 #include "tank/TankCoin.h"
@@ -29,7 +26,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -162,11 +158,7 @@ struct SceneOutcome {
 
 TEST(FirstHour, HiddenObjectSceneWithHintMissAndShellsThenTheTankAndTheNextScene)
 {
-    TestSupport::TempDir copy;
-    TestSupport::InFreshProcess(copy.Path(), [&] {
-        std::filesystem::copy(SourceDataFolder(), copy.Path(), std::filesystem::copy_options::recursive);
-        TestSupport::ScopedEnvironment environment;
-        environment.Set("XDG_DATA_HOME", copy.File("home"));
+    OnFreshDataCopy([&](const TestSupport::TempDir& copy) {
         SceneOutcome seen;
         bool ended = false;
         std::unique_ptr<SceneHand> hand;

@@ -15,7 +15,11 @@
 #include "gui/Widget.h"
 #include "platform/EventPump.h"
 #include "platform/WindowMessages.h"
+#include "fixtures/ResourceFixture.h"
 #include "support/BuiltPrograms.h"
+#include "support/FreshProcess.h"
+#include "support/ScopedEnvironment.h"
+#include "support/TempDir.h"
 #include "tank/Tank.h"
 #include "tank/TankTutorial.h"
 #include "tankscreen/TankWidget.h"
@@ -254,6 +258,17 @@ bool LoadScreenAsksForAClick()
 {
     LoadScreenWidget* load = ShownLoadScreen();
     return Settled("LoadScreen") && load && load->state == LoadScreenWidget::kClickToContinue;
+}
+
+void OnFreshDataCopy(const std::function<void(const TestSupport::TempDir& copy)>& body)
+{
+    TestSupport::TempDir copy;
+    TestSupport::InFreshProcess(copy.Path(), [&] {
+        std::filesystem::copy(SourceDataFolder(), copy.Path(), std::filesystem::copy_options::recursive);
+        TestSupport::ScopedEnvironment environment;
+        environment.Set("XDG_DATA_HOME", copy.File("home"));
+        body(copy);
+    });
 }
 
 void ReachMainMenu(Journey& journey)

@@ -10,6 +10,10 @@
 
 class DrivenGameApplication;
 
+namespace TestSupport {
+class TempDir;
+}
+
 // The journey's fixed step: 1/30 s.
 constexpr float kJourneyStep = 1.0f / 30.0f;
 
@@ -70,6 +74,10 @@ bool MainMenuReady();
 
 // The load screen has loaded everything and waits for a click.
 bool LoadScreenAsksForAClick();
+
+// Runs the body in a fresh test process on a copy of data/ whose per-user
+// folders lie in the copy's "home".
+void OnFreshDataCopy(const std::function<void(const TestSupport::TempDir& copy)>& body);
 
 // A click target: the middle of the widget as its hit test finds it.
 std::function<bool(IPoint&)> WidgetOf(const std::string& layer, const std::string& widget);
