@@ -139,8 +139,9 @@ TEST_F(SampleBehavioursTest, AFishTalksInsideTheScreensTalkAreaOrWhereItIs)
         const FPoint start = TankView().Get2DScreenPosFrom3DSpacePos(info.position);
         ASSERT_GE(talking.x, 0.0f) << c.area << " from " << c.startX << ": the fish said something";
         EXPECT_NEAR(talking.x, c.intoTheArea ? 512.0f : start.x, 100.0f) << c.area << " from " << c.startX;
-        if (c.intoTheArea)
+        if (c.intoTheArea) {
             EXPECT_LT(talking.y, 420.0f) << "below the side buttons";
+        }
     }
     Core::LuaDoString("FishTalkArea = nil");
     EXPECT_THAT(log.Text(), Not(HasSubstr("LUA: Error in call")));
