@@ -6,8 +6,10 @@
 // it draws and the CPU time of its whole process (every thread, the software
 // GL driver's included) for three seconds, reports them and ends at once
 // (nothing saved). Reported: "fps" (frames drawn a second), "cpu_percent"
-// (process CPU time over wall time, 100 a whole core) and "peak_mb" (the
-// child's peak resident memory, MB). The case "MinimalSdlGl" measures the
+// (process CPU time over wall time, 100 a whole core), "peak_mb" (the
+// child's peak resident memory, MB), "splashes_s" (from the child's start
+// to the load screen's first frame) and "loading_s" (from there to its
+// "click to continue"). The case "MinimalSdlGl" measures the
 // same of a minimal SDL and OpenGL program that opens the game's window and
 // clears and presents it with vsync, at most 60 times a second (the
 // offscreen driver has no vsync), the yardstick of the game's figures in
@@ -70,21 +72,37 @@ double WallSeconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void PrintFigures(double frames, double wall, double cpu)
+// When the child's game started, and when its load screen was first drawn
+// and asked for its click (negative until then).
+struct StartTimes {
+    double start = -1.0, loadScreen = -1.0, clickToContinue = -1.0;
+};
+
+void PrintFigures(double frames, double wall, double cpu, const StartTimes& times)
 {
-    std::printf("%s %f %f %f\n", kResultTag, frames / wall, 100.0 * cpu / wall, PeakResidentMegabytes());
+    const double splashes = times.loadScreen >= 0.0 ? times.loadScreen - times.start : -1.0;
+    const double loading = times.clickToContinue >= 0.0 ? times.clickToContinue - times.loadScreen : -1.0;
+    std::printf("%s %f %f %f %f %f\n", kResultTag, frames / wall, 100.0 * cpu / wall, PeakResidentMegabytes(),
+                splashes, loading);
     std::fflush(stdout);
 }
 
-LoadScreenWidget* WaitingLoadScreen()
+// The load screen's widget on top of the screen; null when there is none.
+LoadScreenWidget* ShownLoadScreen()
 {
     Layer* top = Core::screen.GetTopLayer();
     if (!top)
         return nullptr;
     for (GUI::Widget* widget : top->GetWidgets())
         if (auto* loadScreen = dynamic_cast<LoadScreenWidget*>(widget))
-            return loadScreen->state == LoadScreenWidget::kClickToContinue ? loadScreen : nullptr;
+            return loadScreen;
     return nullptr;
+}
+
+LoadScreenWidget* WaitingLoadScreen()
+{
+    LoadScreenWidget* loadScreen = ShownLoadScreen();
+    return loadScreen && loadScreen->state == LoadScreenWidget::kClickToContinue ? loadScreen : nullptr;
 }
 
 bool OnMainMenu()
@@ -99,6 +117,7 @@ public:
     RestingApplication(int showCommand, bool fullScreen, const std::string& registryKey, bool menu)
         : GameApplication(showCommand, fullScreen, registryKey), menu(menu)
     {
+        times.start = WallSeconds();
     }
 
     void Update(float dt) override
@@ -107,6 +126,7 @@ public:
         if (++frames > kFrameLimit && reachedAt < 0.0)
             _exit(2);
         if (reachedAt < 0.0) {
+            NoteStartTimes();
             LoadScreenWidget* loadScreen = WaitingLoadScreen();
             if (menu && loadScreen && !clicked) {
                 // A click anywhere continues.
@@ -126,7 +146,7 @@ public:
             cpuStart = ProcessCpuSeconds();
             drawn = 0;
         } else if (measureStart >= 0.0 && now - measureStart >= kMeasureSeconds) {
-            PrintFigures(double(drawn), now - measureStart, ProcessCpuSeconds() - cpuStart);
+            PrintFigures(double(drawn), now - measureStart, ProcessCpuSeconds() - cpuStart, times);
             _exit(0);
         }
     }
@@ -138,7 +158,16 @@ public:
     }
 
 private:
+    void NoteStartTimes()
+    {
+        if (times.loadScreen < 0.0 && ShownLoadScreen())
+            times.loadScreen = WallSeconds();
+        if (times.clickToContinue < 0.0 && WaitingLoadScreen())
+            times.clickToContinue = WallSeconds();
+    }
+
     const bool menu;
+    StartTimes times;
     int frames = 0;
     long drawn = 0;
     bool clicked = false;
@@ -164,7 +193,7 @@ private:
             cpuStart = ProcessCpuSeconds();
             frames = 0.0;
         } else if (measureStart >= 0.0 && now - measureStart >= kMeasureSeconds) {
-            PrintFigures(frames, now - measureStart, ProcessCpuSeconds() - cpuStart);
+            PrintFigures(frames, now - measureStart, ProcessCpuSeconds() - cpuStart, StartTimes());
             _exit(0);
         }
         SDL_Event event;
@@ -180,7 +209,7 @@ private:
 }
 
 struct RestingFigures {
-    double fps = 0.0, cpuPercent = 0.0, peakMegabytes = 0.0;
+    double fps = 0.0, cpuPercent = 0.0, peakMegabytes = 0.0, splashes = 0.0, loading = 0.0;
 };
 
 // Runs this program in the child mode with its per-user folders in a
@@ -197,8 +226,8 @@ bool RunChild(const char* screen, RestingFigures& figures)
     char line[512];
     while (std::fgets(line, sizeof line, child))
         if (std::strncmp(line, kResultTag, std::strlen(kResultTag)) == 0)
-            read = std::sscanf(line + std::strlen(kResultTag), "%lf %lf %lf", &figures.fps, &figures.cpuPercent,
-                               &figures.peakMegabytes) == 3;
+            read = std::sscanf(line + std::strlen(kResultTag), "%lf %lf %lf %lf %lf", &figures.fps,
+                               &figures.cpuPercent, &figures.peakMegabytes, &figures.splashes, &figures.loading) == 5;
     return pclose(child) == 0 && read;
 }
 
@@ -215,10 +244,16 @@ void RestingScreen(benchmark::State& state, const char* screen)
         figures.fps += run.fps;
         figures.cpuPercent += run.cpuPercent;
         figures.peakMegabytes += run.peakMegabytes;
+        figures.splashes += run.splashes;
+        figures.loading += run.loading;
     }
     state.counters["fps"] = benchmark::Counter(figures.fps, benchmark::Counter::kAvgIterations);
     state.counters["cpu_percent"] = benchmark::Counter(figures.cpuPercent, benchmark::Counter::kAvgIterations);
     state.counters["peak_mb"] = benchmark::Counter(figures.peakMegabytes, benchmark::Counter::kAvgIterations);
+    if (figures.loading > 0.0) {
+        state.counters["splashes_s"] = benchmark::Counter(figures.splashes, benchmark::Counter::kAvgIterations);
+        state.counters["loading_s"] = benchmark::Counter(figures.loading, benchmark::Counter::kAvgIterations);
+    }
 }
 
 BENCHMARK_CAPTURE(RestingScreen, LoadScreenClickToContinue, "load")
