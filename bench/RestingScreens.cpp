@@ -6,7 +6,8 @@
 // it draws and the CPU time of its whole process (every thread, the software
 // GL driver's included) for three seconds, reports them and ends at once
 // (nothing saved). Reported: "fps" (frames drawn a second), "cpu_percent"
-// (process CPU time over wall time, 100 a whole core), "peak_mb" (the
+// (process CPU time over wall time, 100 a whole core), "draws" and "binds"
+// (GL draw calls and texture binds a frame), "peak_mb" (the
 // child's peak resident memory, MB), "splashes_s" (from the child's start
 // to the load screen's first frame) and "loading_s" (from there to its
 // "click to continue"). The case "MinimalSdlGl" measures the
@@ -26,6 +27,8 @@
 #include "gui/ScreenImpl.h"
 #include "platform/EventPump.h"
 #include "platform/WindowMessages.h"
+#include "render/RenderDeviceImpl.h"
+#include "render/gl/GlDevice.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -43,6 +46,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -78,12 +82,22 @@ struct StartTimes {
     double start = -1.0, loadScreen = -1.0, clickToContinue = -1.0;
 };
 
-void PrintFigures(double frames, double wall, double cpu, const StartTimes& times)
+// The GL draw calls and texture binds made so far; zero without the game's device.
+std::pair<double, double> GlCalls()
+{
+    auto* device = dynamic_cast<Render::RenderDeviceImpl*>(Render::device);
+    if (!device || !device->GetGlDevice())
+        return {0.0, 0.0};
+    return {double(device->GetGlDevice()->GetDrawCallCount()), double(device->GetGlDevice()->GetTextureBindCount())};
+}
+
+void PrintFigures(double frames, double wall, double cpu, const std::pair<double, double>& calls,
+                  const StartTimes& times)
 {
     const double splashes = times.loadScreen >= 0.0 ? times.loadScreen - times.start : -1.0;
     const double loading = times.clickToContinue >= 0.0 ? times.clickToContinue - times.loadScreen : -1.0;
-    std::printf("%s %f %f %f %f %f\n", kResultTag, frames / wall, 100.0 * cpu / wall, PeakResidentMegabytes(),
-                splashes, loading);
+    std::printf("%s %f %f %f %f %f %f %f\n", kResultTag, frames / wall, 100.0 * cpu / wall, PeakResidentMegabytes(),
+                splashes, loading, calls.first / frames, calls.second / frames);
     std::fflush(stdout);
 }
 
@@ -144,9 +158,12 @@ public:
         if (measureStart < 0.0 && now - reachedAt >= kSettleSeconds) {
             measureStart = now;
             cpuStart = ProcessCpuSeconds();
+            callsStart = GlCalls();
             drawn = 0;
         } else if (measureStart >= 0.0 && now - measureStart >= kMeasureSeconds) {
-            PrintFigures(double(drawn), now - measureStart, ProcessCpuSeconds() - cpuStart, times);
+            const std::pair<double, double> calls = GlCalls();
+            PrintFigures(double(drawn), now - measureStart, ProcessCpuSeconds() - cpuStart,
+                         {calls.first - callsStart.first, calls.second - callsStart.second}, times);
             _exit(0);
         }
     }
@@ -172,6 +189,7 @@ private:
     long drawn = 0;
     bool clicked = false;
     double reachedAt = -1.0, measureStart = -1.0, cpuStart = 0.0;
+    std::pair<double, double> callsStart;
 };
 
 [[noreturn]] void RestingChild(bool menu)
@@ -193,7 +211,7 @@ private:
             cpuStart = ProcessCpuSeconds();
             frames = 0.0;
         } else if (measureStart >= 0.0 && now - measureStart >= kMeasureSeconds) {
-            PrintFigures(frames, now - measureStart, ProcessCpuSeconds() - cpuStart, StartTimes());
+            PrintFigures(frames, now - measureStart, ProcessCpuSeconds() - cpuStart, {frames, 0.0}, StartTimes());
             _exit(0);
         }
         SDL_Event event;
@@ -209,7 +227,7 @@ private:
 }
 
 struct RestingFigures {
-    double fps = 0.0, cpuPercent = 0.0, peakMegabytes = 0.0, splashes = 0.0, loading = 0.0;
+    double fps = 0.0, cpuPercent = 0.0, peakMegabytes = 0.0, splashes = 0.0, loading = 0.0, draws = 0.0, binds = 0.0;
 };
 
 // Runs this program in the child mode with its per-user folders in a
@@ -226,8 +244,9 @@ bool RunChild(const char* screen, RestingFigures& figures)
     char line[512];
     while (std::fgets(line, sizeof line, child))
         if (std::strncmp(line, kResultTag, std::strlen(kResultTag)) == 0)
-            read = std::sscanf(line + std::strlen(kResultTag), "%lf %lf %lf %lf %lf", &figures.fps,
-                               &figures.cpuPercent, &figures.peakMegabytes, &figures.splashes, &figures.loading) == 5;
+            read = std::sscanf(line + std::strlen(kResultTag), "%lf %lf %lf %lf %lf %lf %lf", &figures.fps,
+                               &figures.cpuPercent, &figures.peakMegabytes, &figures.splashes, &figures.loading,
+                               &figures.draws, &figures.binds) == 7;
     return pclose(child) == 0 && read;
 }
 
@@ -246,10 +265,14 @@ void RestingScreen(benchmark::State& state, const char* screen)
         figures.peakMegabytes += run.peakMegabytes;
         figures.splashes += run.splashes;
         figures.loading += run.loading;
+        figures.draws += run.draws;
+        figures.binds += run.binds;
     }
     state.counters["fps"] = benchmark::Counter(figures.fps, benchmark::Counter::kAvgIterations);
     state.counters["cpu_percent"] = benchmark::Counter(figures.cpuPercent, benchmark::Counter::kAvgIterations);
     state.counters["peak_mb"] = benchmark::Counter(figures.peakMegabytes, benchmark::Counter::kAvgIterations);
+    state.counters["draws"] = benchmark::Counter(figures.draws, benchmark::Counter::kAvgIterations);
+    state.counters["binds"] = benchmark::Counter(figures.binds, benchmark::Counter::kAvgIterations);
     if (figures.loading > 0.0) {
         state.counters["splashes_s"] = benchmark::Counter(figures.splashes, benchmark::Counter::kAvgIterations);
         state.counters["loading_s"] = benchmark::Counter(figures.loading, benchmark::Counter::kAvgIterations);
