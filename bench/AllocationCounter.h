@@ -14,6 +14,7 @@
 
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -27,14 +28,18 @@ inline std::atomic<long> count{0};
 inline std::atomic<long> programCount{0};
 inline std::atomic<bool> tracing{false};
 
+// The start of the loaded object that holds the address, and its file name
+// (empty for the program). _dl_find_object, unlike dladdr, looks for no
+// symbol: dladdr walks a large driver's whole symbol table, which made a
+// frame of many allocations cost seconds.
 inline const void* ObjectBase(const void* address, const char** fileName = nullptr)
 {
-    Dl_info info{};
-    if (!dladdr(address, &info))
+    dl_find_object found{};
+    if (_dl_find_object(const_cast<void*>(address), &found) != 0)
         return nullptr;
     if (fileName)
-        *fileName = info.dli_fname;
-    return info.dli_fbase;
+        *fileName = found.dlfo_link_map ? found.dlfo_link_map->l_name : nullptr;
+    return found.dlfo_map_start;
 }
 
 inline const void* ProgramBase()

@@ -7,9 +7,15 @@
 // panel's glide; those moving parts alone, and the blank frame under them;
 // the scene as a dark level with its torch and two flocks of 120 fish;
 // and the difficulty calculation of that level.
+// Each frame case reports per frame "main_cpu_ms" (the CPU time of the thread
+// that updates and draws, the wait for the drawing included), "draws" (GL
+// draw calls), "binds" (textures bound for them) and "allocations"; a scene
+// case whose frame shows no picture is skipped with the reason. The cases
+// share the run's one device (see OffscreenDevice.h).
 
 #include "AllocationCounter.h"
 #include "BenchMain.h"
+#include "FrameCounts.h"
 #include "support/DataFolder.h"
 #include "OffscreenDevice.h"
 #include "TempFolder.h"
@@ -72,30 +78,31 @@ private:
     fs::path previous;
 };
 
-// The draw calls and heap allocations a frame of a case, counted from its
-// first frame to its last.
-class FrameCounts {
-public:
-    explicit FrameCounts(OffscreenDevice& offscreen)
-        : device(offscreen.device), drawsBefore(device.GetGlDevice()->GetDrawCallCount()),
-          allocationsBefore(BenchAllocations::count.load())
-    {
+// Times the case's frames, given as a function, and reports their counts
+// and heap allocations; a case that shows its picture first draws one
+// untimed frame and is skipped when it shows none.
+template <class Frame>
+void TimeFrames(benchmark::State& state, OffscreenDevice& offscreen, Frame frame, bool showsPicture = true)
+{
+    if (showsPicture) {
+        frame();
+        if (!offscreen.ShowsPicture()) {
+            state.SkipWithError("the scene's frame shows nothing");
+            return;
+        }
     }
-
-    void Report(benchmark::State& state) const
-    {
-        const double frames = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-        const std::uint64_t draws = device.GetGlDevice()->GetDrawCallCount() - drawsBefore;
-        state.counters["draws"] = benchmark::Counter(double(draws) / frames);
-        state.counters["allocations"] =
-            benchmark::Counter(double(BenchAllocations::count.load() - allocationsBefore) / frames);
+    FrameCounts counts(offscreen.device);
+    const long allocationsBefore = BenchAllocations::count.load();
+    for (auto _ : state) {
+        counts.Begin();
+        frame();
+        counts.End();
     }
-
-private:
-    Render::RenderDeviceImpl& device;
-    std::uint64_t drawsBefore;
-    long allocationsBefore;
-};
+    counts.Report(state);
+    const double frames = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["allocations"] =
+        benchmark::Counter(double(BenchAllocations::count.load() - allocationsBefore) / frames);
+}
 
 LevelDescription FirstScene()
 {
@@ -108,22 +115,20 @@ LevelDescription FirstScene()
 void SceneFrame(benchmark::State& state)
 {
     SceneFolder folder;
-    OffscreenDevice offscreen(state);
-    if (!offscreen.IsOpen())
+    OffscreenDevice* offscreen = OffscreenDevice::Shared(state);
+    if (!offscreen)
         return;
     Core::EffectLibrary::LoadEffects("effects/ISpyBubbles.xml", "Common");
     const LevelDescription level = FirstScene();
     auto field = std::make_shared<ISpyField>();
     field->LoadLevel(level, 0, false);
-    const FrameCounts counts(offscreen);
-    for (auto _ : state) {
-        offscreen.BeginFrame();
+    TimeFrames(state, *offscreen, [&] {
+        offscreen->BeginFrame();
         field->Update(1.0f / 60.0f);
         Core::effectObserver.Update(1.0f / 60.0f);  // as the main loop does
         field->DrawScene();
-        offscreen.EndFrame();
-    }
-    counts.Report(state);
+        offscreen->EndFrame();
+    });
     state.SetItemsProcessed(state.iterations() * std::int64_t(field->objects.size()));
     field.reset();
 }
@@ -182,8 +187,8 @@ void ListTwelveItems(ISpyField& field)
 void SceneFrameWithList(benchmark::State& state)
 {
     SceneFolder folder;
-    OffscreenDevice offscreen(state);
-    if (!offscreen.IsOpen())
+    OffscreenDevice* offscreen = OffscreenDevice::Shared(state);
+    if (!offscreen)
         return;
     if (!LoadListLooks()) {
         state.SkipWithError("the list's font or struck line did not load");
@@ -196,22 +201,20 @@ void SceneFrameWithList(benchmark::State& state)
     field->LoadLevel(level, 0, false);
     ListTwelveItems(*field);
     int frame = 0;
-    const FrameCounts counts(offscreen);
-    for (auto _ : state) {
+    TimeFrames(state, *offscreen, [&] {
         // A speed-bonus text rises every second: finds as fast as the bonus
         // chain goes, two texts alive at a time.
         if (frame++ % 60 == 0)
             field->floatingTexts.push_back(
                 std::make_shared<MoneyIncreasing>(FPoint(400.0f, 300.0f), "10 + 3 \n speed bonus!", 20.0f, 0.0f));
-        offscreen.BeginFrame();
+        offscreen->BeginFrame();
         field->Update(1.0f / 60.0f);
         Core::effectObserver.Update(1.0f / 60.0f);  // as the main loop does
         field->DrawScene();
         field->DrawFloatingTexts();
         field->DrawItemList();
-        offscreen.EndFrame();
-    }
-    counts.Report(state);
+        offscreen->EndFrame();
+    });
     state.SetItemsProcessed(state.iterations() * std::int64_t(field->objects.size()));
     field.reset();
 }
@@ -261,8 +264,8 @@ private:
 void SceneFrameWithPanels(benchmark::State& state)
 {
     SceneFolder folder;
-    OffscreenDevice offscreen(state);
-    if (!offscreen.IsOpen())
+    OffscreenDevice* offscreen = OffscreenDevice::Shared(state);
+    if (!offscreen)
         return;
     if (!LoadListLooks()) {
         state.SkipWithError("the list's font or struck line did not load");
@@ -276,9 +279,8 @@ void SceneFrameWithPanels(benchmark::State& state)
     ListTwelveItems(*field);
     field->hintButton->Restart(60.0f);
     ScreenPanels panels;
-    const FrameCounts counts(offscreen);
-    for (auto _ : state) {
-        offscreen.BeginFrame();
+    TimeFrames(state, *offscreen, [&] {
+        offscreen->BeginFrame();
         panels.Update(*field);
         field->Update(1.0f / 60.0f);
         Core::effectObserver.Update(1.0f / 60.0f);  // as the main loop does
@@ -286,9 +288,8 @@ void SceneFrameWithPanels(benchmark::State& state)
         field->DrawFloatingTexts();
         field->DrawItemList();
         panels.Draw(*field);
-        offscreen.EndFrame();
-    }
-    counts.Report(state);
+        offscreen->EndFrame();
+    });
     state.SetItemsProcessed(state.iterations() * std::int64_t(field->objects.size()));
     field.reset();
 }
@@ -300,24 +301,26 @@ BENCHMARK(SceneFrameWithPanels)->Unit(benchmark::kMillisecond);
 void PanelsFrame(benchmark::State& state)
 {
     SceneFolder folder;
-    OffscreenDevice offscreen(state);
-    if (!offscreen.IsOpen())
+    OffscreenDevice* offscreen = OffscreenDevice::Shared(state);
+    if (!offscreen)
         return;
     Core::EffectLibrary::LoadEffects("effects/ISpyBubbles.xml", "Common");
     auto field = std::make_shared<ISpyField>();
     field->hintButton->Restart(60.0f);
     ScreenPanels panels;
-    const FrameCounts counts(offscreen);
-    for (auto _ : state) {
-        offscreen.BeginFrame();
-        panels.Update(*field);
-        field->Update(1.0f / 60.0f);
-        Core::effectObserver.Update(1.0f / 60.0f);  // as the main loop does
-        field->hintEffect->Draw();
-        panels.Draw(*field);
-        offscreen.EndFrame();
-    }
-    counts.Report(state);
+    const bool showsPicture = false;  // a few panels over the blank frame
+    TimeFrames(
+        state, *offscreen,
+        [&] {
+            offscreen->BeginFrame();
+            panels.Update(*field);
+            field->Update(1.0f / 60.0f);
+            Core::effectObserver.Update(1.0f / 60.0f);  // as the main loop does
+            field->hintEffect->Draw();
+            panels.Draw(*field);
+            offscreen->EndFrame();
+        },
+        showsPicture);
     field.reset();
 }
 BENCHMARK(PanelsFrame)->Unit(benchmark::kMillisecond);
@@ -325,12 +328,12 @@ BENCHMARK(PanelsFrame)->Unit(benchmark::kMillisecond);
 // The empty offscreen frame the cases above draw on.
 void BlankFrame(benchmark::State& state)
 {
-    OffscreenDevice offscreen(state);
-    if (!offscreen.IsOpen())
+    OffscreenDevice* offscreen = OffscreenDevice::Shared(state);
+    if (!offscreen)
         return;
     for (auto _ : state) {
-        offscreen.BeginFrame();
-        offscreen.EndFrame();
+        offscreen->BeginFrame();
+        offscreen->EndFrame();
     }
 }
 BENCHMARK(BlankFrame)->Unit(benchmark::kMillisecond);
@@ -341,8 +344,8 @@ BENCHMARK(BlankFrame)->Unit(benchmark::kMillisecond);
 void SceneFrameWithFlocksAndTorch(benchmark::State& state)
 {
     SceneFolder folder;
-    OffscreenDevice offscreen(state);
-    if (!offscreen.IsOpen())
+    OffscreenDevice* offscreen = OffscreenDevice::Shared(state);
+    if (!offscreen)
         return;
     Core::EffectLibrary::LoadEffects("effects/ISpyBubbles.xml", "Common");
     const std::string previousFolder = Core::GetCurrentDirectoryPath();
@@ -369,15 +372,13 @@ void SceneFrameWithFlocksAndTorch(benchmark::State& state)
         record.flock = std::make_shared<FishFlock>(record.flock->textureRect);
         record.flock->Start(track);
     }
-    const FrameCounts counts(offscreen);
-    for (auto _ : state) {
-        offscreen.BeginFrame();
+    TimeFrames(state, *offscreen, [&] {
+        offscreen->BeginFrame();
         field->Update(1.0f / 60.0f);
         Core::effectObserver.Update(1.0f / 60.0f);  // as the main loop does
         field->DrawScene();
-        offscreen.EndFrame();
-    }
-    counts.Report(state);
+        offscreen->EndFrame();
+    });
     state.SetItemsProcessed(state.iterations() * 240);
     field.reset();
 }

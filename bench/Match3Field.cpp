@@ -20,7 +20,8 @@
 // frame takes none). Before timing, a case shows
 // as many seconds of play as its time, so that every effect, bubble and
 // picture the field reuses has been made once; a resting case measured for
-// a second or more also waits until the board has shown its hint.
+// a second or more also waits until the board has shown its hint. A case
+// whose warmed-up frame shows no picture is skipped with the reason.
 
 #include "AllocationCounter.h"
 #include "BenchMain.h"
@@ -171,20 +172,38 @@ struct Totals {
     std::int64_t clearingFrames = 0;
 };
 
-// One frame: the step, the drawing and the present.
-void ShowFrame(BenchField& field, bool playing)
+// One frame: the step and the drawing, not yet presented. The step comes
+// before the scene, as in the game: the field draws its snapshots into
+// targets while it steps, and a target's drawing leaves its own projection
+// behind (the board then missed the screen).
+void DrawFrame(BenchField& field, bool playing)
 {
     Play(field, playing);
-    offscreen->BeginFrame();
     field.Update(kFrame);
     Core::effectObserver.Update(kFrame);  // as the main loop does
+    offscreen->BeginFrame();
     field.Draw();
     offscreen->device.EndScreenSpace();
     offscreen->device.EndScene();
+}
+
+void ShowFrame(BenchField& field, bool playing)
+{
+    DrawFrame(field, playing);
     offscreen->device.Present();
 }
 
-void RunFrames(benchmark::State& state, BenchField& field, bool playing, Totals& totals)
+// Whether a frame, read back before its present, shows the board.
+bool ShowsPicture(BenchField& field, bool playing)
+{
+    DrawFrame(field, playing);
+    const bool shown = offscreen->ShowsPicture();
+    offscreen->device.Present();
+    return shown;
+}
+
+// False, with the case skipped, when the warmed-up field shows no picture.
+bool RunFrames(benchmark::State& state, BenchField& field, bool playing, Totals& totals)
 {
     // The field's effects, bubbles and pictures each start once before the
     // field is steady: as many seconds of play as the case has, untimed.
@@ -204,6 +223,10 @@ void RunFrames(benchmark::State& state, BenchField& field, bool playing, Totals&
             shownFrames += field.hintShown ? 1 : 0;
         }
     }
+    if (!ShowsPicture(field, playing)) {
+        state.SkipWithError("the field's frame shows nothing");
+        return false;
+    }
     Render::RenderDeviceImpl& device = offscreen->device;
     const std::uint64_t drawsBefore = device.GetGlDevice()->GetDrawCallCount();
     const std::uint64_t bindsBefore = device.GetGlDevice()->GetTextureBindCount();
@@ -216,13 +239,7 @@ void RunFrames(benchmark::State& state, BenchField& field, bool playing, Totals&
         const long programAllocationsStart = BenchAllocations::programCount.load();
         const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         const std::int32_t destroyed = field.levelChipsDestroyed;
-        Play(field, playing);
-        offscreen->BeginFrame();
-        field.Update(kFrame);
-        Core::effectObserver.Update(kFrame);
-        field.Draw();
-        device.EndScreenSpace();
-        device.EndScene();
+        DrawFrame(field, playing);
         const double drawn = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         device.Present();
         const double presented = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
@@ -237,6 +254,7 @@ void RunFrames(benchmark::State& state, BenchField& field, bool playing, Totals&
     glFinish();
     totals.draws = device.GetGlDevice()->GetDrawCallCount() - drawsBefore;
     totals.binds = device.GetGlDevice()->GetTextureBindCount() - bindsBefore;
+    return true;
 }
 
 void FieldFrame(benchmark::State& state, const char* levelId, bool postEffects, bool playing)
@@ -255,7 +273,8 @@ void FieldFrame(benchmark::State& state, const char* levelId, bool postEffects, 
         // The board appears and settles before timing.
         for (int frame = 0; frame < 600 && !(field.fieldShown && field.boardIdle); ++frame)
             field.Update(kFrame);
-        RunFrames(state, field, playing, totals);
+        if (!RunFrames(state, field, playing, totals))
+            return;
     }
     const double frames = double(state.iterations());
     state.counters["main_cpu_ms"] = benchmark::Counter(totals.mainCpu * 1000.0 / frames);

@@ -4,19 +4,30 @@
 // for the lifetime of the object; a benchmark whose window cannot be made is
 // skipped with the reason. Frames are drawn in screen space and waited for,
 // so that a measured frame includes the drawing.
+//
+// A program whose cases share what the resource manager uploads takes the
+// one device of its run (Shared): the resource manager keeps the GL objects
+// it made for the first device it served, and a later device would draw
+// with stale ones (no texture bound, a black frame).
 
 #include "platform/NativeWindow.h"
 #include "render/RenderDeviceImpl.h"
+#include "render/gl/GlDevice.h"
+#include "render/gl/GlSurface.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 
 class OffscreenDevice {
 public:
     static constexpr int kWidth = 1024, kHeight = 768;
+    static constexpr std::size_t kPictureColours = 8;
 
     explicit OffscreenDevice(benchmark::State& state)
     {
@@ -40,7 +51,45 @@ public:
     OffscreenDevice(const OffscreenDevice&) = delete;
     OffscreenDevice& operator=(const OffscreenDevice&) = delete;
 
+    // The device of the whole run, opened by the first call and left for the
+    // process's end; null (and the benchmark skipped) without a window.
+    static OffscreenDevice* Shared(benchmark::State& state)
+    {
+        static OffscreenDevice* const shared = new OffscreenDevice(state);
+        if (!shared->IsOpen()) {
+            state.SkipWithError("no offscreen window");
+            return nullptr;
+        }
+        return shared;
+    }
+
     bool IsOpen() const { return window != nullptr; }
+
+    // Whether the back buffer, drawn and not yet presented, shows a picture:
+    // a grid of its pixels holds several colours (a frame that drew nothing,
+    // or drew with textures of another device, is one flat colour).
+    bool ShowsPicture()
+    {
+        Render::Gl::Device& gl = *device.GetGlDevice();
+        Render::Gl::Surface* back = nullptr;
+        Render::Gl::Surface* copy = nullptr;
+        gl.GetBackBuffer(back);
+        if (!back || Render::Gl::Failed(gl.CreateOffscreenPlainSurface(kWidth, kHeight, back->GetDesc().format,
+                                                                       Render::Gl::Pool::SystemMem, copy)))
+            return false;
+        std::set<std::uint32_t> colours;
+        if (!Render::Gl::Failed(gl.GetRenderTargetData(back, copy))) {
+            const std::uint8_t* pixels = copy->Memory().data();
+            for (int y = 8; y < kHeight; y += 32)
+                for (int x = 8; x < kWidth; x += 32) {
+                    std::uint32_t pixel;
+                    std::memcpy(&pixel, pixels + (std::size_t(y) * kWidth + x) * 4, sizeof pixel);
+                    colours.insert(pixel & 0xFFFFFF);
+                }
+        }
+        copy->Release();
+        return colours.size() >= kPictureColours;
+    }
 
     void BeginFrame()
     {

@@ -10,7 +10,9 @@
 // here a tank of the new player's starting tank record; "DrawPollution" is
 // answered with nothing); the flight starts again each time it has arrived.
 // "main_cpu_ms" is the main thread's CPU time of a frame (the goal: under
-// 2 ms).
+// 2 ms), "draws" and "binds" its GL draw calls and the textures bound for
+// them; a drawing case whose frame shows no picture is skipped with the
+// reason. The cases share the run's one device (see OffscreenDevice.h).
 
 #include "app/GameBindings.h"
 #include "core/math/Random.h"
@@ -28,12 +30,12 @@
 #include "widgets/Tooltip.h"
 
 #include "BenchMain.h"
+#include "FrameCounts.h"
 #include "OffscreenDevice.h"
 #include "support/DataFolder.h"
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <memory>
 #include <optional>
 
@@ -43,13 +45,6 @@ constexpr float kStoreScreenFrame = 1.0f / 60.0f;
 // The flown background and the point of its tile, relative to the store panel.
 constexpr const char* kFlightBackground = "CoralReef";
 const FPoint kFlightTile(160.0f, 150.0f);
-
-double StoreThreadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 // A bought background on its way into the tank while the store is open: the
 // tank screen's part is a tank showing the active player's current tank
@@ -106,11 +101,26 @@ private:
     int frames = 0;
 };
 
+void DrawFrame(OffscreenDevice& device, StoreWidget& store)
+{
+    device.BeginFrame();
+    store.DrawStore();
+    device.device.EndScreenSpace();
+    device.device.EndScene();
+}
+
+bool DrawnFrameShowsPicture(OffscreenDevice& device, StoreWidget& store)
+{
+    store.UpdateStore(kStoreScreenFrame, true);
+    DrawFrame(device, store);
+    return device.ShowsPicture();
+}
+
 void FishBookmarkFrame(benchmark::State& state)
 {
     InFolder folder(BenchDataFolder());
-    OffscreenDevice device(state);
-    if (!device.IsOpen())
+    OffscreenDevice* device = OffscreenDevice::Shared(state);
+    if (!device)
         return;
     Core::SeedRand(56);
     Core::CreateLuaRuntime();
@@ -141,22 +151,23 @@ void FishBookmarkFrame(benchmark::State& state)
         std::unique_ptr<StoreBackgroundFlight> flight;
         if (state.range(1) != 0)
             flight = std::make_unique<StoreBackgroundFlight>(store);
-        double cpu = 0.0;
+        const bool drawn = state.range(0) != 0;
+        if (drawn && !DrawnFrameShowsPicture(*device, store)) {
+            state.SkipWithError("the store's frame shows nothing");
+            return;
+        }
+        FrameCounts counts(device->device);
         for (auto _ : state) {
-            const double start = StoreThreadCpuSeconds();
+            counts.Begin();
             store.UpdateStore(kStoreScreenFrame, true);
-            if (state.range(0) != 0) {
-                device.BeginFrame();
-                store.DrawStore();
-                device.device.EndScreenSpace();
-                device.device.EndScene();
-            }
-            cpu += StoreThreadCpuSeconds() - start;
+            if (drawn)
+                DrawFrame(*device, store);
+            counts.End();
             if (flight)
                 flight->KeepFlying();
         }
         glFinish();
-        state.counters["main_cpu_ms"] = benchmark::Counter(cpu * 1000.0 / double(state.iterations()));
+        counts.Report(state);
         state.counters["fish_items"] = benchmark::Counter(double(store.FindBookmark("Fish")->contents.size()));
         if (flight)
             state.counters["tank_items"] = benchmark::Counter(double(flight->TankItems()));

@@ -10,7 +10,9 @@
 // starts.
 // "TankFrame/<fish>" reports per frame "main_cpu_ms" (the CPU time of the
 // thread that updates and draws, the present left out), "present_cpu_ms",
-// "draws" (GL draw calls) and "binds" (textures bound for them). Apart:
+// "draws" (GL draw calls) and "binds" (textures bound for them); a case
+// whose frame shows no picture is skipped with the reason. The cases share
+// the run's one device (see OffscreenDevice.h). Apart:
 // "FishUpdates/<fish>" is the fish's own updates alone ("perFish" one
 // fish), and "PickReadBack" the wait of reading the pick pixel back after
 // the tank's pick drawing. "TankFrameOf30DropsAndRipples": the same tank
@@ -46,13 +48,13 @@
 #include "tankscreen/TankWidget.h"
 
 #include "BenchMain.h"
+#include "FrameCounts.h"
 #include "OffscreenDevice.h"
 #include "support/DataFolder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <ctime>
 #include <memory>
 #include <optional>
 
@@ -65,23 +67,11 @@ constexpr int kTankStars = 30;
 constexpr int kTankDecorations = 15;
 const int kTankSingleKinds[] = {1, 2, 4, 5, 6, 7, 9, 10, 11, 13};
 
-double ThreadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-// What a run of timed frames cost, summed.
-struct FrameTotals {
-    double mainCpu = 0.0, presentCpu = 0.0;
-};
-
 class BenchTank {
 public:
-    BenchTank(benchmark::State& state, int fishCount) : device(state)
+    BenchTank(benchmark::State& state, int fishCount) : device(OffscreenDevice::Shared(state))
     {
-        if (!device.IsOpen())
+        if (!device)
             return;
         Core::SeedRand(7);
         Core::CreateLuaRuntime();
@@ -95,6 +85,7 @@ public:
         gameInfo.setGlobalString("PanelsFilename", "Panels.xml");
         gameInfo.setGlobalString("Fishes", "fishes.xml");
         gameInfo.setGlobalString("StoreFilename", "Store.xml");
+        gameInfo.setGlobalString("TankBackgrounds", "TankBackgrounds.xml");
         gameInfo.LoadFishes();
         TankInfo::oneSatietyDecreaseTimeInGame = 5.0f;  // hungry fish keep eating
         // A tank of no player's (detached): its behaviours run, nothing is saved.
@@ -113,39 +104,45 @@ public:
     }
     ~BenchTank()
     {
-        if (!device.IsOpen())
+        if (!device)
             return;
         tank = nullptr;
         widget.reset();
         Core::DestroyLuaRuntime();
+        gameInfo.setGlobalBool("ShowPostEffect", false);
     }
 
-    bool IsOpen() const { return device.IsOpen(); }
+    bool IsOpen() const { return device != nullptr; }
 
     // The screen's frame: its update, its drawing inside the scene, the present.
     void Frame()
     {
-        FrameTotals ignored;
-        Frame(ignored);
+        DrawFrame();
+        device->device.Present();
     }
 
-    void Frame(FrameTotals& totals)
+    // The frame without its present, which is timed apart.
+    void DrawFrame()
     {
-        const double start = ThreadCpuSeconds();
         DropFood();
         widget->Update(kTankFrame);  // before the scene, as in the game: the pick pass has a scene of its own
-        device.BeginFrame();
+        device->BeginFrame();
         widget->Draw();
-        device.device.EndScreenSpace();
-        device.device.EndScene();
-        const double drawn = ThreadCpuSeconds();
-        device.device.Present();
-        totals.mainCpu += drawn - start;
-        totals.presentCpu += ThreadCpuSeconds() - drawn;
+        device->device.EndScreenSpace();
+        device->device.EndScene();
     }
 
-    std::uint64_t DrawCalls() const { return device.device.GetGlDevice()->GetDrawCallCount(); }
-    std::uint64_t TextureBinds() const { return device.device.GetGlDevice()->GetTextureBindCount(); }
+    // The present's CPU time, in seconds.
+    double TimedPresent()
+    {
+        const double start = FrameCounts::ThreadCpuSeconds();
+        device->device.Present();
+        return FrameCounts::ThreadCpuSeconds() - start;
+    }
+
+    // Whether a drawn frame, before its present, shows the tank.
+    bool ShowsPicture() { return device->ShowsPicture(); }
+    Render::RenderDeviceImpl& Device() { return device->device; }
 
     // Post effects on, as the game starts: the tank takes the ripple shader
     // as a loaded tank does.
@@ -171,10 +168,10 @@ public:
         dragX = dragX >= 900 ? 100 : dragX + 25;
         tank->MouseMove(IPoint(dragX, 300));
         tank->Update(kTankFrame);  // ends with the ripple capture
-        device.BeginFrame();
+        device->BeginFrame();
         tank->Draw();
         tank->DrawDisappearingXpStars(true);
-        device.EndFrame();
+        device->EndFrame();
     }
 
     // 15 decorations of the sample file along the floor; the first is
@@ -212,9 +209,9 @@ public:
         dragX = dragX >= 800 ? 200 : dragX + 7;
         tank->MouseMove(IPoint(dragX, 150));
         tank->Update(kTankFrame);
-        device.BeginFrame();
+        device->BeginFrame();
         tank->Draw();
-        device.EndFrame();
+        device->EndFrame();
     }
 
     int DropCount() const { return int(tank->GetXpStars().size()); }
@@ -269,7 +266,7 @@ private:
     }
 
     InFolder folder{BenchDataFolder()};
-    OffscreenDevice device;
+    OffscreenDevice* device;
     int dragX = 100;
     std::optional<TankWidget> widget;
     Tank* tank = nullptr;
@@ -277,96 +274,94 @@ private:
     std::shared_ptr<BeautyMover> dragged;
 };
 
-// Opens the bench tank and plays it for the frames given, so that the fish
-// swim and the food falls; false when the tank could not be opened.
-bool OpenPlayedTank(std::optional<BenchTank>& tank, benchmark::State& state, int frames, int fish = kTankFish)
+// Plays the bench tank for the frames given, so that the fish swim and the
+// food falls; false when the tank could not be opened.
+bool PlayTank(BenchTank& tank, int frames)
 {
-    tank.emplace(state, fish);
-    if (!tank->IsOpen())
+    if (!tank.IsOpen())
         return false;
     for (int frame = 0; frame < frames; ++frame)
-        tank->Frame();
+        tank.Frame();
     return true;
 }
 
 void TankFrame(benchmark::State& state)
 {
-    std::optional<BenchTank> tank;
-    if (!OpenPlayedTank(tank, state, 60 * 5, int(state.range(0))))
+    BenchTank tank(state, int(state.range(0)));
+    if (!PlayTank(tank, 60 * 5))
         return;
-    tank->TakePostEffects();
+    tank.TakePostEffects();
     for (int frame = 0; frame < 60; ++frame)
-        tank->Frame();
-    FrameTotals totals;
-    const std::uint64_t drawsBefore = tank->DrawCalls();
-    const std::uint64_t bindsBefore = tank->TextureBinds();
-    for (auto _ : state)
-        tank->Frame(totals);
-    const double frames = double(state.iterations());
-    state.counters["main_cpu_ms"] = benchmark::Counter(totals.mainCpu * 1000.0 / frames);
-    state.counters["present_cpu_ms"] = benchmark::Counter(totals.presentCpu * 1000.0 / frames);
-    state.counters["draws"] = benchmark::Counter(double(tank->DrawCalls() - drawsBefore) / frames);
-    state.counters["binds"] = benchmark::Counter(double(tank->TextureBinds() - bindsBefore) / frames);
-    state.counters["fish"] = tank->FishCount();
-    tank.reset();
-    gameInfo.setGlobalBool("ShowPostEffect", false);
+        tank.Frame();
+    tank.DrawFrame();
+    if (!tank.ShowsPicture()) {
+        state.SkipWithError("the tank's frame shows nothing");
+        return;
+    }
+    tank.TimedPresent();
+    FrameCounts counts(tank.Device());
+    double presentCpu = 0.0;
+    for (auto _ : state) {
+        counts.Begin();
+        tank.DrawFrame();
+        counts.End();
+        presentCpu += tank.TimedPresent();
+    }
+    counts.Report(state);
+    state.counters["present_cpu_ms"] = benchmark::Counter(presentCpu * 1000.0 / double(state.iterations()));
+    state.counters["fish"] = tank.FishCount();
 }
 
 void TankFrameOf30DropsAndRipples(benchmark::State& state)
 {
-    std::optional<BenchTank> tank;
-    if (!OpenPlayedTank(tank, state, 60))
+    BenchTank tank(state, kTankFish);
+    if (!PlayTank(tank, 60))
         return;
-    tank->DropStars();
+    tank.DropStars();
     for (int frame = 0; frame < 60 * 4; ++frame)
-        tank->RippledFrame();
+        tank.RippledFrame();
     for (auto _ : state)
-        tank->RippledFrame();
-    state.counters["drops"] = tank->DropCount();
-    tank.reset();
-    gameInfo.setGlobalBool("ShowPostEffect", false);
+        tank.RippledFrame();
+    state.counters["drops"] = tank.DropCount();
 }
 
 void TankFrameOf15DecorationsOneDragged(benchmark::State& state)
 {
-    std::optional<BenchTank> tank;
-    if (!OpenPlayedTank(tank, state, 60))
+    BenchTank tank(state, kTankFish);
+    if (!PlayTank(tank, 60))
         return;
-    if (!tank->PlaceDecorations()) {
+    if (!tank.PlaceDecorations()) {
         state.SkipWithError("the sample decorations could not be placed and picked up");
         return;
     }
     for (int frame = 0; frame < 60; ++frame)
-        tank->DraggedFrame();
+        tank.DraggedFrame();
     for (auto _ : state)
-        tank->DraggedFrame();
-    state.counters["decorations"] = tank->DecorationCount();
-    tank.reset();
+        tank.DraggedFrame();
+    state.counters["decorations"] = tank.DecorationCount();
 }
 
 void FishUpdates(benchmark::State& state)
 {
-    std::optional<BenchTank> tank;
-    if (!OpenPlayedTank(tank, state, 60 * 5, int(state.range(0))))
+    BenchTank tank(state, int(state.range(0)));
+    if (!PlayTank(tank, 60 * 5))
         return;
     for (auto _ : state)
-        tank->FishUpdates();
-    const double updates = double(state.iterations()) * tank->FishCount();
+        tank.FishUpdates();
+    const double updates = double(state.iterations()) * tank.FishCount();
     state.counters["perFish"] = benchmark::Counter(updates, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    tank.reset();
 }
 
 void PickReadBackAfterTheTanksPickPass(benchmark::State& state)
 {
-    std::optional<BenchTank> tank;
-    if (!OpenPlayedTank(tank, state, 60))
+    BenchTank tank(state, kTankFish);
+    if (!PlayTank(tank, 60))
         return;
     double waited = 0.0;
     for (auto _ : state)
-        waited += tank->PickReadBack();
+        waited += tank.PickReadBack();
     state.counters["readBackWait"] =
         benchmark::Counter(waited / double(std::max<std::int64_t>(1, state.iterations())) * 1e6);
-    tank.reset();
 }
 
 }  // namespace

@@ -227,14 +227,20 @@ private:
 
     // Textures (RenderDeviceTextures.cpp).
     void ForgetStage0Bindings();
+    void DisableStage(int stage);
     void DisableStagesInUse();
+    // Before a bind at stage 0 in this combine mode.
+    void DisableStagesBeforeStage0Bind(int mode);
     void ApplyCombineMode(int stage, int mode);
     void SetTextureTransform(int stage, int mode);
     void UpdateTextureMatrixUse(int stage);
+    // The stage's texture transform flags for its texture matrix.
+    std::uint32_t TextureMatrixFlags(int stage) const;
     void SetSampler(int stage, int filter, int addressMode);
-    void SetStageTexture(int stage, Gl::Texture* texture, int filter, int addressMode, int mode);
+    void SetStageTexture(int stage, Gl::Texture* texture, int filter, int addressMode, int mode,
+                         Gl::TextureOp defaultColourOperation);
     template <class FileTextureType>
-    bool BindFileTexture(FileTextureType* texture, FileTextureType*& stage0, int stage, bool supported);
+    bool BindFileTexture(FileTextureType* texture, FileTextureType*& stage0, int stage, int mode, bool supported);
     void CompressOnUpload(Gl::Texture*& texture);
     void UploadBlockCompressed(Texture* texture);
     // Copies the picture's rows from the shared pixel buffer into level 0.

@@ -182,12 +182,13 @@ void RenderDeviceImpl::BindTarget(Target* target, int stage, int mode)
     if (!target)
         return;
     ForgetStage0Bindings();
+    const int combineMode = static_cast<int>(static_cast<std::uint32_t>(mode) & ~kCombineProjective);
     if (stage == 0)
-        DisableStagesInUse();
+        DisableStagesBeforeStage0Bind(combineMode);
     stage0Target = target;
     if (glDevice)
-        SetStageTexture(stage, target->texture, target->filter, target->addressMode,
-                        static_cast<int>(static_cast<std::uint32_t>(mode) & ~kCombineProjective));
+        SetStageTexture(stage, target->texture, target->filter, target->addressMode, combineMode,
+                        Gl::TextureOp::Modulate);
 }
 
 void RenderDeviceImpl::BindTargetStage0(Target* target)

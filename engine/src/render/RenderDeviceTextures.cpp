@@ -380,12 +380,31 @@ void RenderDeviceImpl::ForgetStage0Bindings()
     stage0Cube = nullptr;
 }
 
+void RenderDeviceImpl::DisableStage(int stage)
+{
+    glDevice->SetTextureStageState(stage, Gl::StageState::ColorOp, static_cast<std::uint32_t>(Gl::TextureOp::Disable));
+    glDevice->SetTexture(stage, nullptr);
+}
+
 void RenderDeviceImpl::DisableStagesInUse()
 {
-    for (int stage = 0; stage < stagesInUse && glDevice; ++stage) {
-        glDevice->SetTextureStageState(stage, Gl::StageState::ColorOp, static_cast<std::uint32_t>(Gl::TextureOp::Disable));
-        glDevice->SetTexture(stage, nullptr);
-    }
+    for (int stage = 0; stage < stagesInUse && glDevice; ++stage)
+        DisableStage(stage);
+    stagesInUse = 0;
+}
+
+// Stage 0 is then set whole by the bind, so it is not disabled on the way:
+// a stage disabled and set again would end the batch of quads waiting to be
+// drawn at every bind, even of the texture already there. Only a mode that
+// leaves the colour operation as it is finds it disabled, as it would.
+void RenderDeviceImpl::DisableStagesBeforeStage0Bind(int mode)
+{
+    const unsigned colourField = (static_cast<unsigned>(mode) >> 8) & 0xFF;
+    const bool keepsColourOperation = mode != 0 && colourField >= 8;
+    for (int stage = 1; stage < stagesInUse && glDevice; ++stage)
+        DisableStage(stage);
+    if (glDevice && stagesInUse > 0 && keepsColourOperation)
+        glDevice->SetTextureStageState(0, Gl::StageState::ColorOp, static_cast<std::uint32_t>(Gl::TextureOp::Disable));
     stagesInUse = 0;
 }
 
@@ -409,16 +428,17 @@ void RenderDeviceImpl::SetSampler(int stage, int filter, int addressMode)
     glDevice->SetSamplerState(stage, Gl::SamplerState::MipFilter, static_cast<std::uint32_t>(Gl::Filter::None));
 }
 
+// Each state is set once to its final value (a passing value would end the
+// waiting batch).
 void RenderDeviceImpl::SetTextureTransform(int stage, int mode)
 {
     const bool projective = (static_cast<std::uint32_t>(mode) & kCombineProjective) != 0;
-    glDevice->SetTextureStageState(stage, Gl::StageState::TextureTransformFlags,
-                                   projective ? Gl::TextureTransform::Count4 | Gl::TextureTransform::Projected
-                                              : Gl::TextureTransform::Disable);
     glDevice->SetTextureStageState(stage, Gl::StageState::TexCoordIndex,
                                    static_cast<std::uint32_t>(stage) |
                                        (projective ? Gl::TexCoord::CameraSpacePosition : 0u));
-    UpdateTextureMatrixUse(stage);
+    glDevice->SetTextureStageState(stage, Gl::StageState::TextureTransformFlags,
+                                   projective ? Gl::TextureTransform::Count4 | Gl::TextureTransform::Projected
+                                              : TextureMatrixFlags(stage));
 }
 
 // Coordinates of the stage's own set run through the stage's texture matrix
@@ -431,11 +451,15 @@ void RenderDeviceImpl::UpdateTextureMatrixUse(int stage)
         return;
     if (glDevice->GetTextureStageState(stage, Gl::StageState::TexCoordIndex) & Gl::TexCoord::CameraSpacePosition)
         return;
+    glDevice->SetTextureStageState(stage, Gl::StageState::TextureTransformFlags, TextureMatrixFlags(stage));
+}
+
+std::uint32_t RenderDeviceImpl::TextureMatrixFlags(int stage) const
+{
     math::Matrix4 matrix;
     glDevice->GetTransform(Gl::TextureTransformSlot(stage), matrix);
     const bool identity = matrix.IsNearlyEqual(Identity(), 0.0f);
-    glDevice->SetTextureStageState(stage, Gl::StageState::TextureTransformFlags,
-                                   identity ? Gl::TextureTransform::Disable : Gl::TextureTransform::Count2);
+    return identity ? Gl::TextureTransform::Disable : Gl::TextureTransform::Count2;
 }
 
 void RenderDeviceImpl::ApplyCombineMode(int stage, int mode)
@@ -471,8 +495,10 @@ void RenderDeviceImpl::ApplyCombineMode(int stage, int mode)
 }
 
 // Steps shared by every bind: the device texture on the stage, sampling,
-// texture coordinates and the combination (mode 0: current x texture).
-void RenderDeviceImpl::SetStageTexture(int stage, Gl::Texture* texture, int filter, int addressMode, int mode)
+// texture coordinates and the combination (mode 0: current and texture by
+// the given colour operation, alpha current x texture).
+void RenderDeviceImpl::SetStageTexture(int stage, Gl::Texture* texture, int filter, int addressMode, int mode,
+                                       Gl::TextureOp defaultColourOperation)
 {
     glDevice->SetTexture(stage, texture);
     stagesInUse = std::max(stagesInUse, stage + 1);
@@ -483,7 +509,7 @@ void RenderDeviceImpl::SetStageTexture(int stage, Gl::Texture* texture, int filt
         return;
     }
     const auto modulate = static_cast<std::uint32_t>(Gl::TextureOp::Modulate);
-    glDevice->SetTextureStageState(stage, Gl::StageState::ColorOp, modulate);
+    glDevice->SetTextureStageState(stage, Gl::StageState::ColorOp, static_cast<std::uint32_t>(defaultColourOperation));
     glDevice->SetTextureStageState(stage, Gl::StageState::ColorArg1, Gl::Arg::Current);
     glDevice->SetTextureStageState(stage, Gl::StageState::ColorArg2, Gl::Arg::Texture);
     glDevice->SetTextureStageState(stage, Gl::StageState::AlphaOp, modulate);
@@ -521,15 +547,14 @@ void RenderDeviceImpl::Bind(Texture* texture, int stage, int mode)
     lastBindStage = stage;
     lastBindMode = mode;
     if (stage == 0) {
-        DisableStagesInUse();
+        DisableStagesBeforeStage0Bind(mode);
         MakeStage0Texture(texture);
     }
     RepairMissingUpload(texture);
     if (!glDevice)
         return;
-    SetStageTexture(stage, texture->deviceHandle, texture->filter, texture->addressMode, mode);
-    if (mode == 0 && texture->colorOperation != 1)
-        glDevice->SetTextureStageState(stage, Gl::StageState::ColorOp, static_cast<std::uint32_t>(Gl::TextureOp::Add));
+    SetStageTexture(stage, texture->deviceHandle, texture->filter, texture->addressMode, mode,
+                    texture->colorOperation != 1 ? Gl::TextureOp::Add : Gl::TextureOp::Modulate);
 }
 
 void RenderDeviceImpl::BindStage0(Texture* texture)
@@ -554,13 +579,18 @@ void RenderDeviceImpl::BindStage0(Texture* texture)
 // Cube and volume textures bind alike, each with its own stage-0 pointer;
 // true when the stage is to be set.
 template <class FileTextureType>
-bool RenderDeviceImpl::BindFileTexture(FileTextureType* texture, FileTextureType*& stage0, int stage, bool supported)
+bool RenderDeviceImpl::BindFileTexture(FileTextureType* texture, FileTextureType*& stage0, int stage, int mode,
+                                       bool supported)
 {
     if (!texture)
         return false;
+    const bool setsStage = texture->deviceHandle || supported;
     if (stage == 0) {
         ForgetStage0Bindings();
-        DisableStagesInUse();
+        if (setsStage)
+            DisableStagesBeforeStage0Bind(mode);
+        else
+            DisableStagesInUse();
         texture->wasBound = true;
         texture->isBound = true;
         stage0 = texture;
@@ -576,14 +606,16 @@ bool RenderDeviceImpl::BindFileTexture(FileTextureType* texture, FileTextureType
 
 void RenderDeviceImpl::BindCubeTexture(CubeTexture* texture, int stage, int mode)
 {
-    if (BindFileTexture(texture, stage0Cube, stage, SupportsCubeTextures()))
-        SetStageTexture(stage, texture->deviceHandle, texture->filter, texture->addressMode, mode);
+    if (BindFileTexture(texture, stage0Cube, stage, mode, SupportsCubeTextures()))
+        SetStageTexture(stage, texture->deviceHandle, texture->filter, texture->addressMode, mode,
+                        Gl::TextureOp::Modulate);
 }
 
 void RenderDeviceImpl::BindVolumeTexture(VolumeTexture* texture, int stage, int mode)
 {
-    if (BindFileTexture(texture, stage0Volume, stage, SupportsVolumeTextures()))
-        SetStageTexture(stage, texture->deviceHandle, texture->filter, texture->addressMode, mode);
+    if (BindFileTexture(texture, stage0Volume, stage, mode, SupportsVolumeTextures()))
+        SetStageTexture(stage, texture->deviceHandle, texture->filter, texture->addressMode, mode,
+                        Gl::TextureOp::Modulate);
 }
 
 void RenderDeviceImpl::UnbindTextures()
