@@ -204,6 +204,9 @@ void TankWidget::AcceptTail(const Message& message)
             Core::guiManager.getLayer("TankLayer")->HandleMessage(message);
     } else if (message.is("StoreLayer", "Open")) {
         storeOpened = true;
+        // The store step of the tutorial ends as the store opens.
+        if (tank->IsTutorialActive() && tank->GetTutorialStepName() == "StartStore")
+            tank->AcceptMessage(Message("StartBuyFish"));
         // The HUD's tooltip would stand over the store.
         if (Tooltip* tooltip = Tooltip::Global())
             tooltip->HideNow();

@@ -4,8 +4,8 @@
 // step waits until the control it needs is drawn and answers, the frame is
 // read back and must not be blank; at the end the log must hold no fault.
 #include "Journey.h"
+#include "TankSteps.h"
 
-#include "decor/BeautyMover.h"
 #include "extras/ConceptArtWidget.h"
 #include "fish/Fish.h"
 #include "fixtures/DrivenGameApplication.h"
@@ -25,8 +25,6 @@
 #include "platform/EventPump.h"
 #include "platform/WindowMessages.h"
 #include "state/GameInfo.h"
-#include "state/PlayerInfo.h"
-#include "state/TankInfo.h"
 #include "statistics/Statistics.h"
 #include "store/BuyPopup.h"
 #include "store/StoreWidget.h"
@@ -49,6 +47,8 @@
 namespace {
 
 constexpr int kNeonKind = 3;  // the cheapest fish's index in fishes.xml
+constexpr int kFirstPlantPrice = 40;  // "plant0", the store's first plant
+constexpr int kColumnsPrice = 300;    // the first background's "Columns" upgrade
 // The extras screen's bubbles: each button's place is its bubble's centre
 // (ExtrasLayer.xml).
 const IPoint kConceptArtBubble(154, 394);
@@ -61,11 +61,6 @@ const IPoint kBoardQuietPoint(830, 560);
 std::string PlayerFolder(const TestSupport::SharedTempDir& copy)
 {
     return copy.File("home/Tolmane/Quillar 3/");
-}
-
-int SavedMoney(const TestSupport::SharedTempDir& copy)
-{
-    return SavedMoneyIn(PlayerFolder(copy) + "GameInfo.xml");
 }
 
 // The hand plays the board until it has made that many moves and the board
@@ -175,11 +170,6 @@ void LoseTheLevelAndRestart(Journey& journey, DrivenGameApplication& app)
     LevelStandsUnwon(journey, app, "the level restarted after the time-out stands unwon");
 }
 
-bool TankSettledIn(const char* state)
-{
-    return TankInState(state) && TankTutorialState() == TankTutorial::kIdle;
-}
-
 // A popup of the tank screen, opened by a HUD panel's button in the widget
 // state and closed by its own button, gives that state's HUD back: the
 // panel answers its hit test again.
@@ -256,7 +246,7 @@ void FeedTheFish(Journey& journey, DrivenGameApplication& app)
 void SpongeABlot(Journey& journey, DrivenGameApplication& app, std::size_t& blotsBefore, std::size_t& blotsAfter)
 {
     auto wipe = std::make_shared<SpongeWipe>();
-    journey.Then("the sponge is taken", [] { return TankSettledIn("Tank") && ShownSponge(); },
+    journey.Then("the sponge is taken", HandInTheTank(app, [] { return TankSettledIn("Tank") && ShownSponge(); }),
                  [&blotsBefore, wipe] {
                      blotsBefore = ShownSponge()->GetBlots().size();
                      if (blotsBefore > 0)
@@ -273,36 +263,6 @@ void SpongeABlot(Journey& journey, DrivenGameApplication& app, std::size_t& blot
                     HudButton("CursorPanel"));
 }
 
-// What the player owns as a tank shows it: money, fish, decorations, the
-// tank's dirt and the level to play next.
-struct TankAsLeft {
-    int money = -1;
-    std::size_t fish = 0;
-    std::size_t decorations = 0;
-    float pollution = -1.0f;
-    std::string levelId;
-
-    static TankAsLeft Shown()
-    {
-        TankAsLeft shown;
-        shown.money = gameInfo.getLocalInt("Money", -1);
-        if (std::shared_ptr<Tank> tank = ShownTank()) {
-            shown.fish = tank->GetFishes().size();
-            for (const auto& item : tank->GetItems())
-                shown.decorations += dynamic_cast<BeautyMover*>(item.get()) ? 1 : 0;
-        }
-        if (const auto player = gameInfo.GetActivePlayerInfo())
-            shown.pollution = player->GetCurrentTankInfo().pollution;
-        shown.levelId = gameInfo.getLocalString("Match3:LevelId", "");
-        return shown;
-    }
-    std::string Text() const
-    {
-        return std::to_string(money) + " coins, " + std::to_string(fish) + " fish, " + std::to_string(decorations) +
-               " decorations, level " + levelId;
-    }
-};
-
 // What the journey saw, for the checks after the run.
 struct FirstRun {
     int moneyAfterLevel = -1;
@@ -310,7 +270,11 @@ struct FirstRun {
     bool neonBought = false;
     bool fed = false;
     std::size_t blotsBefore = 0, blotsAfter = 0;
+    PlantSeen plant;
+    UpgradeSeen upgrade;
+    TankAsLeft firstBeforeBob, firstAfterBob;
     TankAsLeft atQuit;
+    std::string playerAtQuit;
 };
 
 // From the tank's menu state, by the exit question, as a player quits.
@@ -326,18 +290,14 @@ void QuitFromTheMenu(Journey& journey)
         });
 }
 
-void OpenTheMenu(Journey& journey, DrivenGameApplication& app)
-{
-    journey.ClickOn("the HUD's menu button", HandInTheTank(app, [] { return TankSettledIn("Tank"); }),
-                    HudButton("MainMenuPanel"));
-}
-
 }  // namespace
 
 // Match-3 mode from the first start: splashes, the load screen, the main
 // menu, Play, the first level won by a hand that reads the board, the
-// statistics, the tank with its coins, the store and a bought fish, the quit
-// by the HUD's menu; then the game started again shows the money and the fish.
+// statistics, the tank with its coins, the store with a bought fish and a
+// plant placed and moved, a background upgrade bought, the menu's players
+// with a second player made and left, the quit by the HUD's menu; then the
+// game started again shows the money, the fish and the plant.
 TEST(FirstHour, Match3FirstLevelTankStoreQuitAndRestart)
 {
     TestSupport::SharedTempDir copy;
@@ -400,14 +360,21 @@ TEST(FirstHour, Match3FirstLevelTankStoreQuitAndRestart)
                     journey.Then("the neon swims in the tank",
                                  [] { return ShownTankWidget() && !ShownTankWidget()->IsStoreOpened() && ShownNeon(); },
                                  [&seen] { seen.neonBought = true; });
+                    BuyPlaceAndMoveAPlant(journey, app, seen.plant);
+                    BuyABackgroundUpgrade(journey, app, seen.upgrade);
                     FeedTheFish(journey, app);
                     SpongeABlot(journey, app, seen.blotsBefore, seen.blotsAfter);
                     OpenTheMenu(journey, app);
                     for (const HudPopup& popup : kHudPopups)
                         if (std::string(popup.state) == "MainMenu")
                             OpenAndCloseFromTheHud(journey, app, popup);
+                    VisitThePlayers(journey);
+                    MakeAPlayerAndSwitchBack(journey, app, "Bob", seen.firstBeforeBob, seen.firstAfterBob);
                     journey.Then("the tank as it is left", [] { return TankInState("MainMenu"); },
-                                 [&seen] { seen.atQuit = TankAsLeft::Shown(); });
+                                 [&seen] {
+                                     seen.atQuit = TankAsLeft::Shown();
+                                     seen.playerAtQuit = gameInfo.getName();
+                                 });
                     QuitFromTheMenu(journey);
                 },
                 ended);
@@ -420,7 +387,13 @@ TEST(FirstHour, Match3FirstLevelTankStoreQuitAndRestart)
             EXPECT_TRUE(seen.neonBought);
             EXPECT_GT(seen.blotsBefore, 0u) << "a new player's tank is dirty";
             EXPECT_LT(seen.blotsAfter, seen.blotsBefore) << "the sponge wiped a blot";
-            EXPECT_EQ(SavedMoney(copy), seen.atQuit.money);
+            EXPECT_EQ(seen.plant.moneyInTheHand - seen.plant.moneyPlaced, kFirstPlantPrice)
+                << "the plant is paid as a click places it";
+            EXPECT_GT(seen.plant.movedX, seen.plant.placedX + 50.0f) << "the move tool dragged the plant";
+            EXPECT_EQ(seen.upgrade.moneyAsked - seen.upgrade.moneyPaid, kColumnsPrice) << "the upgrade is paid";
+            EXPECT_EQ(seen.firstAfterBob.Text(), seen.firstBeforeBob.Text())
+                << "the first player's tank after a second player was made and left";
+            EXPECT_EQ(SavedMoneyOf(PlayerFolder(copy) + "GameInfo.xml", seen.playerAtQuit), seen.atQuit.money);
             EXPECT_EQ(FaultLines(TestSupport::ReadWholeFile(PlayerFolder(copy) + "log.htm")), "");
             TestSupport::WriteWholeFile(copy.File("left.txt"), seen.atQuit.Text());
             TestSupport::WriteWholeFile(copy.File("pollution.txt"), std::to_string(seen.atQuit.pollution));

@@ -241,7 +241,12 @@ IPoint TutorialClickPoint()
 std::function<bool()> HandInTheTank(DrivenGameApplication& app, std::function<bool()> ready)
 {
     return [&app, ready] {
-        if (TankTutorialState() == TankTutorial::kActive && app.frame % 30 == 0)
+        // The pointer rests on the step's point a frame before it clicks
+        // there: a button takes one change a frame.
+        const bool tutorial = TankTutorialState() == TankTutorial::kActive;
+        if (tutorial && app.frame % 30 == 0)
+            PostMouseMove(TutorialClickPoint());
+        else if (tutorial && app.frame % 30 == 1)
             Click(TutorialClickPoint());
         else
             PostMouseMove(WaitingHand(app.frame));

@@ -8,6 +8,7 @@
 #include "widgets/MessageVariables.h"
 
 #include <gtest/gtest.h>
+#include <rapidxml/rapidxml.hpp>
 
 #include <cstdlib>
 #include <string>
@@ -213,6 +214,34 @@ TEST_F(TankTutorialTest, TheSampleStepsLoad)
         EXPECT_NE(tutorial().FindStep(id), nullptr) << id;
     EXPECT_TRUE(tutorial().FindStep("NewPlayer")->hasArrow);
     EXPECT_EQ(log.Text().find("TankTutorial.xml"), std::string::npos) << log.Text();
+}
+
+// Where the sample panels file puts the HUD's store button: the "store"
+// panel's place (its button sits at the panel's origin).
+IPoint SampleStoreButton(const std::string& source)
+{
+    std::string text = TestSupport::ReadWholeFile(source + "/data/Panels.xml");
+    rapidxml::xml_document<char> document;
+    document.parse<0>(text.data());
+    for (auto* panel = document.first_node()->first_node("panel"); panel; panel = panel->next_sibling("panel"))
+        if (std::string(panel->first_attribute("name")->value()) == "store")
+            return IPoint(std::atoi(panel->first_attribute("x")->value()), std::atoi(panel->first_attribute("y")->value()));
+    return IPoint(-1, -1);
+}
+
+// The store step is left only by opening the store: a press on the store
+// button where the sample HUD draws it must reach the button.
+TEST_F(TankTutorialTest, TheSampleStoreStepLetsTheStoreButtonOfTheSampleHudBePressed)
+{
+    const std::string source = std::getenv("QUILLAR_SOURCE_DIR") ? std::getenv("QUILLAR_SOURCE_DIR") : ".";
+    tutorial().Load(nullptr, source + "/data/TankTutorial.xml");
+    const IPoint store = SampleStoreButton(source);
+    ASSERT_GE(store.x, 0);
+    ShowActive("StartStore");
+    Advance(1.5f);
+    EXPECT_TRUE(tutorial().AllowsMouseDown(store));
+    EXPECT_TRUE(tutorial().AllowsClick(store));
+    EXPECT_TRUE(tutorial().AllowsMouseMove(store));
 }
 
 }  // namespace

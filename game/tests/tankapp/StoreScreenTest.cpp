@@ -22,7 +22,6 @@
 namespace {
 
 constexpr float kStoreRunStep = 1.0f / 30.0f;
-const IPoint kStoreCloseButton(950, 596);
 const IRect kOutsideTheStorePanel(440, 8, 280, 44);  // the sand below the store panel
 
 int StoreChannel(std::uint32_t pixel, int shift)

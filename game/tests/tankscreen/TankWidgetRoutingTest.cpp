@@ -284,6 +284,27 @@ TEST_F(TankWidgetRoutingTest, WhileTheTutorialRunsItHearsPressesFirstAndPanelsGe
 }
 
 
+// The store step holds every press but the store button's; the store's
+// opening ends it, so that the store's own controls take the presses.
+TEST_F(TankWidgetRoutingTest, TheStoreOpeningEndsTheStoreStepOfTheTutorial)
+{
+    TestSupport::WriteWholeFile("TankTutorial.xml", R"(<Steps>
+  <Tutorial id="StartStore" sendClick="true"><MouseRect x="900" y="600" width="100" height="100"/></Tutorial>
+</Steps>)");
+    Run("function FishStartTutorial(m) end\nfunction FishFinishTutorial(id) end");
+    Tank& tank = widget->GetTank();
+    tank.LoadTutorial(widget.get());
+    tank.AcceptMessage(Message("ShowTutorial", "StartStore"));
+    tank.AcceptMessage(Message("EndWaitTurtle"));
+    ASSERT_EQ(tank.GetTutorialStepName(), "StartStore");
+
+    widget->AcceptMessage(Message("StoreLayer", "Open"));
+    EXPECT_TRUE(widget->IsStoreOpened());
+    EXPECT_FALSE(tank.IsTutorialActive()) << "the step ended with the store's opening";
+    EXPECT_TRUE(tank.IsClickAllowedByTutorial(IPoint(500, 300))) << "the store's controls take presses";
+}
+
+
 // The design inventory's frame is opaque over 800 x 150 at the bottom left;
 // the money counter, listed first, shows in the design state too, as in the
 // sample panels file.
