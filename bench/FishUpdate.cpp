@@ -1,10 +1,12 @@
-// Fish::Update of 50 fish of the sample data (a school of 20 goldfish and 30
-// single fish of ten kinds) living under the sample behaviour scripts
-// (data/LoadBehaviours.lua) at 60 frames a second, after a minute of warm-up
-// in which every fish has chosen behaviours and queued actions many times.
-// "perFish" is the cost of one fish's update; "scriptShare" the part of it
-// spent inside the script functions a fish calls (each outermost call into
-// the scripts is timed, what it calls back natively included).
+// Fish::Update of 10, 50 and 200 fish of the sample data (two fifths of them
+// a school of goldfish, the rest single fish of ten kinds: 20 and 30 of 50)
+// living under the sample behaviour scripts (data/LoadBehaviours.lua) at 60
+// frames a second, after a minute of warm-up in which every fish has chosen
+// behaviours and queued actions many times. "perFish" is the cost of one
+// fish's update, which stays the same from 10 fish to 200 when a fish's cost
+// does not grow with the others; "scriptShare" the part of it spent inside
+// the script functions a fish calls (each outermost call into the scripts is
+// timed, what it calls back natively included).
 
 #include "app/GameBindings.h"
 #include "aquarium/ThreeD.h"
@@ -32,8 +34,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kSchoolKind = 0;  // goldfish
-constexpr int kSchoolSize = 20;
-constexpr int kSingles = 30;
 const int kSingleKinds[] = {1, 2, 4, 5, 6, 7, 9, 10, 11, 13};
 
 double SteadySeconds()
@@ -62,7 +62,7 @@ end
 
 class Aquarium {
 public:
-    explicit Aquarium(benchmark::State& state) : device(state)
+    Aquarium(benchmark::State& state, int count) : device(state)
     {
         if (!device.IsOpen())
             return;
@@ -81,10 +81,11 @@ public:
         gameInfo.setGlobalString("StoreFilename", "Store.xml");
         gameInfo.LoadFishes();
         group = std::make_shared<GregariousGroup>(kSchoolKind);
-        for (int i = 0; i < kSchoolSize; ++i)
+        const int schoolSize = count * 2 / 5;
+        for (int i = 0; i < schoolSize; ++i)
             Add(kSchoolKind, group);
-        for (int i = 0; i < kSingles; ++i)
-            Add(kSingleKinds[i % std::size(kSingleKinds)], nullptr);
+        for (int i = schoolSize; i < count; ++i)
+            Add(kSingleKinds[(i - schoolSize) % std::size(kSingleKinds)], nullptr);
     }
     ~Aquarium()
     {
@@ -143,9 +144,9 @@ private:
     GregariousGroup::Items items;
 };
 
-void UpdateOf50FishUnderTheSampleScripts(benchmark::State& state)
+void UpdateOfFishUnderTheSampleScripts(benchmark::State& state)
 {
-    Aquarium aquarium(state);
+    Aquarium aquarium(state, int(state.range(0)));
     if (!aquarium.IsOpen())
         return;
     for (int frame = 0; frame < 60 * 60; ++frame)
@@ -163,6 +164,6 @@ void UpdateOf50FishUnderTheSampleScripts(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(UpdateOf50FishUnderTheSampleScripts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(UpdateOfFishUnderTheSampleScripts)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 QUILLAR_BENCHMARK_MAIN();

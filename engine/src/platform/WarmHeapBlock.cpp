@@ -1,13 +1,12 @@
 #include "platform/WarmHeapBlock.h"
 
+#include "platform/HeapThresholds.h"
 #include "platform/ThreadStart.h"
 
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 #include <system_error>
 
-#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -19,18 +18,6 @@ namespace {
 // little larger than it (the driver's alignment and bookkeeping) come from
 // the heap too.
 constexpr std::size_t kThresholdMargin = std::size_t(1) << 20;
-
-// What glibc does by itself once it frees a mapped block of this size (its
-// dynamic thresholds: trimming at twice the mapping threshold), without
-// mapping and unmapping one.
-void RaiseMappingThreshold(std::size_t bytes)
-{
-    const std::size_t threshold = bytes + kThresholdMargin;
-    if (threshold > std::size_t(std::numeric_limits<int>::max() / 2))
-        return;
-    ::mallopt(M_MMAP_THRESHOLD, int(threshold));
-    ::mallopt(M_TRIM_THRESHOLD, int(2 * threshold));
-}
 
 std::size_t PageBytes()
 {
@@ -62,7 +49,9 @@ void MapIn(const MemoryRegion& region)
 WarmHeapBlock::WarmHeapBlock(std::size_t bytes, MemoryRegion alsoMapped)
 {
     if (bytes > 0) {
-        RaiseMappingThreshold(bytes);
+        // What glibc does by itself once it frees a mapped block of this
+        // size, without mapping and unmapping one.
+        RaiseHeapMappingThreshold(bytes + kThresholdMargin);
         block = std::malloc(bytes);
     }
     if (!block && !alsoMapped.start)

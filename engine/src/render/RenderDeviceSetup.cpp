@@ -22,7 +22,6 @@ namespace {
 RenderDeviceImpl theDevice;
 
 constexpr float kAspectTolerance = 0.005f;
-constexpr int kParticleBufferQuads = 300;
 
 const char* BoolText(bool value) { return value ? "true" : "false"; }
 }  // namespace
@@ -197,7 +196,7 @@ void RenderDeviceImpl::Init(Platform::NativeWindow& target, bool windowedMode, i
     }
     initialTextureMemory = glDevice->GetAvailableTextureMem();
     ReadCaps();
-    SharedParticleBuffer().InitQuads(kParticleBufferQuads);
+    SharedParticleBuffer().InitQuads(kSharedParticleQuads);
     SetFullViewport();
     defaultDepthSurface = glDevice->GetDepthStencilSurface();
 }

@@ -117,8 +117,12 @@ private:
 
 namespace Render {
 
-// The buffer the particle systems share (300 quads, sized when the device
-// starts).
+// The quads of the shared particle buffer: the largest pool of every version
+// of particle system, so that a system is always one batch.
+constexpr int kSharedParticleQuads = 300;
+
+// The buffer the particle systems share (kSharedParticleQuads quads, sized
+// when the device starts).
 VertexBufferIndexed& SharedParticleBuffer();
 
 }  // namespace Render

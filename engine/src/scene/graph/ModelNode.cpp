@@ -77,8 +77,14 @@ void ModelNode::AddRootNode(const std::shared_ptr<SceneNode>& node)
 
 void ModelNode::RegisterNode(const std::shared_ptr<SceneNode>& node)
 {
-    nodeIndex.emplace(node->GetName(), node);
+    IndexNode(node->GetName(), node);
     updateList.push_back(node);
+}
+
+void ModelNode::IndexNode(const std::string& name, const std::shared_ptr<SceneNode>& node)
+{
+    if (nodeIndex.emplace(name, node).second)
+        posedNodes.push_back(node.get());
 }
 
 void ModelNode::RegisterDescendants(const SceneNode& node)
@@ -92,8 +98,9 @@ void ModelNode::RegisterDescendants(const SceneNode& node)
 void ModelNode::RebuildNodeIndex()
 {
     nodeIndex.clear();
+    posedNodes.clear();
     for (const auto& [name, root] : roots) {
-        nodeIndex.emplace(name, root);
+        IndexNode(name, root);
         RegisterDescendants(*root);
     }
     updateList.clear();
@@ -111,17 +118,26 @@ std::shared_ptr<SceneNode> ModelNode::FindNodeByName(const std::string& name) co
 
 void ModelNode::AddAnimation(const std::shared_ptr<Animation>& animation)
 {
-    if (animation)
-        animations[animation->GetName()] = animation;
+    if (!animation)
+        return;
+    animations[animation->GetName()] = animation;
+    ListAnimations();
+}
+
+void ModelNode::ListAnimations()
+{
+    animationList.clear();
+    for (const auto& entry : animations)
+        animationList.push_back(entry.second.get());
 }
 
 void ModelNode::Update(float dt)
 {
     ResetPoseTransform();
-    for (auto& entry : nodeIndex)
-        entry.second->ResetPoseTransform();
-    for (auto& entry : animations)
-        entry.second->Advance(dt);
+    for (SceneNode* node : posedNodes)
+        node->ResetPoseTransform();
+    for (Animation* animation : animationList)
+        animation->Advance(dt);
     UpdateCombinedTransform();
     for (auto& node : updateList)
         node->UpdateCombinedTransform();
@@ -239,6 +255,7 @@ void ModelNode::RebindAnimations()
         animation->GetChannels().swap(rebound);
         entry.second = animation;
     }
+    ListAnimations();
 }
 
 }  // namespace SceneGraph

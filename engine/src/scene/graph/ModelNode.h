@@ -47,7 +47,7 @@ public:
 
     // Replaces an animation of the same name.
     void AddAnimation(const std::shared_ptr<Animation>& animation);
-    Animations& GetAnimations() { return animations; }
+    const Animations& GetAnimations() const { return animations; }
 
     void SetShowBoundingBox(bool show) { showBoundingBox = show; }
     // True when the ray through the screen point (pixels of the logical
@@ -58,6 +58,9 @@ public:
     bool showBoundingBox = false;
 
 private:
+    // The node under the name unless one has it already.
+    void IndexNode(const std::string& name, const std::shared_ptr<SceneNode>& node);
+    void ListAnimations();
     void RegisterDescendants(const SceneNode& node);
     // The bones of the node's skinned meshes follow this model's nodes of the
     // names they followed (none when there is no such node).
@@ -72,6 +75,12 @@ private:
     NodeMap nodeIndex;
     std::vector<std::shared_ptr<SceneNode>> updateList;
     Animations animations;
+    // What the frame's update walks, held by the map and the index above:
+    // the animations in name order and the indexed nodes, side by side in
+    // memory (a walk of the maps' scattered nodes missed the caches once a
+    // tank held a few hundred models).
+    std::vector<Animation*> animationList;
+    std::vector<SceneNode*> posedNodes;
 };
 
 }  // namespace SceneGraph

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/curves/TimeSpline.h"
+#include "render/VertexBuffer.h"
 #include "scene/particles/LoopingParticleSystem.h"
 #include "scene/particles/ParticleSystemSettings.h"
 
@@ -18,7 +19,7 @@
 // in a fixed order, so a seeded run repeats.
 class ParticleSystemVer1 : public LoopingParticleSystem, public ParticleSystemSettings {
 public:
-    static constexpr int kMaxParticles = 300;
+    static constexpr int kMaxParticles = Render::kSharedParticleQuads;
 
     enum EmitterType { kPoint = 0, kLine = 1, kRect = 2, kEllipse = 3 };
     // The twelve parameters, in the order of the binary record.

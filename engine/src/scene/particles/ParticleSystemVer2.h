@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/curves/Curve.h"
+#include "render/VertexBuffer.h"
 #include "scene/particles/KeyedSystemSettings.h"
 #include "scene/particles/LoopingParticleSystem.h"
 #include "scene/particles/ParticleParam.h"
@@ -17,7 +18,7 @@
 // larger ones in one indexed call.
 class ParticleSystemVer2 : public LoopingParticleSystem {
 public:
-    static constexpr int kMaxParticles = 300;
+    static constexpr int kMaxParticles = Render::kSharedParticleQuads;
     static constexpr int kSmallPool = 10;
     // The twelve parameters, in the order of the binary record.
     enum ParamIndex { kX, kY, kSize, kAngle, kV, kSpin, kRed, kGreen, kBlue, kAlpha, kFps, kYSize, kParamCount };

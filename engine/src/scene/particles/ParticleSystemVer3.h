@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/VertexBuffer.h"
 #include "scene/particles/AbstractParticleSystem.h"
 #include "scene/particles/KeyedSystemSettings.h"
 #include "scene/particles/ParticleParam.h"
@@ -19,7 +20,7 @@
 // if it had been running. Always drawn as centred quads in one indexed call.
 class ParticleSystemVer3 : public AbstractParticleSystem {
 public:
-    static constexpr int kMaxParticles = 300;
+    static constexpr int kMaxParticles = Render::kSharedParticleQuads;
     enum ParamIndex { kX, kY, kSize, kAngle, kV, kSpin, kRed, kGreen, kBlue, kAlpha, kFps, kYSize, kParamCount };
     enum State { kWaiting = 0, kRunning = 1, kStopping = 2, kFinished = 3 };
 

@@ -106,6 +106,21 @@ TEST(ModelNode, UpdatePosesEveryNodeAndCombinesParentsFirst)
     EXPECT_FLOAT_EQ(TailX(*fish.model), 101.0f) << "poses start from the local transforms every frame";
 }
 
+// The frame walks the model's animations: one replaced under its name stops
+// moving the model, its successor moves it instead.
+TEST(ModelNode, AnAnimationReplacedUnderItsNameNoLongerMovesTheModel)
+{
+    Fish fish;
+    fish.swim->Play();
+    auto still = std::make_shared<KeyFramedAnimation>("swim", 2, 1);
+    still->Play();
+    fish.model->AddAnimation(still);
+    fish.model->Update(0.5f);
+    EXPECT_FLOAT_EQ(fish.swim->GetTime(), 0.0f);
+    EXPECT_FLOAT_EQ(still->GetTime(), 0.5f);
+    EXPECT_FLOAT_EQ(TailX(*fish.model), 0.0f);
+}
+
 TEST(ModelNode, TheModelsBoxOnlyGrows)
 {
     Fish fish;

@@ -11,8 +11,9 @@
 namespace ParticleTest {
 
 // A particle system's surroundings: drawing goes to a recording device, the
-// shared particle buffer holds a full pool, textures of the given size come
-// from a fake source and the random generator starts from the given seed.
+// shared particle buffer is sized as the device sizes it, textures of the
+// given size come from a fake source and the random generator starts from
+// the given seed.
 class SystemFixture : public ::testing::Test {
 protected:
     SystemFixture(int textureWidth, int textureHeight, unsigned seed)
@@ -22,11 +23,10 @@ protected:
 
     void SetUp() override
     {
-        constexpr int kFullPool = 300;  // the largest pool of every version
         previous = Render::device;
         Render::device = &recorder;
-        if (Render::SharedParticleBuffer().vertices.size() < 4u * kFullPool)
-            Render::SharedParticleBuffer().InitQuads(kFullPool);
+        if (Render::SharedParticleBuffer().vertices.size() < 4u * Render::kSharedParticleQuads)
+            Render::SharedParticleBuffer().InitQuads(Render::kSharedParticleQuads);
         Core::SeedRand(seed);
     }
     void TearDown() override { Render::device = previous; }
