@@ -43,8 +43,6 @@ protected:
     }
 };
 
-}  // namespace
-
 // Every version caps its pool at the shared buffer's capacity, so a system
 // shows each of its particles in its one batch: one that asks for more gets
 // a full pool, drawn whole in one call, nothing left out.
@@ -57,3 +55,5 @@ TEST_F(ParticleBatch, AFullPoolOfEveryVersionIsDrawnWholeInOneCall)
         "<Param/><Param/><Param><Key time=\"0\" valueLower=\"4\" valueUpper=\"4\"/>"
         "<Key time=\"1\" valueLower=\"4\" valueUpper=\"4\"/></Param>");
 }
+
+}  // namespace
