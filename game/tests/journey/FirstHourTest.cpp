@@ -154,13 +154,17 @@ void RestartDoesNotWinTheLevel(Journey& journey, BoardPlayer& player, DrivenGame
 }
 
 // The level runs out of time while the hand rests, on the engine's longest
-// step (0.1 s); the lose popup's Restart plays it again, unwon.
-void LoseTheLevelAndRestart(Journey& journey, DrivenGameApplication& app)
+// step (0.1 s), clicking away only the tutorial panels that stop the clock
+// (the timer's hint, a new bonus chip's); the lose popup's Restart plays it
+// again, unwon.
+void LoseTheLevelAndRestart(Journey& journey, BoardPlayer& player, DrivenGameApplication& app)
 {
     journey.Then("the hand rests until the time runs out", [] { return true; }, [&app] { app.fixedStep = 0.1f; });
     journey.ClickOn(
         "the lose popup's Restart",
-        [&app] {
+        [&app, &player] {
+            if (RifGameFieldWidget* field = ScreenField())
+                player.CloseTutorialPanel(*field);
             const bool asked = OpenPopupButton("LoseLifePopupLayer", "LoseLifePopupWidget", "LoseLifePopupRestart");
             if (asked)
                 app.fixedStep = kJourneyStep;
@@ -423,7 +427,7 @@ TEST(FirstHour, Match3FirstLevelTankStoreQuitAndRestart)
                                  [&levelPlayed] { levelPlayed = ScreenField()->levelId; });
                 // The clock runs from the first move.
                 journey.Then("two moves on the next level", BoardInPlay(player, 2));
-                LoseTheLevelAndRestart(journey, app);
+                LoseTheLevelAndRestart(journey, player, app);
             },
             ended);
         ASSERT_NE(journey, nullptr);
