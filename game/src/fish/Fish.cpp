@@ -270,9 +270,11 @@ void Fish::DrawTopOverlay()
     panels->DrawQueueFront();
 }
 
-void Fish::DrawForPicking(const IPoint&)
+void Fish::DrawForPicking(const IPoint& mouse)
 {
-    if (!model || !model->GetModel())
+    // Only a fish whose box the ray through the mouse meets can cover the
+    // pixel the pass reads: the others are not drawn.
+    if (!model || !model->GetModel() || !model->GetModel()->HitTest(mouse))
         return;
     const Color pick = GetPickColour();
     if (LoadPickShader()) {

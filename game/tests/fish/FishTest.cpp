@@ -118,6 +118,31 @@ TEST_F(FishObjectTest, FaultsAreLoggedAndSurvived)
     EXPECT_TRUE(Near(plain->GetSatietyBar()->GetOffset(), math::Vector3()));
 }
 
+TEST_F(FishObjectTest, OnlyAFishWhoseBoxTheRayThroughTheMouseMeetsIsDrawnForPicking)
+{
+    auto fish = Fish::Create(Info());
+    ASSERT_TRUE(fish && fish->GetModel() && fish->GetModel()->GetModel());
+    // The recording device projects by the identity: a model placed at
+    // (0.5, 0.25) with a box 0.1 wide each way covers the screen's pixels
+    // (717..819, 442..518).
+    SceneGraph::ModelNode& model = *fish->GetModel()->GetModel();
+    model.SetLocalTransform(math::Matrix4::Translation(0.5f, 0.25f, 0.5f));
+    model.Update(0.0f);
+    model.GetBoundingBox().Extend(math::Vector3(-0.1f, -0.1f, -0.1f));
+    model.GetBoundingBox().Extend(math::Vector3(0.1f, 0.1f, 0.1f));
+    auto drawn = [&](const IPoint& mouse) {
+        device.device.calls.clear();
+        fish->DrawForPicking(mouse);
+        return device.Calls({"SetTexturing", "PushMatrix", "SetCurrentColor"});
+    };
+    EXPECT_FALSE(drawn(IPoint(768, 480)).empty()) << "over the box";
+    EXPECT_FALSE(drawn(IPoint(815, 445)).empty()) << "over the box's corner";
+    EXPECT_THAT(drawn(IPoint(830, 480)), ::testing::IsEmpty()) << "beside the box";
+    EXPECT_THAT(drawn(IPoint(768, 300)), ::testing::IsEmpty()) << "below the box";
+    model.GetBoundingBox().Reset();
+    EXPECT_THAT(drawn(IPoint(768, 480)), ::testing::IsEmpty()) << "a model without a box covers no pixel";
+}
+
 TEST_F(FishObjectTest, AGoneFishLeavesNoScriptGlobalOrSaleNamingIt)
 {
     auto kept = Fish::Create(Info());
