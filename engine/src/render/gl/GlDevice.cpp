@@ -329,7 +329,7 @@ void Device::SwapAndFlush()
     WaitForFrameBefore(gl->presentedFrame);
 }
 
-Result Device::Clear(std::uint32_t flags, std::uint32_t colour, float z, std::uint32_t)
+Result Device::Clear(std::uint32_t flags, std::uint32_t colour, float z, std::uint32_t stencil)
 {
     if ((flags & Clear::ZBuffer) && !state->depthStencil)
         return Err::InvalidCall;
@@ -352,7 +352,13 @@ Result Device::Clear(std::uint32_t flags, std::uint32_t colour, float z, std::ui
     if (flags & Clear::ZBuffer) {
         glDepthMask(GL_TRUE);
         glClearDepth(z);
-        mask |= GL_DEPTH_BUFFER_BIT;
+        // This layer never tests against a stencil: clearing it with the
+        // depth lets a packed depth-stencil buffer be filled whole instead of
+        // word by word under a mask (the software driver's costliest loop
+        // while fish are drawn, each after a depth clear).
+        glStencilMask(0xFF);
+        glClearStencil(GLint(stencil & 0xFF));
+        mask |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     }
     glClear(mask);
     glDisable(GL_SCISSOR_TEST);
