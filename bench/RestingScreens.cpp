@@ -12,9 +12,11 @@
 // to the load screen's first frame) and "loading_s" (from there to its
 // "click to continue"). The case "MinimalSdlGl" measures the
 // same of a minimal SDL and OpenGL program that opens the game's window and
-// clears and presents it with vsync, at most 60 times a second (the
-// offscreen driver has no vsync), the yardstick of the game's figures in
-// the same run.
+// clears, presents and finishes it with vsync, at most 60 times a second
+// (the offscreen driver has no vsync), the yardstick of the game's figures in
+// the same run; "MinimalSdlGlPicture" the same program drawing one
+// full-screen picture (a 1024 x 768 texture, blended) a frame, as a screen
+// does that draws its background every frame.
 //
 // Run headless with SDL_VIDEODRIVER=offscreen and ALSOFT_DRIVERS=null.
 
@@ -47,6 +49,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -199,10 +202,64 @@ private:
     });
 }
 
-[[noreturn]] void MinimalChild()
+// A full-screen quad of a 1024 x 768 texture, blended over what is there,
+// drawn by the least program that samples a texture.
+class FullScreenPicture {
+public:
+    FullScreenPicture()
+    {
+        const char* vertex = "#version 330 core\nlayout(location = 0) in vec2 p;\nout vec2 uv;\n"
+                             "void main() { uv = p * 0.5 + 0.5; gl_Position = vec4(p, 0.0, 1.0); }\n";
+        const char* fragment = "#version 330 core\nin vec2 uv;\nuniform sampler2D picture;\nout vec4 colour;\n"
+                               "void main() { colour = texture(picture, uv); }\n";
+        program = glCreateProgram();
+        for (const auto& [kind, source] : {std::pair<GLenum, const char*>{GL_VERTEX_SHADER, vertex},
+                                           std::pair<GLenum, const char*>{GL_FRAGMENT_SHADER, fragment}}) {
+            const GLuint shader = glCreateShader(kind);
+            glShaderSource(shader, 1, &source, nullptr);
+            glCompileShader(shader);
+            glAttachShader(program, shader);
+            glDeleteShader(shader);
+        }
+        glLinkProgram(program);
+        const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+        glGenVertexArrays(1, &vertexArray);
+        glBindVertexArray(vertexArray);
+        glGenBuffers(1, &buffer);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        std::vector<std::uint32_t> pixels(std::size_t(kMinimalWindowWidth) * kMinimalWindowHeight);
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = 0xC0000000u | std::uint32_t(i * 2654435761u >> 8);
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kMinimalWindowWidth, kMinimalWindowHeight, 0, GL_BGRA,
+                     GL_UNSIGNED_BYTE, pixels.data());
+    }
+
+    void Draw() const
+    {
+        glUseProgram(program);
+        glBindVertexArray(vertexArray);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+
+private:
+    GLuint program = 0, vertexArray = 0, buffer = 0, texture = 0;
+};
+
+[[noreturn]] void MinimalChild(bool picture)
 {
     SDL_Window* window = OpenMinimalWindow();
     SDL_GL_SetSwapInterval(1);
+    const std::unique_ptr<FullScreenPicture> background = picture ? std::make_unique<FullScreenPicture>() : nullptr;
     const double start = WallSeconds();
     double measureStart = -1.0, cpuStart = 0.0, frames = 0.0;
     for (double now = start;; now = WallSeconds()) {
@@ -220,7 +277,12 @@ private:
         glViewport(0, 0, kMinimalWindowWidth, kMinimalWindowHeight);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (background)
+            background->Draw();
         SDL_GL_SwapWindow(window);
+        // The offscreen driver's swap does not draw the frame: finish it, as
+        // the game's present does.
+        glFinish();
         ++frames;
         SDL_Delay(std::uint32_t(std::max(0.0, 1000.0 / 60.0 - (WallSeconds() - now) * 1000.0)));
     }
@@ -285,6 +347,10 @@ BENCHMARK_CAPTURE(RestingScreen, LoadScreenClickToContinue, "load")
     ->Iterations(2);
 BENCHMARK_CAPTURE(RestingScreen, MainMenu, "menu")->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(RestingScreen, MinimalSdlGl, "minimal")->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(RestingScreen, MinimalSdlGlPicture, "picture")
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 }  // namespace
 
@@ -297,7 +363,9 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--resting-child=menu") == 0)
             RestingChild(true);
         if (std::strcmp(argv[i], "--resting-child=minimal") == 0)
-            MinimalChild();
+            MinimalChild(false);
+        if (std::strcmp(argv[i], "--resting-child=picture") == 0)
+            MinimalChild(true);
     }
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     ::benchmark::Initialize(&argc, argv);
