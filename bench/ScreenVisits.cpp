@@ -13,8 +13,9 @@
 // textures, targets and buffers) and "heap_mb" (the heap's bytes in use).
 // The case "menu" measures the main menu itself, the yardstick of what the
 // other screens add. The match-3 level is the first level, its board at rest
-// and its clock running; the hidden-object scene is the first scene of the
-// hidden-object mode. The other cases run in the match-3 mode.
+// and its clock running ("match3"), or the busiest sample level, st150, with
+// its post effects on ("st150"); the hidden-object scene is the first scene
+// of the hidden-object mode. The other cases run in the match-3 mode.
 //
 // The "EveryScreen" cases walk, in one process of each puzzle mode (a mode
 // is chosen at start): the tank, on to its store, back to the menu, the
@@ -38,6 +39,7 @@
 #include "gui/GUIManager.h"
 #include "hiddenobject/ISpyWidget.h"
 #include "match3/RifGameFieldWidget.h"
+#include "state/GameInfo.h"
 #include "store/StoreWidget.h"
 #include "tankscreen/TankWidget.h"
 #include "widgets/Panel.h"
@@ -65,8 +67,8 @@ constexpr double kSettleSeconds = 1.0;
 constexpr double kMeasureSeconds = 3.0;
 constexpr int kFrameLimit = 30000;  // frames for the whole visit
 
-enum Screen { kMenu, kTank, kStore, kMatch3, kHiddenObject, kExtras, kScreenCount };
-const char* const kScreenNames[kScreenCount] = {"menu", "tank", "store", "match3", "hidden", "extras"};
+enum Screen { kMenu, kTank, kStore, kMatch3, kSt150, kHiddenObject, kExtras, kScreenCount };
+const char* const kScreenNames[kScreenCount] = {"menu", "tank", "store", "match3", "st150", "hidden", "extras"};
 
 // The figures of a measured screen, in the order the child prints them.
 const char* const kVisitFigures[] = {"main_cpu_ms", "draws",  "binds",  "fps",    "cpu_percent",
@@ -169,6 +171,16 @@ void AddVisit(std::vector<Step>& steps, Screen screen, bool measure, bool onToSt
         steps.push_back({TankSettled, [] { PostClick(930, 767 - 655); }});  // the store button
         steps.push_back({StoreAtRest, [] { PostClick(950, 767 - 596); }, measured});  // its close button
         steps.push_back({[] { return ShownStoreState() == StoreWidget::kHidden; }, ShowMainMenu});
+        break;
+    case kSt150:
+        // The busiest sample level with its post effects, as the player's
+        // next level.
+        steps.push_back({OnMainMenu, [] {
+                             gameInfo.setLocalString("Match3:LevelId", "st150");
+                             gameInfo.setGlobalBool("ShowPostEffect", true);
+                             SendToMainMenu("Play");
+                         }});
+        steps.push_back({Match3FieldShown, ShowMainMenu, measured});
         break;
     case kMatch3:
     case kHiddenObject:
