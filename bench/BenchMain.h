@@ -19,14 +19,20 @@ inline double CaseMinTime(double seconds)
     return forRun && std::atof(forRun) > 0.0 ? std::atof(forRun) : seconds;
 }
 
-#define QUILLAR_BENCHMARK_MAIN()                              \
-    int main(int argc, char** argv)                           \
-    {                                                         \
-        setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);             \
-        ::benchmark::Initialize(&argc, argv);                 \
-        if (::benchmark::ReportUnrecognizedArguments(argc, argv)) \
-            return 1;                                         \
-        ::benchmark::RunSpecifiedBenchmarks();                \
-        ::benchmark::Shutdown();                              \
-        return 0;                                             \
+// Runs the cases the command line picks; answers the process's exit code.
+inline int RunBenchmarks(int argc, char** argv)
+{
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
+    ::benchmark::Initialize(&argc, argv);
+    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    return 0;
+}
+
+#define QUILLAR_BENCHMARK_MAIN()          \
+    int main(int argc, char** argv)       \
+    {                                     \
+        return RunBenchmarks(argc, argv); \
     }

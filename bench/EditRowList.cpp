@@ -115,12 +115,7 @@ BENCHMARK(EditRowListDraw)->Unit(benchmark::kMicrosecond)->MinTime(CaseMinTime(2
 // As QUILLAR_BENCHMARK_MAIN (BenchMain.h), closing the stage at the end.
 int main(int argc, char** argv)
 {
-    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
-    ::benchmark::Initialize(&argc, argv);
-    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
+    const int exitCode = RunBenchmarks(argc, argv);
     editorStage.reset();
-    return 0;
+    return exitCode;
 }

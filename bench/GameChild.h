@@ -34,13 +34,15 @@ inline std::string GameChildShellEnvironment(const std::filesystem::path& home)
     return prefix;
 }
 
-// In the child: the whole game from the data folder, with the benchmark's
-// application, which ends the process itself once it has what it measures;
-// a game that returns before that ends the process with status 3.
-[[noreturn]] inline void RunGameChild(const char* programName, const ApplicationMaker& makeApplication)
+// In the child: the whole game from the data folder, with the command line
+// given (the program's name first) and the benchmark's application, which
+// ends the process itself once it has what it measures; a game that returns
+// before that ends the process with status 3.
+[[noreturn]] inline void RunGameChild(const std::vector<std::string>& commandLine,
+                                      const ApplicationMaker& makeApplication)
 {
     if (chdir(BenchDataFolder()) != 0)
         _exit(3);
-    RunGame({programName}, makeApplication);
+    RunGame(commandLine, makeApplication);
     _exit(3);
 }

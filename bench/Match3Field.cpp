@@ -298,14 +298,9 @@ BENCHMARK_CAPTURE(FieldFrame, RestSt150PostEffects, "st150", true, false)->Unit(
 // QUILLAR_BENCHMARK_MAIN (BenchMain.h).
 int main(int argc, char** argv)
 {
-    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     MakeDataFolder();
-    ::benchmark::Initialize(&argc, argv);
-    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
+    const int exitCode = RunBenchmarks(argc, argv);
     CloseStage();
     dataFolder.reset();
-    return 0;
+    return exitCode;
 }

@@ -20,32 +20,20 @@
 //
 // Run headless with SDL_VIDEODRIVER=offscreen and ALSOFT_DRIVERS=null.
 
-#include "GameChild.h"
+#include "BenchMain.h"
+#include "GameChildFigures.h"
 #include "MinimalWindow.h"
-#include "TempFolder.h"
 #include "app/GameApplication.h"
-#include "app/LoadScreenWidget.h"
-#include "gui/Layer.h"
-#include "gui/ScreenImpl.h"
-#include "platform/EventPump.h"
-#include "platform/WindowMessages.h"
-#include "render/RenderDeviceImpl.h"
-#include "render/gl/GlDevice.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -54,30 +42,10 @@
 namespace {
 
 const char* const kChildOption = "--resting-child=";
-const char* const kResultTag = "resting:";  // starts the child's line of results (libraries print too)
+const char* const kResultTag = "resting:";  // starts the child's line of results
 constexpr double kSettleSeconds = 1.0;
 constexpr double kMeasureSeconds = 3.0;
 constexpr int kFrameLimit = 20000;  // frames to reach the screen at all
-
-double ProcessCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
-
-double PeakResidentMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
-
-double WallSeconds()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // When the child's game started, and when its load screen was first drawn
 // and asked for its click (negative until then).
@@ -85,46 +53,13 @@ struct StartTimes {
     double start = -1.0, loadScreen = -1.0, clickToContinue = -1.0;
 };
 
-// The GL draw calls and texture binds made so far; zero without the game's device.
-std::pair<double, double> GlCalls()
-{
-    auto* device = dynamic_cast<Render::RenderDeviceImpl*>(Render::device);
-    if (!device || !device->GetGlDevice())
-        return {0.0, 0.0};
-    return {double(device->GetGlDevice()->GetDrawCallCount()), double(device->GetGlDevice()->GetTextureBindCount())};
-}
-
 void PrintFigures(double frames, double wall, double cpu, const std::pair<double, double>& calls,
                   const StartTimes& times)
 {
     const double splashes = times.loadScreen >= 0.0 ? times.loadScreen - times.start : -1.0;
     const double loading = times.clickToContinue >= 0.0 ? times.clickToContinue - times.loadScreen : -1.0;
-    std::printf("%s %f %f %f %f %f %f %f\n", kResultTag, frames / wall, 100.0 * cpu / wall, PeakResidentMegabytes(),
-                splashes, loading, calls.first / frames, calls.second / frames);
-    std::fflush(stdout);
-}
-
-// The load screen's widget on top of the screen; null when there is none.
-LoadScreenWidget* ShownLoadScreen()
-{
-    Layer* top = Core::screen.GetTopLayer();
-    if (!top)
-        return nullptr;
-    for (GUI::Widget* widget : top->GetWidgets())
-        if (auto* loadScreen = dynamic_cast<LoadScreenWidget*>(widget))
-            return loadScreen;
-    return nullptr;
-}
-
-LoadScreenWidget* WaitingLoadScreen()
-{
-    LoadScreenWidget* loadScreen = ShownLoadScreen();
-    return loadScreen && loadScreen->state == LoadScreenWidget::kClickToContinue ? loadScreen : nullptr;
-}
-
-bool OnMainMenu()
-{
-    return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "MainMenu";
+    PrintResultLine(kResultTag, {frames / wall, 100.0 * cpu / wall, PeakResidentMegabytes(), splashes, loading,
+                                 calls.first / frames, calls.second / frames});
 }
 
 // The game's application, watching for its screen; prints its results
@@ -146,11 +81,7 @@ public:
             NoteStartTimes();
             LoadScreenWidget* loadScreen = WaitingLoadScreen();
             if (menu && loadScreen && !clicked) {
-                // A click anywhere continues.
-                const std::intptr_t point = Platform::MakePointParam(512, 384);
-                Platform::PostMessage({Platform::WM_MOUSEMOVE, 0, point});
-                Platform::PostMessage({Platform::WM_LBUTTONDOWN, 1, point});
-                Platform::PostMessage({Platform::WM_LBUTTONUP, 0, point});
+                PostClick(512, 384);  // a click anywhere continues
                 clicked = true;
             }
             if (menu ? OnMainMenu() : loadScreen != nullptr)
@@ -197,7 +128,7 @@ private:
 
 [[noreturn]] void RestingChild(bool menu)
 {
-    RunGameChild("resting-child", [menu](int showCommand, bool fullScreen, const std::string& registryKey) {
+    RunGameChild({"resting-child"}, [menu](int showCommand, bool fullScreen, const std::string& registryKey) {
         return std::make_unique<RestingApplication>(showCommand, fullScreen, registryKey, menu);
     });
 }
@@ -292,24 +223,17 @@ struct RestingFigures {
     double fps = 0.0, cpuPercent = 0.0, peakMegabytes = 0.0, splashes = 0.0, loading = 0.0, draws = 0.0, binds = 0.0;
 };
 
-// Runs this program in the child mode with its per-user folders in a
-// temporary folder; false when it measured nothing.
+// Runs this program in the child mode; false when it measured nothing.
 bool RunChild(const char* screen, RestingFigures& figures)
 {
-    TempFolder home("quillar-resting-");
-    const std::string command = GameChildShellEnvironment(home.Path()) + "/proc/" + std::to_string(getpid()) +
-                                "/exe " + kChildOption + screen;
-    FILE* child = popen(command.c_str(), "r");
-    if (!child)
-        return false;
     bool read = false;
-    char line[512];
-    while (std::fgets(line, sizeof line, child))
-        if (std::strncmp(line, kResultTag, std::strlen(kResultTag)) == 0)
-            read = std::sscanf(line + std::strlen(kResultTag), "%lf %lf %lf %lf %lf %lf %lf", &figures.fps,
-                               &figures.cpuPercent, &figures.peakMegabytes, &figures.splashes, &figures.loading,
-                               &figures.draws, &figures.binds) == 7;
-    return pclose(child) == 0 && read;
+    const bool ended = RunChildReadingResults(
+        std::string(kChildOption) + screen, {kResultTag}, [&](std::size_t, const std::vector<double>& numbers) {
+            read = numbers.size() == 7;
+            if (read)
+                figures = {numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5], numbers[6]};
+        });
+    return ended && read;
 }
 
 void RestingScreen(benchmark::State& state, const char* screen)
@@ -354,7 +278,7 @@ BENCHMARK_CAPTURE(RestingScreen, MinimalSdlGlPicture, "picture")
 
 }  // namespace
 
-// The children first; otherwise as QUILLAR_BENCHMARK_MAIN (BenchMain.h).
+// The children first, then the cases (BenchMain.h).
 int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
@@ -367,11 +291,5 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--resting-child=picture") == 0)
             MinimalChild(true);
     }
-    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
-    ::benchmark::Initialize(&argc, argv);
-    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -113,7 +113,7 @@ public:
 
 [[noreturn]] void GameChild()
 {
-    RunGameChild("startup-child", [](int showCommand, bool fullScreen, const std::string& registryKey) {
+    RunGameChild({"startup-child"}, [](int showCommand, bool fullScreen, const std::string& registryKey) {
         return std::make_unique<FirstFrameApplication>(showCommand, fullScreen, registryKey);
     });
 }
@@ -226,7 +226,7 @@ BENCHMARK(AlternatingStartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealT
 
 }  // namespace
 
-// The children first; otherwise as QUILLAR_BENCHMARK_MAIN (BenchMain.h).
+// The children first, then the cases (BenchMain.h).
 int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
@@ -237,11 +237,5 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--startup-child=minimal") == 0)
             MinimalChild();
     }
-    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
-    ::benchmark::Initialize(&argc, argv);
-    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -36,7 +36,6 @@
 #include <epoxy/gl.h>
 
 #include <ctime>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -223,12 +222,7 @@ BENCHMARK(ISpyStatisticsOverSceneFrame)->Unit(benchmark::kMillisecond)->MinTime(
 // As QUILLAR_BENCHMARK_MAIN (BenchMain.h), closing the stage at the end.
 int main(int argc, char** argv)
 {
-    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
-    ::benchmark::Initialize(&argc, argv);
-    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
+    const int exitCode = RunBenchmarks(argc, argv);
     CloseStatisticsStage();
-    return 0;
+    return exitCode;
 }
