@@ -151,12 +151,16 @@ void LoadScreenWidget::CalculateTips()
 
 void LoadScreenWidget::AcceptMessage(const Message& message)
 {
-    if (!active)
-        return;
+    // Its layer leaving takes its pictures: it stops being drawn over the
+    // frame even while its closing zoom plays, when it takes nothing else.
     if (message.is("ClearLoadScreen")) {
         if (screenFrameOverlay.currentWidget == this)
             screenFrameOverlay.currentWidget = nullptr;
-    } else if (message.is("CalculateTips")) {
+        return;
+    }
+    if (!active)
+        return;
+    if (message.is("CalculateTips")) {
         CalculateTips();
     } else if (message.is("KeyPress")) {
         if (gameInfo.getGlobalBool("devMode", false) && std::atoi(message.getData().c_str()) == kSpaceKey) {

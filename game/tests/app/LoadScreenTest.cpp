@@ -212,6 +212,24 @@ TEST_F(LoadScreenTest, ClickToContinueThenTheFadeTellsTheScriptsAndRemovesTheScr
     EXPECT_EQ(screenFrameOverlay.currentWidget, nullptr);
 }
 
+// A player who leaves the menu while the closing zoom still plays takes the
+// load screen's layer, and its pictures, away: its widget must stop being
+// drawn over the frame then, though it no longer takes other messages.
+TEST_F(LoadScreenTest, ALayerLeftDuringTheClosingZoomIsNoLongerDrawnOverTheFrame)
+{
+    auto widget = Make();
+    widget->AcceptMessage(Message("SetStateClickToContinue"));
+    Advance(*widget, 0.6f);
+    ASSERT_EQ(widget->state, LoadScreenWidget::kClickToContinue);
+    widget->MouseDown(IPoint(500, 400));
+    Advance(*widget, 0.2f);
+    ASSERT_FALSE(widget->active);
+    ASSERT_EQ(screenFrameOverlay.currentWidget, widget.get());
+
+    widget->AcceptMessage(Message("ClearLoadScreen"));
+    EXPECT_EQ(screenFrameOverlay.currentWidget, nullptr);
+}
+
 TEST_F(LoadScreenTest, AsAScreensaverItLeavesWithoutAClick)
 {
     gameInfo.SetScreensaver(true);
