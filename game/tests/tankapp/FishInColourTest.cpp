@@ -3,6 +3,7 @@
 // silhouette; its colour is the store's goldfish faded towards the water
 // behind it by the fog's share at its depth (the items' fog runs from 800 to
 // 2600 along the line of sight), neither darker nor of another hue.
+#include "aquarium/TankProjectionScope.h"
 #include "aquarium/ThreeD.h"
 #include "fish/Fish.h"
 #include "fixtures/DrivenGameApplication.h"
@@ -11,6 +12,7 @@
 #include "fixtures/TankScreenRun.h"
 #include "fixtures/TankScreenSteps.h"
 #include "render/RenderDeviceInterface.h"
+#include "state/GameInfo.h"
 #include "support/TempDir.h"
 #include "tank/Tank.h"
 
@@ -61,7 +63,7 @@ float FogShare(const math::Vector3& p)
     return std::clamp((depth - border[0]) / (border[1] - border[0]), 0.0f, 1.0f);
 }
 
-// The fish's silhouette in the picking pass of this frame, in the box.
+// The fish's silhouette in its pick colour at this frame's pose, in the box.
 struct Silhouette {
     IRect box;
     std::vector<bool> inside;
@@ -82,8 +84,16 @@ struct Silhouette {
     }
 };
 
-Silhouette ReadSilhouette(const Fish& fish, const IPoint& centre)
+Silhouette ReadSilhouette(Fish& fish, const IPoint& centre)
 {
+    // The tank's pick pass draws only the fish under the pointer: the fish is
+    // drawn alone into the pick target as the pass draws it with the pointer
+    // on its centre.
+    Render::device->BeginPickTarget();
+    {
+        TankProjectionScope projection(gameInfo.GetThreeD(), false);
+        fish.DrawForPicking(centre);
+    }
     Silhouette silhouette;
     silhouette.box = IRect(std::max(centre.x - 110, 0), std::max(centre.y - 80, 0), 220, 160);
     silhouette.box.width = std::min(silhouette.box.width, 1024 - silhouette.box.x);
