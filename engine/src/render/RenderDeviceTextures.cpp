@@ -86,6 +86,14 @@ Gl::Address AddressFor(int addressMode)
     return addressMode == 1 ? Gl::Address::Clamp : Gl::Address::Wrap;
 }
 
+// A combine mode holds a stage's alpha operation in its low byte and its
+// colour operation in the next; a colour field from this value on leaves the
+// stage's colour operation as it is.
+constexpr unsigned kCombineOperations = 8;
+
+unsigned AlphaField(int mode) { return static_cast<unsigned>(mode) & 0xFF; }
+unsigned ColourField(int mode) { return (static_cast<unsigned>(mode) >> 8) & 0xFF; }
+
 }  // namespace
 
 void RenderDeviceImpl::SetCompressAllTextures(bool compress)
@@ -399,8 +407,7 @@ void RenderDeviceImpl::DisableStagesInUse()
 // leaves the colour operation as it is finds it disabled, as it would.
 void RenderDeviceImpl::DisableStagesBeforeStage0Bind(int mode)
 {
-    const unsigned colourField = (static_cast<unsigned>(mode) >> 8) & 0xFF;
-    const bool keepsColourOperation = mode != 0 && colourField >= 8;
+    const bool keepsColourOperation = mode != 0 && ColourField(mode) >= kCombineOperations;
     for (int stage = 1; stage < stagesInUse && glDevice; ++stage)
         DisableStage(stage);
     if (glDevice && stagesInUse > 0 && keepsColourOperation)
@@ -469,7 +476,7 @@ void RenderDeviceImpl::ApplyCombineMode(int stage, int mode)
         std::uint32_t arg1, arg2;
     };
     // Field values 0..7 of the combine mode; colour only for 7.
-    static const Operation table[8] = {
+    static const Operation table[kCombineOperations] = {
         {Gl::TextureOp::SelectArg1, Gl::Arg::Current, Gl::Arg::Current},
         {Gl::TextureOp::SelectArg1, Gl::Arg::Texture, Gl::Arg::Current},
         {Gl::TextureOp::Modulate, Gl::Arg::Current, Gl::Arg::Texture},
@@ -479,10 +486,10 @@ void RenderDeviceImpl::ApplyCombineMode(int stage, int mode)
         {Gl::TextureOp::BlendDiffuseAlpha, Gl::Arg::Texture, Gl::Arg::Current},
         {Gl::TextureOp::BlendTextureAlpha, Gl::Arg::Texture, Gl::Arg::Current},
     };
-    const unsigned alpha = static_cast<unsigned>(mode) & 0xFF;
-    const unsigned colour = (static_cast<unsigned>(mode) >> 8) & 0xFF;
+    const unsigned alpha = AlphaField(mode);
+    const unsigned colour = ColourField(mode);
     auto set = [&](Gl::StageState state, std::uint32_t value) { glDevice->SetTextureStageState(stage, state, value); };
-    if (colour < 8) {
+    if (colour < kCombineOperations) {
         set(Gl::StageState::ColorOp, static_cast<std::uint32_t>(table[colour].op));
         set(Gl::StageState::ColorArg1, table[colour].arg1);
         set(Gl::StageState::ColorArg2, table[colour].arg2);
