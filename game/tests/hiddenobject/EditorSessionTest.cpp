@@ -137,41 +137,43 @@ void DragRight(DrivenGameApplication* app, int dx, FPoint& after)
     app->steps.push_back({[] { return true; }, [&after] { after = ShownPosition(*SelectedObject()); }});
 }
 
+// From the main menu: Play, the tutorial's welcome clicked away, F2, then
+// Page Down until the object of that id is selected, and then `then`.
+void SelectInTheEditor(ISpyHandApplication* driven, const std::string& id, std::function<void()> then)
+{
+    driven->steps.push_back({[] { return Core::screen.GetMainLayerName() == "MainMenu" && !Core::screen.IsLocked(); },
+                             [] { Click(kSessionPlayButton); }});
+    driven->steps.push_back(
+        {[driven] { return ScenePlayable() && !driven->ClickTutorialAway() && driven->frame > driven->lastClick + 60; },
+         [] { Platform::PostMessage({Platform::WM_KEYDOWN, kF2Key, 0}); }});
+    driven->steps.push_back({[] { return SessionField()->IsEditorOn() && SelectedObject(); },
+                             [] { Platform::PostMessage({Platform::WM_KEYDOWN, kPageDownKey, 0}); }});
+    driven->steps.push_back({[id] {
+                                 if (SelectedObject()->id == id)
+                                     return true;
+                                 Platform::PostMessage({Platform::WM_KEYDOWN, kPageDownKey, 0});
+                                 return false;
+                             },
+                             std::move(then)});
+}
+
 }  // namespace
 
 TEST(HiddenObjectEditorSession, AnObjectDraggedAndSavedTwiceReloadsWhereItWasShownAndTheFileChangesOnlyThere)
 {
     RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
-        SkipSplashes(copy.Path());
-        std::string settings = TestSupport::ReadWholeFile(copy.File("bin/Settings_pers.xml"));
-        settings.replace(settings.find("devmode=\"0\""), 11, "devmode=\"1\"");
-        TestSupport::WriteWholeFile(copy.File("bin/Settings_pers.xml"), settings);
+        UseDeveloperSettings(copy);
         const std::string levelFile = copy.File("ISpy/Levels/scene1.xml");
         const std::string original = TestSupport::ReadWholeFile(levelFile);
         SessionOutcome outcome;
         auto make = [&](int show, bool fullScreen, const std::string& key) {
             auto app = std::make_unique<ISpyHandApplication>(60 * 60, show, fullScreen, key, kSessionQuietPoint);
             ISpyHandApplication* driven = app.get();
-            driven->steps.push_back({[] { return Core::screen.GetMainLayerName() == "MainMenu" && !Core::screen.IsLocked(); },
-                                     [] { Click(kSessionPlayButton); }});
-            driven->steps.push_back({[driven] {
-                                         return ScenePlayable() && !driven->ClickTutorialAway() &&
-                                                driven->frame > driven->lastClick + 60;
-                                     },
-                                     [] { Platform::PostMessage({Platform::WM_KEYDOWN, kF2Key, 0}); }});
-            // Page Down until a rock is selected: scenery, away from the editor's controls.
-            driven->steps.push_back({[] { return SessionField()->IsEditorOn() && SelectedObject(); },
-                                     [] { Platform::PostMessage({Platform::WM_KEYDOWN, kPageDownKey, 0}); }});
-            driven->steps.push_back({[] {
-                                         if (SelectedObject()->id == "rock1")
-                                             return true;
-                                         Platform::PostMessage({Platform::WM_KEYDOWN, kPageDownKey, 0});
-                                         return false;
-                                     },
-                                     [&] {
-                                         outcome.movedId = SelectedObject()->id;
-                                         outcome.start = ShownPosition(*SelectedObject());
-                                     }});
+            // A rock: scenery, away from the editor's controls.
+            SelectInTheEditor(driven, "rock1", [&] {
+                outcome.movedId = SelectedObject()->id;
+                outcome.start = ShownPosition(*SelectedObject());
+            });
             DragRight(driven, 40, outcome.afterFirstDrag);
             driven->steps.push_back({[] { return true; }, [] { Click(kSaveButton); }});
             DragRight(driven, 30, outcome.afterSecondDrag);
@@ -207,23 +209,30 @@ TEST(HiddenObjectEditorSession, AnObjectDraggedAndSavedTwiceReloadsWhereItWasSho
 
 namespace {
 
-// The smallest rectangle (x, y, right, top; y up) of the picture's pixels
-// within the area that pass the test.
-IRect PixelsWithin(const std::vector<std::uint32_t>& picture, const IRect& area,
-                   const std::function<bool(int r, int g, int b)>& test)
+// The pixels of a picture that pass a test, by their outermost columns and
+// rows (y up); empty when none passes.
+struct Extent {
+    int left = 1 << 20, bottom = 1 << 20, right = -1, top = -1;
+    bool Empty() const { return right < left; }
+    int CentreX() const { return (left + right) / 2; }
+    int CentreY() const { return (bottom + top) / 2; }
+};
+
+Extent PixelsWithin(const std::vector<std::uint32_t>& picture, const IRect& area,
+                    const std::function<bool(int r, int g, int b)>& test)
 {
-    int left = area.x + area.width, bottom = area.y + area.height, right = -1, top = -1;
+    Extent found;
     for (int y = area.y; y < area.y + area.height; ++y)
         for (int x = area.x; x < area.x + area.width; ++x) {
             const std::uint32_t pixel = picture[std::size_t(y) * 1024 + std::size_t(x)];
             if (!test(int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF)))
                 continue;
-            left = std::min(left, x);
-            bottom = std::min(bottom, y);
-            right = std::max(right, x);
-            top = std::max(top, y);
+            found.left = std::min(found.left, x);
+            found.bottom = std::min(found.bottom, y);
+            found.right = std::max(found.right, x);
+            found.top = std::max(found.top, y);
         }
-    return IRect(left, bottom, right, top);
+    return found;
 }
 
 }  // namespace
@@ -233,30 +242,12 @@ IRect PixelsWithin(const std::vector<std::uint32_t>& picture, const IRect& area,
 TEST(HiddenObjectEditorSession, TheFrameOfASelectedSwingingItemLiesRoundItsPicture)
 {
     RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
-        SkipSplashes(copy.Path());
-        std::string settings = TestSupport::ReadWholeFile(copy.File("bin/Settings_pers.xml"));
-        settings.replace(settings.find("devmode=\"0\""), 11, "devmode=\"1\"");
-        TestSupport::WriteWholeFile(copy.File("bin/Settings_pers.xml"), settings);
+        UseDeveloperSettings(copy);
         std::vector<std::uint32_t> picture;
         auto make = [&](int show, bool fullScreen, const std::string& key) {
             auto app = std::make_unique<ISpyHandApplication>(60 * 60, show, fullScreen, key, kSessionQuietPoint);
             ISpyHandApplication* driven = app.get();
-            driven->steps.push_back({[] { return Core::screen.GetMainLayerName() == "MainMenu" && !Core::screen.IsLocked(); },
-                                     [] { Click(kSessionPlayButton); }});
-            driven->steps.push_back({[driven] {
-                                         return ScenePlayable() && !driven->ClickTutorialAway() &&
-                                                driven->frame > driven->lastClick + 60;
-                                     },
-                                     [] { Platform::PostMessage({Platform::WM_KEYDOWN, kF2Key, 0}); }});
-            driven->steps.push_back({[] { return SessionField()->IsEditorOn() && SelectedObject(); },
-                                     [] { Platform::PostMessage({Platform::WM_KEYDOWN, kPageDownKey, 0}); }});
-            driven->steps.push_back({[] {
-                                         if (SelectedObject()->id == "star")
-                                             return true;
-                                         Platform::PostMessage({Platform::WM_KEYDOWN, kPageDownKey, 0});
-                                         return false;
-                                     },
-                                     [driven] { driven->capture = true; }});
+            SelectInTheEditor(driven, "star", [driven] { driven->capture = true; });
             driven->steps.push_back({[driven] { return !driven->capture; }, [&, driven] {
                                          picture = driven->captured.front();
                                          driven->Stop();
@@ -269,15 +260,15 @@ TEST(HiddenObjectEditorSession, TheFrameOfASelectedSwingingItemLiesRoundItsPictu
         // Round the starfish (x 101, y 286 in scene1): its orange, and the
         // frame's blue over the water.
         const IRect area(30, 220, 150, 140);
-        const IRect star = PixelsWithin(picture, area, [](int r, int g, int b) { return r > 200 && g > 90 && g < 190 && b < 110; });
-        const IRect frame = PixelsWithin(picture, area, [](int r, int g, int b) { return r < 40 && g > 100 && g < 150 && b > 215; });
-        ASSERT_GE(star.width, star.x) << "no starfish seen";
-        ASSERT_GE(frame.width, frame.x) << "no frame seen";
-        EXPECT_LE(frame.x, star.x);
-        EXPECT_LE(frame.y, star.y);
-        EXPECT_GE(frame.width, star.width);
-        EXPECT_GE(frame.height, star.height);
-        EXPECT_NEAR((frame.x + frame.width) / 2, (star.x + star.width) / 2, 8);
-        EXPECT_NEAR((frame.y + frame.height) / 2, (star.y + star.height) / 2, 8);
+        const Extent star = PixelsWithin(picture, area, [](int r, int g, int b) { return r > 200 && g > 90 && g < 190 && b < 110; });
+        const Extent frame = PixelsWithin(picture, area, [](int r, int g, int b) { return r < 40 && g > 100 && g < 150 && b > 215; });
+        ASSERT_FALSE(star.Empty()) << "no starfish seen";
+        ASSERT_FALSE(frame.Empty()) << "no frame seen";
+        EXPECT_LE(frame.left, star.left);
+        EXPECT_LE(frame.bottom, star.bottom);
+        EXPECT_GE(frame.right, star.right);
+        EXPECT_GE(frame.top, star.top);
+        EXPECT_NEAR(frame.CentreX(), star.CentreX(), 8);
+        EXPECT_NEAR(frame.CentreY(), star.CentreY(), 8);
     });
 }
