@@ -4,7 +4,9 @@
 #include "core/files/Files.h"
 #include "core/xml/XmlReaders.h"
 #include "match3board/Match3LevelReader.h"
+#include "platform/AtomicFile.h"
 #include "state/GameInfo.h"
+#include "state/RecordXml.h"
 
 namespace {
 
@@ -20,8 +22,9 @@ Xml::TiXmlElement* BuildCell(const Match3Cell& cell)
     Xml::TiWriteInt(element, "locks", cell.locks);
     Xml::TiWriteInt(element, "ice", cell.ice);
     Xml::TiWriteInt(element, "paints", cell.paints);
-    if (!cell.reshufflable)
-        Xml::TiWriteBool(element, "reshufflable", false);
+    // Written either way: the level files written by hand carry "true", and
+    // a save keeps every attribute the designer did not change.
+    Xml::TiWriteBool(element, "reshufflable", cell.reshufflable);
     if (cell.color >= 0)
         Xml::TiWriteInt(element, "color", cell.color);
     if (const char* ground = GroundKindName(cell.ground)) {
@@ -80,7 +83,9 @@ bool Match3Editor::SaveLevel(const Match3CellGrid& cells, int sizeX, int sizeY, 
     BuildLevelDocument(document, *level, cells, sizeX, sizeY);
     const std::string folder = Core::GetCurrentDirectoryPath();
     const std::string path = folder + "/" + LevelFilePath(id);
-    if (folder.empty() || !Core::SaveXmlDocument(document, path)) {
+    // The level file is the install's, shared with its readers: it keeps its
+    // permissions.
+    if (folder.empty() || !Platform::ReplaceFileKeepingMode(Core::ResolveDiskPath(path), RecordXml::PrintDocument(document))) {
         Core::LogError("Match3 editor: the level could not be written to " + path + "; the old file is kept");
         AskPopup(kNotSavedPopup);
         return false;

@@ -76,10 +76,15 @@ void ISpyEditor::Draw() const
     if (!on || !shown || !shown->display)
         return;
     const FRect bounds = shown->display->GetBounds();
-    const FPoint corner = shown->display->GetWorldOrigin() + FPoint(bounds.xStart, bounds.yStart);
-    const IRect frame(int(corner.x), int(corner.y), math::Round(bounds.xEnd - bounds.xStart),
-                      math::Round(bounds.yEnd - bounds.yStart));
+    const int width = math::Round(bounds.xEnd - bounds.xStart), height = math::Round(bounds.yEnd - bounds.yStart);
     const FPoint position = shown->display->position;
+    // An item's picture is centred on its position, also when an effect's
+    // tree of sprites (a swinging item's) draws it; a plain sprite's frame
+    // starts at its picture's corner.
+    const FPoint corner = isItem ? FPoint(float(math::Round(position.x) - width / 2),
+                                          float(math::Round(position.y) - height / 2))
+                                 : shown->display->GetWorldOrigin() + FPoint(bounds.xStart, bounds.yStart);
+    const IRect frame(int(corner.x), int(corner.y), width, height);
     Render::device->SetTexturing(false);
     Color colour = isItem ? kISpyEditorItemFrame : kISpyEditorSpriteFrame;
     Render::PushColor(colour);
@@ -94,22 +99,42 @@ void ISpyEditor::Draw() const
     Render::device->SetTexturing(true);
 }
 
+bool ISpyEditor::GrabShown(const IPoint& point)
+{
+    const std::shared_ptr<ISpySprite> shown = GetShown();
+    dragging = false;
+    grabbed.clear();
+    if (!on || !shown || !shown->display || !shown->MouseDown(point))
+        return false;
+    const FPoint mouse(point);
+    grabbed.emplace_back(shown, FPoint(math::Round(shown->display->position.x), math::Round(shown->display->position.y)) -
+                                    mouse);
+    for (const auto* tied : {shown->GetShadows(), shown->GetOverlays()})
+        if (tied)
+            for (const auto& sprite : *tied)
+                if (sprite->display)
+                    grabbed.emplace_back(sprite, sprite->display->position - mouse);
+    dragging = true;
+    return true;
+}
+
 void ISpyEditor::MouseMove(const IPoint& point)
 {
     const std::shared_ptr<ISpySprite> shown = GetShown();
-    if (!on || !shown || !shown->display || !Core::inputSystem.IsRightButtonDown() ||
-        !(dragging || shown->MouseDown(point))) {
+    if (!on || !shown || !shown->display || !Core::inputSystem.IsRightButtonDown()) {
         dragging = false;
         return;
     }
-    if (!dragging) {
-        dragging = true;
-        dragPoint = point;
+    // A drag starts over the object; once started it follows the mouse
+    // however quickly it moves.
+    if (!dragging || grabbed.empty() || grabbed.front().first != shown) {
+        GrabShown(point);
         return;
     }
-    const FPoint step(point - dragPoint);
-    dragPoint = point;
-    MoveShown(*shown, step);
+    for (const auto& [sprite, offset] : grabbed)
+        if (sprite->display)
+            sprite->display->position = FPoint(point) + offset;
+    TellShownPosition(*shown);
 }
 
 void ISpyEditor::MoveShown(ISpySprite& shown, const FPoint& step) const
@@ -122,6 +147,14 @@ void ISpyEditor::MoveShown(ISpySprite& shown, const FPoint& step) const
             if (sprite->display)
                 sprite->display->position = sprite->display->position + step;
     }
+    TellShownPosition(shown);
+}
+
+// The moved object's element holds where it is shown, whichever object the
+// edit window shows: a save writes it there.
+void ISpyEditor::TellShownPosition(ISpySprite& shown) const
+{
+    shown.WritePositionToXml();
     Message moved("RefreshEditWindowPos");
     moved.getVariables().setFPoint("pos", shown.display->position);
     SendToISpyWidget(moved);

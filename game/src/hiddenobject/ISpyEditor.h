@@ -4,6 +4,8 @@
 #include "core/math/IPoint.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class ISpyItem;
 class ISpySprite;
@@ -28,9 +30,14 @@ public:
     // sprite) round the shown object's picture and a
     // small cross on its position; else nothing.
     void Draw() const;
-    // With the right button held over the shown object, the object follows
-    // the mouse and the screen's edit window hears "RefreshEditWindowPos";
-    // otherwise a drag ends.
+    // A right-button press over the shown object grabs it there: the point
+    // grabbed stays under the mouse while the drag lasts. False when the
+    // press missed it.
+    bool GrabShown(const IPoint& point);
+    // While the right button is held the grabbed object follows the mouse
+    // (a move onto the shown object with the button held grabs it) and the
+    // screen's edit window hears "RefreshEditWindowPos"; a release ends the
+    // drag.
     void MouseMove(const IPoint& point);
     // While the editor is on with a selection and arrowsEnabled: a held
     // arrow key steps the shown object one unit at once and then every 15
@@ -48,12 +55,15 @@ private:
     bool isItem = true;
     bool hasSelection = false;
     bool dragging = false;
-    IPoint dragPoint;  // the mouse at the last step of the drag
-    int repeat = 0;    // updates until a held arrow key steps again
+    // Each dragged sprite (the shown object first, then its shadows and
+    // overlays) with its position minus the mouse at the grab.
+    std::vector<std::pair<std::shared_ptr<ISpySprite>, FPoint>> grabbed;
+    int repeat = 0;  // updates until a held arrow key steps again
 
     // The shown object, with its shadows and overlays, moves by the step;
     // the screen's edit window hears "RefreshEditWindowPos".
     void MoveShown(ISpySprite& shown, const FPoint& step) const;
+    void TellShownPosition(ISpySprite& shown) const;
 };
 
 // The editor's settings, one for the program: they keep their values across

@@ -52,15 +52,8 @@ void ISpyField::AcceptEditorMessage(const Message& message)
     const bool selected = selectedObject >= 0 && std::size_t(selectedObject) < objects.size();
     if (selected && std::size_t(selectedObject) < editorHandles.size())
         editorHandles[std::size_t(selectedObject)]->AcceptMessage(message);
-    if (selected && message.is("SetEValue") && message.getData() == "only_general") {
-        // The shadows and overlays moved with the object: they are saved where they are drawn.
-        const std::shared_ptr<ISpySprite>& object = objects[std::size_t(selectedObject)];
-        object->WritePositionToXml();
-        for (const auto* tied : {object->GetShadows(), object->GetOverlays()})
-            if (tied)
-                for (const auto& sprite : *tied)
-                    sprite->WritePositionToXml();
-    }
+    if (selected && message.is("SetEValue") && message.getData() == "only_general")
+        objects[std::size_t(selectedObject)]->WritePositionToXml();
     if (message.is("Command")) {
         Core::htmlLog.WriteTitledColored("ISpy Editor command: ", "BLUE", message.getData());
         RunEditorCommand(message.getData(), PressOf(message));

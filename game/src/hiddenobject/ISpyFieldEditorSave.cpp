@@ -33,6 +33,15 @@ bool ISpyFieldWriteLevelFile(const Xml::TiXmlDocument& document, const std::stri
     return false;
 }
 
+// The object's window gives every element an "attributes" child to edit; an
+// empty one says nothing and is not written.
+void DropEmptyAttributesChild(Xml::TiXmlElement& element)
+{
+    Xml::TiXmlElement* attributes = element.FirstChildElement("attributes");
+    if (attributes && !attributes->FirstAttribute() && !attributes->FirstChild())
+        element.RemoveChild(attributes);
+}
+
 }  // namespace
 
 void ISpyField::SaveLevel()
@@ -61,6 +70,7 @@ void ISpyField::SaveLevel()
         const std::vector<std::string>& names = object->GetNameList(object->textVariant);
         if (!names.empty())
             copy.SetAttribute("name", names.front().c_str());
+        DropEmptyAttributesChild(copy);
         block->InsertEndChild(copy);
     }
     // The groups go into the same write, so that ".bak" keeps the file as

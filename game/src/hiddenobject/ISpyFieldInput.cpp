@@ -44,6 +44,11 @@ bool ISpyField::MouseDown(const IPoint& point)
 
 bool ISpyField::EditorMouseDown(const IPoint& point)
 {
+    // The right button drags the shown object: its press grabs it rather
+    // than picking the item under it or none (a piece of scenery chosen with
+    // Page Down is no item).
+    if (Core::inputSystem.IsRightButtonDown() && !Core::inputSystem.IsLeftButtonDown())
+        return editor->GrabShown(point);
     if (EditorControlsMouseDown(point))
         return true;
     return PickInEditor(point);

@@ -69,6 +69,26 @@ void AppendAttribute(Element& element, const char* name, const std::string& valu
         document->allocate_attribute(document->allocate_string(name), document->allocate_string(value.c_str())));
 }
 
+// A fish anchor's display shows the editor's marker (no picture in play); the
+// element keeps the texture its file names, which the editor saves back.
+std::shared_ptr<DisplayObject2D> ReadFishAnchorDisplay(Element& element, bool editorOn, ISpyItemLoader& loader)
+{
+    const char* shown = editorOn ? "ISpyFishAnchor" : "";
+    rapidxml::xml_attribute<char>* texture = element.first_attribute("texture");
+    if (!texture) {
+        AppendAttribute(element, "texture", shown);
+        std::shared_ptr<DisplayObject2D> display = loader.ReadSprite(element);
+        element.remove_attribute(element.first_attribute("texture"));
+        return display;
+    }
+    const char* named = texture->value();
+    const std::size_t size = texture->value_size();
+    texture->value(shown);
+    std::shared_ptr<DisplayObject2D> display = loader.ReadSprite(element);
+    texture->value(named, size);
+    return display;
+}
+
 }  // namespace
 
 // What the "attributes" child says about one scene object.
@@ -358,12 +378,9 @@ std::shared_ptr<ISpySprite> ISpyField::ReadScenery(Element& element, const ISpyO
                                                    ISpyItemLoader& loader)
 {
     AppendAttribute(element, "name", "-");
-    if (attributes.fishAnchor) {
-        if (rapidxml::xml_attribute<char>* texture = element.first_attribute("texture"))
-            element.remove_attribute(texture);
-        AppendAttribute(element, "texture", editor->on ? "ISpyFishAnchor" : "");
-    }
-    std::shared_ptr<DisplayObject2D> display = loader.ReadSprite(element);
+    std::shared_ptr<DisplayObject2D> display = attributes.fishAnchor
+                                                   ? ReadFishAnchorDisplay(element, editor->on, loader)
+                                                   : loader.ReadSprite(element);
     if (!display)
         return nullptr;
     auto sprite = std::make_shared<ISpySprite>(display, &element, textVariant);

@@ -1,5 +1,6 @@
 #include "hiddenobject/ISpySprite.h"
 
+#include "core/math/MathFunctions.h"
 #include "core/math/Random.h"
 #include "core/messages/Message.h"
 #include "core/xml/XmlReaders.h"
@@ -12,9 +13,11 @@
 #include "sprites/Sprite2D.h"
 #include "state/GameInfo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -185,27 +188,46 @@ void ISpySprite::WriteNamesToXml()
 {
     if (!element)
         return;
-    for (const char* child : kNameChildren) {
-        while (Xml::TiXmlElement* old = element->FirstChildElement(child))
-            element->RemoveChild(old);
-    }
+    // The new name children take the old ones' place, so that the element
+    // keeps the order of its children.
+    std::vector<Xml::TiXmlNode*> old;
+    for (Xml::TiXmlNode* child = element->FirstChild(); child; child = child->NextSibling())
+        if (child->ToElement() && (child->ValueStr() == kNameChildren[0] || child->ValueStr() == kNameChildren[1]))
+            old.push_back(child);
+    // A second wording list is written only where the object has one: a
+    // scene in one language gains no empty "text1" children.
+    const bool hadSecond = element->FirstChildElement(kNameChildren[1]) != nullptr;
     names[1].resize(names[0].size());
+    const bool writesSecond =
+        hadSecond || std::any_of(names[1].begin(), names[1].end(), [](const std::string& name) { return !name.empty(); });
     for (std::size_t variant = 0; variant < names.size(); ++variant) {
+        if (variant == 1 && !writesSecond)
+            continue;
         for (const std::string& name : names[variant]) {
             Xml::TiXmlElement child(kNameChildren[variant]);
             child.SetAttribute("value", name.c_str());
-            element->InsertEndChild(child);
+            if (old.empty())
+                element->InsertEndChild(child);
+            else
+                element->InsertBeforeChild(old.front(), child);
         }
     }
+    for (Xml::TiXmlNode* child : old)
+        element->RemoveChild(child);
     element->SetAttribute("name", GetLocalizedName().c_str());
 }
 
 void ISpySprite::WritePositionToXml()
 {
-    if (!element || !display)
-        return;
-    element->SetAttribute("x", int(display->position.x));
-    element->SetAttribute("y", int(display->position.y));
+    if (element && display) {
+        element->SetAttribute("x", math::Round(display->position.x));
+        element->SetAttribute("y", math::Round(display->position.y));
+    }
+    // The shadows and overlays move with the object: they are saved where they are drawn.
+    for (const auto* tied : {GetShadows(), GetOverlays()})
+        if (tied)
+            for (const auto& sprite : *tied)
+                sprite->WritePositionToXml();
 }
 
 void ISpySprite::SetEditPoint(const FPoint& point)

@@ -79,15 +79,18 @@ public:
     // "enabled", "color" and "visible" dropped; "angle" 0, zooms 1, "alpha"
     // 255 and any empty value dropped.
     Xml::TiXmlElement* GetNormalizedXml();
-    // The "text0" and "text1" children become the two name lists (the second
-    // cut or filled with empty names to the first's length); "name" becomes
-    // the list text of the current variant.
+    // The "text0" and "text1" children become the two name lists, in the
+    // place of the old ones (the second cut or filled with empty names to the
+    // first's length, and written only when the element had one or a name
+    // of it is not empty); "name" becomes the list text of the current
+    // variant.
     void WriteNamesToXml();
     // For a swinging object only: the pivot moves to the screen point, the
     // element's "off_x"/"off_y" follow it rounded, and the screen's edit
     // window hears "RefreshEditWindowOffPos".
     void SetEditPoint(const FPoint& point);
-    // The drawn position into the XML element, as whole numbers.
+    // The drawn position into the XML element, as the nearest whole numbers,
+    // with the positions of its shadows and overlays.
     void WritePositionToXml();
     // The editor's mark ("ISpyEditPoint") centred on the pivot of a swinging
     // object; nothing for the others.

@@ -155,12 +155,18 @@ bool Match3Tutorial::MouseDown()
         return false;
     if (alpha < 1.0f && timer > 0.0f)
         return true;
-    if (timer == 0.0f) {
-        timer = -duration;
-        if (sendToField)
-            sendToField(Message("Continue"));
-    }
+    if (timer == 0.0f)
+        Close();
     return false;
+}
+
+void Match3Tutorial::Close()
+{
+    if (!IsShowing())
+        return;
+    timer = -duration;
+    if (sendToField)
+        sendToField(Message("Continue"));
 }
 
 void Match3Tutorial::Draw()

@@ -47,6 +47,8 @@ public:
         if (text && timer > 0.0f)
             timer = -timer;
     }
+    // Goes out at once, still coming in or at rest, and lets the field go on.
+    void Close();
     void Draw();
 
     // The panel frame and the arrows; null pictures draw nothing.

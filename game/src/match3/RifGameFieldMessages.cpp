@@ -286,8 +286,12 @@ void RifGameFieldWidget::HandleKeyPress(const Message& message)
         if (key <= '6')
             MakeDeveloperBonus(target, key);
     } else if (key == kEditorKey) {
-        if (!noMovesShown && !gameStopped)
+        // A tutorial panel stops the field for the player, not for the
+        // designer: it goes out and the editor opens.
+        if (!IsStoppedApartFromTutorial()) {
+            tutorial.Close();
             AcceptMessage(Message("ConnectMatch3Editor"));
+        }
     } else if (key == 't' || key == 'T') {
         ClearForDeveloper();
         if (moneyPanel)

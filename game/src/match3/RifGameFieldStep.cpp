@@ -58,10 +58,15 @@ bool RifGameFieldWidget::IsOnTopLayer() const
     return Core::screen.GetMainLayerName() == kLayerName;
 }
 
+bool RifGameFieldWidget::IsStoppedApartFromTutorial() const
+{
+    return fadeMode != 0 || noMovesShown || endPhase != 0 || !IsOnTopLayer();
+}
+
 bool RifGameFieldWidget::CheckGameState()
 {
     const bool onTop = IsOnTopLayer();
-    const bool stopped = fadeMode != 0 || noMovesShown || endPhase != 0 || !onTop || IsTutorialShowing();
+    const bool stopped = IsStoppedApartFromTutorial() || IsTutorialShowing();
     if (stopped != gameStopped) {
         gameStopped = stopped;
         AcceptMessage(Message("OnShangeStateGame"));

@@ -538,6 +538,9 @@ private:
 
     // The level's end.
     bool CheckGameState();
+    // The field stands still for a reason other than a tutorial panel: a
+    // fade, the no-moves notice, the level's end or another layer on top.
+    bool IsStoppedApartFromTutorial() const;
 
     // Breaking and money effects.
     // The price of a broken paint rising over the cell.

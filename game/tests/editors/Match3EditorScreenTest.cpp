@@ -8,6 +8,7 @@
 // input is saved under a typed id, won by hint moves and reopened unchanged.
 
 #include "app/GameMain.h"
+#include "core/Xml.h"
 #include "core/math/Random.h"
 #include "core/script/LuaRuntime.h"
 #include "core/messages/Message.h"
@@ -478,3 +479,86 @@ TEST(Match3EditorScreen, TheDeveloperSettingsLetF5EditSaveReloadAndPlayALevel)
 }
 
 }  // namespace
+
+namespace {
+
+// Each cell's attributes, row by row, as sorted "name=value" lists.
+std::vector<std::vector<std::string>> CellAttributes(const std::string& levelText)
+{
+    Xml::TiXmlDocument document;
+    document.Parse(levelText.c_str());
+    std::vector<std::vector<std::string>> cells;
+    const Xml::TiXmlElement* level = document.RootElement() ? document.RootElement()->FirstChildElement("Level") : nullptr;
+    for (const Xml::TiXmlElement* line = level ? level->FirstChildElement("Line") : nullptr; line;
+         line = line->NextSiblingElement("Line"))
+        for (const Xml::TiXmlElement* cell = line->FirstChildElement("Cell"); cell; cell = cell->NextSiblingElement("Cell")) {
+            cells.emplace_back();
+            for (const Xml::TiXmlAttribute* a = cell->FirstAttribute(); a; a = a->Next())
+                cells.back().push_back(std::string(a->Name()) + "=" + a->Value());
+            std::sort(cells.back().begin(), cells.back().end());
+        }
+    return cells;
+}
+
+}  // namespace
+
+// With the developer settings, F5 pressed while the level's first tutorial
+// panel shows opens the editor over the level (the panel goes out); the
+// golden tool paints cell (0, 0), and F5 with Ok saves the level over its
+// file: every cell keeps each attribute it had but the painted one's paint,
+// and the file keeps its permissions.
+TEST(Match3EditorScreen, F5OpensTheEditorOverATutorialPanelAndItsSaveKeepsTheFilesAttributesAndMode)
+{
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
+        std::string settings = TestSupport::ReadWholeFile(copy.File("dev/Settings_pers.xml"));
+        settings.replace(settings.find("numOfSplashes=\"2\""), 17, "numOfSplashes=\"0\"");
+        TestSupport::WriteWholeFile(copy.File("bin/Settings_pers.xml"), settings);
+        const std::string levelFile = copy.File("Match3Levels/st001.xml");
+        std::filesystem::permissions(levelFile, std::filesystem::perms(0644));
+        const std::string before = TestSupport::ReadWholeFile(levelFile);
+        bool openedOverPanel = false, panelGone = false;
+        auto make = [&](int show, bool fullScreen, const std::string& key) {
+            auto made = std::make_unique<DrivenGameApplication>(4000, show, fullScreen, key);
+            DrivenGameApplication* app = made.get();
+            app->fixedStep = 1.0f / 30.0f;
+            app->steps.push_back({[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "MainMenu"; },
+                                  [] { Click(IPoint(512, 524)); }});
+            app->steps.push_back({[] {
+                                      RifGameFieldWidget* field = ScreenField();
+                                      return field && field->tutorial.IsShowing();
+                                  },
+                                  [] { PressKey(kF5, 0); }});
+            app->steps.push_back({[] { return ScreenEditor() && ScreenEditor()->IsActive(); },
+                                  [&] {
+                                      openedOverPanel = true;
+                                      Click(ToolCentre(7));
+                                  }});
+            app->steps.push_back({[] { return ScreenEditor()->currentTool == 8; }, [&] {
+                                      panelGone = !ScreenField()->tutorial.IsShowing();
+                                      Click(CellPoint(*ScreenField(), 0, 0, IPoint(30, 30)));
+                                  }});
+            app->steps.push_back({[] { return ScreenField()->cells[0][0].paints == 2; }, [] { PressKey(kF5, 0); }});
+            app->steps.push_back({GenericPopupShown, [] { PressKey(kEnter, '\r'); }});
+            app->steps.push_back({[] {
+                                      RifGameFieldWidget* field = ScreenField();
+                                      return field && !field->EditorActive() && !GenericPopupShown();
+                                  },
+                                  [app] { app->Stop(); }});
+            return std::unique_ptr<GameApplication>(std::move(made));
+        };
+        EXPECT_EQ(RunGame({"quillar3"}, make), 0);
+
+        EXPECT_TRUE(openedOverPanel);
+        EXPECT_TRUE(panelGone);
+        EXPECT_EQ(std::filesystem::status(levelFile).permissions(), std::filesystem::perms(0644));
+        auto expected = CellAttributes(before);
+        ASSERT_FALSE(expected.empty());
+        for (std::string& attribute : expected.front())
+            if (attribute.rfind("paints=", 0) == 0)
+                attribute = "paints=2";
+        EXPECT_EQ(CellAttributes(TestSupport::ReadWholeFile(levelFile)), expected);
+        const std::string log = TestSupport::ReadWholeFile(copy.File("home/Tolmane/Quillar 3/log.htm"));
+        for (const char* bad : {"Can't attaching", "ERROR", "Bind Error", "ASSERTION", "Resource not found"})
+            EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;
+    });
+}

@@ -69,10 +69,13 @@ TEST_F(LevelWriter, WritesTheReviewedFile)
     EXPECT_EQ(TestSupport::ReadWholeFile(LevelFile("e1")), ReviewedFile("Match3LevelTwoCells.xml"));
     EXPECT_EQ(AskedPopups(), (std::vector<std::string>{"LevelSavedPopup"}));
     EXPECT_EQ(gameInfo.getLocalString("Match3:LevelId", ""), "e1");
-    // An overwrite replaces the file without asking or reporting.
+    // An overwrite replaces the file without asking or reporting, and the
+    // install's file keeps the permissions it had.
+    std::filesystem::permissions(LevelFile("e1"), std::filesystem::perms(0644));
     board.Set({"o"});
     EXPECT_TRUE(Save("e1", true));
     EXPECT_THAT(TestSupport::ReadWholeFile(LevelFile("e1")), ::testing::Not(HasSubstr("ArtefactAnchor")));
+    EXPECT_EQ(std::filesystem::status(LevelFile("e1")).permissions(), std::filesystem::perms(0644));
     EXPECT_TRUE(AskedPopups().empty());
 }
 

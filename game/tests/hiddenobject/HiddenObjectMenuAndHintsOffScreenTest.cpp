@@ -79,18 +79,6 @@ Button* GameMenuOptions()
     return OpenPopupButton("GameMenuPopupLayer", "GameMenuPopupWidget", "GameMenuPopupOptions");
 }
 
-// The developer settings (developer keys on) without splashes.
-void UseDeveloperSettings(const TestSupport::TempDir& copy)
-{
-    SkipSplashes(copy.Path());
-    std::string settings = TestSupport::ReadWholeFile(copy.File("bin/Settings_pers.xml"));
-    const std::string off = "devmode=\"0\"";
-    const std::size_t at = settings.find(off);
-    ASSERT_NE(at, std::string::npos);
-    settings.replace(at, off.size(), "devmode=\"1\"");
-    TestSupport::WriteWholeFile(copy.File("bin/Settings_pers.xml"), settings);
-}
-
 struct HintsOffOutcome {
     std::vector<std::vector<std::uint32_t>> captured;
     bool editorOn = false;

@@ -2,10 +2,13 @@
 
 #include "core/math/IPoint.h"
 #include "fixtures/DrivenGameApplication.h"
+#include "fixtures/Match3ScreenRun.h"
 #include "gui/GUIManager.h"
 #include "gui/Layer.h"
 #include "hiddenobject/ISpyTutorialWidget.h"
 #include "support/TempDir.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <map>
@@ -70,4 +73,17 @@ inline std::map<std::string, IPoint> KnownScenePoints(const std::string& sceneNa
             points[item] = IPoint(x, y);
     }
     return points;
+}
+
+// The copy of data/ runs with the developer keys on (its personal settings
+// file says devmode 1) and without splashes.
+inline void UseDeveloperSettings(const TestSupport::TempDir& copy)
+{
+    SkipSplashes(copy.Path());
+    std::string settings = TestSupport::ReadWholeFile(copy.File("bin/Settings_pers.xml"));
+    const std::string off = "devmode=\"0\"";
+    const std::size_t at = settings.find(off);
+    ASSERT_NE(at, std::string::npos);
+    settings.replace(at, off.size(), "devmode=\"1\"");
+    TestSupport::WriteWholeFile(copy.File("bin/Settings_pers.xml"), settings);
 }

@@ -220,6 +220,16 @@ TEST_F(LevelEditorTest, TheEditorXmlIsNormalisedAndNamed)
         text1.push_back(child->Attribute("value"));
     EXPECT_THAT(text1, ElementsAre("Lampe", "", ""));
     EXPECT_STREQ(lamp.element->Attribute("name"), "lamp");
+    // The names stay where they were among the children; an object named
+    // in one language only gains no second list.
+    std::vector<std::string> children;
+    for (const Xml::TiXmlElement* child = lamp.element->FirstChildElement(); child; child = child->NextSiblingElement())
+        children.push_back(child->ValueStr());
+    EXPECT_THAT(children, ElementsAre("text0", "text0", "text0", "text1", "text1", "text1", "attributes"));
+    ISpySprite& apple = *field->objects[2];
+    apple.WriteNamesToXml();
+    EXPECT_EQ(apple.element->FirstChildElement("text1"), nullptr);
+    EXPECT_NE(apple.element->FirstChildElement("text0"), nullptr);
 
     const Xml::TiXmlElement* normal = lamp.GetNormalizedXml();
     EXPECT_STREQ(normal->Attribute("x"), "12");
