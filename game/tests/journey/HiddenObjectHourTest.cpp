@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -157,6 +158,23 @@ struct SceneOutcome {
     int moneyAfterTank = -1;
 };
 
+// Runs the hidden-object mode from the main menu's Play on, with the steps
+// given for the scenes and the player's hand in them.
+std::shared_ptr<Journey> RunFromPlay(
+    const std::function<void(Journey&, DrivenGameApplication&, SceneHand&)>& steps, bool& ended)
+{
+    std::unique_ptr<SceneHand> hand;
+    return RunJourney(
+        {"quillar3", "-ISpyMode"},
+        [&](Journey& journey, DrivenGameApplication& app) {
+            hand = std::make_unique<SceneHand>(app);
+            ReachMainMenu(journey);
+            journey.ClickOn("Play", MainMenuReady, WidgetOf("MainMenu", "Play"));
+            steps(journey, app, *hand);
+        },
+        ended);
+}
+
 }  // namespace
 
 TEST(FirstHour, HiddenObjectSceneWithHintMissAndShellsThenTheTankAndTheNextScene)
@@ -164,14 +182,8 @@ TEST(FirstHour, HiddenObjectSceneWithHintMissAndShellsThenTheTankAndTheNextScene
     OnFreshDataCopy([&](const TestSupport::TempDir& copy) {
         SceneOutcome seen;
         bool ended = false;
-        std::unique_ptr<SceneHand> hand;
-        const std::shared_ptr<Journey> journey = RunJourney(
-            {"quillar3", "-ISpyMode"},
-            [&](Journey& journey, DrivenGameApplication& app) {
-                hand = std::make_unique<SceneHand>(app);
-                SceneHand& h = *hand;
-                ReachMainMenu(journey);
-                journey.ClickOn("Play", MainMenuReady, WidgetOf("MainMenu", "Play"));
+        const std::shared_ptr<Journey> journey = RunFromPlay(
+            [&](Journey& journey, DrivenGameApplication& app, SceneHand& h) {
                 journey.Keep("HiddenObjectScene.png", SceneReady, [&] { seen.firstScene = Scene()->levelName; });
                 journey.Then("Escape over the scene", [&h] { return SceneReady() && h.Quiet(); }, PressEscape);
                 journey.ClickOn("the in-level menu's Continue after Escape", InLevelMenuOpen, InLevelMenuButton("Ok"));
@@ -230,14 +242,8 @@ TEST(FirstHour, ASceneWhoseDiamondsCarryNoNameTextPlaysToItsEnd)
         TestSupport::WriteWholeFile(copy.File("ISpy/Levels/scene1.xml"), scene);
         std::vector<std::string> diamondNames;
         bool ended = false;
-        std::unique_ptr<SceneHand> hand;
-        const std::shared_ptr<Journey> journey = RunJourney(
-            {"quillar3", "-ISpyMode"},
-            [&](Journey& journey, DrivenGameApplication& app) {
-                hand = std::make_unique<SceneHand>(app);
-                SceneHand& h = *hand;
-                ReachMainMenu(journey);
-                journey.ClickOn("Play", MainMenuReady, WidgetOf("MainMenu", "Play"));
+        const std::shared_ptr<Journey> journey = RunFromPlay(
+            [&](Journey& journey, DrivenGameApplication&, SceneHand& h) {
                 journey.Keep("HiddenObjectNamelessDiamonds.png", SceneReady, [&] {
                     for (const auto& object : Scene()->field->GetObjects())
                         if (object->group == "diamonds")
