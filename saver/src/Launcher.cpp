@@ -27,13 +27,16 @@ void Configure()
 
 // Starts the game in its install folder and waits until it ends; false when
 // nothing could be started: no argument vector, no install folder, or a game
-// that cannot be started (the reason goes to stderr).
+// that cannot be started (the reason goes to stderr). The launcher's own
+// folder is that of the running program: started through PATH, argv[0] is
+// its bare name.
 bool RunGame(int argc, char** argv)
 {
     if (argc < 1)
         return false;
     Platform::Registry registry;
-    const std::string folder = FindInstallFolder(registry, argv[0]);
+    const std::string ownPath = Platform::RunningProgramPath();
+    const std::string folder = FindInstallFolder(registry, ownPath.empty() ? argv[0] : ownPath.c_str());
     if (folder.empty()) {
         Platform::LogError("Quillar Screensaver: no install folder for the game (\"InstallPath\" under \"" +
                            std::string(kGameKey) + "\" in " + registry.FileName() + ", or the launcher's own folder)");

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,21 +114,39 @@ TEST_F(LauncherTest, AGameThatCannotBeStartedEndsTheLauncherWithOneAndSaysWhy)
 }
 
 // A damaged registry file neither stops the screensaver nor is touched: the
-// launcher says what it could not read and starts the game beside it.
+// launcher says what it could not read and starts the game beside it, whether
+// it was started by its path or, as a system that finds it through PATH
+// starts it, by its bare name (its own folder then is not in argv[0]).
 TEST_F(LauncherTest, ADamagedRegistryIsLeftAloneAndTheGameBesideTheLauncherStarts)
 {
     InstallFakeGame(dir.File("X"));
     std::filesystem::copy_file(TestSupport::SaverProgram(), dir.File("X/Quillar 3 Screensaver.scr"));
     std::filesystem::create_directories(dir.File("config/Tolmane"));
     const std::string damaged = "<Registry><Key path=\"Software\\Tolmane\\Quillar 3\"><Value name=\"Inst";
-    TestSupport::WriteWholeFile(registry.FileName(), damaged);
+    std::map<std::string, std::string> throughPath = HeadlessEnvironment(dir.Path());
+    throughPath["PATH"] = dir.File("X") + ":" + std::getenv("PATH");
+    const struct {
+        const char* how;
+        std::string program;
+        std::vector<std::string> arguments;
+        std::map<std::string, std::string> environment;
+    } starts[] = {
+        {"by its path", dir.File("X/Quillar 3 Screensaver.scr"), {"/s"}, HeadlessEnvironment(dir.Path())},
+        {"by its bare name through PATH", "/bin/sh", {"-c", "exec 'Quillar 3 Screensaver.scr' /s"}, throughPath},
+    };
+    for (const auto& start : starts) {
+        TestSupport::WriteWholeFile(registry.FileName(), damaged);
+        std::filesystem::remove(dir.File("X/started.txt"));
 
-    EXPECT_EQ(RunLauncher({"/s"}, dir.File("X/Quillar 3 Screensaver.scr")), 0);
+        ChildProgram launcher(start.program, start.arguments, start.environment, dir.File("stderr.txt"));
+        EXPECT_EQ(launcher.WaitForExit(20000), 0) << start.how;
 
-    EXPECT_EQ(ReadWholeFile(dir.File("X/started.txt")), dir.File("X") + "\n-screensaver\n");
-    EXPECT_NE(ReadWholeFile(dir.File("stderr.txt")).find(registry.FileName()), std::string::npos)
-        << ReadWholeFile(dir.File("stderr.txt"));
-    EXPECT_EQ(ReadWholeFile(registry.FileName()), damaged);
+        EXPECT_EQ(ReadWholeFile(dir.File("X/started.txt")), dir.File("X") + "\n-screensaver\n")
+            << start.how << ": " << ReadWholeFile(dir.File("stderr.txt"));
+        EXPECT_NE(ReadWholeFile(dir.File("stderr.txt")).find(registry.FileName()), std::string::npos)
+            << start.how << ": " << ReadWholeFile(dir.File("stderr.txt"));
+        EXPECT_EQ(ReadWholeFile(registry.FileName()), damaged) << start.how;
+    }
 }
 
 TEST_F(LauncherTest, RequestsThatAreNotRunStartNothing)

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 #include <thread>
 
 extern char** environ;
@@ -93,6 +94,13 @@ ProgramRun StartProgram(const std::string& program, const std::vector<std::strin
     else
         std::thread([pid] { WaitForExit(pid); }).detach();
     return run;
+}
+
+std::string RunningProgramPath()
+{
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : path.string();
 }
 
 }  // namespace Platform

@@ -25,4 +25,9 @@ struct ProgramRun {
 ProgramRun StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                         const std::string& folder, ProgramWait wait);
 
+// The file of the running program, as an absolute path with its symbolic
+// links resolved (whatever argv[0] says: a program found through PATH gets
+// its bare name there); empty when the system does not tell it.
+std::string RunningProgramPath();
+
 }  // namespace Platform

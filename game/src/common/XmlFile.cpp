@@ -2,21 +2,25 @@
 
 #include "core/Log.h"
 #include "core/files/Files.h"
+#include "core/files/RegularFile.h"
 #include "core/xml/XmlShape.h"
 
-#include <fstream>
-#include <iterator>
+#include <string>
 
 namespace {
 
 std::vector<char> ReadWhole(const std::string& fileName)
 {
-    std::ifstream stream(Core::ResolveDiskPath(fileName), std::ios::binary);
-    if (!stream)
+    std::string text;
+    switch (Core::ReadRegularFile(Core::ResolveDiskPath(fileName), text)) {
+    case Core::RegularFileRead::CannotOpen:
         throw XmlFile::Error("cannot open file " + fileName);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    if (stream.bad())
+    case Core::RegularFileRead::CannotRead:
         throw XmlFile::Error("cannot read file " + fileName);
+    case Core::RegularFileRead::Read:
+        break;
+    }
+    std::vector<char> bytes(text.begin(), text.end());
     bytes.push_back('\0');
     return bytes;
 }

@@ -377,4 +377,10 @@ void ISpyField::RemoveWithTiedSprites(const std::shared_ptr<ISpySprite>& object)
             for (const auto& sprite : std::vector<std::shared_ptr<ISpySprite>>(*tied))
                 removeKept(sprite);
     removeKept(object);
+    // RemoveObject tells an item by its name text: an item without one (a
+    // group member listed by its group's wording) leaves the item lists
+    // here, so that every loop of the choice that removes items ends.
+    auto same = [&object](const std::shared_ptr<ISpyItem>& item) { return item == object; };
+    items.erase(std::remove_if(items.begin(), items.end(), same), items.end());
+    allItems.erase(std::remove_if(allItems.begin(), allItems.end(), same), allItems.end());
 }

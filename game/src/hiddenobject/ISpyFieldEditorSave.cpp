@@ -5,14 +5,14 @@
 #include "core/Log.h"
 #include "core/Xml.h"
 #include "core/files/Files.h"
+#include "core/files/RegularFile.h"
 #include "hiddenobject/ISpySprite.h"
 #include "platform/AtomicFile.h"
 #include "state/RecordXml.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -21,8 +21,11 @@ namespace {
 // file is not written. The level file keeps its permissions.
 bool ISpyFieldWriteLevelFile(const Xml::TiXmlDocument& document, const std::string& path)
 {
-    std::ifstream old(path, std::ios::binary);
-    const std::string oldText((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
+    std::string oldText;
+    if (Core::ReadRegularFile(path, oldText) != Core::RegularFileRead::Read) {
+        Core::LogError("Cannot read \"" + path + "\" to keep it as \"" + path + ".bak\"; the level file is not saved");
+        return false;
+    }
     if (!Platform::ReplaceFileKeepingMode(path + ".bak", oldText)) {
         Core::LogError("Cannot write \"" + path + ".bak\"; the level file \"" + path + "\" is not saved");
         return false;

@@ -6,6 +6,7 @@
 #include "common/UserDataFolder.h"
 #include "core/Log.h"
 #include "core/files/Files.h"
+#include "core/files/RegularFile.h"
 #include "core/xml/XmlReaders.h"
 #include "core/xml/XmlShape.h"
 #include "core/xml/XmlValues.h"
@@ -19,8 +20,6 @@
 #include "state/TankInfo.h"
 
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 
 namespace {
@@ -78,11 +77,7 @@ bool LoadUserDocument(Xml::TiXmlDocument& document, const std::string& path, boo
 // The file's bytes; false when it cannot be opened or read.
 bool ReadWhole(const std::string& path, std::string& text)
 {
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream)
-        return false;
-    text.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-    return !stream.bad();
+    return Core::ReadRegularFile(path, text) == Core::RegularFileRead::Read;
 }
 
 // The version a "GameInfo.xml" text carries for the mode; false when it

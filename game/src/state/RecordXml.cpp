@@ -1,13 +1,12 @@
 #include "state/RecordXml.h"
 
 #include "core/Log.h"
+#include "core/files/RegularFile.h"
 #include "core/xml/XmlShape.h"
 #include "core/xml/XmlValues.h"
 #include "platform/AtomicFile.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 
 namespace RecordXml {
@@ -103,14 +102,13 @@ bool SaveDocument(const Xml::TiXmlDocument& document, const std::string& fileNam
 
 bool LoadDocument(Xml::TiXmlDocument& document, const std::string& fileName, bool quietWhenMissing)
 {
-    std::ifstream stream(fileName, std::ios::binary);
-    if (!stream) {
+    std::string text;
+    if (Core::ReadRegularFile(fileName, text) != Core::RegularFileRead::Read) {
         struct stat status;
         if (!quietWhenMissing || ::stat(fileName.c_str(), &status) == 0)
             Core::LogError("Cannot open \"" + fileName + "\"");
         return false;
     }
-    std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
     document.SetValue(fileName);
     if (!Core::ParseXmlDocument(document, text.c_str(), fileName) || !document.RootElement()) {
         Core::LogError("\"" + fileName + "\" does not parse: " +
@@ -130,8 +128,10 @@ bool ExistsButUnreadable(const std::string& fileName)
     struct stat status;
     if (::stat(fileName.c_str(), &status) != 0)
         return false;
-    std::ifstream stream(fileName, std::ios::binary);
-    return !stream;
+    std::FILE* file = Core::OpenRegularFile(fileName);
+    if (file)
+        std::fclose(file);
+    return !file;
 }
 
 void KeepDamagedCopy(const std::string& fileName)

@@ -53,6 +53,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -571,6 +572,46 @@ TEST(GameStart, AnUnreadableGameStateIsLeftAsItIs)
         EXPECT_THAT(log, HasSubstr("GameInfo.xml\" exists but cannot be read"));
         EXPECT_THAT(log, HasSubstr("The game state is not saved"));
     });
+}
+
+// A FIFO in a data file's place is not opened (opening it for reading would
+// wait for a writer for ever, before any window) but logged as unreadable:
+// without the settings file the start ends with its message, without a table
+// named by the game state the game starts; either within seconds.
+TEST(GameStart, AFifoInPlaceOfADataFileIsLoggedAndNeverWaitedFor)
+{
+    const struct {
+        const char* file;
+        bool starts;
+    } cases[] = {
+        {"bin/Settings.xml", false},
+        {"TankBackgrounds.xml", true},  // read as a plain XML file
+        {"Experience.xml", true},       // read through the XML document loader
+    };
+    for (const auto& c : cases) {
+        TestSupport::TempDir copy;
+        MakeInstallCopy(copy, false);
+        std::filesystem::remove(copy.File(c.file));
+        ASSERT_EQ(::mkfifo(copy.File(c.file).c_str(), 0600), 0) << c.file;
+        TestSupport::InFreshProcess(copy.Path(), [&] {
+            ::alarm(120);  // a start that waits in the open ends here instead of hanging the run
+            TestSupport::ScopedEnvironment environment;
+            environment.Set("XDG_DATA_HOME", copy.File("home"));
+            Outcome outcome;
+            ::testing::internal::CaptureStderr();
+            const int code = RunGameUntilSettled({"quillar3"}, "MainMenu", outcome);
+            const std::string errors = ::testing::internal::GetCapturedStderr();
+            if (!c.starts) {
+                EXPECT_EQ(code, 1);
+                EXPECT_THAT(errors, HasSubstr(copy.File(c.file) + "\" is missing"));
+                return;
+            }
+            EXPECT_EQ(code, 0) << c.file;
+            const std::string log = TestSupport::ReadWholeFile(copy.File("home/Tolmane/Quillar 3/log.htm"));
+            EXPECT_THAT(log, HasSubstr(std::string(c.file) + "\" is not a regular file and cannot be read"));
+            EXPECT_THAT(log, HasSubstr("Main menu on screen"));
+        });
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // clicked away, a hint, a miss, the shells and every listed item found where
 // their pictures answer a click, the statistics skipped and closed, the tank's
 // coins collected, and the tank's Play on to the next scene.
+// A scene whose diamonds carry no name text plays the same way.
 #include "Journey.h"
 
 #include "../hiddenobject/ISpyItemPoint.h"
@@ -26,10 +27,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -154,6 +158,23 @@ struct SceneOutcome {
     int moneyAfterTank = -1;
 };
 
+// Runs the hidden-object mode from the main menu's Play on, with the steps
+// given for the scenes and the player's hand in them.
+std::shared_ptr<Journey> RunFromPlay(
+    const std::function<void(Journey&, DrivenGameApplication&, SceneHand&)>& steps, bool& ended)
+{
+    std::unique_ptr<SceneHand> hand;
+    return RunJourney(
+        {"quillar3", "-ISpyMode"},
+        [&](Journey& journey, DrivenGameApplication& app) {
+            hand = std::make_unique<SceneHand>(app);
+            ReachMainMenu(journey);
+            journey.ClickOn("Play", MainMenuReady, WidgetOf("MainMenu", "Play"));
+            steps(journey, app, *hand);
+        },
+        ended);
+}
+
 }  // namespace
 
 TEST(FirstHour, HiddenObjectSceneWithHintMissAndShellsThenTheTankAndTheNextScene)
@@ -161,14 +182,8 @@ TEST(FirstHour, HiddenObjectSceneWithHintMissAndShellsThenTheTankAndTheNextScene
     OnFreshDataCopy([&](const TestSupport::TempDir& copy) {
         SceneOutcome seen;
         bool ended = false;
-        std::unique_ptr<SceneHand> hand;
-        const std::shared_ptr<Journey> journey = RunJourney(
-            {"quillar3", "-ISpyMode"},
-            [&](Journey& journey, DrivenGameApplication& app) {
-                hand = std::make_unique<SceneHand>(app);
-                SceneHand& h = *hand;
-                ReachMainMenu(journey);
-                journey.ClickOn("Play", MainMenuReady, WidgetOf("MainMenu", "Play"));
+        const std::shared_ptr<Journey> journey = RunFromPlay(
+            [&](Journey& journey, DrivenGameApplication& app, SceneHand& h) {
                 journey.Keep("HiddenObjectScene.png", SceneReady, [&] { seen.firstScene = Scene()->levelName; });
                 journey.Then("Escape over the scene", [&h] { return SceneReady() && h.Quiet(); }, PressEscape);
                 journey.ClickOn("the in-level menu's Continue after Escape", InLevelMenuOpen, InLevelMenuButton("Ok"));
@@ -206,6 +221,41 @@ TEST(FirstHour, HiddenObjectSceneWithHintMissAndShellsThenTheTankAndTheNextScene
         EXPECT_FALSE(seen.firstScene.empty());
         EXPECT_FALSE(seen.nextScene.empty());
         EXPECT_NE(seen.nextScene, seen.firstScene) << "the tank's Play opens the next scene";
+        EXPECT_EQ(FaultLines(TestSupport::ReadWholeFile(copy.File("home/Tolmane/Velmorrand/log.htm"))), "");
+    });
+}
+
+// A scene whose diamonds carry no name text froze the game for good as it
+// started: the choice of the items to find looped on a left-over diamond
+// that the scene's removal left in the list. The copy's first scene (scene1)
+// is the sample's scene with three diamonds, their names taken out; the
+// game's script keeps two of them (the first level's purchase list then
+// leaves them as scenery) and the scene plays to its statistics.
+TEST(FirstHour, ASceneWhoseDiamondsCarryNoNameTextPlaysToItsEnd)
+{
+    OnFreshDataCopy([&](const TestSupport::TempDir& copy) {
+        ::alarm(600);  // a level start that loops for ever ends the test here
+        std::string scene = TestSupport::ReadWholeFile(copy.File("ISpy/Levels/scene2.xml"));
+        const std::string name = "<text0 value=\"Diamond\"/>";
+        for (auto at = scene.find(name); at != std::string::npos; at = scene.find(name, at))
+            scene.erase(at, name.size());
+        TestSupport::WriteWholeFile(copy.File("ISpy/Levels/scene1.xml"), scene);
+        std::vector<std::string> diamondNames;
+        bool ended = false;
+        const std::shared_ptr<Journey> journey = RunFromPlay(
+            [&](Journey& journey, DrivenGameApplication&, SceneHand& h) {
+                journey.Keep("HiddenObjectNamelessDiamonds.png", SceneReady, [&] {
+                    for (const auto& object : Scene()->field->GetObjects())
+                        if (object->group == "diamonds")
+                            diamondNames.push_back(object->displayName);
+                });
+                journey.Then("every item found", [&h] { return h.FindUntilStatistics(); });
+            },
+            ended);
+        ASSERT_NE(journey, nullptr);
+        EXPECT_TRUE(ended) << "the journey stopped after: " << journey->reached;
+        EXPECT_EQ(journey->blankFrames, std::vector<std::string>{}) << "steps whose frame was blank";
+        EXPECT_EQ(diamondNames, std::vector<std::string>(2, "")) << "two of the three nameless diamonds in the scene";
         EXPECT_EQ(FaultLines(TestSupport::ReadWholeFile(copy.File("home/Tolmane/Velmorrand/log.htm"))), "");
     });
 }

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 
 namespace FuzzSupport {
 
@@ -67,6 +69,13 @@ void WriteFile(const std::string& name, const uint8_t* data, std::size_t size)
     if (size > 0)
         std::fwrite(data, 1, size, file);
     std::fclose(file);
+}
+
+void CopySampleFile(const std::string& sample, const std::string& name)
+{
+    std::error_code error;
+    std::filesystem::copy_file(QUILLAR_SOURCE_DIR "/data/" + sample, TheScratch().folder + "/" + name,
+                               std::filesystem::copy_options::skip_existing, error);
 }
 
 void LoadSampleFonts()

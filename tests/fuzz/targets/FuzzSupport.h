@@ -27,6 +27,10 @@ private:
 // Writes the bytes to the file of that name in the scratch folder.
 void WriteFile(const std::string& name, const uint8_t* data, std::size_t size);
 
+// Copies the file of the sample data folder (a path below data/) to the file
+// of that name in the scratch folder, unless it is there.
+void CopySampleFile(const std::string& sample, const std::string& name);
+
 // Loads the sample fonts "default" and "Big" of the data folder once.
 void LoadSampleFonts();
 

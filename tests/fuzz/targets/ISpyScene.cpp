@@ -16,16 +16,18 @@
 
 namespace {
 
-// The level parameters of a normal level, as the mode's script hands them
-// to the game state.
+// The level parameters of a normal level, as the mode's script
+// (data/ISpyLogic.lua) hands them to the game state: one group besides the
+// diamonds, of which two are kept, so that the choice drops members left
+// over as the game does.
 void SetLevelParameters()
 {
     static const bool set = [] {
         Core::CreateLuaRuntime();
         Core::LuaDoString("function GetISpyParameters(level) return { gameMode = 0, interestingCount = 2, "
-                          "complexMin = 0, complexMax = 1, timedHintDelay = 30, randomHintDelay = 40, "
-                          "Money_Base = 10, Money_Random = 5, itemsToFind = 10, groupsOnLevel = 2, "
-                          "Diamonds_On_Level = 3, Group_Coeff = 1.5 } end");
+                          "complexMin = 0, complexMax = 1, timedHintDelay = 60, randomHintDelay = 40, "
+                          "Money_Base = 10, Money_Random = 3, itemsToFind = 10, groupsOnLevel = 1, "
+                          "Diamonds_On_Level = 2, Group_Coeff = 1.0 } end");
         gameInfo.UpdateISpyParameters();
         return true;
     }();

@@ -1,8 +1,8 @@
 #include "core/files/DiskFile.h"
 
 #include "core/files/Files.h"
+#include "core/files/RegularFile.h"
 
-#include <sys/stat.h>
 
 namespace Core {
 
@@ -19,10 +19,7 @@ DiskFile::~DiskFile()
 bool DiskFile::Open(const std::string& path)
 {
     Close();
-    file = std::fopen(ResolveLocalizedPath(path).c_str(), "rb");
-    struct stat info;
-    if (file && (::fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)))
-        Close();
+    file = OpenRegularFile(ResolveLocalizedPath(path));
     return IsOpen();
 }
 

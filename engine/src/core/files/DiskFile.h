@@ -17,7 +17,8 @@ public:
     DiskFile& operator=(const DiskFile&) = delete;
 
     // Closes an open file, then opens the path; false when it is missing or
-    // not a regular file.
+    // not a regular file (a folder, a FIFO or a device: logged, never opened
+    // for reading).
     bool Open(const std::string& path);
     void Close();
 

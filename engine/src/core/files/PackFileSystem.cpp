@@ -1,6 +1,7 @@
 #include "core/files/PackFileSystem.h"
 
 #include "core/files/Files.h"
+#include "core/files/RegularFile.h"
 #include "core/text/Locale.h"
 #include "core/Log.h"
 #include "core/text/StringUtils.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -242,6 +244,13 @@ void PackFileSystem::Mount(const std::string& folder, const std::string& fileNam
     if (!language.empty() && FileExistsOnDisk(folder + language + fileName))
         path = folder + language + fileName;
     path = ResolveDiskPath(path);
+    // Mapped only when it is a regular file: opening a FIFO would wait for a writer.
+    std::FILE* regular = OpenRegularFile(path);
+    if (!regular) {
+        LogError(path + ": cannot be opened; the pack is not mounted");
+        return;
+    }
+    std::fclose(regular);
     auto pack = std::make_unique<Pack>();
     try {
         boost::interprocess::file_mapping file(path.c_str(), boost::interprocess::read_only);

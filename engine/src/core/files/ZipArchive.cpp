@@ -1,6 +1,7 @@
 #include "core/files/ZipArchive.h"
 
 #include "core/files/Files.h"
+#include "core/files/RegularFile.h"
 #include "core/Log.h"
 
 #include <unzip.h>
@@ -23,6 +24,21 @@ const std::size_t kChunk = 64 * 1024;
 [[noreturn]] void Fail(const std::string& message, const std::string& name)
 {
     throw std::runtime_error(message + name);
+}
+
+// minizip's file opening, through the one that opens regular files only
+// (the archives are only read).
+voidpf ZCALLBACK OpenArchiveFile(voidpf, const char* fileName, int)
+{
+    return Core::OpenRegularFile(fileName);
+}
+
+zlib_filefunc_def RegularFileFunctions()
+{
+    zlib_filefunc_def functions;
+    fill_fopen_filefunc(&functions);
+    functions.zopen_file = OpenArchiveFile;
+    return functions;
 }
 
 // Appends the uncompressed bytes of the open member, up to size bytes.
@@ -55,7 +71,8 @@ ZipArchive::~ZipArchive()
 void ZipArchive::Open(const std::string& fileName)
 {
     Close();
-    archive = unzOpen(Core::ResolveDiskPath(fileName).c_str());
+    zlib_filefunc_def functions = RegularFileFunctions();
+    archive = unzOpen2(Core::ResolveDiskPath(fileName).c_str(), &functions);
     if (!archive)
         Fail("cannot open file ", fileName);
     path = fileName;

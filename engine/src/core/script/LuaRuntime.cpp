@@ -72,18 +72,11 @@ std::string IndentLines(const std::string& text)
     return IndentText(text, "  ", false);
 }
 
-// Pushes the file's chunk: from the mounted packs when they hold the name,
-// else from the disk (language folder first). When the file cannot be read or
-// compiled, reports the error, pushes nothing and returns false.
+// Pushes the file's chunk, or reports the error, pushes nothing and returns
+// false.
 bool LoadScriptFile(lua_State* L, const std::string& name)
 {
-    InputStream file;
-    int status = 0;
-    if (file.Open(name) && file.GetData())
-        status = luaL_loadbuffer(L, file.GetData(), std::size_t(file.GetSize()), name.c_str());
-    else
-        status = luaL_loadfile(L, ResolveLocalizedPath(name).c_str());
-    if (status == 0)
+    if (LoadScriptChunk(L, name) == 0)
         return true;
     LuaReportError(L, "LUA: Compile error. File: " + name);
     lua_pop(L, 1);
@@ -325,6 +318,26 @@ lua_State* SetCurrentLuaState(lua_State* L)
     lua_State* previous = currentState;
     currentState = L;
     return previous;
+}
+
+// A disk file is read whole through the file lookup, which opens regular
+// files only; its chunk is named as the Lua library names a file's ("@" and
+// the path).
+int LoadScriptChunk(lua_State* L, const std::string& name)
+{
+    InputStream file;
+    if (!file.Open(name)) {
+        lua_pushstring(L, ("cannot open " + name).c_str());
+        return LUA_ERRFILE;
+    }
+    if (file.GetData())
+        return luaL_loadbuffer(L, file.GetData(), std::size_t(file.GetSize()), name.c_str());
+    std::string text(std::size_t(file.GetSize()), '\0');
+    if (file.Read(text.data(), text.size()) != text.size()) {
+        lua_pushstring(L, ("cannot read " + name).c_str());
+        return LUA_ERRFILE;
+    }
+    return luaL_loadbuffer(L, text.data(), text.size(), ("@" + ResolveLocalizedPath(name)).c_str());
 }
 
 bool LuaDoFile(const std::string& name)

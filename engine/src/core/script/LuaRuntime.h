@@ -35,6 +35,11 @@ lua_State* GetMainLuaState();
 lua_State* GetCurrentLuaState();
 lua_State* SetCurrentLuaState(lua_State* L);  // returns the previous one
 
+// Pushes the chunk of a script file, taken from the mounted packs when they
+// hold the name, else from the disk (language folder first), and answers
+// lua_load's status; a file that cannot be opened (missing, or no regular
+// file) or read pushes its message and answers LUA_ERRFILE.
+int LoadScriptChunk(lua_State* L, const std::string& name);
 // Runs a script file from native code, taken from the mounted packs when
 // they hold the name, else from the disk (language folder first). A file that
 // cannot be read or does not compile is reported as "LUA: Compile error.

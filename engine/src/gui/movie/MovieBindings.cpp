@@ -2,6 +2,7 @@
 
 #include "core/script/Call.h"
 #include "core/script/LuaBinding.h"
+#include "core/script/LuaRuntime.h"
 #include "gui/movie/MovieObjects.h"
 
 namespace GUI {
@@ -34,7 +35,7 @@ bool RunMovieScript(lua_State* L, const std::string& path)
     if (!L)
         return false;
     const int top = lua_gettop(L);
-    if (luaL_loadfile(L, path.c_str()) != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
+    if (Core::LoadScriptChunk(L, path) != 0 || lua_pcall(L, 0, LUA_MULTRET, 0) != 0) {
         lua_settop(L, top);
         return false;
     }

@@ -330,9 +330,10 @@ FRect Animation::SheetUV(int frame) const
     const int column = frame % columns, row = frame / columns;
     const float top = std::min(1.0f, float(sheet->imageHeight) / float(sheet->surfaceHeight));
     FRect uv;
-    uv.xStart = float(column * frameWidth) / float(sheet->surfaceWidth);
+    // In floats: a frame count from data may put a row far down the sheet.
+    uv.xStart = float(column) * float(frameWidth) / float(sheet->surfaceWidth);
     uv.xEnd = uv.xStart + frameU;
-    uv.yEnd = top - float(row * frameHeight) / float(sheet->surfaceHeight);
+    uv.yEnd = top - float(row) * float(frameHeight) / float(sheet->surfaceHeight);
     uv.yStart = uv.yEnd - frameV;
     return uv;
 }

@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/files/Files.h"
 #include "core/math/Easing.h"
+#include "render/anim/FrameBounds.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,30 +22,17 @@ std::unique_ptr<AnimationDataProvider> AnimationDataProvider::ForPath(const std:
     return nullptr;
 }
 
-namespace {
-
-// Frame sizes and places beyond this many pixels (either way) are damage:
-// with them every sum below stays far inside the int range.
-constexpr std::int64_t kMaxFrameExtent = 1 << 16;
-
-bool WithinExtent(std::int64_t value)
-{
-    return value >= -kMaxFrameExtent && value <= kMaxFrameExtent;
-}
-
-}  // namespace
-
 bool AnimationDataProvider::PlaceFrames(std::vector<FrameBox*> boxes, int minStart)
 {
     frameCount = 0;
     boxWidth = boxHeight = offsetX = offsetY = 0;
     if (boxes.empty())
         return true;
-    if (!WithinExtent(frameHeight))
+    if (!WithinFrameExtent({frameHeight}))
         return RefuseFrames("a frame height of " + std::to_string(frameHeight));
     for (const FrameBox* box : boxes) {
-        if (box->width < 0 || box->height < 0 || !WithinExtent(box->width) || !WithinExtent(box->height) ||
-            !WithinExtent(box->innerX) || !WithinExtent(box->innerY))
+        if (box->width < 0 || box->height < 0 ||
+            !WithinFrameExtent({box->width, box->height, box->innerX, box->innerY}))
             return RefuseFrames("a frame of " + std::to_string(box->width) + " x " + std::to_string(box->height) +
                                 " at " + std::to_string(box->innerX) + ", " + std::to_string(box->innerY));
     }

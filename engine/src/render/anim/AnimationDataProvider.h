@@ -83,6 +83,10 @@ public:
 
     std::vector<Frame> frames;
     ImageData sheet;  // with its own pixel copy once loaded, 4 bytes a pixel
+
+private:
+    // The frame's rectangle lies inside the loaded sheet.
+    bool InsideSheet(const Frame& frame) const;
 };
 
 // Frames as pairs of JPEG pictures (colour, and grey alpha) named N + "c.jpg"

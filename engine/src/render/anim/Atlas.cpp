@@ -6,6 +6,7 @@
 #include "core/text/Utf8.h"
 #include "core/xml/XmlReaders.h"
 #include "core/xml/XmlShape.h"
+#include "render/anim/FrameBounds.h"
 #include "render/anim/TextureSource.h"
 #include "render/image/PixelFormats.h"
 #include "render/PartialTexture.h"
@@ -14,6 +15,7 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include <iterator>
+#include <string>
 
 namespace Render {
 
@@ -26,7 +28,8 @@ std::string FrameKey(const std::string& name)
     return Core::Utf8ToLower(Core::NormalizePath(name));
 }
 
-// A frame lacking one of its required numbers is logged and left out.
+// A frame lacking one of its required numbers, or with numbers beyond any
+// picture (the pieces add and subtract them), is logged and left out.
 bool ReadFrame(const Node* node, const Node* root, const std::string& file, Atlas::Frame& frame)
 {
     static const char* const required[] = {"x", "y", "width", "height", "innerX", "innerY"};
@@ -44,7 +47,13 @@ bool ReadFrame(const Node* node, const Node* root, const std::string& file, Atla
     frame.innerY = Xml::ReadInt(node, "innerY");
     frame.frameWidth = Xml::ReadIntOr(node, "frameWidth", Xml::ReadInt(root, "frameWidth"));
     frame.frameHeight = Xml::ReadIntOr(node, "frameHeight", Xml::ReadInt(root, "frameHeight"));
-    return true;
+    if (Detail::WithinFrameExtent({frame.x, frame.y, frame.width, frame.height, frame.innerX, frame.innerY,
+                                   frame.frameWidth, frame.frameHeight}))
+        return true;
+    Core::LogError(file + ": a frame of " + std::to_string(frame.width) + " x " + std::to_string(frame.height) +
+                   " at " + std::to_string(frame.x) + ", " + std::to_string(frame.y) +
+                   " lies beyond any picture and is left out");
+    return false;
 }
 
 // The picture through the factory: made, described and uploaded at once.

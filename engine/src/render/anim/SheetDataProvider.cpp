@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/xml/XmlReaders.h"
 #include "core/xml/XmlShape.h"
+#include "render/anim/FrameBounds.h"
 #include "render/image/PixelFormats.h"
 
 #include <rapidxml/rapidxml.hpp>
@@ -93,8 +94,7 @@ void SheetDataProvider::CopyFrameToBuffer(int index)
     Load();
     const Frame* frame = index >= 0 && index < int(frames.size()) ? &frames[std::size_t(index)] : nullptr;
     const int sheetWidth = int(sheet.width), sheetHeight = int(sheet.height);
-    if (frame && (frame->x < 0 || frame->y < 0 || frame->width < 0 || frame->height < 0 ||
-                  frame->x + frame->width > sheetWidth || frame->y + frame->height > sheetHeight)) {
+    if (frame && !InsideSheet(*frame)) {
         Core::LogError(path + ".xml: frame " + std::to_string(index) + " lies outside the sheet");
         frame = nullptr;
     }
@@ -107,6 +107,13 @@ void SheetDataProvider::CopyFrameToBuffer(int index)
     CopyIntoBox(*frame, sheet.pixels.data() + firstRow * stride + std::size_t(frame->x) * 4, stride);
 }
 
+// Any int may come from the description: the frame's rectangle is compared
+// with the sheet without adding to its numbers.
+bool SheetDataProvider::InsideSheet(const Frame& frame) const
+{
+    return Detail::RectangleInside(frame.x, frame.y, frame.width, frame.height, int(sheet.width), int(sheet.height));
+}
+
 bool SheetDataProvider::IsPixelOpaque(int index, int x, int y)
 {
     if (index < 0 || index >= int(frames.size()))
@@ -115,10 +122,10 @@ bool SheetDataProvider::IsPixelOpaque(int index, int x, int y)
     if (!Inside(frame, x, y))
         return false;
     Load();
+    if (!InsideSheet(frame))
+        return false;
     const int sheetX = frame.x + x - frame.innerX;
     const int sheetY = int(sheet.height) - frame.y - frame.height + y - frame.innerY;
-    if (sheetX < 0 || sheetY < 0 || sheetX >= int(sheet.width) || sheetY >= int(sheet.height))
-        return false;
     return sheet.pixels[(std::size_t(sheetY) * sheet.width + std::size_t(sheetX)) * 4 + 3] != 0;
 }
 

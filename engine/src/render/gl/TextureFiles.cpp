@@ -1,6 +1,7 @@
 #include "render/gl/TextureFiles.h"
 
 #include "core/Log.h"
+#include "core/files/RegularFile.h"
 #include "render/gl/GlDevice.h"
 #include "render/gl/GlTexture.h"
 #include "render/gl/PixelConvert.h"
@@ -12,8 +13,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <string>
 #include <vector>
 
 namespace Render::Gl {
@@ -40,10 +40,10 @@ std::uint32_t Read32(const std::vector<std::uint8_t>& data, std::size_t offset)
 
 bool ReadDds(const std::string& path, std::vector<std::uint8_t>& data, DdsHeader& header)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::string bytes;
+    if (Core::ReadRegularFile(path, bytes) != Core::RegularFileRead::Read)
         return false;
-    data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    data.assign(bytes.begin(), bytes.end());
     if (data.size() < kHeaderBytes || Read32(data, 0) != 0x20534444)  // "DDS "
         return true;
     header.flags = Read32(data, 8);

@@ -1,7 +1,13 @@
 #include "core/files/BinaryWriter.h"
 #include "core/files/Files.h"
+#include "core/files/InputStream.h"
+#include "core/files/RegularFile.h"
+#include "core/files/ZipArchive.h"
+#include "core/script/LuaRuntime.h"
+#include "core/xml/XmlReaders.h"
 #include "core/text/Locale.h"
 #include "core/Log.h"
+#include "support/FreshProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +18,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -154,6 +161,33 @@ TEST_F(FilesTest, ReadFileToMemoryAppendsZeroBytesAndRefusesEmptyMissingAndFolde
         size = -1;
         EXPECT_FALSE(Core::ReadFileToMemory(dir.File(name), &size, 1)) << name;
         EXPECT_EQ(size, 0) << name;
+    }
+}
+
+// A FIFO or a folder in a file's place is never opened for reading (opening
+// a FIFO waits for a writer for ever): every way of reading a file says no at
+// once, and the log names the file as unreadable.
+TEST_F(FilesTest, EveryReaderRefusesWhatIsNotARegularFileAtOnceAndLogsIt)
+{
+    ASSERT_EQ(::mkfifo(dir.File("pipe.xml").c_str(), 0600), 0);
+    std::string bytes;
+    ASSERT_EQ(Core::ReadRegularFile(dir.File("Data/Textures/Fish.png"), bytes), Core::RegularFileRead::Read);
+    EXPECT_EQ(bytes, "fish");
+    for (const std::string name : {"pipe.xml", "Data"}) {
+        const std::string path = dir.File(name);
+        TestSupport::ExpectReturnsWithin(10, [&] {
+            EXPECT_EQ(Core::ReadRegularFile(path, bytes), Core::RegularFileRead::CannotOpen);
+            EXPECT_FALSE(Core::ReadFileToMemory(path));
+            Core::InputStream stream;
+            EXPECT_FALSE(stream.Open(path));
+            Xml::TiXmlDocument document;
+            EXPECT_EQ(Core::ReadXmlDocument(document, path), Core::XmlFileRead::Missing);
+            EXPECT_THROW(ZipArchive archive(path), std::runtime_error);
+            lua_State* L = luaL_newstate();
+            EXPECT_EQ(Core::LoadScriptChunk(L, path), LUA_ERRFILE);
+            lua_close(L);
+            EXPECT_EQ(Count(Log(), path + "\" is not a regular file and cannot be read"), 6u);
+        });
     }
 }
 

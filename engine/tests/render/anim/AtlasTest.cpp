@@ -77,6 +77,11 @@ TEST_F(AtlasTest, BrokenDescriptionsAddNothingAndAreLogged)
         {"<Frames><frame x=\"0\" y=\"0\" width=\"1\" height=\"1\" innerX=\"0\"/>"
          "<frame x=\"0\" y=\"0\" width=\"1\" height=\"1\" innerX=\"0\" innerY=\"0\"/></Frames>",
          1, "a frame without \"innerY\" is left out"},
+        // A piece adds and subtracts its numbers: one held at the int limit is refused.
+        {"<Frames frameWidth=\"8\" frameHeight=\"8\"><frame x=\"2147483647\" y=\"0\" width=\"8\" height=\"8\" "
+         "innerX=\"0\" innerY=\"0\"/><frame x=\"0\" y=\"0\" width=\"8\" height=\"-2147483648\" innerX=\"0\" "
+         "innerY=\"0\"/><frame x=\"0\" y=\"0\" width=\"8\" height=\"8\" innerX=\"0\" innerY=\"0\"/></Frames>",
+         1, "a frame of 8 x 8 at 2147483647, 0 lies beyond any picture and is left out"},
     };
     for (const Case& c : cases) {
         Render::Atlas fresh;

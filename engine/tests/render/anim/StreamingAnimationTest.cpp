@@ -13,6 +13,8 @@
 #include <png.h>
 #include <rapidxml/rapidxml.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -174,6 +176,29 @@ TEST_F(StreamingAnimationTest, SheetFramesAreCopiedIntoTheirPlaceInTheBox)
     EXPECT_EQ(pixel(11, 0)[3], 0);
     EXPECT_TRUE(animation->IsPixelOpaque(animation->offset.x + 5, animation->offset.y + 7));
     EXPECT_FALSE(animation->IsPixelOpaque(animation->offset.x + 1, animation->offset.y));
+}
+
+// A frame whose place in the sheet is held at the int limit overflowed when
+// its size was added (an optimised build could copy from far outside the
+// sheet): it is refused with a log line, the box stays clear and none of its
+// pixels is opaque.
+TEST_F(StreamingAnimationTest, AFramePlacedAtTheIntLimitIsRefusedWithALogLine)
+{
+    WriteSheet();  // a picture of 128 x 16
+    for (const char* place : {R"(x="2147483647" y="0")", R"(x="0" y="2147483647")", R"(x="2147483644" y="2147483644")"}) {
+        SCOPED_TRACE(place);
+        TestSupport::WriteWholeFile(dir.File("edge.xml"), std::string(R"(<Frames count="1" frameWidth="20" frameHeight="20"><frame )") +
+                                                              place + R"( width="8" height="8" innerX="0" innerY="0"/></Frames>)");
+        std::filesystem::copy_file(dir.File("waves.png"), dir.File("edge.png"), std::filesystem::copy_options::overwrite_existing);
+        Render::SheetDataProvider provider(dir.File("edge"));
+        ASSERT_EQ(provider.frames.size(), 1u);
+        const std::size_t boxBytes = std::size_t(provider.boxWidth) * std::size_t(provider.boxHeight) * 4;
+        std::fill_n(Render::SharedPixelBuffer(), boxBytes, std::uint8_t(0xAB));
+        provider.CopyFrameToBuffer(0);
+        EXPECT_EQ(std::count(Render::SharedPixelBuffer(), Render::SharedPixelBuffer() + boxBytes, 0), std::ptrdiff_t(boxBytes));
+        EXPECT_FALSE(provider.IsPixelOpaque(0, 1, 1));
+        EXPECT_NE(log.Text().find(dir.File("edge") + ".xml: frame 0 lies outside the sheet"), std::string::npos) << log.Text();
+    }
 }
 
 TEST_F(StreamingAnimationTest, PlaybackStepsTheFramesAndDrawsTheBoxAtTheOffset)
