@@ -58,6 +58,10 @@ GOLD = [
     ("goldcup", "Gold cup", '<path d="M14 10 L50 10 Q50 36 32 38 Q14 36 14 10 Z" fill="#f2c230" stroke="#b8860b" stroke-width="3"/><rect x="29" y="38" width="6" height="12" fill="#d9a520"/><rect x="18" y="50" width="28" height="6" fill="#b8860b"/>'),
 ]
 GOLD_ITEMS = 12
+# The least share of an item's picture that the weeds, rocks and emitter
+# drawn over it leave in sight: every item can be seen.
+LEAST_VISIBLE = 0.6
+EMITTER = (880, 110)  # the corner of the scenes' bubble emitter
 SHELL = ("shell", "Shell", '<path d="M32 8 L56 44 Q32 60 8 44 Z" fill="#f4c7a1" stroke="#c07a4a" stroke-width="3"/><path d="M32 10 L32 52 M32 10 L20 50 M32 10 L44 50" stroke="#c07a4a" stroke-width="2"/>')
 
 # The groups of the later scenes: id, members' list name, wordings by the
@@ -261,11 +265,17 @@ def level_file(scene, rng):
     # Items on a loose grid with some jitter, kept clear of the panels.
     cells = [(x, y) for x in range(60, 940, 110) for y in range(150, 560, 100)]
     rng.shuffle(cells)
+    members = [("shell%d" % (n + 1), "Shell", "shells", "shell") for n in range(SHELLS[scene])]
+    if grouped:
+        for name, (oid, label, _, _) in GROUPS:
+            members += [("%s%d" % (oid, n + 1), label, name, oid) for n in range(3)]
+    corners = [(x + rng.randint(-15, 15), y + rng.randint(-10, 10)) for x, y in cells[:len(OBJECTS)]]
+    corners += cells[len(OBJECTS):len(OBJECTS) + len(members)]
+    pictures = [oid for oid, _, _ in OBJECTS] + [picture for _, _, _, picture in members]
+    corners = in_sight(corners, pictures, cells[len(corners):], rng)
     swing_index = 3
     for index, (oid, label, _) in enumerate(OBJECTS):
-        x, y = cells[index]
-        x += rng.randint(-15, 15)
-        y += rng.randint(-10, 10)
+        x, y = corners[index]
         attributes = ""
         # A named swinging item is centred on its position (the others stand
         # on their corner): its picture then covers the same square.
@@ -282,12 +292,8 @@ def level_file(scene, rng):
         if index == 0:
             items.append(sprite([("id", oid + "_glint"), ("texture", "ispy_glint"), ("x", x), ("y", y)],
                                 '<attributes type="Overlay" itemId="%s"/>' % oid))
-    members = [("shell%d" % (n + 1), "Shell", "shells", "shell") for n in range(SHELLS[scene])]
-    if grouped:
-        for name, (oid, label, _, _) in GROUPS:
-            members += [("%s%d" % (oid, n + 1), label, name, oid) for n in range(3)]
     for n, (sid, label, group, picture) in enumerate(members):
-        x, y = cells[len(OBJECTS) + n]
+        x, y = corners[len(OBJECTS) + n]
         items.append(sprite([("id", sid), ("name", label), ("group", group), ("texture", "ispy_" + picture),
                              ("x", x), ("y", y), ("align", "center")], names(scene, label)))
         points.append((sid,) + on_picture(x, y, picture))
@@ -307,18 +313,60 @@ def gold_level_file(scene, rng):
     items, points = [], []
     cells = [(x, y) for x in range(60, 940, 110) for y in range(150, 560, 100)]
     rng.shuffle(cells)
+    corners = [(x + rng.randint(-15, 15), y + rng.randint(-10, 10)) for x, y in cells[:GOLD_ITEMS]]
+    corners = in_sight(corners, [GOLD[i % len(GOLD)][0] for i in range(GOLD_ITEMS)], cells[GOLD_ITEMS:], rng)
     for index in range(GOLD_ITEMS):
         gid, label, _ = GOLD[index % len(GOLD)]
         oid = "%s%d" % (gid, index // len(GOLD) + 1)
-        x, y = cells[index]
-        x += rng.randint(-15, 15)
-        y += rng.randint(-10, 10)
+        x, y = corners[index]
         items.append(sprite([("id", oid), ("name", label), ("texture", "ispy_" + gid), ("x", x), ("y", y),
                              ("align", "center")], '<text0 value="%s"/>' % label))
         items.append(sprite([("id", oid + "_shadow"), ("texture", "ispy_shadow"), ("x", x), ("y", y - 14)],
                             '<attributes type="Shadow" itemId="%s"/>' % oid))
         points.append((oid,) + on_picture(x, y, gid))
     return out, items, points
+
+
+def weed_and_rock_corners(rng):
+    """The corners of the scenery's three weeds and two rocks, drawn after the items."""
+    weeds = [(80 + 300 * n + rng.randint(0, 60), 40) for n in range(3)]
+    rocks = [(200 + 420 * n + rng.randint(0, 40), 120 + rng.randint(0, 60)) for n in range(2)]
+    return weeds, rocks
+
+
+def opaque_pixels(picture, corner):
+    """The scene pixels (y up) where the picture standing on the corner is at least half opaque."""
+    rows = alpha_rows(os.path.join(PICTURES, picture + ".png"))
+    height = len(rows)
+    return {(corner[0] + x, corner[1] + height - 1 - y)
+            for y, row in enumerate(rows) for x, alpha in enumerate(row) if alpha >= 128}
+
+
+def visible_share(picture, corner, covered):
+    """The share of the picture's opaque pixels outside the covered ones."""
+    own = opaque_pixels(picture, corner)
+    return len(own - covered) / len(own)
+
+
+def in_sight(corners, pictures, spare_cells, rng):
+    """The items' corners, each item that the weeds, rocks and bubble emitter
+    drawn over it would hide for the most part moved to the first spare cell
+    of the grid where it shows at least LEAST_VISIBLE of itself. The weeds
+    and rocks are those that scenery() draws next from the same generator,
+    which is left as it was."""
+    peek = random.Random()
+    peek.setstate(rng.getstate())
+    weeds, rocks = weed_and_rock_corners(peek)
+    covers = [("weed", c) for c in weeds] + [("rock", c) for c in rocks] + [("emitter", EMITTER)]
+    covered = set().union(*(opaque_pixels(picture, corner) for picture, corner in covers))
+    spare = list(spare_cells)
+    placed = []
+    for corner, picture in zip(corners, pictures):
+        if visible_share(picture, corner, covered) < LEAST_VISIBLE:
+            corner = next(cell for cell in spare if visible_share(picture, cell, covered) >= LEAST_VISIBLE)
+            spare.remove(corner)
+        placed.append(corner)
+    return placed
 
 
 def scenery(scene, rng):
@@ -331,11 +379,12 @@ def scenery(scene, rng):
                          '<attributes type="Empty" fish_anchor="true"/>'))
     after = [sprite([("id", "anchor_mid"), ("texture", "ispy_fish"), ("x", 0), ("y", 0)],
                     '<attributes type="Empty" fish_anchor="true"/>')]
-    after += [sprite([("id", "weed%d" % n), ("texture", "ispy_weed"), ("x", 80 + 300 * n + rng.randint(0, 60)),
-                     ("y", 40)], '<attributes type="EffectPlant"/>') for n in range(3)]
-    after += [sprite([("id", "rock%d" % n), ("texture", "ispy_rock"), ("x", 200 + 420 * n + rng.randint(0, 40)),
-                      ("y", 120 + rng.randint(0, 60))]) for n in range(2)]
-    after.append(sprite([("id", "emitter"), ("texture", "ispy_emitter"), ("x", 880), ("y", 110)],
+    weeds, rocks = weed_and_rock_corners(rng)
+    after += [sprite([("id", "weed%d" % n), ("texture", "ispy_weed"), ("x", x), ("y", y)],
+                     '<attributes type="EffectPlant"/>') for n, (x, y) in enumerate(weeds)]
+    after += [sprite([("id", "rock%d" % n), ("texture", "ispy_rock"), ("x", x), ("y", y)])
+              for n, (x, y) in enumerate(rocks)]
+    after.append(sprite([("id", "emitter"), ("texture", "ispy_emitter"), ("x", EMITTER[0]), ("y", EMITTER[1])],
                         '<attributes type="ParticleEmitter" effect_name="SceneBubbles" off_x="24" off_y="20"/>'))
     after.append(sprite([("id", "anchor_near"), ("texture", "ispy_fish"), ("x", 0), ("y", 0)],
                         '<attributes type="Empty" fish_anchor="true"/>'))

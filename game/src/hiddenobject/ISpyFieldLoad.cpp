@@ -141,6 +141,7 @@ bool ISpyField::LoadLevel(const LevelDescription& description, int kind, bool re
     levelKind = kind;
     levelFinished = 0;
     foundCount = 0;
+    hintAllowed = true;
     textVariant = 0;
     selectedObject = -1;
     editor->ClearItem();

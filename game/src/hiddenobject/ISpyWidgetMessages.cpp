@@ -67,9 +67,14 @@ bool ISpyWidget::MouseDown(const IPoint& p)
     return receiver->MouseDown(p);
 }
 
+// The window reports a press that follows another one soon and near it as
+// a double click in the place of the press: in play each press is judged;
+// the editor's windows take it as their double click.
 bool ISpyWidget::MouseDoubleClick(const IPoint& p)
 {
     std::shared_ptr<ISpyField> receiver = field;
+    if (!receiver->IsEditorOn())
+        return MouseDown(p);
     receiver->MouseDoubleClick(p);
     return false;
 }

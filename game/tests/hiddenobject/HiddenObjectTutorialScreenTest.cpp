@@ -1,7 +1,9 @@
 // End-to-end check of the hidden-object tutorial: a new player's first level
 // in a test process of its own on a copy of data/. The welcome helper shows
 // and holds the timer, a click once it may be hidden lets the timer run, and
-// the item helper's arrow then points at the item the field picked.
+// the item helper's arrow then points at the item the field picked. At half
+// the level's time the clock helper holds the clock until it is clicked
+// away, and its words say so.
 #include "app/GameMain.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3ScreenRun.h"
@@ -15,6 +17,9 @@
 #include "hiddenobject/ISpyTutorialPopup.h"
 #include "hiddenobject/ISpyTutorialWidget.h"
 #include "hiddenobject/ISpyWidget.h"
+#include "ISpyHand.h"
+#include "ISpyItemPoint.h"
+#include "render/text/TText.h"
 #include "sprites/DisplayObject2D.h"
 #include "support/FreshProcess.h"
 #include "support/ScopedEnvironment.h"
@@ -23,6 +28,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -186,5 +193,93 @@ TEST(HiddenObjectTutorialScreen, TheFirstLevelWelcomesANewPlayerAndPointsAtAnIte
             EXPECT_LE(tip, outcome.itemPosition.x + half + 16.0f);
         }
         EXPECT_NEAR(float(outcome.arrowCenter.y), outcome.itemPosition.y - 19.0f, 1.0f);
+    });
+}
+
+namespace {
+
+// The half-time helper's popup once fully shown; null otherwise.
+ISpyTutorialPopup* ShownClockHelper()
+{
+    ISpyTutorialWidget* tutorial = Tutorial();
+    if (!tutorial)
+        return nullptr;
+    for (const auto& item : tutorial->activeItems)
+        if (auto* popup = dynamic_cast<ISpyTutorialPopup*>(item.get());
+            popup && popup->GetName() == "clock" && popup->IsShown())
+            return popup;
+    return nullptr;
+}
+
+struct HalfTimeOutcome {
+    float fractionLeftAtHelper = -1.0f;
+    float timeLeftAtHelper = 0.0f, timeLeftHeld = 0.0f, timeLeftAfterClick = 0.0f;
+    std::string words;
+    std::vector<std::uint32_t> picture;  // the helper on the screen
+};
+
+}  // namespace
+
+// A new player's first level runs to half its time (other helpers clicked
+// away, only the item helper's item found); the clock helper then shows. Half a minute without
+// a click leaves the clock where it was, and the helper's words say that it
+// waits for the click; a click lets it run again.
+TEST(HiddenObjectTutorialScreen, TheHalfTimeHelperHoldsTheClockUntilClickedAndSaysSo)
+{
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
+        SkipSplashes(copy.Path());
+        HalfTimeOutcome outcome;
+        auto make = [&](int show, bool fullScreen, const std::string& key) {
+            auto app = std::make_unique<ISpyHandApplication>(12000, show, fullScreen, key, kTutorialQuietPoint);
+            ISpyHandApplication* driven = app.get();
+            driven->fixedStep = 0.1f;
+            driven->steps.push_back({[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "MainMenu"; },
+                                     [] { Click(kTutorialPlayButton); }});
+            driven->steps.push_back({[driven] {
+                                         if (ShownClockHelper())
+                                             return true;
+                                         // The item helper waits for its item: that click goes on.
+                                         const ISpyField& field = *TutorialScreen()->field;
+                                         if (field.IsTutorialAwaitingItem() && field.tutorialItem &&
+                                             driven->frame > driven->lastClick + 20)
+                                             driven->Act(PointOnItem(*field.tutorialItem));
+                                         else
+                                             driven->ClickTutorialAway();
+                                         return false;
+                                     },
+                                     [driven, &outcome] {
+                                         const ISpyTimer& timer = *TutorialScreen()->timer;
+                                         outcome.fractionLeftAtHelper = timer.GetFractionLeft();
+                                         outcome.timeLeftAtHelper = timer.GetTimeLeft();
+                                         outcome.words = ShownClockHelper()->text->GetSource();
+                                         driven->lastClick = driven->frame;
+                                     }});
+            driven->steps.push_back({[driven] { return driven->frame > driven->lastClick + 300; },
+                                     [driven, &outcome] {
+                                         outcome.timeLeftHeld = TutorialScreen()->timer->GetTimeLeft();
+                                         driven->capture = true;
+                                         driven->Act(kTutorialQuietPoint);
+                                     }});
+            driven->steps.push_back({[driven] { return driven->frame > driven->lastClick + 50; },
+                                     [driven, &outcome] {
+                                         outcome.timeLeftAfterClick = TutorialScreen()->timer->GetTimeLeft();
+                                         if (!driven->captured.empty())
+                                             outcome.picture = driven->captured.front();
+                                         driven->Stop();
+                                     }});
+            return std::unique_ptr<GameApplication>(std::move(app));
+        };
+        EXPECT_EQ(RunGame({"quillar3", "-ISpyMode"}, make), 0);
+
+        ASSERT_FALSE(outcome.picture.empty());
+        KeepPicture(outcome.picture, "ISpyTutorialHalfTime.png");
+        EXPECT_GT(outcome.fractionLeftAtHelper, 0.45f);
+        EXPECT_LT(outcome.fractionLeftAtHelper, 0.5f);
+        EXPECT_FLOAT_EQ(outcome.timeLeftHeld, outcome.timeLeftAtHelper);
+        EXPECT_LT(outcome.timeLeftAfterClick, outcome.timeLeftHeld - 3.0f);
+        std::string words = outcome.words;
+        std::transform(words.begin(), words.end(), words.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        EXPECT_THAT(words, testing::HasSubstr("clock waits")) << outcome.words;
+        EXPECT_THAT(words, testing::Not(testing::HasSubstr("runs while"))) << outcome.words;
     });
 }

@@ -5,6 +5,8 @@
 #include "fixtures/Match3ScreenRun.h"
 #include "gui/GUIManager.h"
 #include "gui/Layer.h"
+#include "gui/ScreenImpl.h"
+#include "hiddenobject/ISpyWidget.h"
 #include "hiddenobject/ISpyTutorialWidget.h"
 #include "support/TempDir.h"
 
@@ -25,12 +27,27 @@ public:
         fixedStep = 1.0f / 60.0f;
     }
 
-    // The screen's tutorial widget; null while its layer is not loaded.
-    static ISpyTutorialWidget* Tutorial()
+    // The screen's widget of the name and type; null while its layer is not loaded.
+    template <class Widget>
+    static Widget* ScreenPart(const char* name)
     {
         if (!Core::guiManager.isLayerLoaded("ISpyLayer"))
             return nullptr;
-        return dynamic_cast<ISpyTutorialWidget*>(Core::guiManager.getLayer("ISpyLayer")->getWidget("ISpyTutorial"));
+        return dynamic_cast<Widget*>(Core::guiManager.getLayer("ISpyLayer")->getWidget(name));
+    }
+    static ISpyTutorialWidget* Tutorial() { return ScreenPart<ISpyTutorialWidget>("ISpyTutorial"); }
+    static ISpyWidget* Screen() { return ScreenPart<ISpyWidget>("ISpyWidget"); }
+
+    // The layer is on top and the screen takes input.
+    static bool Settled(const char* layer)
+    {
+        return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == layer;
+    }
+    // The level's scene in place with its list shown.
+    static bool LevelShown()
+    {
+        ISpyWidget* screen = Screen();
+        return screen && Settled("ISpyLayer") && screen->bottomPanel->state == ISpyWidget::PanelManager::Shown;
     }
 
     // A shown tutorial helper that may be hidden is clicked away at the

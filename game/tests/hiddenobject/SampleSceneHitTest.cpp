@@ -1,7 +1,9 @@
 // The sample scenes as the player sees them: their items' pictures are
 // drawn on black and read back from the screen; a click on any pixel drawn
 // hits an item, and the point the test fixture knows for each item is drawn
-// and a click there through the field finds that item.
+// and a click there through the field finds that item. Each item, drawn
+// under everything the scene draws over it, shows enough of itself to be
+// seen.
 #include "../state/GameStateFixture.h"
 #include "ISpyHand.h"
 #include "fixtures/RenderTestSupport.h"
@@ -9,6 +11,7 @@
 #include "hiddenobject/ISpyField.h"
 #include "hiddenobject/ISpyItem.h"
 #include "hiddenobject/LevelDescription.h"
+#include "render/DrawHelpers.h"
 #include "sprites/DisplayObject2D.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
@@ -81,6 +84,59 @@ protected:
         return drawn;
     }
 
+    // The screen as drawn: the item alone, or the item under every object
+    // drawn after it in the scene but its own shadows and overlays, those in
+    // black so that what they cover goes dark.
+    std::vector<std::uint32_t> DrawnItem(const ISpyItem& item, bool underLaterObjects)
+    {
+        BeginFrame();
+        device->SetCurrentColor(Color());
+        item.display->Draw();
+        if (underLaterObjects) {
+            const auto& objects = field->objects;
+            auto later = std::find_if(objects.begin(), objects.end(),
+                                      [&item](const auto& object) { return object.get() == &item; });
+            Render::PushColor(Color::FromRGBA(0, 0, 0, 255));
+            for (++later; later != objects.end(); ++later)
+                if ((*later)->visible && (*later)->display && !IsTiedTo(**later, item))
+                    (*later)->display->Draw();
+            Render::PopColor();
+        }
+        EndFrame();
+        return ReadBackBuffer();
+    }
+
+    static bool IsTiedTo(const ISpySprite& sprite, const ISpyItem& item)
+    {
+        for (const auto* tied : {item.GetShadows(), item.GetOverlays()})
+            if (tied && std::any_of(tied->begin(), tied->end(),
+                                    [&sprite](const auto& own) { return own.get() == &sprite; }))
+                return true;
+        return false;
+    }
+
+    static int Brightness(std::uint32_t pixel)
+    {
+        return int((pixel >> 16) & 0xFF) + int((pixel >> 8) & 0xFF) + int(pixel & 0xFF);
+    }
+
+    // The share of the item's drawn pixels that keep at least half their
+    // brightness under what the scene draws over it.
+    float VisibleShare(const ISpyItem& item)
+    {
+        const std::vector<std::uint32_t> alone = DrawnItem(item, false);
+        const std::vector<std::uint32_t> covered = DrawnItem(item, true);
+        int drawn = 0, seen = 0;
+        for (std::size_t i = 0; i < alone.size(); ++i) {
+            const int own = Brightness(alone[i]);
+            if (own == 0)
+                continue;
+            ++drawn;
+            seen += 2 * Brightness(covered[i]) >= own;
+        }
+        return drawn ? float(seen) / float(drawn) : 0.0f;
+    }
+
     static std::string SampleData()
     {
         const char* source = std::getenv("QUILLAR_SOURCE_DIR");
@@ -135,6 +191,22 @@ TEST_F(SampleSceneHitTest, EveryDrawnPixelTakesAClickAndTheKnownPointsFindTheirI
             EXPECT_EQ(item->state, ISpyItem::Collecting) << point.x << "," << point.y;
         }
         EXPECT_TRUE(field->missClicks.empty()) << scene;
+    }
+}
+
+// Every item the choice can list (each item of a scene as the walk-through
+// builds them all) keeps at least half of its picture in sight under the
+// rocks, plants and items the scene draws after it: none is found only by
+// the hint or a lucky click on a rock.
+TEST_F(SampleSceneHitTest, EveryItemShowsAtLeastHalfOfItselfUnderWhatIsDrawnOverIt)
+{
+    constexpr float kLeastVisibleShare = 0.5f;
+    for (const char* scene : kScenes) {
+        Load(scene);
+        ASSERT_GE(field->allItems.size(), 12u) << scene;
+        for (const auto& item : field->allItems)
+            EXPECT_GE(VisibleShare(*item), kLeastVisibleShare) << scene << " " << item->id << " \"" << item->displayName
+                                                               << "\"";
     }
 }
 
