@@ -1,7 +1,7 @@
 -- Run by the splash sequence: the count of fade screens the screen's
 -- snapshots keep, the load screen's handler (the splash screen's is in
 -- preload.lua) and the sample layered animation, shown and hidden with the
--- key M.
+-- main menu's Animation button and, with the developer settings, the key M.
 
 local fadeScreens = 0
 

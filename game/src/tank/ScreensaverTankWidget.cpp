@@ -73,19 +73,19 @@ bool ScreensaverTankWidget::MouseWheel(int)
     return false;
 }
 
-// The first move only records where the mouse is; moves during the zoom
-// are recorded but never close.
+// The first move only records where the pointer rests, and so does each
+// move during the zoom; after it, the distance from that place alone counts,
+// not the speed, which would depend on how many moves a frame carries.
 void ScreensaverTankWidget::MouseMove(const IPoint& p)
 {
-    if (hasLastMousePos && !zooming && sinceMouseMove > 0.00001f) {
-        const IPoint d = lastMousePos - p;
-        const float squared = float(d.x) * float(d.x) + float(d.y) * float(d.y);
-        if (squared / sinceMouseMove > kJerkSpeed)
-            Close();
+    if (!hasRestingMousePos || zooming) {
+        hasRestingMousePos = true;
+        restingMousePos = p;
+        return;
     }
-    hasLastMousePos = true;
-    sinceMouseMove = 0.0f;
-    lastMousePos = p;
+    const IPoint d = restingMousePos - p;
+    if (d.x * d.x + d.y * d.y > kNudgeDistance * kNudgeDistance)
+        Close();
 }
 
 void ScreensaverTankWidget::Update(float dt)
@@ -99,7 +99,6 @@ void ScreensaverTankWidget::Update(float dt)
     }
     if (tankShown)
         tank.Update(dt);
-    sinceMouseMove += dt;
     ambience.Update(dt);
 }
 
@@ -221,6 +220,7 @@ void ScreensaverTankWidget::ShowTank()
     tankShown = true;
     zooming = true;
     canClose = true;
+    hasRestingMousePos = false;
 }
 
 void ScreensaverTankWidget::Close()

@@ -23,17 +23,17 @@ class Texture;
 // the player's record nor releases the tank screen's groups.
 //
 // The first real input after a tank is shown ends it: a press, a release, a
-// wheel step, a key ("KeyPress") or a jerk of the mouse (a move whose squared
-// distance from the last move, divided by the seconds since that move,
-// exceeds kJerkSpeed; never during the zoom). A slow drift keeps it on.
+// wheel step, a key ("KeyPress") or a nudge of the mouse (a move that takes
+// the pointer more than kNudgeDistance pixels from where it rested, however
+// slowly and at any frame rate; never during the zoom). A pointer that only
+// trembles about its place keeps it on.
 // Closing happens once per shown tank: in screensaver mode it closes the
 // program's window, which ends the main loop the normal way; otherwise it
 // posts ("ScreensaverLayer", "Close") for the preview layer to close.
 class ScreensaverTankWidget : public GUI::Widget {
 public:
-    // Squared pixels per second above which a mouse move closes the widget
-    // (about 35 pixels within one frame at 60 frames a second).
-    static constexpr float kJerkSpeed = 70000.0f;
+    // Pixels the pointer may tremble from where it rested without closing.
+    static constexpr int kNudgeDistance = 6;
 
     // Reads the "Logo" children (texture, x, y) and starts the ambience of
     // "TankAmbience.txt".
@@ -73,12 +73,13 @@ private:
     void ReleaseGroups();
     void ShowTank();
 
-    float sinceMouseMove = 0.0f;  // seconds since the last mouse move
     Tank tank{true};
     std::string backgroundName;
     bool tankShown = false;
-    IPoint lastMousePos;
-    bool hasLastMousePos = false;
+    // Where the pointer rested once the tank was shown (its last place during
+    // the zoom, or its first move after it).
+    IPoint restingMousePos;
+    bool hasRestingMousePos = false;
     math::TimeSpline zoomCurve;
     bool zooming = false;
     float zoomTime = 0.0f;

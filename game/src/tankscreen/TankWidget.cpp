@@ -213,7 +213,9 @@ void TankWidget::Update(float dt)
         if (state.second.active)
             activeWidgetStates.insert(state.first);
     ReleaseDoubleClick();
-    if (TopLayerIsTank())
+    // A hint over the open store would take the HUD from under it and hold
+    // its input: the hints wait until it closes.
+    if (TopLayerIsTank() && !storeOpened)
         UpdateHints(dt);
     HideWhenIdle(dt);
     AdvancePendingStates(dt);

@@ -336,7 +336,7 @@ TEST(GameStart, TheScreensaverRunsItsScriptEndsAtAKeyAndLeavesTheGameStateUnwrit
     });
 }
 
-TEST(GameStart, TheScreensaverOutlivesASlowSmallMouseMoveAndEndsAtAJerk)
+TEST(GameStart, TheScreensaverOutlivesATrembleOfTheMouseAndEndsAtASlowNudge)
 {
     TestSupport::TempDir copy;
     MakeInstallCopy(copy, true);
@@ -344,7 +344,8 @@ TEST(GameStart, TheScreensaverOutlivesASlowSmallMouseMoveAndEndsAtAJerk)
         TestSupport::ScopedEnvironment environment;
         environment.Set("XDG_DATA_HOME", copy.File("home"));
         // After the opening zoom two read-backs half a second apart; then
-        // three pixels a frame for a second, then 200 within a frame.
+        // the pointer trembles by two pixels about its place for a second,
+        // then drifts a pixel a frame.
         std::vector<DrivenGameApplication::Step> input;
         int zoomed = 0;
         DrivenGameApplication* running = nullptr;
@@ -355,15 +356,16 @@ TEST(GameStart, TheScreensaverOutlivesASlowSmallMouseMoveAndEndsAtAJerk)
                          [&] { running->capture = true; }});
         input.push_back({[&] { return ++zoomed > 45; }, [&] { running->capture = true; }});
         for (int i = 0; i <= 30; ++i)
-            input.push_back(MoveTo(IPoint(400 + 3 * i, 300)));
-        bool onAfterSlowMove = false;
-        input.push_back({[] { return true; }, [&] { onAfterSlowMove = true; }});
-        input.push_back(MoveTo(IPoint(690, 300)));
+            input.push_back(MoveTo(IPoint(400 + (i % 2 == 0 ? 2 : -2), 300 + i % 3 - 1)));
+        bool onAfterTremble = false;
+        input.push_back({[] { return true; }, [&] { onAfterTremble = true; }});
+        for (int i = 1; i <= 20; ++i)
+            input.push_back(MoveTo(IPoint(400 + i, 300)));
         ScreensaverRun run;
         RunScreensaver(run, input);
-        EXPECT_TRUE(onAfterSlowMove);
+        EXPECT_TRUE(onAfterTremble);
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_FALSE(run.stoppedByTest) << "the jerk ends the screensaver";
+        EXPECT_FALSE(run.stoppedByTest) << "the slow nudge ends the screensaver";
         const std::string folder = copy.File("home/Tolmane/Quillar 3/");
         const std::string log = TestSupport::ReadWholeFile(folder + "log.htm");
         EXPECT_THAT(log, HasSubstr("Application shutdown!"));

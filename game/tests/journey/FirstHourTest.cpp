@@ -38,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -445,23 +446,27 @@ TEST(FirstHour, Match3FirstLevelTankStoreQuitAndRestart)
 }
 
 // The screensaver starts on its own (no splashes, the player's tank) and a
-// jerk of the mouse ends it.
+// slow nudge of the mouse, a pixel a frame, ends it.
 TEST(FirstHour, TheScreensaverShowsTheTankAndAMouseMoveEndsIt)
 {
     OnFreshDataCopy([&](const TestSupport::TempDir& copy) {
         bool ended = false;
         const std::shared_ptr<Journey> journey = RunJourney(
             {"quillar3", "-screensaver"},
-            [](Journey& journey, DrivenGameApplication&) {
+            [](Journey& journey, DrivenGameApplication& app) {
                 journey.Then("the screensaver", [] { return Settled("ScreensaverLayer"); });
                 journey.Wait("the screensaver's opening zoom", 60);
                 journey.Keep("Screensaver.png", [] { return true; }, [] { PostMouseMove(IPoint(400, 300)); });
-                journey.Then("a jerk of the mouse", [] { return true; }, [] { PostMouseMove(IPoint(690, 300)); });
-                journey.Then("the screensaver outlived the mouse", [] { return false; });
+                auto start = std::make_shared<int>(-1);
+                journey.Then("a slow nudge of the mouse", [] { return true; }, [&app, start] { *start = app.frame; });
+                journey.Then("the screensaver outlived the mouse", [&app, start] {
+                    PostMouseMove(IPoint(400 + std::min(app.frame - *start, 20), 300));
+                    return app.frame - *start > 60;
+                });
             },
             ended);
         ASSERT_NE(journey, nullptr);
-        EXPECT_EQ(journey->reached, "a jerk of the mouse") << "the screensaver ends at the jerk";
+        EXPECT_EQ(journey->reached, "a slow nudge of the mouse") << "the screensaver ends at the nudge";
         EXPECT_EQ(journey->blankFrames, std::vector<std::string>{}) << "steps whose frame was blank";
         EXPECT_EQ(FaultLines(TestSupport::ReadWholeFile(copy.File("home/Tolmane/Quillar 3/log.htm"))), "");
     });

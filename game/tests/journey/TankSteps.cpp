@@ -26,6 +26,7 @@
 #include "tankscreen/TankWidget.h"
 #include "widgets/Popup.h"
 
+#include <cctype>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -100,18 +101,16 @@ std::string ChosenPlayer()
     return popup->GetRows()[std::size_t(popup->GetSelectedRow())].name;
 }
 
+// Each letter as a keyboard gives it: the key going down (a letter's key
+// code is its capital), then the typed character.
 void TypeText(const std::string& text)
 {
-    for (char letter : text)
-        Platform::PostMessage({Platform::WM_CHAR, std::uintptr_t(static_cast<unsigned char>(letter)), 0});
-}
-
-// The new player's name is drawn in the new-player popup's entry field.
-bool NameTyped(const std::string& name)
-{
-    if (!PlayersPopupShows(kNewPlayerPopup)())
-        return false;
-    return ShownPlayersPopup()->GetPopups().back()->GetEditText("NewName") == name;
+    for (char letter : text) {
+        const auto character = static_cast<unsigned char>(letter);
+        if (std::isalnum(character))
+            Platform::PostMessage({Platform::WM_KEYDOWN, std::uintptr_t(std::toupper(character)), 0});
+        Platform::PostMessage({Platform::WM_CHAR, std::uintptr_t(character), 0});
+    }
 }
 
 // The tank greets the player (that one, when named) with the tutorial's
@@ -192,13 +191,34 @@ void VisitThePlayers(Journey& journey)
     });
 }
 
+bool NameTyped(const std::string& name)
+{
+    if (!PlayersPopupShows(kNewPlayerPopup)())
+        return false;
+    return ShownPlayersPopup()->GetPopups().back()->GetEditText("NewName") == name;
+}
+
+void MakeAPlayer(Journey& journey, const std::string& name)
+{
+    journey.ClickOn("the welcome line for a new player", MenuSettled, WelcomeLinePoint);
+    journey.ClickOn("the players popup's New", PlayersPopupShows(kPlayersPopup), PlayersButton("ChangePlayerPopupNew"));
+    journey.Then("the new player's name typed", PlayersPopupShows(kNewPlayerPopup), [name] { TypeText(name); });
+    journey.ClickOn("the new player's name accepted", [name] { return NameTyped(name); },
+                    PlayersButton("NewPlayerPopupAcceptName"));
+}
+
+void SkipTheGreeting(Journey& journey, const std::string& name, const std::string& who)
+{
+    journey.ClickOn(who + " skips the tutorial", [name] { return GreetingSkippable(name); }, At(kSkipTutorialButton));
+}
+
 // The tank greets its player over the menu: the tutorial is skipped; what is
 // left of it leads to the store, which is left, and the HUD's menu comes
 // again.
 void SkipTheGreetingAndLeaveTheStore(Journey& journey, DrivenGameApplication& app, const std::string& name,
                                      const std::string& who)
 {
-    journey.ClickOn(who + " skips the tutorial", [name] { return GreetingSkippable(name); }, At(kSkipTutorialButton));
+    SkipTheGreeting(journey, name, who);
     journey.Then(who + " opens the store as the tutorial's step asks", HandInTheTank(app, [] {
                      TankWidget* tank = ShownTankWidget();
                      return tank && tank->IsStoreOpened() && StoreAtRest();
@@ -216,11 +236,7 @@ void MakeAPlayerAndSwitchBack(Journey& journey, DrivenGameApplication& app, cons
         before = TankAsLeft::Shown();
         *first = gameInfo.getName();
     });
-    journey.ClickOn("the welcome line for a new player", MenuSettled, WelcomeLinePoint);
-    journey.ClickOn("the players popup's New", PlayersPopupShows(kPlayersPopup), PlayersButton("ChangePlayerPopupNew"));
-    journey.Then("the new player's name typed", PlayersPopupShows(kNewPlayerPopup), [name] { TypeText(name); });
-    journey.ClickOn("the new player's name accepted", [name] { return NameTyped(name); },
-                    PlayersButton("NewPlayerPopupAcceptName"));
+    MakeAPlayer(journey, name);
     SkipTheGreetingAndLeaveTheStore(journey, app, name, "the new player");
     journey.ClickOn("the welcome line to switch back", MenuSettled, WelcomeLinePoint);
     // A row publishes its place once it has been drawn.

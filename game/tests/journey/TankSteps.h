@@ -32,6 +32,16 @@ void OpenTheMenu(Journey& journey, DrivenGameApplication& app);
 // closes it, and the menu answers again.
 void VisitThePlayers(Journey& journey);
 
+// In the menu state: the welcome line, the players popup's New, the name
+// typed key by key as a keyboard gives it, and its accept button once the
+// entry field shows the whole name; the tank then greets the new player.
+void MakeAPlayer(Journey& journey, const std::string& name);
+// The new-player popup's entry field shows that name.
+bool NameTyped(const std::string& name);
+// The tutorial's skip button, once the tank greets that player (any player
+// when the name is empty) with it.
+void SkipTheGreeting(Journey& journey, const std::string& name, const std::string& who);
+
 // In the menu state: the players popup makes a player of that name, who
 // skips his tutorial and opens the store it leads to and closes it; then the
 // HUD's menu and the popup again, where the first player's row and Ok switch

@@ -94,26 +94,46 @@ TEST_F(ScreensaverWidget, EachKindOfInputClosesOnceAfterStartGame)
     }
 }
 
-TEST_F(ScreensaverWidget, OnlyAMouseMoveFasterThanTheJerkSpeedCloses)
+// A nudge is a distance, not a speed: the same slow move of the hand
+// closes whatever the frame rate (how many moves each frame carries), and
+// a pointer that only trembles about its place never does.
+TEST_F(ScreensaverWidget, ASlowNudgeClosesAtAnyFrameRateAndATrembleNever)
 {
-    widget->AcceptMessage(Message("StartGame"));
-    MoveAfterAFrame(IPoint(500, 400));
-    EXPECT_EQ(ClosesPosted(), 0) << "the first move only records the position";
-    // 5 pixels a frame for two seconds: 750 squared pixels a second.
-    for (int i = 1; i <= 60; ++i)
-        MoveAfterAFrame(IPoint(500 + 5 * i, 400));
-    // 45 pixels within a frame: 60750; after a still second, 120 pixels: 14400.
-    MoveAfterAFrame(IPoint(845, 400));
-    for (int i = 0; i < 30; ++i)
-        widget->Update(kFrame);
-    widget->MouseMove(IPoint(965, 400));
-    EXPECT_EQ(ClosesPosted(), 0);
-    // 50 pixels within a frame: 75000.
-    MoveAfterAFrame(IPoint(965, 450));
-    EXPECT_EQ(ClosesPosted(), 1);
+    const struct {
+        const char* what;
+        float framesPerSecond;
+        int pixels;    // how far the hand moves, 1 pixel a move
+        float seconds; // how long it takes
+        int closes;
+    } cases[] = {
+        {"8 pixels in half a second at 30 frames", 30.0f, 8, 0.5f, 1},
+        {"8 pixels in half a second at 60 frames", 60.0f, 8, 0.5f, 1},
+        {"8 pixels in half a second at 240 frames", 240.0f, 8, 0.5f, 1},
+        {"100 pixels in two seconds at 144 frames", 144.0f, 100, 2.0f, 1},
+        {"a tremble of 3 pixels at 60 frames", 60.0f, 3, 0.2f, 0},
+        {"a tremble of 3 pixels at 240 frames", 240.0f, 3, 0.2f, 0},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        widget->AcceptMessage(Message("StartGame"));
+        PassTheZoom();
+        widget->MouseMove(IPoint(500, 400));
+        EXPECT_EQ(ClosesPosted(), 0) << c.what << ": the first move only records the position";
+        const int frames = int(c.seconds * c.framesPerSecond);
+        for (int frame = 1; frame <= frames; ++frame) {
+            widget->Update(1.0f / c.framesPerSecond);
+            widget->MouseMove(IPoint(500 + c.pixels * frame / frames, 400));
+        }
+        // The tremble goes back and forth about its place for a while.
+        for (int frame = 0; frame < int(c.framesPerSecond) && c.closes == 0; ++frame) {
+            widget->Update(1.0f / c.framesPerSecond);
+            widget->MouseMove(IPoint(500 + (frame % 2 == 0 ? -c.pixels : c.pixels), 400 + frame % 3 - 1));
+        }
+        EXPECT_EQ(ClosesPosted(), c.closes) << c.what;
+    }
 }
 
-TEST_F(ScreensaverWidget, NoMoveClosesDuringTheZoomAndAJerkInOneSixtiethOfASecondClosesOnce)
+TEST_F(ScreensaverWidget, NoMoveClosesDuringTheZoomAndANudgeAfterItClosesOnce)
 {
     widget->AcceptMessage(Message("StartGame"));
     widget->MouseMove(IPoint(100, 100));
@@ -124,17 +144,11 @@ TEST_F(ScreensaverWidget, NoMoveClosesDuringTheZoomAndAJerkInOneSixtiethOfASecon
     EXPECT_TRUE(widget->IsZooming());
     EXPECT_EQ(ClosesPosted(), 0) << "jerks during the zoom";
     PassTheZoom();
-    // A drift of 1 pixel a frame for two seconds.
-    for (int i = 1; i <= 120; ++i) {
-        widget->Update(1.0f / 60.0f);
-        widget->MouseMove(IPoint(100 + i, 100));
-    }
-    EXPECT_EQ(ClosesPosted(), 0) << "a slow drift";
     for (int i = 1; i <= 3; ++i) {
         widget->Update(1.0f / 60.0f);
-        widget->MouseMove(IPoint(220 + 40 * i, 100));
+        widget->MouseMove(IPoint(100 + 40 * i, 100));
     }
-    EXPECT_EQ(ClosesPosted(), 1) << "40 pixels in a frame, three times";
+    EXPECT_EQ(ClosesPosted(), 1) << "40 pixels from its place in a frame, three times";
 }
 
 }  // namespace
