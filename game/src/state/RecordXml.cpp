@@ -128,10 +128,8 @@ bool ExistsButUnreadable(const std::string& fileName)
     struct stat status;
     if (::stat(fileName.c_str(), &status) != 0)
         return false;
-    std::FILE* file = Core::OpenRegularFile(fileName);
-    if (file)
-        std::fclose(file);
-    return !file;
+    std::string bytes;
+    return Core::ReadRegularFile(fileName, bytes) != Core::RegularFileRead::Read;
 }
 
 void KeepDamagedCopy(const std::string& fileName)

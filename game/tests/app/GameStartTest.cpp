@@ -574,6 +574,49 @@ TEST(GameStart, AnUnreadableGameStateIsLeftAsItIs)
     });
 }
 
+// A folder in the game state's place, and a game state whose read fails with
+// an I/O error (a link to the process's own memory, which cannot be read from
+// its start), are unreadable game states too: the game starts to its menu and
+// tells the player, and the folder or the link stays where it is, untouched.
+TEST(GameStart, AGameStateThatIsAFolderOrWhoseReadFailsIsToldAndLeftAsItIs)
+{
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        std::function<bool(const std::string&)> unchanged;
+    } cases[] = {
+        {"a folder",
+         [](const std::string& path) {
+             std::filesystem::create_directories(path + "/inside");
+         },
+         [](const std::string& path) { return std::filesystem::is_directory(path + "/inside"); }},
+        {"a read that fails",
+         [](const std::string& path) { std::filesystem::create_symlink("/proc/self/mem", path); },
+         [](const std::string& path) {
+             return std::filesystem::is_symlink(path) && std::filesystem::read_symlink(path) == "/proc/self/mem";
+         }},
+    };
+    for (const auto& c : cases) {
+        TestSupport::TempDir copy;
+        MakeInstallCopy(copy, false);
+        const std::string dataFolder = copy.File("home/Tolmane/Quillar 3/");
+        std::filesystem::create_directories(dataFolder);
+        c.make(dataFolder + "GameInfo.xml");
+        TestSupport::InFreshProcess(copy.Path(), [&] {
+            TestSupport::ScopedEnvironment environment;
+            environment.Set("XDG_DATA_HOME", copy.File("home"));
+            Outcome outcome;
+            EXPECT_EQ(RunGameUntil({"quillar3"}, SavedGameNoticeOverTheMenu, outcome), 0) << c.what;
+            EXPECT_TRUE(c.unchanged(dataFolder + "GameInfo.xml")) << c.what;
+            EXPECT_FALSE(std::filesystem::exists(dataFolder + "GameInfo.xml.damaged")) << c.what;
+            const std::string log = TestSupport::ReadWholeFile(dataFolder + "log.htm");
+            EXPECT_THAT(log, HasSubstr("GameInfo.xml\" exists but cannot be read")) << c.what;
+            EXPECT_THAT(log, HasSubstr("The game state is not saved")) << c.what;
+            EXPECT_THAT(log, HasSubstr("Main menu on screen")) << c.what;
+        });
+    }
+}
+
 // A FIFO in a data file's place is not opened (opening it for reading would
 // wait for a writer for ever, before any window) but logged as unreadable:
 // without the settings file the start ends with its message, without a table
