@@ -243,7 +243,8 @@ TEST(GameStart, HiddenObjectModeStartsItsScriptsInItsOwnFolder)
 }
 
 // The start also removes the temporary files that saves killed before their
-// rename left beside the game state.
+// rename left beside the game state, and nothing else: a player's own copies
+// beside it stay.
 TEST(GameStart, AnOlderGameStateIsReplacedByTheInstallCopyAndKeptBesideItAndUnfinishedSavesAreRemoved)
 {
     TestSupport::TempDir copy;
@@ -252,8 +253,11 @@ TEST(GameStart, AnOlderGameStateIsReplacedByTheInstallCopyAndKeptBesideItAndUnfi
     std::filesystem::create_directories(folder);
     TestSupport::WriteWholeFile(folder + "GameInfo.xml",
                                 R"(<root><GameInfo version="0"/><Players><Player name="Old"/></Players></root>)");
-    for (const char* unfinished : {"GameInfo.xml.Ab3dE9", "GameInfo.xml.zz0000"})
+    for (const char* unfinished : {"GameInfo.xml.~being-written~Ab3dE9", "GameInfo.xml.~being-written~zz0000"})
         TestSupport::WriteWholeFile(folder + unfinished, "<root><GameInfo version=\"1\"/><Pla");
+    const std::string playersCopy = "<root><GameInfo version=\"1\"/><!-- the player's own copy --></root>";
+    for (const char* own : {"GameInfo.xml.backup", "GameInfo.xml.before"})
+        TestSupport::WriteWholeFile(folder + own, playersCopy);
     TestSupport::InFreshProcess(copy.Path(), [&] {
         TestSupport::ScopedEnvironment environment;
         environment.Set("XDG_DATA_HOME", copy.File("home"));
@@ -264,8 +268,10 @@ TEST(GameStart, AnOlderGameStateIsReplacedByTheInstallCopyAndKeptBesideItAndUnfi
         EXPECT_EQ(TestSupport::ReadWholeFile(folder + "GameInfo.xml").find("\"Old\""), std::string::npos);
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             const std::string name = entry.path().filename().string();
-            EXPECT_FALSE(name.size() == 19 && name.rfind("GameInfo.xml.", 0) == 0) << name << " is left";
+            EXPECT_EQ(name.find("~being-written~"), std::string::npos) << name << " is left";
         }
+        for (const char* own : {"GameInfo.xml.backup", "GameInfo.xml.before"})
+            EXPECT_EQ(TestSupport::ReadWholeFile(folder + own), playersCopy) << own << " is the player's";
     });
 }
 
