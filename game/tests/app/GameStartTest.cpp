@@ -513,13 +513,17 @@ TEST(GameStart, AMalformedSettingsFileEndsWithTheErrorMessage)
 // (before the shape check it overflowed the stack at every start) and one
 // within the size and per-element limits whose thousands of elements of a
 // thousand attributes each took TinyXML minutes (refused by the whole file's
-// budget, it starts as quickly as the other).
+// budget, it starts as quickly as the other), and 32 MB of millions of empty
+// elements (refused by the whole file's count of elements; TinyXML took 13 s
+// and 1.9 GB on it).
 TEST(GameStart, GameStatesTooDeepOrTooWideToReadAreMovedAsideAndTheGameStartsFresh)
 {
     std::string deep = "<root><GameInfo>";
     for (int i = 0; i < 40000; ++i)
         deep += "<a>";
     const std::string wide = TestSupport::WidestGameState();
+    const std::string many = TestSupport::EmptiestGameState();
+    const std::string tooMany = "GameInfo.xml holds more than " + std::to_string(Core::kMaxXmlElements) + " elements";
     struct Case {
         const std::string& stored;
         const char* logged;
@@ -527,6 +531,7 @@ TEST(GameStart, GameStatesTooDeepOrTooWideToReadAreMovedAsideAndTheGameStartsFre
     const Case cases[] = {
         {deep, "GameInfo.xml holds elements nested deeper than 1000 levels"},
         {wide, "GameInfo.xml holds more attributes in its elements than a whole file may hold"},
+        {many, tooMany.c_str()},
     };
     std::vector<double> seconds;
     for (const Case& c : cases) {
@@ -552,6 +557,7 @@ TEST(GameStart, GameStatesTooDeepOrTooWideToReadAreMovedAsideAndTheGameStartsFre
     // Before the budget the wide state took minutes; a loaded machine slows
     // both starts alike.
     EXPECT_LT(seconds[1], seconds[0] + 30.0) << "the wide state is refused within seconds";
+    EXPECT_LT(seconds[2], seconds[0] + 5.0) << "the state of millions of empty elements is refused within seconds";
 }
 
 // A per-user game state that exists but cannot be read is logged and left
