@@ -246,6 +246,13 @@ bool GameInfo::TakeSavedGameNotice()
     return tell;
 }
 
+bool GameInfo::TakeFailedSaveNotice()
+{
+    const bool tell = saveFailed && !failedSaveNoticeTaken;
+    failedSaveNoticeTaken = failedSaveNoticeTaken || saveFailed;
+    return tell;
+}
+
 bool GameInfo::Save()
 {
     if (userFileUnreadable) {
@@ -280,7 +287,8 @@ bool GameInfo::Save()
     Xml::TiXmlElement* saver = root->InsertEndChild(Xml::TiXmlElement("Screensaver"))->ToElement();
     Xml::TiWriteString(saver, "player", screensaverPlayer);
     Xml::TiWriteInt(saver, "id", screensaverTankId);
-    bool saved = RecordXml::SaveDocument(document, UserDataFolder + kGameInfoFile);
+    const bool saved = RecordXml::SaveDocument(document, UserDataFolder + kGameInfoFile);
+    saveFailed = saveFailed || !saved;
 
     if (needStat) {
         playerStatistics.SetFloatValue("stat:TotalGameTime", float(getLocalInt("stat:TotalGameTime", -1)));

@@ -354,7 +354,9 @@ TEST_F(GameInfoFile, TheExitTimeIsKeptToTheSecond)
     EXPECT_LE(std::llabs(gameInfo.GetExitTime() - now), 200);
 }
 
-TEST(GameInfoFileWrite, AFailedSaveLeavesTheOldFileAndIsLogged)
+// A save that fails leaves the old file, is logged, and is to be told to the
+// player once, however many saves fail after it.
+TEST(GameInfoFileWrite, AFailedSaveLeavesTheOldFileAndIsLoggedAndToldOnce)
 {
     char pattern[] = "/tmp/quillar-gameinfo-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -367,6 +369,7 @@ TEST(GameInfoFileWrite, AFailedSaveLeavesTheOldFileAndIsLogged)
         TestSupport::ScopedCurrentFolder sample(std::string(source ? source : ".") + "/data");
         gameInfo.Load();
         ASSERT_TRUE(gameInfo.Save());
+        EXPECT_FALSE(gameInfo.TakeFailedSaveNotice()) << "nothing failed";
         const std::string before = ReadWholeFile(folder + "/GameInfo.xml");
         if (!MakeFolderReadOnly(folder)) {
             std::fprintf(stderr, "the folder cannot be made read-only here: not checked\n");
@@ -376,6 +379,9 @@ TEST(GameInfoFileWrite, AFailedSaveLeavesTheOldFileAndIsLogged)
         EXPECT_FALSE(gameInfo.Save());
         EXPECT_EQ(ReadWholeFile(folder + "/GameInfo.xml"), before);
         EXPECT_NE(log.Text().find("Cannot write"), std::string::npos);
+        EXPECT_FALSE(gameInfo.Save());
+        EXPECT_TRUE(gameInfo.TakeFailedSaveNotice()) << "the player is told";
+        EXPECT_FALSE(gameInfo.TakeFailedSaveNotice()) << "once";
         MakeFolderWritableAgain(folder);
     });
 }
