@@ -316,6 +316,9 @@ private:
     friend struct GameInfoTestAccess;
 
     void LoadPlayers(const Xml::TiXmlElement* root);
+    // The game variables read from the element whose numbers have a range:
+    // one outside it is logged with its element and held at its nearer end.
+    void HoldGlobalsInRange(const Xml::TiXmlElement* info);
     void StoreExitTime(PlayerInfo& player) const;
     void AfterActivation(const std::string& name);
     void LoadBackgrounds();

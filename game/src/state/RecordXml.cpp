@@ -69,10 +69,10 @@ int IntOr(const Xml::TiXmlElement* element, const char* name, int fallback, int 
     return value;
 }
 
-float FloatOr(const Xml::TiXmlElement* element, const char* name, float fallback)
+float FloatOr(const Xml::TiXmlElement* element, const char* name, float fallback, float low, float high)
 {
     float value = fallback;
-    Xml::ReadCheckedAttribute(element, name, value);
+    Xml::ReadCheckedAttribute(element, name, value, low, high);
     return value;
 }
 

@@ -24,7 +24,8 @@ bool RequiredBool(const Xml::TiXmlElement* element, const char* name, bool fallb
 
 std::string StringOr(const Xml::TiXmlElement* element, const char* name, const std::string& fallback);
 int IntOr(const Xml::TiXmlElement* element, const char* name, int fallback, int low = INT_MIN, int high = INT_MAX);
-float FloatOr(const Xml::TiXmlElement* element, const char* name, float fallback);
+float FloatOr(const Xml::TiXmlElement* element, const char* name, float fallback, float low = -FLT_MAX,
+              float high = FLT_MAX);
 bool BoolOr(const Xml::TiXmlElement* element, const char* name, bool fallback);
 
 // The document's text as TinyXML prints it.
