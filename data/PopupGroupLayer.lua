@@ -11,6 +11,9 @@ function PopupGroupLayerFunc(message)
         if message:is("Close", "CheckRelaxPopup") and Screen:isLayerOnScreen("RifGameFieldLayer") then
             SendToMatch3Field("RunMatch3LosePanel")
         end
+        if message:is("Close", "UnsavedExitPopup") and message:getVariables():getString("result") == "Ok" then
+            CloseApplication()
+        end
         -- The tank's decoration sale question (TankLayer.lua).
         if message:is("Close") and AnswerTankSellQuestion then
             AnswerTankSellQuestion(message)
@@ -40,6 +43,18 @@ end
 -- A file of the game that could not be read while it runs (the log names it).
 function TellDamagedFile()
     TellOverTheScreen("DamagedFilePopup")
+end
+
+-- A save of the game failed while it runs (a read-only folder, a full disk;
+-- the log says why): told the first time, over the screen.
+function TellFailedSave()
+    TellOverTheScreen("FailedSavePopup")
+end
+
+-- The save before the game ends failed: the player chooses whether to quit
+-- all the same (the old saved game stays as it was).
+function AskQuitUnsaved()
+    TellOverTheScreen("UnsavedExitPopup")
 end
 
 -- The player's saved game could not be read at start: it was kept aside, or

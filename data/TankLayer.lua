@@ -105,11 +105,18 @@ end
 -- The tank tutorial's return to the store lesson: no tutorial yet.
 function CheckForRunBackupTutorial() end
 
--- The exit popup's "Ok" (the tank screen calls it): the game is saved and ends.
+-- The exit popup's "Ok" (the tank screen calls it): the game is saved and
+-- ends. When the save fails the player is asked whether to quit all the same
+-- (which tells of the failure, so it is not told again), once the exit
+-- popup's layer has gone at the end of the frame.
 function OnExitFromGame()
     gameInfo:SaveTankInfo()
-    gameInfo:Save()
-    CloseApplication()
+    if gameInfo:Save() then
+        CloseApplication()
+    else
+        gameInfo:TakeFailedSaveNotice()
+        messageManager:putMessage(Message("post:lua:AskQuitUnsaved"))
+    end
 end
 
 -- F1 on the tank screen (handed over by the screen as "KeyPress") shows the

@@ -32,4 +32,15 @@ inline std::string WidestGameState()
     return wide + "</GameInfo></root>";
 }
 
+// A saved game of 32 MB made of empty elements, millions of them, each
+// within every per-element limit.
+inline std::string EmptiestGameState()
+{
+    std::string many = "<root><GameInfo>";
+    many.reserve(Core::kMaxXmlBytes);
+    while (many.size() + 32 < Core::kMaxXmlBytes)
+        many += "<e/>";
+    return many + "</GameInfo></root>";
+}
+
 }  // namespace TestSupport

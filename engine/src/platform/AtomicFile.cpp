@@ -13,6 +13,12 @@ namespace Platform {
 
 namespace {
 
+// Between a file's name and the six letters or digits of its temporary: a
+// mark no person would choose, so that the clean-up at start recognises the
+// writer's own leftovers by their names alone and never takes a player's own
+// copy ("GameInfo.xml.backup").
+const char* const kTemporaryMark = ".~being-written~";
+
 bool WriteAll(int fd, const std::string& contents)
 {
     const char* data = contents.data();
@@ -48,7 +54,7 @@ bool WriteThroughTemporary(const std::string& fileName, const std::string& conte
     const std::string folder = FolderOf(fileName);
     if (!CreatePrivateFolder(folder))
         return false;
-    std::string temporary = fileName + ".XXXXXX";
+    std::string temporary = fileName + kTemporaryMark + "XXXXXX";
     int fd = ::mkstemp(temporary.data());
     if (fd < 0)
         return false;
@@ -63,12 +69,13 @@ bool WriteThroughTemporary(const std::string& fileName, const std::string& conte
     return false;
 }
 
-// The name mkstemp gives a temporary of the file: its name, a dot and six
-// letters or digits.
+// The name of a temporary of the file as mkstemp completes it: the file's
+// name, the mark and six letters or digits.
 bool IsTemporaryOf(const std::string& entry, const std::string& fileName)
 {
-    const std::size_t prefix = fileName.size() + 1;
-    if (entry.size() != prefix + 6 || entry.compare(0, fileName.size(), fileName) != 0 || entry[fileName.size()] != '.')
+    const std::string start = fileName + kTemporaryMark;
+    const std::size_t prefix = start.size();
+    if (entry.size() != prefix + 6 || entry.compare(0, prefix, start) != 0)
         return false;
     for (std::size_t i = prefix; i < entry.size(); ++i)
         if (!std::isalnum(static_cast<unsigned char>(entry[i])))

@@ -17,9 +17,10 @@ bool WriteFileAtomically(const std::string& fileName, const std::string& content
 bool ReplaceFileKeepingMode(const std::string& fileName, const std::string& contents);
 
 // Removes the temporary files WriteFileAtomically leaves beside the file when
-// the program is killed between writing one and renaming it ("<file>.XXXXXX",
-// six letters or digits). Only while no other writer of the file runs.
-// Returns how many were removed.
+// the program is killed between writing one and renaming it
+// ("<file>.~being-written~XXXXXX", six letters or digits), and nothing else:
+// files a person named, such as "<file>.backup", stay. Only while no other
+// writer of the file runs. Returns how many were removed.
 int RemoveStaleTemporaries(const std::string& fileName);
 
 // The folder part of a file name with its trailing "/"; "./" when it has none.

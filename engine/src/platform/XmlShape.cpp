@@ -19,12 +19,13 @@ public:
     }
 
     // Walks the markup; false at the first element too deep or with too many
-    // attributes, or once the elements' attributes are over the whole file's
-    // budget (what says which).
+    // attributes, or once the elements or their attributes are over the whole
+    // file's budget (what says which).
     bool Scan(std::string& what)
     {
         int depth = 0;
         long long comparisons = 0;
+        long long elements = 0;
         for (std::size_t at = Find("<", 0); at < end; at = Find("<", at)) {
             if (StartsWith(at, "<!--")) {
                 at = After("-->", at + 4);
@@ -42,6 +43,10 @@ public:
                 int attributes = 0;
                 bool selfClosing = false;
                 at = ReadStartTag(at + 1, attributes, selfClosing);
+                if (++elements > kMaxXmlElements) {
+                    what = "more than " + std::to_string(kMaxXmlElements) + " elements";
+                    return false;
+                }
                 if (attributes > kMaxXmlAttributes) {
                     what = "an element with more than " + std::to_string(kMaxXmlAttributes) + " attributes";
                     return false;

@@ -20,11 +20,16 @@ constexpr std::size_t kMaxXmlBytes = std::size_t(32) << 20;
 // element of n) that a whole document may need: the largest data file needs
 // about 33,000, and 2^24 take TinyXML a fraction of a second.
 constexpr long long kMaxXmlAttributeComparisons = 1LL << 24;
+// The elements a whole document may hold: the largest data file holds about
+// 4,000; TinyXML builds a node of over 200 bytes for each, and 2^20 of them
+// take it a fraction of a second.
+constexpr long long kMaxXmlElements = 1LL << 20;
 
 // Empty when the text (read up to size bytes or its first zero byte) is at
 // most kMaxXmlBytes long, no element of it lies more than kMaxXmlDepth levels
-// deep, none has more than kMaxXmlAttributes attributes and its elements'
-// attributes need at most kMaxXmlAttributeComparisons; otherwise what is
+// deep, none has more than kMaxXmlAttributes attributes, it holds at most
+// kMaxXmlElements elements and its elements' attributes need at most
+// kMaxXmlAttributeComparisons; otherwise what is
 // wrong ("elements nested deeper than 1000 levels"). Comments, CDATA sections and quoted attribute
 // values are skipped as the parsers skip them; anything the parsers would
 // refuse anyway may be counted generously. A null text is fine.

@@ -26,22 +26,29 @@ std::set<std::string> NamesIn(const std::string& folder)
     return names;
 }
 
-// Only the file's own temporaries go: other files beside it, names of
-// another length or with other characters, and folders stay.
-TEST(RemoveStaleTemporaries, RemovesTheFilesOwnTemporariesAlone)
+// Only the writer's own temporaries go, known by the mark in their names that
+// no person would choose: a player's own copies beside the file (six letters
+// after its name like the old temporaries, or any other), names of another
+// length or with other characters, and folders stay.
+TEST(RemoveStaleTemporaries, RemovesTheWritersOwnTemporariesAlone)
 {
     TestSupport::TempDir dir;
     const std::string file = dir.File("GameInfo.xml");
     WriteWholeFile(file, "<root/>");
-    for (const char* name : {"GameInfo.xml.a1B2c3", "GameInfo.xml.ZZZZZZ", "GameInfo.xml.damaged", "GameInfo.xml.bak",
-                             "GameInfo.xml.ab-cd_", "Other.xml.a1B2c3", "GameInfo.xml.a1B2c3d"})
+    for (const char* name :
+         {"GameInfo.xml.~being-written~a1B2c3", "GameInfo.xml.~being-written~ZZZZZZ", "GameInfo.xml.backup",
+          "GameInfo.xml.before", "GameInfo.xml.a1B2c3", "GameInfo.xml.damaged", "GameInfo.xml.bak",
+          "GameInfo.xml.~being-written~ab-cd_", "Other.xml.~being-written~a1B2c3",
+          "GameInfo.xml.~being-written~a1B2c3d"})
         WriteWholeFile(dir.File(name), "x");
-    std::filesystem::create_directory(dir.File("GameInfo.xml.folder"));
+    std::filesystem::create_directory(dir.File("GameInfo.xml.~being-written~folder"));
 
     EXPECT_EQ(Platform::RemoveStaleTemporaries(file), 2);
     EXPECT_EQ(NamesIn(dir.Path()),
-              (std::set<std::string>{"GameInfo.xml", "GameInfo.xml.damaged", "GameInfo.xml.bak", "GameInfo.xml.ab-cd_",
-                                     "Other.xml.a1B2c3", "GameInfo.xml.a1B2c3d", "GameInfo.xml.folder"}));
+              (std::set<std::string>{"GameInfo.xml", "GameInfo.xml.backup", "GameInfo.xml.before",
+                                     "GameInfo.xml.a1B2c3", "GameInfo.xml.damaged", "GameInfo.xml.bak",
+                                     "GameInfo.xml.~being-written~ab-cd_", "Other.xml.~being-written~a1B2c3",
+                                     "GameInfo.xml.~being-written~a1B2c3d", "GameInfo.xml.~being-written~folder"}));
     EXPECT_EQ(ReadWholeFile(file), "<root/>");
     EXPECT_EQ(Platform::RemoveStaleTemporaries(dir.File("missing/GameInfo.xml")), 0);
 }

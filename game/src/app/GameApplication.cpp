@@ -143,6 +143,9 @@ void GameApplication::Update(float dt)
 {
     if (paused)
         return;
+    // The first save of the run that failed is told over the screen.
+    if (gameInfo.TakeFailedSaveNotice())
+        Core::messageManager.putMessage(Message("lua:TellFailedSave"));
     gameInfo.AddGameTime(dt);
     if (Core::screen.GetMainLayerName() == "LoadScreen")
         return;

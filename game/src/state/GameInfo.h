@@ -205,6 +205,10 @@ public:
     // at start (kept aside, or left alone and never written over): the
     // player is told once.
     bool TakeSavedGameNotice();
+    // True the first time it is asked after a save of this run failed to
+    // write the file (a read-only folder, a full disk; the old file stays):
+    // the player is told once.
+    bool TakeFailedSaveNotice();
     // A new profile from "EmptyPlayerInfo.xml" with a new unique name; false
     // when the name is taken. Not made active, not written.
     bool AddNewPlayer(const std::string& name);
@@ -312,6 +316,9 @@ private:
     friend struct GameInfoTestAccess;
 
     void LoadPlayers(const Xml::TiXmlElement* root);
+    // The game variables read from the element whose numbers have a range:
+    // one outside it is logged with its element and held at its nearer end.
+    void HoldGlobalsInRange(const Xml::TiXmlElement* info);
     void StoreExitTime(PlayerInfo& player) const;
     void AfterActivation(const std::string& name);
     void LoadBackgrounds();
@@ -328,6 +335,8 @@ private:
     bool userFileUnreadable = false;  // "GameInfo.xml" could not be read at Load: never written over
     bool savedGameKeptAside = false;
     bool savedGameNoticeTaken = false;
+    bool saveFailed = false;  // a save of this run could not write "GameInfo.xml"
+    bool failedSaveNoticeTaken = false;
     bool extrasButton = false;
     std::string iSpyPrefix;
     std::vector<std::string> buyableBackgrounds;

@@ -5,6 +5,8 @@
 #include "common/TextConversions.h"
 #include "common/UserDataFolder.h"
 #include "core/Log.h"
+#include "core/data/DataElem.h"
+#include "core/data/DataStore.h"
 #include "core/files/Files.h"
 #include "core/files/RegularFile.h"
 #include "core/xml/XmlReaders.h"
@@ -19,6 +21,7 @@
 #include "state/RecordXml.h"
 #include "state/TankInfo.h"
 
+#include <algorithm>
 #include <ctime>
 #include <sys/stat.h>
 
@@ -59,6 +62,52 @@ const TableNames kTableNames[] = {
     {"DefaultBackground", "ForgottenLegend", "WildWest"},
     {"ExperienceFilename", "Experience.xml", "ISpyExperience.xml"},
 };
+
+// The game variables a new game starts with: those of the install copy
+// (none when it cannot be read; the load reports that itself).
+DataStore InstallGlobals()
+{
+    DataStore defaults;
+    Xml::TiXmlDocument document;
+    const Xml::TiXmlElement* root =
+        Core::ReadXmlDocument(document, kGameInfoFile) == Core::XmlFileRead::Parsed ? document.RootElement() : nullptr;
+    if (const Xml::TiXmlElement* info = root ? root->FirstChildElement("GameInfo") : nullptr)
+        defaults.ReadXml(info);
+    return defaults;
+}
+
+// The number game variables of the saved game and what they may be: far
+// beyond what the game itself makes, near enough that nothing it computes
+// from them runs out of range (a volume is a percentage).
+struct GlobalRange {
+    const char* name;
+    float low;
+    float high;
+};
+const GlobalRange kGlobalRanges[] = {
+    {"OptionsSound", 0.0f, 100.0f},
+    {"OptionsMusic", 0.0f, 100.0f},
+    {"maxPollution", 0.0f, 1e6f},
+    {"DecorationSizeCoefficient", 0.01f, 100.0f},
+    {"OFFSET_FOR_MOVE", 0.0f, 1e4f},
+    {"ageIncreasingMultiplierInGame", 0.0f, 1e6f},
+    {"ageIncreasingMultiplierOutGame", 0.0f, 1e6f},
+    {"oneSatietyDecreaseTimeInGame", 0.0f, 1e9f},
+    {"oneSatietyDecreaseTimeOutGame", 0.0f, 1e9f},
+    {"pollutionIncreasingMultiplierInGame", 0.0f, 1e6f},
+    {"pollutionIncreasingMultiplierOutGameDay", 0.0f, 1e6f},
+    {"pollutionIncreasingMultiplierOutGameHour", 0.0f, 1e6f},
+    {"totalGameTime", 0.0f, 1e12f},
+};
+
+const GlobalRange* RangeOf(const std::string& name)
+{
+    for (const GlobalRange& range : kGlobalRanges) {
+        if (name == range.name)
+            return &range;
+    }
+    return nullptr;
+}
 
 // The document of the data folder's "GameInfo.xml"; when it is missing,
 // unreadable (left alone) or damaged (kept aside: keptAside), the install
@@ -164,7 +213,9 @@ void GameInfo::Load()
     if (!info)
         info = &empty;
 
-    ReadGlobals(info);
+    const DataStore defaults = InstallGlobals();
+    ReadGlobals(info, &defaults);
+    HoldGlobalsInRange(info);
     for (const TableNames& names : kTableNames) {
         std::string file = gameMode == MODE_ISPY ? names.iSpy : names.match3;
         if (auto star = file.find('*'); star != std::string::npos)
@@ -199,6 +250,31 @@ void GameInfo::Load()
     DecorationDragOffset = getGlobalFloat("OFFSET_FOR_MOVE", 30.0f);
     totalGameTime = getGlobalFloat("totalGameTime", 0.0f);
     LoadMtgLinks();
+}
+
+void GameInfo::HoldGlobalsInRange(const Xml::TiXmlElement* info)
+{
+    for (const Xml::TiXmlElement* child = info->FirstChildElement("DataElem"); child;
+         child = child->NextSiblingElement("DataElem")) {
+        const char* name = child->Attribute("name");
+        const GlobalRange* range = name ? RangeOf(name) : nullptr;
+        const DataElem* elem = range ? globals.getElem(name) : nullptr;
+        const bool isInt = elem && elem->GetKind() == DataElem::KindInt;
+        if (!elem || (!isInt && elem->GetKind() != DataElem::KindFloat))
+            continue;
+        const float value = isInt ? float(elem->GetInt()) : elem->GetFloat();
+        if (value >= range->low && value <= range->high)
+            continue;
+        const float held = std::clamp(value, range->low, range->high);
+        const std::string used = isInt ? std::to_string(int(held)) : Xml::FloatAttributeText(held);
+        Core::LogError("Attribute \"value\" of the game variable \"" + std::string(name) + "\" (" + Xml::PlaceOf(child) +
+                       ") is " + elem->ToString() + ", outside " + Xml::FloatAttributeText(range->low) + ".." +
+                       Xml::FloatAttributeText(range->high) + "; " + used + " is used");
+        if (isInt)
+            setGlobalInt(name, int(held));
+        else
+            setGlobalFloat(name, held);
+    }
 }
 
 void GameInfo::LoadPlayers(const Xml::TiXmlElement* root)
@@ -246,6 +322,13 @@ bool GameInfo::TakeSavedGameNotice()
     return tell;
 }
 
+bool GameInfo::TakeFailedSaveNotice()
+{
+    const bool tell = saveFailed && !failedSaveNoticeTaken;
+    failedSaveNoticeTaken = failedSaveNoticeTaken || saveFailed;
+    return tell;
+}
+
 bool GameInfo::Save()
 {
     if (userFileUnreadable) {
@@ -280,7 +363,8 @@ bool GameInfo::Save()
     Xml::TiXmlElement* saver = root->InsertEndChild(Xml::TiXmlElement("Screensaver"))->ToElement();
     Xml::TiWriteString(saver, "player", screensaverPlayer);
     Xml::TiWriteInt(saver, "id", screensaverTankId);
-    bool saved = RecordXml::SaveDocument(document, UserDataFolder + kGameInfoFile);
+    const bool saved = RecordXml::SaveDocument(document, UserDataFolder + kGameInfoFile);
+    saveFailed = saveFailed || !saved;
 
     if (needStat) {
         playerStatistics.SetFloatValue("stat:TotalGameTime", float(getLocalInt("stat:TotalGameTime", -1)));

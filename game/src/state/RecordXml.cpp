@@ -69,10 +69,10 @@ int IntOr(const Xml::TiXmlElement* element, const char* name, int fallback, int 
     return value;
 }
 
-float FloatOr(const Xml::TiXmlElement* element, const char* name, float fallback)
+float FloatOr(const Xml::TiXmlElement* element, const char* name, float fallback, float low, float high)
 {
     float value = fallback;
-    Xml::ReadCheckedAttribute(element, name, value);
+    Xml::ReadCheckedAttribute(element, name, value, low, high);
     return value;
 }
 
@@ -128,10 +128,8 @@ bool ExistsButUnreadable(const std::string& fileName)
     struct stat status;
     if (::stat(fileName.c_str(), &status) != 0)
         return false;
-    std::FILE* file = Core::OpenRegularFile(fileName);
-    if (file)
-        std::fclose(file);
-    return !file;
+    std::string bytes;
+    return Core::ReadRegularFile(fileName, bytes) != Core::RegularFileRead::Read;
 }
 
 void KeepDamagedCopy(const std::string& fileName)

@@ -24,7 +24,8 @@ bool RequiredBool(const Xml::TiXmlElement* element, const char* name, bool fallb
 
 std::string StringOr(const Xml::TiXmlElement* element, const char* name, const std::string& fallback);
 int IntOr(const Xml::TiXmlElement* element, const char* name, int fallback, int low = INT_MIN, int high = INT_MAX);
-float FloatOr(const Xml::TiXmlElement* element, const char* name, float fallback);
+float FloatOr(const Xml::TiXmlElement* element, const char* name, float fallback, float low = -FLT_MAX,
+              float high = FLT_MAX);
 bool BoolOr(const Xml::TiXmlElement* element, const char* name, bool fallback);
 
 // The document's text as TinyXML prints it.
@@ -41,8 +42,9 @@ bool LoadDocument(Xml::TiXmlDocument& document, const std::string& fileName, boo
 
 namespace RecordXml {
 
-// True when the file exists but cannot be opened for reading (permissions):
-// such a file is left as it is and never written over.
+// True when something stands at the name that cannot be read whole: no
+// rights, a folder or a device in its place, a read that fails (an I/O
+// error). Such a file is left as it is and never written over.
 bool ExistsButUnreadable(const std::string& fileName);
 
 // Moves a file that cannot be read as what it should be out of the way

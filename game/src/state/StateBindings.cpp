@@ -52,6 +52,7 @@ void BindGameInfo(Module& module)
         .Method("GetGameMode", [](const GameInfo& info) { return int(info.GetGameMode()); })
         .Method("IsScreensaver", &GameInfo::IsScreensaver)
         .Method("TakeSavedGameNotice", &GameInfo::TakeSavedGameNotice)
+        .Method("TakeFailedSaveNotice", &GameInfo::TakeFailedSaveNotice)
         .Method("GetISpyPrefix", &GameInfo::GetISpyPrefix)
         .Method("SpeedUpLoading", &GameInfo::SpeedUpLoading)
         .Method("AssertWithLogging", &GameInfo::AssertWithLogging)
@@ -72,7 +73,7 @@ void BindGameInfo(Module& module)
         .Method("getPlayerName", &GameInfo::getPlayerName)
         .Method("getNumberOfPlayers", &GameInfo::getNumberOfPlayers)
         .Method("isPlayerExist", &GameInfo::isPlayerExist)
-        .Method("Save", [](GameInfo& info) { info.Save(); })
+        .Method("Save", [](GameInfo& info) { return info.Save(); })
         // The script shares the profile, so a profile deleted while a script
         // still holds it stays valid for that script.
         .Method("CurrentPlayerInfo",

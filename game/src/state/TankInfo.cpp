@@ -22,6 +22,16 @@ namespace {
 
 const char* const kDefaultTankName = "DefaultTankName";
 
+// What a saved item's numbers may be: far beyond anything the game makes
+// (tanks span hundreds of units, fish hold a few dozen units of food and
+// grow up within thousands of seconds), near enough that the tank's
+// arithmetic on them stays finite and exact.
+constexpr float kMinSizeMultiplier = 0.01f;
+constexpr float kMaxSizeMultiplier = 100.0f;
+constexpr float kMaxCoordinate = 1e5f;
+constexpr float kMaxSatiety = 1000.0f;
+constexpr float kMaxAge = 1e7f;
+
 // Seconds of the given satiety time use up seconds / time units of satiety;
 // a time of 0 or less empties it at once.
 float SatietyAfter(float satiety, float seconds, float satietyTime)
@@ -90,18 +100,18 @@ void TankInfo::ItemInfo::Read(const Xml::TiXmlElement* element)
     name = RequiredString(element, "name");
     type = RequiredString(element, "type");
     if (!IsFish()) {
-        sizeMultiplier = RequiredFloat(element, "sizeMultiplier", 1.0f);
-        position.x = RequiredFloat(element, "x");
-        position.y = RequiredFloat(element, "y");
-        position.z = RequiredFloat(element, "z");
+        sizeMultiplier = RequiredFloat(element, "sizeMultiplier", 1.0f, kMinSizeMultiplier, kMaxSizeMultiplier);
+        position.x = RequiredFloat(element, "x", 0.0f, -kMaxCoordinate, kMaxCoordinate);
+        position.y = RequiredFloat(element, "y", 0.0f, -kMaxCoordinate, kMaxCoordinate);
+        position.z = RequiredFloat(element, "z", 0.0f, -kMaxCoordinate, kMaxCoordinate);
         mirrored = BoolOr(element, "mirrored", false);
     } else {
         position = math::Vector3();
         id = RequiredInt(element, "id");
         fishName = StringOr(element, "fishName", "");
         sex = StringOr(element, "sex", "");
-        satiety = FloatOr(element, "satiety", 0.0f);
-        age = FloatOr(element, "age", 0.0f);
+        satiety = FloatOr(element, "satiety", 0.0f, 0.0f, kMaxSatiety);
+        age = FloatOr(element, "age", 0.0f, 0.0f, kMaxAge);
         stage = IntOr(element, "stage", 0, 0);
     }
     pulchritude = IntOr(element, "pulchritude", 1);

@@ -243,7 +243,8 @@ TEST(GameStart, HiddenObjectModeStartsItsScriptsInItsOwnFolder)
 }
 
 // The start also removes the temporary files that saves killed before their
-// rename left beside the game state.
+// rename left beside the game state, and nothing else: a player's own copies
+// beside it stay.
 TEST(GameStart, AnOlderGameStateIsReplacedByTheInstallCopyAndKeptBesideItAndUnfinishedSavesAreRemoved)
 {
     TestSupport::TempDir copy;
@@ -252,8 +253,11 @@ TEST(GameStart, AnOlderGameStateIsReplacedByTheInstallCopyAndKeptBesideItAndUnfi
     std::filesystem::create_directories(folder);
     TestSupport::WriteWholeFile(folder + "GameInfo.xml",
                                 R"(<root><GameInfo version="0"/><Players><Player name="Old"/></Players></root>)");
-    for (const char* unfinished : {"GameInfo.xml.Ab3dE9", "GameInfo.xml.zz0000"})
+    for (const char* unfinished : {"GameInfo.xml.~being-written~Ab3dE9", "GameInfo.xml.~being-written~zz0000"})
         TestSupport::WriteWholeFile(folder + unfinished, "<root><GameInfo version=\"1\"/><Pla");
+    const std::string playersCopy = "<root><GameInfo version=\"1\"/><!-- the player's own copy --></root>";
+    for (const char* own : {"GameInfo.xml.backup", "GameInfo.xml.before"})
+        TestSupport::WriteWholeFile(folder + own, playersCopy);
     TestSupport::InFreshProcess(copy.Path(), [&] {
         TestSupport::ScopedEnvironment environment;
         environment.Set("XDG_DATA_HOME", copy.File("home"));
@@ -264,8 +268,10 @@ TEST(GameStart, AnOlderGameStateIsReplacedByTheInstallCopyAndKeptBesideItAndUnfi
         EXPECT_EQ(TestSupport::ReadWholeFile(folder + "GameInfo.xml").find("\"Old\""), std::string::npos);
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             const std::string name = entry.path().filename().string();
-            EXPECT_FALSE(name.size() == 19 && name.rfind("GameInfo.xml.", 0) == 0) << name << " is left";
+            EXPECT_EQ(name.find("~being-written~"), std::string::npos) << name << " is left";
         }
+        for (const char* own : {"GameInfo.xml.backup", "GameInfo.xml.before"})
+            EXPECT_EQ(TestSupport::ReadWholeFile(folder + own), playersCopy) << own << " is the player's";
     });
 }
 
@@ -509,13 +515,17 @@ TEST(GameStart, AMalformedSettingsFileEndsWithTheErrorMessage)
 // (before the shape check it overflowed the stack at every start) and one
 // within the size and per-element limits whose thousands of elements of a
 // thousand attributes each took TinyXML minutes (refused by the whole file's
-// budget, it starts as quickly as the other).
+// budget, it starts as quickly as the other), and 32 MB of millions of empty
+// elements (refused by the whole file's count of elements; TinyXML took 13 s
+// and 1.9 GB on it).
 TEST(GameStart, GameStatesTooDeepOrTooWideToReadAreMovedAsideAndTheGameStartsFresh)
 {
     std::string deep = "<root><GameInfo>";
     for (int i = 0; i < 40000; ++i)
         deep += "<a>";
     const std::string wide = TestSupport::WidestGameState();
+    const std::string many = TestSupport::EmptiestGameState();
+    const std::string tooMany = "GameInfo.xml holds more than " + std::to_string(Core::kMaxXmlElements) + " elements";
     struct Case {
         const std::string& stored;
         const char* logged;
@@ -523,6 +533,7 @@ TEST(GameStart, GameStatesTooDeepOrTooWideToReadAreMovedAsideAndTheGameStartsFre
     const Case cases[] = {
         {deep, "GameInfo.xml holds elements nested deeper than 1000 levels"},
         {wide, "GameInfo.xml holds more attributes in its elements than a whole file may hold"},
+        {many, tooMany.c_str()},
     };
     std::vector<double> seconds;
     for (const Case& c : cases) {
@@ -548,6 +559,7 @@ TEST(GameStart, GameStatesTooDeepOrTooWideToReadAreMovedAsideAndTheGameStartsFre
     // Before the budget the wide state took minutes; a loaded machine slows
     // both starts alike.
     EXPECT_LT(seconds[1], seconds[0] + 30.0) << "the wide state is refused within seconds";
+    EXPECT_LT(seconds[2], seconds[0] + 5.0) << "the state of millions of empty elements is refused within seconds";
 }
 
 // A per-user game state that exists but cannot be read is logged and left
@@ -574,6 +586,49 @@ TEST(GameStart, AnUnreadableGameStateIsLeftAsItIs)
         EXPECT_THAT(log, HasSubstr("GameInfo.xml\" exists but cannot be read"));
         EXPECT_THAT(log, HasSubstr("The game state is not saved"));
     });
+}
+
+// A folder in the game state's place, and a game state whose read fails with
+// an I/O error (a link to the process's own memory, which cannot be read from
+// its start), are unreadable game states too: the game starts to its menu and
+// tells the player, and the folder or the link stays where it is, untouched.
+TEST(GameStart, AGameStateThatIsAFolderOrWhoseReadFailsIsToldAndLeftAsItIs)
+{
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        std::function<bool(const std::string&)> unchanged;
+    } cases[] = {
+        {"a folder",
+         [](const std::string& path) {
+             std::filesystem::create_directories(path + "/inside");
+         },
+         [](const std::string& path) { return std::filesystem::is_directory(path + "/inside"); }},
+        {"a read that fails",
+         [](const std::string& path) { std::filesystem::create_symlink("/proc/self/mem", path); },
+         [](const std::string& path) {
+             return std::filesystem::is_symlink(path) && std::filesystem::read_symlink(path) == "/proc/self/mem";
+         }},
+    };
+    for (const auto& c : cases) {
+        TestSupport::TempDir copy;
+        MakeInstallCopy(copy, false);
+        const std::string dataFolder = copy.File("home/Tolmane/Quillar 3/");
+        std::filesystem::create_directories(dataFolder);
+        c.make(dataFolder + "GameInfo.xml");
+        TestSupport::InFreshProcess(copy.Path(), [&] {
+            TestSupport::ScopedEnvironment environment;
+            environment.Set("XDG_DATA_HOME", copy.File("home"));
+            Outcome outcome;
+            EXPECT_EQ(RunGameUntil({"quillar3"}, SavedGameNoticeOverTheMenu, outcome), 0) << c.what;
+            EXPECT_TRUE(c.unchanged(dataFolder + "GameInfo.xml")) << c.what;
+            EXPECT_FALSE(std::filesystem::exists(dataFolder + "GameInfo.xml.damaged")) << c.what;
+            const std::string log = TestSupport::ReadWholeFile(dataFolder + "log.htm");
+            EXPECT_THAT(log, HasSubstr("GameInfo.xml\" exists but cannot be read")) << c.what;
+            EXPECT_THAT(log, HasSubstr("The game state is not saved")) << c.what;
+            EXPECT_THAT(log, HasSubstr("Main menu on screen")) << c.what;
+        });
+    }
 }
 
 // A FIFO in a data file's place is not opened (opening it for reading would

@@ -9,6 +9,7 @@
 #include "fixtures/PopupRun.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3ScreenRun.h"
+#include "fixtures/ReadOnlyFolder.h"
 #include "fixtures/RenderTestSupport.h"
 #include "fixtures/ResourceFixture.h"
 #include "fixtures/TankScreenRun.h"
@@ -28,7 +29,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -234,5 +237,78 @@ TEST(PlayersAndOptions, PlayersAndOptionsChosenInThePopupsHoldAfterARestart)
         EXPECT_EQ(restarted.listed, (std::vector<std::string>{"Anna", "Bob"}));
         const std::string log = TestSupport::ReadWholeFile(folder + "log.htm");
         EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+    });
+}
+
+namespace {
+
+// The popup of that name shows grown on the plain popup layer.
+std::function<bool()> TellingPopupShows(const char* name)
+{
+    return [name] { return PopupReady(ShownPopupGroup("PopupGroupLayer", "PopupGroupWidget"), "PopupGroupLayer", name); };
+}
+
+// A click on the shown plain popup's button of that name.
+std::function<void()> ClickTellingPopup(const std::string& button)
+{
+    return [button] { Click(PopupButtonPointIn(ShownPopupGroup("PopupGroupLayer", "PopupGroupWidget"), button)); };
+}
+
+}  // namespace
+
+// With the data folder made read-only once the menu is up, the first save
+// that fails (a new player switched to) tells the player over the tank in
+// the game's own words, once; the exit question's Ok then asks whether to
+// quit unsaved, and its Ok ends the game. The saved game on disk stays as it
+// was, byte for byte.
+TEST(PlayersAndOptions, ASaveThatFailsIsToldAndTheOldSaveStaysIntact)
+{
+    TestSupport::TempDir copy;
+    std::filesystem::copy(SourceDataFolder(), copy.Path(), std::filesystem::copy_options::recursive);
+    SkipSplashes(copy.Path());
+    const std::string folder = copy.File("home/Tolmane/Quillar 3/");
+    std::filesystem::create_directories(folder);
+    const std::string old = TestSupport::ReadWholeFile(copy.File("GameInfo.xml"));
+    TestSupport::WriteWholeFile(folder + "GameInfo.xml", old);
+    TestSupport::InFreshProcess(copy.Path(), [&] {
+        TestSupport::ScopedEnvironment environment;
+        environment.Set("XDG_DATA_HOME", copy.File("home"));
+        std::unique_ptr<ReadOnlyFolder> readOnly;
+        std::vector<std::vector<std::uint32_t>> pictures;
+        int failedSaveTold = 0;
+        auto make = [&](int show, bool fullScreen, const std::string& key) {
+            auto made = std::make_unique<DrivenGameApplication>(kRunFrames, show, fullScreen, key);
+            DrivenGameApplication& run = *made;
+            run.fixedStep = 1.0f / 30.0f;
+            run.steps.push_back({StartMenuSettled, [&] {
+                                     readOnly = std::make_unique<ReadOnlyFolder>(folder, copy.Path());
+                                     Click(kAquariumButton);
+                                 }});
+            CreatePlayer(run, "Bob");
+            run.steps.push_back({TellingPopupShows("FailedSavePopup"), [&run] { run.capture = true; }});
+            run.steps.push_back({[&run] { return !run.capture; }, ClickTellingPopup("FailedSavePopupOk")});
+            run.steps.push_back({[] { return !Core::screen.IsLayerOnScreen("PopupGroupLayer"); }, [] {}});
+            OnTankMenu(run, [] { Click(kExitButton); });
+            run.steps.push_back({TellingPopupShows("SSExitPopup"), ClickTellingPopup("SSExitPopupOk")});
+            run.steps.push_back({[&] {
+                                     failedSaveTold += TellingPopupShows("FailedSavePopup")() ? 1 : 0;
+                                     return TellingPopupShows("UnsavedExitPopup")();
+                                 },
+                                 [&run] { run.capture = true; }});
+            run.steps.push_back({[&run] { return !run.capture; }, [&] {
+                                     pictures = run.captured;
+                                     ClickTellingPopup("UnsavedExitPopupOk")();
+                                 }});
+            return std::unique_ptr<GameApplication>(std::move(made));
+        };
+        EXPECT_EQ(RunGame({"quillar3"}, make), 0);
+        readOnly.reset();
+        const char* names[] = {"FailedSaveTold.png", "UnsavedExitAsked.png"};
+        for (std::size_t i = 0; i < pictures.size() && i < 2; ++i)
+            KeepPicture(pictures[i], names[i]);
+        EXPECT_EQ(pictures.size(), 2u) << "both popups showed";
+        EXPECT_EQ(failedSaveTold, 0) << "the failure is told once";
+        EXPECT_TRUE(TestSupport::ReadWholeFile(folder + "GameInfo.xml") == old) << "the old save is intact";
+        EXPECT_THAT(TestSupport::ReadWholeFile(folder + "log.htm"), HasSubstr("GameInfo.xml\"; the file on disk is left"));
     });
 }

@@ -1,6 +1,6 @@
 #include "../state/GameFilesFixture.h"
 #include "Match3EditorBoard.h"
-#include "ReadOnlyFolder.h"
+#include "fixtures/ReadOnlyFolder.h"
 
 #include "gui/ScreenImpl.h"
 #include "support/TempDir.h"

@@ -1,6 +1,6 @@
 #include "../state/GameFilesFixture.h"
 #include "Match3EditorBoard.h"
-#include "ReadOnlyFolder.h"
+#include "fixtures/ReadOnlyFolder.h"
 
 #include "core/Log.h"
 #include "core/messages/MessageManagerImpl.h"

@@ -3,6 +3,9 @@
 #include "ReadOnlyFolder.h"
 #include "core/messages/Message.h"
 #include "state/Achievement.h"
+#include "state/PlayerInfo.h"
+#include "state/TankInfo.h"
+#include "support/LogCapture.h"
 #include "support/Deadline.h"
 #include "support/FreshProcess.h"
 #include "support/UnreadableFile.h"
@@ -11,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -354,7 +358,93 @@ TEST_F(GameInfoFile, TheExitTimeIsKeptToTheSecond)
     EXPECT_LE(std::llabs(gameInfo.GetExitTime() - now), 200);
 }
 
-TEST(GameInfoFileWrite, AFailedSaveLeavesTheOldFileAndIsLogged)
+// A number of the saved game that parses but cannot be, or that does not
+// parse, is logged with its element and attribute and held in its range (or,
+// not parsing, takes the value a new game starts with) as the game state
+// loads, and is written back so by the next save. A save of today's game
+// loads unchanged.
+TEST_F(GameInfoFile, SavedNumbersOutOfRangeAreLoggedAndHeldInRange)
+{
+    const auto tank = [] { return gameInfo.CurrentPlayerInfo().tanks.at(0); };
+    const auto fish = [tank] { return *tank().items.at(0); };
+    const auto chest = [tank] { return *tank().items.at(1); };
+    const struct {
+        const char* from;
+        const char* to;
+        std::function<float()> loaded;
+        float expected;
+        const char* logged;
+    } cases[] = {
+        {"sizeMultiplier=\"1\"", "sizeMultiplier=\"1e14\"", [&] { return chest().sizeMultiplier; }, 100.0f,
+         "Attribute \"sizeMultiplier\" of \"itemInfo\""},
+        {"x=\"5\"", "x=\"1e30\"", [&] { return chest().position.x; }, 1e5f, "Attribute \"x\" of \"itemInfo\""},
+        {"z=\"-300\"", "z=\"-1e30\"", [&] { return chest().position.z; }, -1e5f, "Attribute \"z\" of \"itemInfo\""},
+        {"age=\"10\"", "age=\"1e30\"", [&] { return fish().age; }, 1e7f, "Attribute \"age\" of \"itemInfo\""},
+        {"age=\"10\"", "age=\"-5\"", [&] { return fish().age; }, 0.0f, "Attribute \"age\" of \"itemInfo\""},
+        {"satiety=\"2\"", "satiety=\"1e30\"", [&] { return fish().satiety; }, 1000.0f,
+         "Attribute \"satiety\" of \"itemInfo\""},
+        {"satiety=\"2\"", "satiety=\"-2.1e9\"", [&] { return fish().satiety; }, 0.0f,
+         "Attribute \"satiety\" of \"itemInfo\""},
+        {"name=\"OptionsSound\" type=\"int\" value=\"80\"", "name=\"OptionsSound\" type=\"int\" value=\"2147483647\"",
+         [] { return float(gameInfo.getGlobalInt("OptionsSound", -1)); }, 100.0f, "\"OptionsSound\""},
+        {"name=\"maxPollution\" type=\"float\" value=\"100\"", "name=\"maxPollution\" type=\"float\" value=\"nan\"",
+         [] { return gameInfo.getGlobalFloat("maxPollution", -1.0f); }, 100.0f, "Attribute \"value\" of \"DataElem\""},
+        {"name=\"maxPollution\" type=\"float\" value=\"100\"", "name=\"maxPollution\" type=\"float\" value=\"nan\"",
+         [tank] { return tank().pollution; }, 70.0f, "Attribute \"value\" of \"DataElem\""},
+        {"name=\"OptionsMusic\" type=\"int\" value=\"70\"", "name=\"OptionsMusic\" type=\"int\" value=\"1e30abc\"",
+         [] { return float(gameInfo.getGlobalInt("OptionsMusic", -1)); }, 70.0f, "Attribute \"value\" of \"DataElem\""},
+    };
+    const std::string player =
+        "<Players><Player name=\"Ann\"><DataElem name=\"uniqueName\" type=\"string\" value=\"UN-1\"/><TankInfos>"
+        "<TankInfo id=\"1\" background=\"CoralReef\" bought=\"true\" pollution=\"70\"><itemInfo name=\"goldfish\" "
+        "type=\"fish\" id=\"0\" satiety=\"2\" age=\"10\" stage=\"0\"/><itemInfo name=\"Pirate_Chest\" type=\"beauty\" "
+        "sizeMultiplier=\"1\" x=\"5\" y=\"0\" z=\"-300\"/></TankInfo></TankInfos></Player></Players>";
+    UserGameInfo(player);
+    Reload();
+    ASSERT_EQ(gameInfo.getName(), "Ann");
+    // A save's text without the exit time that each save stamps anew.
+    const auto savedWithoutExitTime = [this] {
+        std::istringstream lines(ReadWholeFile(UserFile("GameInfo.xml")));
+        std::string kept;
+        for (std::string line; std::getline(lines, line);) {
+            bool stamp = false;
+            for (const char* name : {"\"Year\"", "\"Month\"", "\"Day\"", "\"Hour\"", "\"Minute\"", "\"ExitTime"})
+                stamp = stamp || line.find(name) != std::string::npos;
+            if (!stamp)
+                kept += line + "\n";
+        }
+        return kept;
+    };
+    ASSERT_TRUE(gameInfo.Save());
+    const std::string today = savedWithoutExitTime();
+    Reload();
+    ASSERT_TRUE(gameInfo.Save());
+    EXPECT_EQ(savedWithoutExitTime(), today) << "today's save loads and saves unchanged";
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::string text = ReadWholeFile(SampleData() + "/GameInfo.xml");
+        text.replace(text.find("</root>"), 7, player + "</root>");
+        ASSERT_NE(text.find(c.from), std::string::npos);
+        text.replace(text.find(c.from), std::string(c.from).size(), c.to);
+        WriteWholeFile(UserFile("GameInfo.xml"), text);
+        {
+            LogCapture log;
+            Reload();
+            EXPECT_EQ(c.loaded(), c.expected) << "after the load";
+            EXPECT_NE(log.Text().find(c.logged), std::string::npos) << log.Text();
+        }
+        ASSERT_TRUE(gameInfo.Save());
+        LogCapture log;
+        Reload();
+        EXPECT_EQ(c.loaded(), c.expected) << "after a save";
+        EXPECT_EQ(log.Text().find("ERROR"), std::string::npos) << "written back in range: " << log.Text();
+    }
+}
+
+// A save that fails leaves the old file, is logged, and is to be told to the
+// player once, however many saves fail after it.
+TEST(GameInfoFileWrite, AFailedSaveLeavesTheOldFileAndIsLoggedAndToldOnce)
 {
     char pattern[] = "/tmp/quillar-gameinfo-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -367,6 +457,7 @@ TEST(GameInfoFileWrite, AFailedSaveLeavesTheOldFileAndIsLogged)
         TestSupport::ScopedCurrentFolder sample(std::string(source ? source : ".") + "/data");
         gameInfo.Load();
         ASSERT_TRUE(gameInfo.Save());
+        EXPECT_FALSE(gameInfo.TakeFailedSaveNotice()) << "nothing failed";
         const std::string before = ReadWholeFile(folder + "/GameInfo.xml");
         if (!MakeFolderReadOnly(folder)) {
             std::fprintf(stderr, "the folder cannot be made read-only here: not checked\n");
@@ -376,6 +467,9 @@ TEST(GameInfoFileWrite, AFailedSaveLeavesTheOldFileAndIsLogged)
         EXPECT_FALSE(gameInfo.Save());
         EXPECT_EQ(ReadWholeFile(folder + "/GameInfo.xml"), before);
         EXPECT_NE(log.Text().find("Cannot write"), std::string::npos);
+        EXPECT_FALSE(gameInfo.Save());
+        EXPECT_TRUE(gameInfo.TakeFailedSaveNotice()) << "the player is told";
+        EXPECT_FALSE(gameInfo.TakeFailedSaveNotice()) << "once";
         MakeFolderWritableAgain(folder);
     });
 }

@@ -67,7 +67,7 @@ const Call kGameInfoCalls[] = {
     {"gameInfo:getPlayerName(0)", "string"},
     {"gameInfo:getNumberOfPlayers()", "number"},
     {"gameInfo:isPlayerExist('Ann')", "boolean"},
-    {"gameInfo:Save()", "nil"},
+    {"gameInfo:Save()", "boolean"},
     {"gameInfo:CurrentPlayerInfo()", "userdata"},
     {"gameInfo:GetFishSpecificAnimation(0, 'eat')", "string"},
     {"gameInfo:GetRandomNameNewDecoration(true)", "string"},

@@ -140,18 +140,19 @@ void DataElem::WriteXml(Xml::TiXmlElement* element) const
     }
 }
 
-void DataElem::ReadXml(const Xml::TiXmlElement* element)
+void DataElem::ReadXml(const Xml::TiXmlElement* element, const DataElem* fallback)
 {
     kind = HasKnownType(element) ? Kind(KindOf(element->Attribute("type"))) : KindNone;
+    const bool fallbackOfKind = fallback && fallback->kind == kind;
     switch (kind) {
     case KindInt: {
-        int number = 0;
+        int number = fallbackOfKind ? fallback->GetInt() : 0;
         Xml::ReadCheckedAttribute(element, "value", number);
         SetInt(number);
         break;
     }
     case KindFloat: {
-        float number = 0.0f;
+        float number = fallbackOfKind ? fallback->GetFloat() : 0.0f;
         Xml::ReadCheckedAttribute(element, "value", number);
         SetFloat(number);
         break;

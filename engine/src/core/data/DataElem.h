@@ -43,8 +43,10 @@ public:
     void WriteXml(Xml::TiXmlElement* element) const;
     // Reads the kind and its value attributes over this element; an array
     // appends its "DataElem" children after the elements it already has.
-    // A missing or unknown type (logged) reads as kind none.
-    void ReadXml(const Xml::TiXmlElement* element);
+    // A missing or unknown type (logged) reads as kind none. An int or float
+    // value that is not a number (logged) takes the fallback's number when
+    // there is a fallback of the same kind, else 0.
+    void ReadXml(const Xml::TiXmlElement* element, const DataElem* fallback = nullptr);
 
 private:
     Kind kind = KindNone;

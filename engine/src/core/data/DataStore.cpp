@@ -68,7 +68,7 @@ void DataStore::IncreaseInt(const std::string& name, int delta)
     setInt(name, static_cast<int>(sum));
 }
 
-void DataStore::ReadXml(const Xml::TiXmlElement* element)
+void DataStore::ReadXml(const Xml::TiXmlElement* element, const DataStore* fallbacks)
 {
     entries.clear();
     for (const Xml::TiXmlElement* child = element->FirstChildElement("DataElem"); child;
@@ -79,7 +79,7 @@ void DataStore::ReadXml(const Xml::TiXmlElement* element)
             continue;
         }
         if (DataElem::HasKnownType(child))
-            entries[name].ReadXml(child);
+            entries[name].ReadXml(child, fallbacks ? fallbacks->getElem(name) : nullptr);
     }
 }
 

@@ -31,8 +31,10 @@ public:
     // Empties the table, then reads every "DataElem" child into the entry of
     // its "name". A name read twice is read over the same entry (an array
     // gets the later elements appended). Children without "name", without a
-    // type or of an unknown type are logged and skipped.
-    void ReadXml(const Xml::TiXmlElement* element);
+    // type or of an unknown type are logged and skipped. A number that is not
+    // one (logged) takes the value of the same name in the fallbacks, when
+    // they hold one of its kind.
+    void ReadXml(const Xml::TiXmlElement* element, const DataStore* fallbacks = nullptr);
     // Appends one "DataElem" child per entry, in name order, "name" first.
     void WriteXml(Xml::TiXmlElement* element) const;
 

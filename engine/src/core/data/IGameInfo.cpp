@@ -130,9 +130,9 @@ void IGameInfo::setScopedText(const std::string& key, const char* text)
     setScopedString(key, text ? text : "");
 }
 
-void IGameInfo::ReadGlobals(const Xml::TiXmlElement* element)
+void IGameInfo::ReadGlobals(const Xml::TiXmlElement* element, const DataStore* fallbacks)
 {
-    globals.ReadXml(element);
+    globals.ReadXml(element, fallbacks);
 }
 
 void IGameInfo::WriteGlobals(Xml::TiXmlElement* element) const

@@ -46,8 +46,9 @@ public:
     // setScopedString for a zero-terminated text; a null text stores "".
     void setScopedText(const std::string& key, const char* text);
 
-    // The global table as "DataElem" children of the element.
-    void ReadGlobals(const Xml::TiXmlElement* element);
+    // The global table as "DataElem" children of the element; a number that
+    // is not one takes its value in the fallbacks (DataStore::ReadXml).
+    void ReadGlobals(const Xml::TiXmlElement* element, const DataStore* fallbacks = nullptr);
     void WriteGlobals(Xml::TiXmlElement* element) const;
 
 protected:

@@ -2,7 +2,10 @@
 
 #include "core/files/Files.h"
 #include "core/files/RegularFile.h"
+#include "core/Log.h"
 
+#include <cerrno>
+#include <cstring>
 
 namespace Core {
 
@@ -19,7 +22,8 @@ DiskFile::~DiskFile()
 bool DiskFile::Open(const std::string& path)
 {
     Close();
-    file = OpenRegularFile(ResolveLocalizedPath(path));
+    openPath = ResolveLocalizedPath(path);
+    file = OpenRegularFile(openPath);
     return IsOpen();
 }
 
@@ -33,7 +37,14 @@ void DiskFile::Close()
 
 std::size_t DiskFile::Read(void* buffer, std::size_t count)
 {
-    return file ? std::fread(buffer, 1, count, file) : 0;
+    if (!file)
+        return 0;
+    const std::size_t got = std::fread(buffer, 1, count, file);
+    if (got < count && std::ferror(file)) {
+        LogError("\"" + openPath + "\" cannot be read: " + std::strerror(errno));
+        std::clearerr(file);
+    }
+    return got;
 }
 
 bool DiskFile::IsEof() const

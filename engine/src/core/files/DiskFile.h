@@ -27,7 +27,8 @@ public:
     // while closed.
     std::FILE* GetFile() const { return file; }
 
-    // Bytes read, 0 when closed.
+    // Bytes read, 0 when closed; a read that fails (an I/O error) is logged
+    // with the file's name and gives what was read before it.
     std::size_t Read(void* buffer, std::size_t count);
     // True when closed or after a read hit the end.
     bool IsEof() const;
@@ -37,6 +38,7 @@ public:
 
 private:
     std::FILE* file = nullptr;
+    std::string openPath;  // for log lines
 };
 
 }  // namespace Core

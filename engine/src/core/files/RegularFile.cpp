@@ -2,6 +2,8 @@
 
 #include "core/Log.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +51,7 @@ RegularFileRead ReadRegularFile(const std::string& path, std::string& bytes)
     while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
         bytes.append(buffer, count);
     if (std::ferror(file.get())) {
+        LogError("\"" + path + "\" cannot be read: " + std::strerror(errno));
         bytes.clear();
         return RegularFileRead::CannotRead;
     }

@@ -17,7 +17,8 @@ std::FILE* OpenRegularFile(const std::string& path);
 enum class RegularFileRead { Read, CannotOpen, CannotRead };
 
 // The whole regular file's bytes; on failure bytes is empty and the result
-// tells whether the file could not be opened (as above) or not be read whole.
+// tells whether the file could not be opened (as above) or not be read whole
+// (an I/O error, logged with the file's name).
 RegularFileRead ReadRegularFile(const std::string& path, std::string& bytes);
 
 }  // namespace Core

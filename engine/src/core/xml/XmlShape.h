@@ -18,6 +18,7 @@ namespace Core {
 constexpr int kMaxXmlDepth = Platform::kMaxXmlDepth;
 constexpr int kMaxXmlAttributes = Platform::kMaxXmlAttributes;
 constexpr std::size_t kMaxXmlBytes = Platform::kMaxXmlBytes;
+constexpr long long kMaxXmlElements = Platform::kMaxXmlElements;
 
 // True when the text passes the first look of platform/XmlShape.h (a null
 // text passes). Otherwise logs an error naming the file and answers false.

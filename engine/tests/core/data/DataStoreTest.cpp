@@ -158,6 +158,28 @@ TEST_F(DataStoreXml, ValuesAreParsedAsTheirKindSays)
     EXPECT_EQ(store.getString("NoValue", "default"), "");
 }
 
+// A number that is not one takes the value of the same name and kind in the
+// fallbacks (the values a new game starts with), with a log line naming it.
+TEST_F(DataStoreXml, ANumberThatIsNotOneTakesItsFallback)
+{
+    DataStore fallbacks;
+    fallbacks.setInt("Volume", 70);
+    fallbacks.setFloat("MaxDirt", 100.0f);
+    fallbacks.setString("Kind", "text");
+    document.Parse("<Store><DataElem name='Volume' type='int' value='1e30abc'/>"
+                   "<DataElem name='MaxDirt' type='float' value='nan'/>"
+                   "<DataElem name='Kind' type='int' value='x'/>"
+                   "<DataElem name='Other' type='float' value='y'/></Store>");
+    LogCapture log;
+    DataStore store;
+    store.ReadXml(document.RootElement(), &fallbacks);
+    EXPECT_EQ(store.getInt("Volume", -1), 70);
+    EXPECT_EQ(store.getFloat("MaxDirt", -1.0f), 100.0f);
+    EXPECT_EQ(store.getInt("Kind", -1), 0) << "a fallback of another kind is none";
+    EXPECT_EQ(store.getFloat("Other", -1.0f), 0.0f) << "without a fallback";
+    EXPECT_NE(log.Text().find("is \"1e30abc\", not a number; 70 is used"), std::string::npos) << log.Text();
+}
+
 TEST_F(DataStoreXml, ANameReadTwiceIsReadOverTheSameEntry)
 {
     DataStore store = Read(

@@ -191,6 +191,20 @@ TEST_F(FilesTest, EveryReaderRefusesWhatIsNotARegularFileAtOnceAndLogsIt)
     }
 }
 
+// A regular file that opens but whose read fails with an I/O error (a link to
+// the process's own memory, read from address 0): the readers answer
+// failure, name the file in the log and throw nothing.
+TEST_F(FilesTest, AReadThatFailsIsAFailureWithALogLineNeverAnException)
+{
+    const std::string path = dir.File("GameInfo.xml");
+    std::filesystem::create_symlink("/proc/self/mem", path);
+    std::string bytes = "old";
+    EXPECT_NO_THROW(EXPECT_EQ(Core::ReadRegularFile(path, bytes), Core::RegularFileRead::CannotRead));
+    EXPECT_EQ(bytes, "");
+    EXPECT_NO_THROW(EXPECT_FALSE(Core::ReadFileToMemory(path)));
+    EXPECT_GE(Count(Log(), "\"" + path + "\" cannot be read"), 1u) << Log();
+}
+
 TEST_F(FilesTest, CreateDirectoriesMakesEveryFolderAlongThePathWithoutWideningAccess)
 {
     mode_t old = ::umask(0);

@@ -74,6 +74,8 @@ TEST(XmlShape, RefusesOnlyWhatIsTooDeepOrTooWide)
         {"elements at the attribute limit within the file's budget", Nested(1, Repeated(WithAttributes(1000), 33)),
          true},
         {"one element more than the file's budget", Nested(1, Repeated(WithAttributes(1000), 34)), false},
+        {"elements at the file's limit", Nested(1, Repeated("<e/>", int(Core::kMaxXmlElements) - 1)), true},
+        {"one element more than a file may hold", Nested(1, Repeated("<e/>", int(Core::kMaxXmlElements))), false},
         {"signs inside values", "<a v=\"" + std::string(5000, '=') + "\"/>", true},
         {"after a zero byte", Nested(10) + std::string(1, '\0') + Nested(2000), true},
     };
@@ -135,20 +137,28 @@ TEST(XmlShape, DocumentsTheParsersCannotTakeAreRefusedWithTheXmlBox)
               std::string::npos);
 }
 
-// The widest saved game within the per-element limits is refused within
-// 5 s: the whole file's budget stops the check early.
-TEST(XmlShape, TheWidest32MbFileIsRefusedWithinFiveSeconds)
+// Saved games of 32 MB within the per-element limits are refused within 5 s
+// by the whole file's budgets, which stop the check early: the widest, of
+// elements with a thousand attributes each, and one of millions of empty
+// elements (TinyXML alone took 13 s and 1.9 GB to read it).
+TEST(XmlShape, The32MbFilesOverTheWholeFilesBudgetsAreRefusedWithinFiveSeconds)
 {
-    const std::string wide = TestSupport::WidestGameState();
-    LogCapture log;
-    Xml::TiXmlDocument document;
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(Core::ParseXmlDocument(document, wide.c_str(), "GameInfo.xml"));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 5.0);
-    RecordProperty("refusalMilliseconds", int(seconds * 1000.0));
-    EXPECT_NE(log.Text().find("GameInfo.xml holds more attributes in its elements than a whole file may hold"),
-              std::string::npos);
+    const struct {
+        std::string text;
+        std::string logged;
+    } cases[] = {
+        {TestSupport::WidestGameState(), "holds more attributes in its elements than a whole file may hold"},
+        {TestSupport::EmptiestGameState(), "holds more than " + std::to_string(Core::kMaxXmlElements) + " elements"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        Xml::TiXmlDocument document;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(Core::ParseXmlDocument(document, c.text.c_str(), "GameInfo.xml")) << c.logged;
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 5.0) << c.logged;
+        EXPECT_NE(log.Text().find("GameInfo.xml " + c.logged), std::string::npos);
+    }
 }
 
 // A text that ends inside a UTF-8 sequence, placed so that its terminator is
