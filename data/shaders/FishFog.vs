@@ -1,10 +1,12 @@
 // A fish in the tank's fog, vertex stage: skinned on the graphics card as
 // SkinningDefault is (mBonesArray holds the first three columns of each
 // bone's skin matrix, mViewProj takes the skinned point to the screen), lit
-// softly from lightPos (a tank point), and fogged as the tank's items are:
-// its fog factor vFogFactor is 1 (no fog) nearer to the eye than
-// fogBorder.x along the line of sight, 0 (all fog colour) beyond
-// fogBorder.y, linear between.
+// softly from lightPos (a tank point), and fogged as the tank's items are,
+// by the water between the glass and the point: its fog factor vFogFactor is
+// 1 (no fog) up to fogBorder.x behind the glass along the line of sight, 0
+// (all fog colour) beyond fogBorder.y, linear between. The glass is the
+// screen plane, which passes through the tank's origin; the air between the
+// eye and the glass does not fog.
 in vec3 aPosition;
 in vec4 aWeights;
 in vec4 aIndices;
@@ -37,6 +39,7 @@ void main()
         lit = max(dot(normalize(normal), normalize(towardsLight)), 0.0);
     vDiffuse = vec4(vec3(0.8 + 0.2 * lit), 1.0);
     vTexCoord0 = vec4(aTexCoord0, 0.0, 1.0);
+    float glass = (mViewProj * vec4(0.0, 0.0, 0.0, 1.0)).w;
     float span = max(fogBorder.y - fogBorder.x, 0.001);
-    vFogFactor = clamp((fogBorder.y - clip.w) / span, 0.0, 1.0);
+    vFogFactor = clamp((fogBorder.y - (clip.w - glass)) / span, 0.0, 1.0);
 }

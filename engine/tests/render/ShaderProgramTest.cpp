@@ -457,9 +457,11 @@ TEST_F(ShaderPrograms, TheFixedPixelStagesFogByTheVertexStagesFogFactor)
     EXPECT_TRUE(RenderTest::ColourNear(Pixel(432, 32), 0xFF0000, 0)) << "fog off";
 }
 
-// The tank items' flat program fogs a textured quad by its eye distance
-// (1 under the screen projection) against "fogBorder": nearer than the near
-// border unfogged, beyond the far one all fog colour.
+// The tank items' flat program fogs a textured quad by the water between the
+// glass (the plane through the origin facing the eye) and the quad against
+// "fogBorder": under the screen projection the quad lies on the glass, with
+// no water before it; nearer than the near border unfogged, beyond the far
+// one all fog colour.
 TEST_F(ShaderPrograms, TheSampleSpriteFogProgramFogsByItsFogBorder)
 {
     auto program = std::make_unique<Render::ShaderProgramDX9>(nullptr);
@@ -478,7 +480,7 @@ TEST_F(ShaderPrograms, TheSampleSpriteFogProgramFogsByItsFogBorder)
     program->SetVertexConstant("mModel", identity.m, 16);
     const float light[4] = {0.0f, 0.0f, 1.0e6f, 0.0f};  // straight in front: fully lit
     program->SetVertexConstant("lightPos", light, 4);
-    const float borders[3][4] = {{2.0f, 3.0f, 0, 0}, {0.0f, 2.0f, 0, 0}, {-1.0f, 0.0f, 0, 0}};
+    const float borders[3][4] = {{1.0f, 2.0f, 0, 0}, {-1.0f, 1.0f, 0, 0}, {-2.0f, 0.0f, 0, 0}};
     for (int i = 0; i < 3; ++i) {
         program->SetVertexConstant("fogBorder", borders[i], 4);
         SetModelViewProj(*program);

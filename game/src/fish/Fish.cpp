@@ -90,6 +90,7 @@ std::shared_ptr<Fish> Fish::Create(const FishCreateInfo& info)
 Fish::Fish(const FishCreateInfo& info, const FishDescription& description)
     : BaseTankItem("fish", info.itemName, info.backgroundName),
       panelFish(info.panelFish),
+      backdropFish(info.backdropFish),
       kindIndex(info.kindIndex),
       kind(&description),
       blinkTimer(std::make_shared<PeriodicEvent>(1.5f, 5.0f, 0.0f)),

@@ -49,6 +49,7 @@ struct FishCreateInfo {
     std::string itemName;
     std::string backgroundName;  // the tank background whose fog it takes; empty: default fog
     bool panelFish = false;      // shown in a popup, not in the tank
+    bool backdropFish = false;   // in the tank behind a level's board, which takes the pointer: shows no name
 };
 
 // One entry of a fish's action queue.
@@ -298,6 +299,7 @@ private:
     int SellPrice() const;
 
     bool panelFish;
+    bool backdropFish;
     int kindIndex;
     const FishDescription* kind;  // the fish table's row, not owned
     bool tutorialFish = false;

@@ -89,7 +89,7 @@ void Fish::UpdateSatietyBar()
     else if (satiety < kSatietyFullShare * most)
         satietyFull = false;
     satietyBar->SetSatiety(most > 0.0f ? shown / most : 0.0f);
-    if (tutorialFish || panelFish)
+    if (tutorialFish || panelFish || backdropFish)
         return;
     const FPoint seen = TankView().Get2DScreenPosFrom3DSpacePos(GetPosition());
     const IPoint mouse = Core::inputSystem.GetMousePos();

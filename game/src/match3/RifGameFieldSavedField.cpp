@@ -4,6 +4,7 @@
 
 #include "common/XmlFile.h"
 #include "core/Log.h"
+#include "core/messages/Message.h"
 #include "match3fx/Match3MoneyPanel.h"
 #include "match3fx/Match3TimerPanel.h"
 #include "state/GameInfo.h"
@@ -64,6 +65,11 @@ void RifGameFieldWidget::SaveCurrentLevel()
                 CreatePiece(x, y, cell.locks, cell.paints, true, -1, cell.ice, piece->box, false,
                             piece->reshufflable);
         }
+
+    // Money still flying to the panel (a treasure dug out a moment ago) is
+    // the player's: it is counted now, or the resumed level's statistics
+    // would show it while its end pays only what the panel held.
+    effectLayers.AcceptMessage(Message("GiveMoney"));
 
     SavedMatch3Level& saved = player->savedLevel;
     saved.statMessage = IsLevelGoalReached() ? statisticsInfo : Message("WrongStat");

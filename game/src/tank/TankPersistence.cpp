@@ -273,5 +273,6 @@ std::shared_ptr<Fish> Tank::FishFromRecord(const TankInfo::ItemInfo& record)
     // The tank's own background: a detached tank shows another than the one
     // whose resources are loaded.
     info.backgroundName = backgroundName;
+    info.backdropFish = readOnly;
     return Fish::Create(info);
 }

@@ -1,20 +1,38 @@
 #include "FieldFixture.h"
 
+#include "fixtures/QueuedMessages.h"
+
 #include "core/messages/Message.h"
 #include "match3board/Match3Panels.h"
+#include "match3board/Match3Types.h"
 #include "match3fx/Match3FxRegistration.h"
 #include "match3fx/Match3MoneyPanel.h"
 #include "match3fx/Match3TimerPanel.h"
 #include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
+#include "state/RecordXml.h"
 #include "state/SavedMatch3Level.h"
 #include "statistics/Statistics.h"
 
 #include <gmock/gmock.h>
 
+#include <csignal>
+#include <memory>
+#include <string>
+#include <vector>
+
 using ::testing::HasSubstr;
 
 namespace {
+
+// A field whose layer counts as the screen's top layer, so that it steps.
+class SteppingField : public RifGameFieldWidget {
+public:
+    using RifGameFieldWidget::RifGameFieldWidget;
+
+protected:
+    bool IsOnTopLayer() const override { return true; }
+};
 
 class SavedFieldTest : public FieldTest {
 protected:
@@ -52,7 +70,13 @@ protected:
     std::unique_ptr<RifGameFieldWidget> StartWithPanels(bool restart = false)
     {
         RegisterMatch3FxTypes();
-        auto field = MakeField();
+        return StartOn(MakeField(), restart);
+    }
+
+    // The field, made after the panel types were registered, put on level
+    // st004 with its timer and money panels.
+    static std::unique_ptr<RifGameFieldWidget> StartOn(std::unique_ptr<RifGameFieldWidget> field, bool restart)
+    {
         SetMatch3PanelFactory(nullptr);
         field->levelId = "st004";
         field->StartLevel(restart);
@@ -268,6 +292,69 @@ TEST_F(SavedFieldTest, TheRecordSurvivesARoundTripThroughThePlayerFile)
     EXPECT_FLOAT_EQ(restoredField->timerPanel->GetTimeLeft(), 50.0f);
     EXPECT_EQ(restoredField->treasuresLeft, 1);
     EXPECT_EQ(restoredField->cells[3][2].locks, 1);
+}
+
+// The game is killed (SIGKILL, in a child forked here) after the player left
+// the level through the menu while the gold nugget just dug out still flew to
+// the money panel: the field was saved and the player's record written. The
+// next start resumes the level from that record; once its last money cell is
+// cleared the statistics' total is what their Ok pays.
+TEST_F(SavedFieldTest, ALevelResumedAfterTheGameWasKilledPaysWhatItsStatisticsShow)
+{
+    InstallDescription("<NuggetsFlight time=\"1.0\" pause=\"0.3\"/>");
+    const std::string record = UserFile("player.xml");
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            auto field = StartWithPanels();
+            field->levelIndex = 4;
+            field->clockHeld = false;
+            field->ClearCell(1, 0, "match", 0, Explosion(), 0.0f);  // a silver cell
+            field->ClearCell(0, 2, "match", 0, Explosion(), 0.0f);  // the gold nugget flies off
+            if (field->treasuresLeft != 0 || field->moneyCellsLeft != 1)
+                std::_Exit(2);
+            Save(*field);
+            Xml::TiXmlDocument document;
+            auto* element = new Xml::TiXmlElement("Player");
+            player->Write(element);
+            document.LinkEndChild(element);
+            if (!RecordXml::SaveDocument(document, record))
+                std::_Exit(3);
+            std::raise(SIGKILL);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    GTEST_FLAG_SET(death_test_style, style);
+
+    Xml::TiXmlDocument document;
+    ASSERT_TRUE(RecordXml::LoadDocument(document, record));
+    player->Read(document.RootElement(), false);
+    ASSERT_TRUE(player->savedLevel.IsSaved());
+    RegisterMatch3FxTypes();
+    Xml::TiXmlElement element("RifGameFieldWidget");
+    element.SetAttribute("name", "RifGameFieldWidget");
+    auto resumed = StartOn(std::make_unique<SteppingField>("RifGameFieldWidget", element), false);
+    for (int step = 0; step < 200 && !resumed->fieldShown; ++step)
+        resumed->Update(0.05f);
+    // The golden cell, twice.
+    resumed->ClearCell(2, 1, "match", 0, Explosion(), 0.0f);
+    resumed->ClearCell(2, 1, "match", 0, Explosion(), 0.0f);
+    ASSERT_EQ(resumed->moneyCellsLeft, 0);
+    for (int step = 0; step < 200 && !resumed->statistics; ++step)
+        resumed->Update(0.05f);
+    ASSERT_TRUE(resumed->statistics);
+    const int shown = resumed->statistics->GetTotalMoney();
+    TakeQueuedMessages();
+    resumed->AcceptMessage(Message("CloseStat"));
+    int paid = -1;
+    for (Message& message : TakeQueuedMessages())
+        if (message.is("FromGameToTank"))
+            paid = message.getVariables().getInt("Money");
+    EXPECT_EQ(paid, shown);
+    EXPECT_EQ(shown - resumed->statisticsInfo.getVariables().getInt("all_time_bonus") -
+                  resumed->statisticsInfo.getVariables().getInt("levelBonus"),
+              5 + 10 + 5 + 25)
+        << "the silver and golden cells and the nugget";
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3Hand.h"
 #include "fixtures/Match3ScreenRun.h"
+#include "fixtures/TwiceDrawnFrame.h"
+#include "fish/FishPath.h"
+#include "fish/SatietyProgressBar.h"
 #include "match3/RifGameFieldWidget.h"
 #include "platform/EventPump.h"
 #include "platform/WindowMessages.h"
@@ -199,6 +202,92 @@ TEST(TankBehindBoardScreen, PlayShowsTheBoardOverLevelOnesTankWhoseFishSwimInCol
         EXPECT_EQ(pickedOnFish, target.pickId);
         ASSERT_NE(water.x, -1);
         EXPECT_EQ(pickedOnWater, BaseTankItem::kNoPickedId);
+    });
+}
+
+// Draws the compared frame first as the game draws it, then with the name
+// labels of the board's fish taken away at once.
+class LabelComparingApplication : public TwiceDrawnFrameApplication {
+public:
+    explicit LabelComparingApplication(FramePair& pictures) : TwiceDrawnFrameApplication(pictures, 3000, 1, false, "")
+    {
+    }
+
+    void DrawAsBefore() override {}
+    void DrawAsNow() override
+    {
+        for (Fish* fish : ScreenField()->tank.GetFishes()) {
+            fish->GetSatietyBar()->Hide();
+            fish->GetSatietyBar()->UpdatePanel(1000.0f, fish->GetPath()->CurrentPoint());
+        }
+    }
+};
+
+// The pointer rests on a fish swimming behind the board, following it, for
+// two seconds: in the tank screen a fish near the pointer shows its name, but
+// the board's tank is only its backdrop, and no name shows through the board:
+// the picture of the board is the same with the fish's labels taken away.
+// (Without post effects, so that the board is drawn in the frame itself.)
+TEST(TankBehindBoardScreen, NoFishNameShowsThroughTheBoardWhileThePointerRestsOnAFishBehindIt)
+{
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
+        FramePair pictures;
+        LabelComparingApplication app(pictures);
+        app.fixedStep = 1.0f / 30.0f;
+        BoardBox board;
+        std::uint32_t followed = 0;
+        int restFrame = -1;
+        PlayFromMainMenu(app, copy, [] {
+            gameInfo.setLocalBool("OptionsShowHints", false);
+            // The first start's speed test chooses it by the machine's speed.
+            gameInfo.setGlobalBool("ShowPostEffect", false);
+            Core::SeedRand(11);
+        });
+        auto underBoard = [&](const IPoint& p) { return board.Holds(p.x, p.y) && board.Holds(p.x, p.y + 60); };
+        // The followed fish's screen point this frame; (-1, -1) once it left the board.
+        auto followedFish = [&] {
+            for (const FishSpot& spot : FishOnScreen(*ScreenField()))
+                if (spot.pickId == followed && underBoard(spot.point))
+                    return spot.point;
+            return IPoint(-1, -1);
+        };
+        // A fish behind the board is chosen and the hand follows it a frame
+        // at a time; two seconds later (its name comes in after 0.7 s and
+        // takes 0.5 s) the frame is drawn twice. A fish that leaves the board
+        // before is given up for another.
+        app.steps.push_back({[&] {
+                                 RifGameFieldWidget* field = ScreenField();
+                                 if (!field || !field->fieldShown || !field->boardIdle || field->idleTime < 0.5f)
+                                     return false;
+                                 board = BoxOf(*field);
+                                 if (followed == 0) {
+                                     for (const FishSpot& spot : FishOnScreen(*field))
+                                         if (underBoard(spot.point))
+                                             followed = spot.pickId;
+                                     restFrame = app.frame;
+                                 }
+                                 const IPoint at = followedFish();
+                                 if (at.x < 0) {
+                                     followed = 0;
+                                     return false;
+                                 }
+                                 MoveMouse(at);
+                                 return app.frame >= restFrame + 60;
+                             },
+                             [&] { app.comparing = true; }});
+        app.steps.push_back({[&] { return !app.comparing; }, [&] { app.Stop(); }});
+        app.Start(false);
+        app.MainLoop();
+        app.Shutdown();
+
+        ASSERT_FALSE(pictures.shown.empty());
+        KeepPicture(pictures.before, "fish-behind-board-pointed.png");
+        int changed = 0;
+        for (int y = board.bottom; y <= board.top; ++y)
+            for (int x = board.left; x <= board.right; ++x)
+                changed += TankPixel(pictures.before, x, y) != TankPixel(pictures.shown, x, y);
+        EXPECT_EQ(changed, 0) << "pixels of the board that a fish's name label changes";
+        EXPECT_EQ(LoggedLines(copy, {"ERROR", "Resource not found", "Bind Error"}), "");
     });
 }
 
