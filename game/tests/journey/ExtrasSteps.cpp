@@ -54,7 +54,8 @@ void VisitTheExtras(Journey& journey, const std::string& mode)
     journey.Keep(mode + "Credits.png", [] { return Settled("CreditsLayer"); });
     journey.ClickOn("a click closes the credits", [] { return Settled("CreditsLayer"); }, At(IPoint(512, 384)));
     journey.ClickOn("the fish-atlas bubble", ExtrasSettled, At(kFishAtlasBubble));
-    journey.Then("Escape leaves the fish atlas", [] { return Settled("FishAtlasLayer"); }, PressEscape);
+    journey.ClickOn("the fish atlas's Back button", [] { return Settled("FishAtlasLayer"); },
+                    WidgetOf("FishAtlasLayer", "BackButton"));
     journey.ClickOn("the more-games bubble", ExtrasSettled, At(kMoreGamesBubble));
     journey.Then("Escape leaves the more games", [] { return Settled("MoreGamesLayer"); }, PressEscape);
     journey.Then("Escape leaves the extras", ExtrasSettled, PressEscape);

@@ -7,7 +7,8 @@
 class Journey;
 
 // The journey's walk through the extras: the main menu's Extras, each of its
-// four bubbles opened and left, and Escape back to the menu. The extras
+// four bubbles opened and left (the fish atlas by its Back button, the more
+// games by Escape), and Escape back to the menu. The extras
 // screen and the credits are kept as pictures "<mode>Extras.png" and
 // "<mode>Credits.png".
 void VisitTheExtras(Journey& journey, const std::string& mode);
