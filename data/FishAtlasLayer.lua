@@ -2,7 +2,8 @@
 -- ("FishAtlasLayer", "Init") whose integer parameter is the index of the
 -- fish kind to show, queued or handed to this function directly; the view
 -- then starts at the middle size, its slider at 50. The size buttons and
--- the slider post their messages, which go on to the view; Escape leaves.
+-- the slider post their messages, which go on to the view; the Back button
+-- and Escape leave.
 
 function FishAtlasLayerFunc(message)
     local view = GUI:getLayer("FishAtlasLayer"):getWidget("FishAtlasWidget")
@@ -12,7 +13,7 @@ function FishAtlasLayerFunc(message)
         end
         view:AcceptMessage(Message("Screen", "activate", 1))
         view:AcceptMessage(Message("set-current-fish", message:getIntegerParam()))
-    elseif message:is("Escape") then
+    elseif message:is("Escape") or message:is("BackButton", "press") then
         if Screen:isLayerOnScreen("FishAtlasLayer") then
             Screen:RemoveLayer("FishAtlasLayer")
         end

@@ -13,6 +13,10 @@ gameInfo:setGlobalString("PopupsFilename", "ISpyPopups.xml")
 GUI:LoadLayers("PopupGroupLayer.xml")
 GUI:LoadLayers("StartScreen.xml")
 GUI:LoadLayers("MainMenu.xml")
+-- The fish atlas popup, which the tank menu's fish atlas button opens.
+LoadResource("FishAtlasPopupResources.xml")
+LoadText("FishAtlasPopupTexts.xml")
+GUI:LoadLayers("FishAtlasPopupLayer.xml")
 -- The hidden-object screen, which the main menu's Play opens; the field
 -- shows the match-3 play effects' "TimeIsUp" at a time-out.
 LoadResource("ISpyResources.xml")

@@ -228,6 +228,8 @@ bool ResourceDescriptionLoader::LoadTexture(Element* element, const std::string&
         auto [entry, taken] = manager.textures.Declare(id, group, path, texture);
         if (!taken)
             delete texture;  // the first declaration of the id stays
+        else
+            entry->keptUp = upload;
         // A group counted as uploaded keeps its count and takes the new
         // texture up at once: the layers that counted it still show it.
         if (upload || manager.textures.GetCount(group) > 0)

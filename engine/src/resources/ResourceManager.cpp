@@ -243,6 +243,8 @@ void ResourceManager::AddTexture(const std::string& path, const std::string& id,
     auto [entry, taken] = textures.Declare(id, group, path, texture);
     if (!taken)
         delete texture;  // the first declaration of the id stays
+    else
+        entry->keptUp = uploadNow;
     if (uploadNow || textures.GetCount(group) > 0)
         textures.Upload(*entry);
     YieldProcessor();

@@ -19,6 +19,9 @@ struct ResourceEntry {
     std::string path;
     std::string group;
     std::vector<std::string> laterGroups;  // the groups of later declarations
+    // Its first declaration uploaded it at once: it stays up when the group
+    // of a later declaration is released, until its own group is.
+    bool keptUp = false;
 };
 
 // The declared resources of one kind by id (case-sensitive), the links from
@@ -117,7 +120,7 @@ public:
 private:
     bool UploadedForAnotherGroup(const Entry& entry, const std::string& group) const
     {
-        if (entry.group != group && GetCount(entry.group) > 0)
+        if (entry.group != group && (entry.keptUp || GetCount(entry.group) > 0))
             return true;
         for (const std::string& other : entry.laterGroups)
             if (other != group && GetCount(other) > 0)

@@ -82,6 +82,30 @@ TEST_F(ResourceGroups, ATextureOfTwoGroupsStaysWhileEitherStillCountsItAsUploade
     EXPECT_THAT(TakeEvents(), ElementsAre("release texture:fish", "release texture:own", "release sounds:Extras"));
 }
 
+// A picture declared to be up for good (upload at once, in the common
+// group: the match-3 mode's letter bubble) and declared again by a screen's
+// group (the tank menu's) stays up when that screen's group goes: the
+// screens that draw it later find it uploaded.
+TEST_F(ResourceGroups, ATextureUploadedAtItsDeclarationStaysWhenALaterDeclarationsGroupGoes)
+{
+    Load(R"(<Resources>
+  <Textures><texture id="bubble" path="bubble.png"/></Textures>
+</Resources>)");
+    Load(R"(<Resources>
+  <Textures group="Menu" upload="false"><texture id="bubble" path="bubble.png"/><texture id="own" path="own.png"/></Textures>
+</Resources>)");
+    EXPECT_THAT(TakeEvents(), ElementsAre("upload texture:bubble"));
+
+    manager.AutomaticUploadGroup("Menu");
+    TakeEvents();
+    manager.AutomaticReleaseGroup("Menu");
+    EXPECT_THAT(TakeEvents(), ElementsAre("release texture:own", "release sounds:Menu"));
+    manager.UploadGroup("Menu");
+    TakeEvents();
+    manager.ReleaseGroup("Menu");
+    EXPECT_THAT(TakeEvents(), ElementsAre("release texture:own", "release sounds:Menu"));
+}
+
 TEST_F(ResourceGroups, TablesAreVisitedInTheirOrder)
 {
     Load(kEveryKind);

@@ -105,7 +105,9 @@ void CreditsWidget::AddDecoration(const CreditsNode* info, const std::string& ty
     const CreditsNode* root = gameInfo.GetDecorationsRoot();
     const CreditsNode* element = root ? root->first_node(decorationName.c_str()) : nullptr;
     if (!element) {
-        Core::LogError("CreditsWidget: the decorations file has no \"" + decorationName + "\"; it is left out");
+        // The content serves both modes, each with a decorations file of its own.
+        Core::LogWrite("CreditsWidget: \"" + decorationName + "\" is not in this mode's decorations file \"" +
+                       gameInfo.getGlobalString("Decorations", "") + "\"; it is left out");
         return;
     }
     const math::Vector3 position(Xml::ReadFloatOr(info, "x", 0.0f), Xml::ReadFloatOr(info, "y", 0.0f),

@@ -213,4 +213,22 @@ TEST_F(CreditsWidgetTest, MissingContentGivesAnEmptyScreenAndALogLine)
     EndFrame();
 }
 
+// The content serves both modes, each with a decorations file of its own: a
+// decoration the mode's file lacks is left out with a plain log line that
+// names it and the file, no error.
+TEST_F(CreditsWidgetTest, ADecorationTheModesFileLacksIsLeftOutWithAPlainLogLine)
+{
+    TestSupport::WriteWholeFile(dir.File("ModeDecorations.xml"), "<Decorations/>");
+    gameInfo.setGlobalString("Decorations", "ModeDecorations.xml");
+    gameInfo.LoadDecorations();
+    LogCapture log;
+    CreditsWidget& credits =
+        Make("<Content><itemInfo type='beauty' name='Pirate_Chest' x='180' y='0' z='-300'/></Content>" + TwoPages());
+    EXPECT_TRUE(credits.GetItems().empty());
+    EXPECT_NE(log.Text().find("\"Pirate_Chest\" is not in this mode's decorations file \"ModeDecorations.xml\""),
+              std::string::npos)
+        << log.Text();
+    EXPECT_EQ(log.Text().find("ERROR"), std::string::npos) << log.Text();
+}
+
 }  // namespace

@@ -4,9 +4,9 @@
 // step waits until the control it needs is drawn and answers, the frame is
 // read back and must not be blank; at the end the log must hold no fault.
 #include "Journey.h"
+#include "ExtrasSteps.h"
 #include "TankSteps.h"
 
-#include "extras/ConceptArtWidget.h"
 #include "fish/Fish.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3Hand.h"
@@ -50,12 +50,6 @@ namespace {
 constexpr int kNeonKind = 3;  // the cheapest fish's index in fishes.xml
 constexpr int kFirstPlantPrice = 40;  // "plant0", the store's first plant
 constexpr int kColumnsPrice = 300;    // the first background's "Columns" upgrade
-// The extras screen's bubbles: each button's place is its bubble's centre
-// (ExtrasLayer.xml).
-const IPoint kConceptArtBubble(154, 394);
-const IPoint kCreditsBubble(394, 464);
-const IPoint kFishAtlasBubble(634, 394);
-const IPoint kMoreGamesBubble(874, 464);
 // Open water right of the board, left of the timer: the hand rests there.
 const IPoint kBoardQuietPoint(830, 560);
 
@@ -87,45 +81,6 @@ Fish* ShownNeon()
             if (fish->GetIndex() == kNeonKind)
                 return fish;
     return nullptr;
-}
-
-bool ExtrasSettled()
-{
-    return Settled("ExtrasLayer");
-}
-
-std::function<bool(IPoint&)> ConceptArtClose()
-{
-    return [](IPoint& point) {
-        if (!Core::guiManager.isLayerLoaded("ConceptArtLayer"))
-            return false;
-        auto* art = dynamic_cast<ConceptArtWidget*>(
-            Core::guiManager.getLayer("ConceptArtLayer")->getWidget("ConceptArtWidget"));
-        if (!art)
-            return false;
-        const ConceptArtWidget::Button& close = art->GetCloseButton();
-        const IPoint origin = art->position;
-        point = MiddleOfHits([&close, origin](const IPoint& p) { return close.HitTest(p - origin); });
-        return point.x >= 0;
-    };
-}
-
-// The main menu's Extras, each of its four bubbles opened and left, and
-// Escape back to the menu.
-void VisitTheExtras(Journey& journey)
-{
-    journey.ClickOn("the main menu's Extras", MainMenuReady, WidgetOf("MainMenu", "Extras"));
-    journey.ClickOn("the concept-art bubble", ExtrasSettled, At(kConceptArtBubble));
-    journey.ClickOn("the concept art's close button", [] { return Settled("ConceptArtLayer"); }, ConceptArtClose());
-    journey.ClickOn("the credits bubble", ExtrasSettled, At(kCreditsBubble));
-    journey.Wait("the credits roll", 30);
-    journey.ClickOn("a click closes the credits", [] { return Settled("CreditsLayer"); }, At(IPoint(512, 384)));
-    journey.ClickOn("the fish-atlas bubble", ExtrasSettled, At(kFishAtlasBubble));
-    journey.Then("Escape leaves the fish atlas", [] { return Settled("FishAtlasLayer"); }, PressEscape);
-    journey.ClickOn("the more-games bubble", ExtrasSettled, At(kMoreGamesBubble));
-    journey.Then("Escape leaves the more games", [] { return Settled("MoreGamesLayer"); }, PressEscape);
-    journey.Then("Escape leaves the extras", ExtrasSettled, PressEscape);
-    journey.Then("back in the main menu", MainMenuReady);
 }
 
 // The level on screen stands unwon for three seconds: no statistics, its
@@ -323,7 +278,7 @@ TEST(FirstHour, Match3FirstLevelTankStoreQuitAndRestart)
                 {"quillar3"},
                 [&](Journey& journey, DrivenGameApplication& app) {
                     ReachMainMenu(journey);
-                    VisitTheExtras(journey);
+                    VisitTheExtras(journey, "Match3");
                     journey.ClickOn("Play", MainMenuReady, WidgetOf("MainMenu", "Play"));
                     journey.ClickOn("the board's menu button", BoardInPlay(player, 1),
                                     PanelButtonTarget<Match3MenuPanel>());

@@ -139,8 +139,8 @@ bool IsBlankFrame(const std::vector<std::uint32_t>& picture)
 
 std::string FaultLines(const std::string& log)
 {
-    static const char* const kFaults[] = {"ERROR", "Bind Error", "Resource not found", "Tooltip error",
-                                          "ASSERTION", "LUA:", "Error!"};
+    static const char* const kFaults[] = {"ERROR", "Bind Error", "Resource not found", "Tooltip error", "ASSERTION",
+                                          "LUA:", "LUA Error", "Error!", "File not found", "XML"};
     std::string lines;
     for (std::size_t start = 0; start < log.size();) {
         std::size_t end = log.find("<BR>", start);
