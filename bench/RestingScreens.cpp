@@ -9,8 +9,9 @@
 // (process CPU time over wall time, 100 a whole core), "draws" and "binds"
 // (GL draw calls and texture binds a frame), "peak_mb" (the
 // child's peak resident memory, MB), "splashes_s" (from the child's start
-// to the load screen's first frame) and "loading_s" (from there to its
-// "click to continue"). The case "MinimalSdlGl" measures the
+// to the first frame that draws the load screen, whatever loop draws it:
+// what the player sees before it are the splashes) and "loading_s" (from
+// there to its "click to continue"). The case "MinimalSdlGl" measures the
 // same of a minimal SDL and OpenGL program that opens the game's window and
 // clears, presents and finishes it with vsync, at most 60 times a second
 // (the offscreen driver has no vsync), the yardstick of the game's figures in
@@ -24,6 +25,9 @@
 #include "GameChildFigures.h"
 #include "MinimalWindow.h"
 #include "app/GameApplication.h"
+#include "app/LoadScreenWidget.h"
+#include "core/xml/XmlReaders.h"
+#include "gui/WidgetTypeRegistry.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -53,6 +57,35 @@ struct StartTimes {
     double start = -1.0, loadScreen = -1.0, clickToContinue = -1.0;
 };
 
+StartTimes startTimes;
+
+// The game's load screen noting when it is first drawn and when it first
+// asks for its click: it is drawn by the splash loop, the loading steps and
+// the main loop alike, none of which the application sees whole.
+class TimedLoadScreen : public LoadScreenWidget {
+public:
+    using LoadScreenWidget::LoadScreenWidget;
+
+    static GUI::Widget* Create(const Xml::TiXmlElement& element)
+    {
+        return new TimedLoadScreen(Xml::TiReadStringOr(&element, "name", ""), element);
+    }
+
+    void Draw() override
+    {
+        LoadScreenWidget::Draw();
+        if (startTimes.loadScreen < 0.0)
+            startTimes.loadScreen = WallSeconds();
+    }
+
+    void Update(float dt) override
+    {
+        LoadScreenWidget::Update(dt);
+        if (startTimes.clickToContinue < 0.0 && state == kClickToContinue)
+            startTimes.clickToContinue = WallSeconds();
+    }
+};
+
 void PrintFigures(double frames, double wall, double cpu, const std::pair<double, double>& calls,
                   const StartTimes& times)
 {
@@ -69,7 +102,13 @@ public:
     RestingApplication(int showCommand, bool fullScreen, const std::string& registryKey, bool menu)
         : GameApplication(showCommand, fullScreen, registryKey), menu(menu)
     {
-        times.start = WallSeconds();
+        startTimes.start = WallSeconds();
+    }
+
+    void RegisterTypes() override
+    {
+        Core::RegisterWidgetType("LoadScreenWidget", &TimedLoadScreen::Create);  // the first registration holds
+        GameApplication::RegisterTypes();
     }
 
     void Update(float dt) override
@@ -78,7 +117,6 @@ public:
         if (++frames > kFrameLimit && reachedAt < 0.0)
             _exit(2);
         if (reachedAt < 0.0) {
-            NoteStartTimes();
             LoadScreenWidget* loadScreen = WaitingLoadScreen();
             if (menu && loadScreen && !clicked) {
                 PostClick(512, 384);  // a click anywhere continues
@@ -97,7 +135,7 @@ public:
         } else if (measureStart >= 0.0 && now - measureStart >= kMeasureSeconds) {
             const std::pair<double, double> calls = GlCalls();
             PrintFigures(double(drawn), now - measureStart, ProcessCpuSeconds() - cpuStart,
-                         {calls.first - callsStart.first, calls.second - callsStart.second}, times);
+                         {calls.first - callsStart.first, calls.second - callsStart.second}, startTimes);
             _exit(0);
         }
     }
@@ -109,16 +147,7 @@ public:
     }
 
 private:
-    void NoteStartTimes()
-    {
-        if (times.loadScreen < 0.0 && ShownLoadScreen())
-            times.loadScreen = WallSeconds();
-        if (times.clickToContinue < 0.0 && WaitingLoadScreen())
-            times.clickToContinue = WallSeconds();
-    }
-
     const bool menu;
-    StartTimes times;
     int frames = 0;
     long drawn = 0;
     bool clicked = false;
