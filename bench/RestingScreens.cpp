@@ -17,7 +17,9 @@
 // (the offscreen driver has no vsync), the yardstick of the game's figures in
 // the same run; "MinimalSdlGlPicture" the same program drawing one
 // full-screen picture (a 1024 x 768 texture, blended) a frame, as a screen
-// does that draws its background every frame.
+// does that draws its background every frame. The yardsticks' draws and
+// binds are the GL calls they make, counted as they make them (none for the
+// first, one draw and one bind a frame for the second).
 //
 // Run headless with SDL_VIDEODRIVER=offscreen and ALSOFT_DRIVERS=null.
 
@@ -162,6 +164,22 @@ private:
     });
 }
 
+// The GL draw calls and texture binds a yardstick has made, counted where
+// it makes them, as the game's device counts its own.
+std::pair<double, double> yardstickCalls;
+
+void BindYardstickTexture(GLuint texture)
+{
+    glBindTexture(GL_TEXTURE_2D, texture);
+    ++yardstickCalls.second;
+}
+
+void DrawYardstickStrip(GLsizei vertices)
+{
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, vertices);
+    ++yardstickCalls.first;
+}
+
 // A full-screen quad of a 1024 x 768 texture, blended over what is there,
 // drawn by the least program that samples a texture.
 class FullScreenPicture {
@@ -194,7 +212,7 @@ public:
         for (std::size_t i = 0; i < pixels.size(); ++i)
             pixels[i] = 0xC0000000u | std::uint32_t(i * 2654435761u >> 8);
         glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
+        BindYardstickTexture(texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kMinimalWindowWidth, kMinimalWindowHeight, 0, GL_BGRA,
@@ -205,10 +223,10 @@ public:
     {
         glUseProgram(program);
         glBindVertexArray(vertexArray);
-        glBindTexture(GL_TEXTURE_2D, texture);
+        BindYardstickTexture(texture);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        DrawYardstickStrip(4);
     }
 
 private:
@@ -222,13 +240,17 @@ private:
     const std::unique_ptr<FullScreenPicture> background = picture ? std::make_unique<FullScreenPicture>() : nullptr;
     const double start = WallSeconds();
     double measureStart = -1.0, cpuStart = 0.0, frames = 0.0;
+    std::pair<double, double> callsStart;
     for (double now = start;; now = WallSeconds()) {
         if (measureStart < 0.0 && now - start >= kSettleSeconds) {
             measureStart = now;
             cpuStart = ProcessCpuSeconds();
+            callsStart = yardstickCalls;
             frames = 0.0;
         } else if (measureStart >= 0.0 && now - measureStart >= kMeasureSeconds) {
-            PrintFigures(frames, now - measureStart, ProcessCpuSeconds() - cpuStart, {frames, 0.0}, StartTimes());
+            PrintFigures(frames, now - measureStart, ProcessCpuSeconds() - cpuStart,
+                         {yardstickCalls.first - callsStart.first, yardstickCalls.second - callsStart.second},
+                         StartTimes());
             _exit(0);
         }
         SDL_Event event;
