@@ -67,7 +67,7 @@ inline double PeakResidentMegabytes()
 }
 
 // The game's GL device; null without one.
-inline const Render::Gl::Device* GameGlDevice()
+inline Render::Gl::Device* GameGlDevice()
 {
     auto* device = dynamic_cast<Render::RenderDeviceImpl*>(Render::device);
     return device ? device->GetGlDevice() : nullptr;

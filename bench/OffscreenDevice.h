@@ -10,24 +10,20 @@
 // it made for the first device it served, and a later device would draw
 // with stale ones (no texture bound, a black frame).
 
+#include "PictureCheck.h"
 #include "platform/NativeWindow.h"
 #include "render/RenderDeviceImpl.h"
 #include "render/gl/GlDevice.h"
-#include "render/gl/GlSurface.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <cstdint>
-#include <cstring>
 #include <memory>
-#include <set>
 #include <string>
 
 class OffscreenDevice {
 public:
     static constexpr int kWidth = 1024, kHeight = 768;
-    static constexpr std::size_t kPictureColours = 8;
 
     explicit OffscreenDevice(benchmark::State& state)
     {
@@ -65,31 +61,9 @@ public:
 
     bool IsOpen() const { return window != nullptr; }
 
-    // Whether the back buffer, drawn and not yet presented, shows a picture:
-    // a grid of its pixels holds several colours (a frame that drew nothing,
-    // or drew with textures of another device, is one flat colour).
-    bool ShowsPicture()
-    {
-        Render::Gl::Device& gl = *device.GetGlDevice();
-        Render::Gl::Surface* back = nullptr;
-        Render::Gl::Surface* copy = nullptr;
-        gl.GetBackBuffer(back);
-        if (!back || Render::Gl::Failed(gl.CreateOffscreenPlainSurface(kWidth, kHeight, back->GetDesc().format,
-                                                                       Render::Gl::Pool::SystemMem, copy)))
-            return false;
-        std::set<std::uint32_t> colours;
-        if (!Render::Gl::Failed(gl.GetRenderTargetData(back, copy))) {
-            const std::uint8_t* pixels = copy->Memory().data();
-            for (int y = 8; y < kHeight; y += 32)
-                for (int x = 8; x < kWidth; x += 32) {
-                    std::uint32_t pixel;
-                    std::memcpy(&pixel, pixels + (std::size_t(y) * kWidth + x) * 4, sizeof pixel);
-                    colours.insert(pixel & 0xFFFFFF);
-                }
-        }
-        copy->Release();
-        return colours.size() >= kPictureColours;
-    }
+    // Whether the back buffer, drawn and not yet presented, shows a picture
+    // (PictureCheck.h).
+    bool ShowsPicture() { return BackBufferShowsPicture(*device.GetGlDevice(), kWidth, kHeight); }
 
     void BeginFrame()
     {

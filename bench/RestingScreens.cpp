@@ -9,14 +9,17 @@
 // (process CPU time over wall time, 100 a whole core), "draws" and "binds"
 // (GL draw calls and texture binds a frame), "peak_mb" (the
 // child's peak resident memory, MB), "splashes_s" (from the child's start
-// to the load screen's first frame) and "loading_s" (from there to its
-// "click to continue"). The case "MinimalSdlGl" measures the
+// to the first frame that draws the load screen, whatever loop draws it:
+// what the player sees before it are the splashes) and "loading_s" (from
+// there to its "click to continue"). The case "MinimalSdlGl" measures the
 // same of a minimal SDL and OpenGL program that opens the game's window and
 // clears, presents and finishes it with vsync, at most 60 times a second
 // (the offscreen driver has no vsync), the yardstick of the game's figures in
 // the same run; "MinimalSdlGlPicture" the same program drawing one
 // full-screen picture (a 1024 x 768 texture, blended) a frame, as a screen
-// does that draws its background every frame.
+// does that draws its background every frame. The yardsticks' draws and
+// binds are the GL calls they make, counted as they make them (none for the
+// first, one draw and one bind a frame for the second).
 //
 // Run headless with SDL_VIDEODRIVER=offscreen and ALSOFT_DRIVERS=null.
 
@@ -24,6 +27,9 @@
 #include "GameChildFigures.h"
 #include "MinimalWindow.h"
 #include "app/GameApplication.h"
+#include "app/LoadScreenWidget.h"
+#include "core/xml/XmlReaders.h"
+#include "gui/WidgetTypeRegistry.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -53,6 +59,35 @@ struct StartTimes {
     double start = -1.0, loadScreen = -1.0, clickToContinue = -1.0;
 };
 
+StartTimes startTimes;
+
+// The game's load screen noting when it is first drawn and when it first
+// asks for its click: it is drawn by the splash loop, the loading steps and
+// the main loop alike, none of which the application sees whole.
+class TimedLoadScreen : public LoadScreenWidget {
+public:
+    using LoadScreenWidget::LoadScreenWidget;
+
+    static GUI::Widget* Create(const Xml::TiXmlElement& element)
+    {
+        return new TimedLoadScreen(Xml::TiReadStringOr(&element, "name", ""), element);
+    }
+
+    void Draw() override
+    {
+        LoadScreenWidget::Draw();
+        if (startTimes.loadScreen < 0.0)
+            startTimes.loadScreen = WallSeconds();
+    }
+
+    void Update(float dt) override
+    {
+        LoadScreenWidget::Update(dt);
+        if (startTimes.clickToContinue < 0.0 && state == kClickToContinue)
+            startTimes.clickToContinue = WallSeconds();
+    }
+};
+
 void PrintFigures(double frames, double wall, double cpu, const std::pair<double, double>& calls,
                   const StartTimes& times)
 {
@@ -69,7 +104,13 @@ public:
     RestingApplication(int showCommand, bool fullScreen, const std::string& registryKey, bool menu)
         : GameApplication(showCommand, fullScreen, registryKey), menu(menu)
     {
-        times.start = WallSeconds();
+        startTimes.start = WallSeconds();
+    }
+
+    void RegisterTypes() override
+    {
+        Core::RegisterWidgetType("LoadScreenWidget", &TimedLoadScreen::Create);  // the first registration holds
+        GameApplication::RegisterTypes();
     }
 
     void Update(float dt) override
@@ -78,7 +119,6 @@ public:
         if (++frames > kFrameLimit && reachedAt < 0.0)
             _exit(2);
         if (reachedAt < 0.0) {
-            NoteStartTimes();
             LoadScreenWidget* loadScreen = WaitingLoadScreen();
             if (menu && loadScreen && !clicked) {
                 PostClick(512, 384);  // a click anywhere continues
@@ -97,7 +137,7 @@ public:
         } else if (measureStart >= 0.0 && now - measureStart >= kMeasureSeconds) {
             const std::pair<double, double> calls = GlCalls();
             PrintFigures(double(drawn), now - measureStart, ProcessCpuSeconds() - cpuStart,
-                         {calls.first - callsStart.first, calls.second - callsStart.second}, times);
+                         {calls.first - callsStart.first, calls.second - callsStart.second}, startTimes);
             _exit(0);
         }
     }
@@ -109,16 +149,7 @@ public:
     }
 
 private:
-    void NoteStartTimes()
-    {
-        if (times.loadScreen < 0.0 && ShownLoadScreen())
-            times.loadScreen = WallSeconds();
-        if (times.clickToContinue < 0.0 && WaitingLoadScreen())
-            times.clickToContinue = WallSeconds();
-    }
-
     const bool menu;
-    StartTimes times;
     int frames = 0;
     long drawn = 0;
     bool clicked = false;
@@ -131,6 +162,22 @@ private:
     RunGameChild({"resting-child"}, [menu](int showCommand, bool fullScreen, const std::string& registryKey) {
         return std::make_unique<RestingApplication>(showCommand, fullScreen, registryKey, menu);
     });
+}
+
+// The GL draw calls and texture binds a yardstick has made, counted where
+// it makes them, as the game's device counts its own.
+std::pair<double, double> yardstickCalls;
+
+void BindYardstickTexture(GLuint texture)
+{
+    glBindTexture(GL_TEXTURE_2D, texture);
+    ++yardstickCalls.second;
+}
+
+void DrawYardstickStrip(GLsizei vertices)
+{
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, vertices);
+    ++yardstickCalls.first;
 }
 
 // A full-screen quad of a 1024 x 768 texture, blended over what is there,
@@ -165,7 +212,7 @@ public:
         for (std::size_t i = 0; i < pixels.size(); ++i)
             pixels[i] = 0xC0000000u | std::uint32_t(i * 2654435761u >> 8);
         glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
+        BindYardstickTexture(texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kMinimalWindowWidth, kMinimalWindowHeight, 0, GL_BGRA,
@@ -176,10 +223,10 @@ public:
     {
         glUseProgram(program);
         glBindVertexArray(vertexArray);
-        glBindTexture(GL_TEXTURE_2D, texture);
+        BindYardstickTexture(texture);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        DrawYardstickStrip(4);
     }
 
 private:
@@ -193,13 +240,17 @@ private:
     const std::unique_ptr<FullScreenPicture> background = picture ? std::make_unique<FullScreenPicture>() : nullptr;
     const double start = WallSeconds();
     double measureStart = -1.0, cpuStart = 0.0, frames = 0.0;
+    std::pair<double, double> callsStart;
     for (double now = start;; now = WallSeconds()) {
         if (measureStart < 0.0 && now - start >= kSettleSeconds) {
             measureStart = now;
             cpuStart = ProcessCpuSeconds();
+            callsStart = yardstickCalls;
             frames = 0.0;
         } else if (measureStart >= 0.0 && now - measureStart >= kMeasureSeconds) {
-            PrintFigures(frames, now - measureStart, ProcessCpuSeconds() - cpuStart, {frames, 0.0}, StartTimes());
+            PrintFigures(frames, now - measureStart, ProcessCpuSeconds() - cpuStart,
+                         {yardstickCalls.first - callsStart.first, yardstickCalls.second - callsStart.second},
+                         StartTimes());
             _exit(0);
         }
         SDL_Event event;

@@ -11,6 +11,8 @@
 // (the whole process's CPU over wall time, 100 a whole core), "rss_mb" and
 // "peak_mb" (VmRSS and VmHWM at the end), "gl_mb" (the GL device's
 // textures, targets and buffers) and "heap_mb" (the heap's bytes in use).
+// A case whose screen drew nothing while measured (no GL draw call, or its
+// first measured frame read back as one flat colour) ends with that error.
 // The case "menu" measures the main menu itself, the yardstick of what the
 // other screens add. The match-3 level is the first level, its board at rest
 // and its clock running ("match3"), or the busiest sample level, st150, with
@@ -34,6 +36,7 @@
 #include "BenchMain.h"
 #include "FrameCounts.h"
 #include "GameChildFigures.h"
+#include "PictureCheck.h"
 #include "app/GameApplication.h"
 #include "core/script/LuaRuntime.h"
 #include "gui/GUIManager.h"
@@ -74,6 +77,7 @@ const char* const kScreenNames[kScreenCount] = {"menu", "tank", "store", "match3
 const char* const kVisitFigures[] = {"main_cpu_ms", "draws",  "binds",  "fps",    "cpu_percent",
                                      "rss_mb",      "peak_mb", "gl_mb", "heap_mb"};
 constexpr std::size_t kVisitFigureCount = sizeof kVisitFigures / sizeof *kVisitFigures;
+constexpr std::size_t kDrawsFigure = 1;
 constexpr std::size_t kPeakFigure = 6;
 
 double Megabytes(std::size_t bytes)
@@ -273,6 +277,19 @@ public:
         ++drawn;
     }
 
+    // Reads the first measured frame back once its screen is drawn (the
+    // load screen's drawing comes after the layers).
+    void DrawLoadScreen() override
+    {
+        GameApplication::DrawLoadScreen();
+        if (!checkPicture)
+            return;
+        checkPicture = false;
+        Render::RenderDeviceInterface& device = *Render::device;
+        Render::Gl::Device* gl = GameGlDevice();
+        pictured = gl && BackBufferShowsPicture(*gl, device.GetBackBufferWidth(), device.GetBackBufferHeight());
+    }
+
 private:
     void Measure()
     {
@@ -285,6 +302,8 @@ private:
             mainCpuStart = FrameCounts::ThreadCpuSeconds();
             callsStart = GlCalls();
             drawn = 0;
+            checkPicture = true;
+            pictured = false;
             return;
         }
         if (now - measureStart < kMeasureSeconds)
@@ -295,7 +314,7 @@ private:
                                     (calls.first - callsStart.first) * perFrame,
                                     (calls.second - callsStart.second) * perFrame, double(drawn) / wall,
                                     100.0 * (ProcessCpuSeconds() - cpuStart) / wall, ResidentMegabytes(),
-                                    PeakResidentMegabytes(), GlMegabytes(), HeapMegabytes()});
+                                    PeakResidentMegabytes(), GlMegabytes(), HeapMegabytes(), pictured ? 1.0 : 0.0});
         measuring = -1;
         measuredStep = true;
     }
@@ -323,6 +342,7 @@ private:
     int frames = 0;
     long drawn = 0;
     bool clicked = false;
+    bool checkPicture = false, pictured = false;
     int measuring = -1;
     bool measuredStep = false;  // the current step's screen is measured
     double reachedAt = -1.0, measureStart = -1.0, cpuStart = 0.0, mainCpuStart = 0.0, backAt = -1.0;
@@ -374,29 +394,50 @@ void ReportSums(benchmark::State& state, const std::string& prefix, const char* 
         state.counters[prefix + names[i]] = benchmark::Counter(sums[i], benchmark::Counter::kAvgIterations);
 }
 
+// Why a measured screen drew nothing; empty when it drew a picture. The
+// child prints, after the figures, 1 when its first measured frame showed a
+// picture.
+std::string DrewNothing(int screen, const std::vector<double>& figures, bool pictured)
+{
+    const std::string name = screen >= 0 && screen < kScreenCount ? kScreenNames[screen] : "?";
+    if (figures[kDrawsFigure] <= 0.0)
+        return "the " + name + " screen made no GL draw call while measured";
+    if (!pictured)
+        return "the " + name + " screen's measured frame shows no picture (one flat colour)";
+    return std::string();
+}
+
 // Runs a case's child; hands on each measured screen's figures (by screen)
-// and the walk's. False when the child failed or measured nothing.
+// and the walk's. False, with the reason, when the child failed, measured
+// nothing or a screen it measured drew nothing.
 template <class ReadScreen, class ReadWalk>
-bool RunVisitChild(const std::string& visit, ReadScreen readScreen, ReadWalk readWalk)
+bool RunVisitChild(const std::string& visit, ReadScreen readScreen, ReadWalk readWalk, std::string& failure)
 {
     bool measured = false;
     const bool ended = RunChildReadingResults(
         std::string(kChildOption) + visit, {kVisitTag, kWalkTag},
         [&](std::size_t tag, const std::vector<double>& numbers) {
-            if (tag == 0 && numbers.size() == kVisitFigureCount + 1) {
+            if (tag == 0 && numbers.size() == kVisitFigureCount + 2) {
                 measured = true;
-                readScreen(int(numbers[0]), std::vector<double>(numbers.begin() + 1, numbers.end()));
+                const int screen = int(numbers[0]);
+                const std::vector<double> figures(numbers.begin() + 1, numbers.end() - 1);
+                if (failure.empty())
+                    failure = DrewNothing(screen, figures, numbers.back() > 0.0);
+                readScreen(screen, figures);
             } else if (tag == 1) {
                 readWalk(numbers);
             }
         });
-    return ended && measured;
+    if (!ended || !measured)
+        failure = "the child did not reach its screen";
+    return failure.empty();
 }
 
 void ScreenVisit(benchmark::State& state, Screen screen)
 {
     std::vector<double> sums;
     for (auto _ : state) {
+        std::string failure;
         const bool ran = RunVisitChild(
             kScreenNames[screen],
             [&](int, const std::vector<double>& figures) {
@@ -404,9 +445,9 @@ void ScreenVisit(benchmark::State& state, Screen screen)
                 double& peak = SingleScreenPeaks()[screen];
                 peak = std::max(peak, figures[kPeakFigure]);
             },
-            [](const std::vector<double>&) {});
+            [](const std::vector<double>&) {}, failure);
         if (!ran) {
-            state.SkipWithError("the child did not reach its screen");
+            state.SkipWithError(failure.c_str());
             return;
         }
     }
@@ -423,15 +464,17 @@ void EveryScreen(benchmark::State& state, Screen puzzle)
     std::vector<double> walkSums;
     for (auto _ : state) {
         bool walked = false;
+        std::string failure;
         const bool ran = RunVisitChild(
             puzzle == kHiddenObject ? "walk-hidden" : "walk-match3",
             [&](int screen, const std::vector<double>& figures) { AddFigures(screenSums[screen], figures); },
             [&](const std::vector<double>& figures) {
                 walked = figures.size() == kWalkFigureCount;
                 AddFigures(walkSums, figures);
-            });
+            },
+            failure);
         if (!ran || !walked) {
-            state.SkipWithError("the child did not walk every screen");
+            state.SkipWithError(ran ? "the child did not walk every screen" : failure.c_str());
             return;
         }
     }

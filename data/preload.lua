@@ -17,7 +17,9 @@ end
 
 -- The splash widget asks for the load screen once its last picture is in,
 -- or at once with "no_splashes" when there are no pictures (the game then
--- starts without a load screen), and says when it is done.
+-- starts without a load screen), and says when it is done. The load screen
+-- is made ready while the last picture shows, and takes the screen only
+-- when the splash widget has faded it in over the last picture's end.
 function SplashesHandler(message)
     if message:is("LoadScreenResources") then
         if message:getData() == "no_splashes" then
@@ -27,8 +29,10 @@ function SplashesHandler(message)
         LoadResource("LoadScreenResources.xml")
         LoadText("LoadScreenTexts.xml")
         GUI:LoadLayers("LoadScreenLayer.xml")
-        Screen:pushLayer("LoadScreen")
     elseif message:is("RemoveSplashes") then
         Screen:RemoveLayer("Splashes")
+        if GUI:isLayerLoaded("LoadScreen") then
+            Screen:pushLayer("LoadScreen")
+        end
     end
 end

@@ -76,7 +76,10 @@ function FromLoadScreenToTank()
 end
 
 if Screen:isLayerOnScreen("LoadScreen") then
-    GUI:getLayer("LoadScreen"):getWidget("LoadScreenWidget"):AcceptMessage(Message("SetStateClickToContinue"))
+    local loadScreen = GUI:getLayer("LoadScreen"):getWidget("LoadScreenWidget")
+    -- What this start loaded is the whole of the bar at the next one.
+    loadScreen:AcceptMessage(Message("SaveTotalResourcesQuantity"))
+    loadScreen:AcceptMessage(Message("SetStateClickToContinue"))
 else
     ShowMainMenu()
 end
