@@ -1,7 +1,6 @@
 #include "fish/FishFood.h"
 
 #include "aquarium/ThreeD.h"
-#include "core/Log.h"
 #include "core/math/Matrix4.h"
 #include "core/math/Random.h"
 #include "render/DrawHelpers.h"
@@ -110,8 +109,11 @@ void FoodPiece::BuildFallPath(const FPoint& appearancePoint)
     const float step = AppendDescent(start);
     for (int arcs = 0; !pathPoints.empty() && pathPoints.back().y > 0.0f; ++arcs) {
         if (arcs == kFoodMostArcs) {
-            Core::LogError("FoodPiece: the fall path does not reach the floor; it ends at y " +
-                           std::to_string(pathPoints.back().y));
+            // The arcs' random climbs kept the piece up: it sinks straight
+            // down from where its last arc ended.
+            math::Vector3 floor = pathPoints.back();
+            floor.y = 0.0f;
+            pathPoints.push_back(floor);
             break;
         }
         AppendArc(step);

@@ -48,6 +48,20 @@ TEST_F(FishFoodTest, APieceFallsAlongItsPathAtFiftyUnitsASecondAndSwingsInArcsTo
     }
 }
 
+// The arcs climb or sink at random: whatever they draw, every path ends on
+// the floor, where the piece fades.
+TEST_F(FishFoodTest, EveryFallPathEndsOnTheFloor)
+{
+    int unfinished = 0;
+    for (unsigned seed = 1; seed <= 5000; ++seed) {
+        Core::SeedRand(seed);
+        const auto food = DropAt(FPoint(float(seed * 7 % 1024), float(200 + seed * 13 % 560)));
+        if (food->GetPathPoints().back().y > 0.0f && ++unfinished <= 3)
+            ADD_FAILURE() << "seed " << seed << " ends at y " << food->GetPathPoints().back().y;
+    }
+    EXPECT_EQ(unfinished, 0);
+}
+
 TEST_F(FishFoodTest, ADropAtOrBelowTheFloorHasNoArcsAndNoShadow)
 {
     auto food = DropAt(FPoint(512.0f, -200.0f));
