@@ -288,7 +288,8 @@ void RifGameFieldWidget::HandleKeyPress(const Message& message)
     } else if (key == kEditorKey) {
         // A tutorial panel stops the field for the player, not for the
         // designer: it goes out and the editor opens.
-        if (!IsStoppedApartFromTutorial()) {
+        const bool stoppedForTheDesigner = gameStopped && IsStoppedApartFromTutorial();
+        if (!stoppedForTheDesigner) {
             tutorial.Close();
             AcceptMessage(Message("ConnectMatch3Editor"));
         }
