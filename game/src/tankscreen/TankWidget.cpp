@@ -17,6 +17,7 @@
 #include "tankscreen/ExperienceProgressPanel.h"
 #include "tankscreen/ExperienceStarPanel.h"
 #include "tankscreen/MoneyPanel.h"
+#include "tankscreen/PlayPanel.h"
 #include "tank/XpStar.h"
 #include "tankscreen/SpongePanel.h"
 #include "widgets/Panel.h"
@@ -208,6 +209,7 @@ void TankWidget::Update(float dt)
     if (storeOpened)
         store->UpdateStore(dt, tank->IsClickAllowedByTutorial(Core::inputSystem.GetMousePos()));
     tank->Update(dt);
+    FadePlayWhileTutorialHoldsIt();
     activeWidgetStates.clear();
     for (const auto& state : widgetStates)
         if (state.second.active)
@@ -228,6 +230,16 @@ void TankWidget::Update(float dt)
         star->UpdateTexts(dt);
     if (MoneyPanel* money = GetMoneyPanel())
         money->UpdateFlyTexts(dt);
+}
+
+void TankWidget::FadePlayWhileTutorialHoldsIt()
+{
+    for (const PanelEntry& entry : panels) {
+        auto* play = dynamic_cast<PlayPanel*>(entry.panel.get());
+        if (play && play->GetPlayButton())
+            play->SetHeldByTutorial(TutorialKeepsInput() ||
+                                    !tank->IsClickAllowedByTutorial(play->GetPlayButton()->GetPosition().ToIPoint()));
+    }
 }
 
 void TankWidget::UpdateZoom(float dt)

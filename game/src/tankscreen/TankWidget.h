@@ -119,6 +119,9 @@ private:
     void UpdateTooltip(float dt);
     void ReleaseDoubleClick();
     void UpdateHints(float dt);
+    // The Play button looks pressable only while the tutorial lets a press
+    // at it through.
+    void FadePlayWhileTutorialHoldsIt();
     void UpdateFeedingHints(float dt);
     bool UpdateToolHint(float dt);
     bool UpdateStoreTutorialReturn(float dt);

@@ -2,8 +2,9 @@
 // levels: the program starts in the hidden-object mode on a copy of data/ in
 // a test process of its own, with a new player and mouse input alone. Two
 // clicks in quick succession, the second of which the window reports as a
-// double click, are each judged as a click on the scene; a level won without
-// a hint after one won with a hint pays the no-hint bonus.
+// double click, are each judged as a click on the scene; after the first
+// level, one press on the tank's Play opens the next, and that level, won
+// without a hint after one won with a hint, pays the no-hint bonus.
 #include "app/GameMain.h"
 #include "core/math/Random.h"
 #include "fixtures/DrivenGameApplication.h"
@@ -13,6 +14,7 @@
 #include "hiddenobject/ISpyWidget.h"
 #include "ISpyHand.h"
 #include "ISpyItemPoint.h"
+#include "fixtures/TankScreenRun.h"
 #include "sprites/DisplayObject2D.h"
 #include "statistics/ISpyStatistics.h"
 #include "support/TempDir.h"
@@ -31,7 +33,6 @@ namespace {
 using Hand = ISpyHandApplication;
 
 const IPoint kQuickPlayButton(512, 524);    // the main menu's Play
-const IPoint kQuickTankPlayButton(880, 60);  // the tank's "play" panel
 const IPoint kQuickHintButton(898, 103);
 // Open water above the scene's items (y up): a click there finds nothing.
 const IPoint kQuickMissPoint(512, 690);
@@ -206,14 +207,19 @@ public:
 
 }  // namespace
 
-// The first level: a hint, then every item. In the tank its Play opens the
-// next level, won without a hint: its statistics pay the no-hint bonus again.
+// The first level: a hint, then every item. Back in the tank, its Play is
+// pressed once, as soon as it looks pressable, the way a real click arrives:
+// the next level opens, whatever coins are falling and whatever the tutorial
+// shows (while the tutorial's guide swims in, the tutorial keeps presses
+// from the HUD, and Play looks faded). That level, won without a hint, pays
+// the no-hint bonus again.
 TEST(QuickPlayScreen, ALevelWonWithoutAHintAfterOneWonWithAHintPaysTheNoHintBonus)
 {
     RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
         SkipSplashes(copy.Path());
         std::vector<int> noHintBonuses;
         std::vector<std::string> levels;
+        TankPlayPress press;
         auto make = [&](int show, bool fullScreen, const std::string& key) {
             auto app = std::make_unique<FinderApplication>(show, fullScreen, key);
             FinderApplication* driven = app.get();
@@ -227,15 +233,8 @@ TEST(QuickPlayScreen, ALevelWonWithoutAHintAfterOneWonWithAHintPaysTheNoHintBonu
                                          driven->Act(kQuickHintButton);
                                      }});
             driven->LeaveTheStatistics(noHintBonuses);
-            // The tank's Play, pressed again a second later while the tank
-            // does not answer yet (its tutorial, the level's coins dropping).
-            driven->steps.push_back({[driven] {
-                                         if (Hand::LevelShown())
-                                             return true;
-                                         if (Hand::Settled("TankLayer") && driven->frame > driven->lastClick + 60)
-                                             driven->Act(kQuickTankPlayButton);
-                                         return false;
-                                     },
+            PressTheTanksPlayOnce(*driven, press);
+            driven->steps.push_back({[] { return Hand::LevelShown(); },
                                      [driven, &levels] {
                                          levels.push_back(Hand::Screen()->levelName);
                                          driven->lastClick = driven->frame;
@@ -247,7 +246,11 @@ TEST(QuickPlayScreen, ALevelWonWithoutAHintAfterOneWonWithAHintPaysTheNoHintBonu
         };
         EXPECT_EQ(RunGame({"quillar3", "-ISpyMode"}, make), 0);
 
-        ASSERT_EQ(levels.size(), 2u);
+        SCOPED_TRACE("Play pressed with the tutorial's step \"" + press.step + "\" in state " +
+                     std::to_string(press.tutorialState) + ", " + std::to_string(press.coins) + " coins in the tank");
+        EXPECT_EQ(press.heldFramesLookingPressable, 0);
+        EXPECT_GT(press.heldFramesLookingHeld, 0) << "the tutorial's guide swam in as the tank came back";
+        ASSERT_EQ(levels.size(), 2u) << "one press on the tank's Play opens the next level";
         EXPECT_NE(levels[0], levels[1]);
         ASSERT_EQ(noHintBonuses.size(), 2u);
         EXPECT_EQ(noHintBonuses[0], 0);

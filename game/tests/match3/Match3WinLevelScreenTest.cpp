@@ -4,14 +4,14 @@
 // messages plays: the main menu's Play button, a drag of the hint move's chip
 // onto its partner each turn, a press on every tutorial panel at rest, and
 // the statistics panel's OK, which returns to the tank with the record moved
-// on to the next level; the tank's Play then opens it.
+// on to the next level; one press on the tank's Play then opens it.
 
 #include "common/UserDataFolder.h"
 #include "core/math/Random.h"
-#include "core/messages/MessageManagerImpl.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3Hand.h"
 #include "fixtures/Match3ScreenRun.h"
+#include "fixtures/TankScreenRun.h"
 #include "gui/GUIManager.h"
 #include "gui/Layer.h"
 #include "gui/ScreenImpl.h"
@@ -58,15 +58,17 @@ TEST(Match3WinLevelScreen, MouseInputAloneWinsTheFirstLevelAndItsStatisticsGoOnT
         // The level is played until its statistics panel takes the mouse,
         // whose OK is then clicked.
         WinLevelAndPressStatisticsOk(app, copy, player, statisticsSeen);
-        app.steps.push_back({[] {
-                                 return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "TankLayer" &&
-                                        ScreenField()->levelId == "st002";
-                             },
-                             [] { Core::messageManager.putMessage(Message("PlayMatch3")); }});
-        app.steps.push_back({[] {
-                                 return !Core::screen.IsLocked() &&
-                                        Core::screen.GetMainLayerName() == "RifGameFieldLayer" &&
-                                        ScreenField()->levelId == "st002" && !ScreenField()->statistics;
+        // Back in the tank, its Play is pressed once, as soon as it looks
+        // pressable, whatever coins are falling and whatever the tutorial
+        // shows; the next level must open within ten seconds.
+        TankPlayPress press;
+        PressTheTanksPlayOnce(app, press);
+        bool nextLevelShown = false;
+        app.steps.push_back({[&] {
+                                 nextLevelShown = !Core::screen.IsLocked() &&
+                                                  Core::screen.GetMainLayerName() == "RifGameFieldLayer" &&
+                                                  ScreenField()->levelId == "st002" && !ScreenField()->statistics;
+                                 return nextLevelShown || app.frame > press.frame + 30 * 10;
                              },
                              [&] { app.Stop(); }});
         // Open water right of the board, left of the timer.
@@ -77,6 +79,10 @@ TEST(Match3WinLevelScreen, MouseInputAloneWinsTheFirstLevelAndItsStatisticsGoOnT
 
         EXPECT_GT(player.moves, 0);
         EXPECT_TRUE(statisticsSeen) << player.moves << " moves; " << player.panelsClosed << " tutorial panels";
+        SCOPED_TRACE("Play pressed with the tutorial's step \"" + press.step + "\" in state " +
+                     std::to_string(press.tutorialState) + ", " + std::to_string(press.coins) + " coins in the tank");
+        EXPECT_EQ(press.heldFramesLookingPressable, 0);
+        EXPECT_TRUE(nextLevelShown) << "one press on the tank's Play opens the next level";
         EXPECT_NE(LoggedLines(copy, {"Load level st001"}), "");
         EXPECT_NE(LoggedLines(copy, {"Load level st002"}), "");
         EXPECT_EQ(LoggedLines(copy, {"ERROR", "Resource not found", "Bind Error"}), "");

@@ -1,8 +1,8 @@
 // The tank screen's message and input routing with the HUD panels of a
 // panels file: the tool's draw place, the state requests of the buttons, the
 // eye, the idle pause, the double click, the plain cursor tool and the store
-// button, a press on the design inventory, and a message that a panel cannot
-// read.
+// button, a press on the design inventory, Play's look while the tutorial
+// keeps presses from it, and a message that a panel cannot read.
 #include "TankWidgetFixture.h"
 #include "fixtures/PressProbe.h"
 #include "fixtures/QueuedMessages.h"
@@ -14,6 +14,7 @@
 #include "tank/Tank.h"
 #include "tankscreen/CursorPanel.h"
 #include "tankscreen/MoneyPanel.h"
+#include "tankscreen/PlayPanel.h"
 #include "widgets/Panel.h"
 
 #include <gtest/gtest.h>
@@ -283,6 +284,42 @@ TEST_F(TankWidgetRoutingTest, WhileTheTutorialRunsItHearsPressesFirstAndPanelsGe
         << "outside the step's rectangle the panels get no point";
 }
 
+
+// Play looks pressable only while the tutorial lets a press at it through:
+// it is faded while a step waits for its guide, keeps the input or takes
+// presses elsewhere only, and looks as before once the tutorial is idle.
+TEST_F(TankWidgetRoutingTest, PlayLooksFadedWhileTheTutorialKeepsPressesFromIt)
+{
+    TestSupport::WriteWholeFile("TankTutorial.xml", R"(<Steps>
+  <Tutorial id="Hint" skipOnClick="true"/>
+  <Tutorial id="Hold" skipOnClick="true" sendClick="false"/>
+  <Tutorial id="Elsewhere"><MouseRect x="100" y="100" width="200" height="100"/></Tutorial>
+</Steps>)");
+    Run("function FishStartTutorial(m) end\nfunction FishFinishTutorial(id) end");
+    Tank& tank = widget->GetTank();
+    tank.LoadTutorial(widget.get());
+    const auto& play = dynamic_cast<const PlayPanel&>(*widget->GetPanels()[4].panel);
+    Run(kFrame);
+    ASSERT_FALSE(play.IsHeldByTutorial());
+
+    struct Case {
+        const char* step;
+        bool guideThere;
+        bool held;
+    };
+    for (const Case& c : {Case{"Hint", false, true}, Case{"Hint", true, false}, Case{"Hold", true, true},
+                          Case{"Elsewhere", true, true}}) {
+        SCOPED_TRACE(std::string(c.step) + (c.guideThere ? ", its guide there" : ", its guide swimming in"));
+        tank.AcceptMessage(Message("ShowTutorial", c.step));
+        if (c.guideThere)
+            tank.AcceptMessage(Message("EndWaitTurtle"));
+        Run(kFrame);
+        EXPECT_EQ(play.IsHeldByTutorial(), c.held);
+        tank.AcceptMessage(Message("FastFinishTutorial"));
+        Run(kFrame);
+        EXPECT_FALSE(play.IsHeldByTutorial());
+    }
+}
 
 // The store step holds every press but the store button's; the store's
 // opening ends it, so that the store's own controls take the presses.
