@@ -65,9 +65,9 @@ void RifGameFieldWidget::Draw()
 {
     if (!Render::device)
         return;
-    // With post effects the board reaches the screen as the finished
+    // With post effects at work the board reaches the screen as the finished
     // picture; the second call draws it and the overlays.
-    if (postEffectsEnabled && !drawingSnapshot) {
+    if (postEffectsEnabled && !drawingSnapshot && !postEffectsResting) {
         DrawPostEffectResult();
         DrawOverlays();
         return;
