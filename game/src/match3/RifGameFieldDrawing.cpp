@@ -67,10 +67,14 @@ void RifGameFieldWidget::Draw()
         return;
     // With post effects at work the board reaches the screen as the finished
     // picture; the second call draws it and the overlays.
-    if (postEffectsEnabled && !drawingSnapshot && !postEffectsResting) {
-        DrawPostEffectResult();
-        DrawOverlays();
-        return;
+    if (postEffectsEnabled && !drawingSnapshot) {
+        drawnInPlainColour = Render::device->GetCurrentColorArgb() == 0xFFFFFFFFu;
+        if (!postEffectsResting) {
+            DrawPostEffectResult();
+            DrawOverlays();
+            return;
+        }
+        DrawSnapshotBackdrop();
     }
     Render::device->PushMatrix();
     tank.Draw();

@@ -10,6 +10,8 @@
 #include "match3/RifGameFieldWidget.h"
 
 #include "common/ShaderPass.h"
+#include "core/math/Color.h"
+#include "core/math/IRect.h"
 #include "core/Log.h"
 #include "render/DrawHelpers.h"
 #include "render/RenderDeviceInterface.h"
@@ -127,7 +129,9 @@ void RifGameFieldWidget::RenderPostEffectSnapshot(float dt)
     EnsureRenderTargets(false);
     UpdateWaves(dt);
     const bool restBegins = !postEffectsResting;
-    postEffectsResting = PostEffectPassesIdle();
+    // Drawn straight, the field would take the colour of its layer's fade,
+    // which the snapshot's opaque copy does not.
+    postEffectsResting = PostEffectPassesIdle() && drawnInPlainColour;
     if (postEffectsResting && !restBegins)
         return;
     Render::RenderDeviceInterface& device = *Render::device;
@@ -213,6 +217,17 @@ void RifGameFieldWidget::ApplyDistortion()
     distortionShader->Unbind();
     renderTargets[kPicture] = destination;
     renderTargets[kOther] = source;
+}
+
+void RifGameFieldWidget::DrawSnapshotBackdrop()
+{
+    // What the snapshot's clear leaves under the field: opaque black over
+    // the whole screen, replacing whatever lies below the field's layer.
+    const OpaqueCopy opaque;
+    Render::device->BindStage0(nullptr);
+    Render::PushColor(Color::FromRGBA(0, 0, 0, 255));
+    Render::DrawRect(IRect(0, 0, kTargetWidth, kTargetHeight));
+    Render::PopColor();
 }
 
 void RifGameFieldWidget::DrawPostEffectResult()

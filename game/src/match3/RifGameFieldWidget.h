@@ -399,6 +399,8 @@ public:
     void ApplyDistortion();
     // Puts the finished picture on the whole screen.
     void DrawPostEffectResult();
+    // Under a field drawn straight to the screen at rest: the snapshot's clear.
+    void DrawSnapshotBackdrop();
 
     bool postEffectsEnabled = false;
     Render::ShaderProgram* wavesShader = nullptr;
@@ -409,6 +411,8 @@ public:
     // Set by the snapshot step while the passes are idle: the field draws
     // itself to the screen as without post effects.
     bool postEffectsResting = false;
+    // Whether the last frame drew the field in opaque white (no fade).
+    bool drawnInPlainColour = false;
     std::vector<Wave> waves;
 
 protected:

@@ -5,6 +5,7 @@
 #include "fixtures/FakeShader.h"
 #include "fixtures/RecordingDeviceScope.h"
 #include "match3fx/EffectBase.h"
+#include "render/DrawHelpers.h"
 #include "render/ShaderProgram.h"
 #include "render/Target.h"
 #include "state/GameInfo.h"
@@ -217,13 +218,14 @@ TEST_F(PostEffectWavesTest, ARestingBoardDrawsItsSnapshotOnceAndEveryFrameWhileA
     field->effectLayers.Add(0, counter);
     auto* painter = new EndingLayerEightEffect;
     constexpr float kFrame = 0.04f;
+    float layerAlpha = 1.0f;
     struct Phase {
         const char* what;
         std::function<void()> before;
         int frames, snapshots;
     };
     const Phase phases[] = {
-        {"at rest: the first frame only", [] {}, 10, 1},
+        {"at rest: once, after the first frame has shown the field's colour", [] {}, 10, 2},
         {"a firecracker's wave (0.3 s): every frame it lives, then once as the rest begins",
          [&] { AddFirecrackerWave(*field, 100); }, 10, 8},
         {"a painter of the distortion map: every frame", [&] { field->effectLayers.Add(8, painter); }, 4, 4},
@@ -231,12 +233,18 @@ TEST_F(PostEffectWavesTest, ARestingBoardDrawsItsSnapshotOnceAndEveryFrameWhileA
              painter->ended = true;
              field->effectLayers.Update(0.0f);
          }, 4, 1},
+        {"under a fading layer: every frame, from the frame after it began", [&] { layerAlpha = 0.5f; }, 4, 3},
+        {"the fade over: once more", [&] { layerAlpha = 1.0f; }, 4, 2},
     };
     for (const Phase& phase : phases) {
         phase.before();
         counter->snapshots = 0;
-        for (int frame = 0; frame < phase.frames; ++frame)
+        for (int frame = 0; frame < phase.frames; ++frame) {
             field->RenderPostEffectSnapshot(kFrame);
+            Render::PushAlpha(layerAlpha);
+            field->Draw();
+            Render::PopAlpha();
+        }
         EXPECT_EQ(counter->snapshots, phase.snapshots) << phase.what;
     }
     EXPECT_TRUE(field->postEffectsResting);
