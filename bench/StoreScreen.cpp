@@ -14,8 +14,8 @@
 // them; a drawing case whose frame shows no picture is skipped with the
 // reason. The cases share the run's one device (see OffscreenDevice.h).
 // The store is measured alone: the game's store screen also updates and
-// draws the tank under the store, about as much again, which the store case
-// of bench_ScreenVisits measures; each case's label says so.
+// draws the tank under the store, which the store case of bench_ScreenVisits
+// measures; each case's label says so.
 
 #include "app/GameBindings.h"
 #include "core/math/Random.h"
