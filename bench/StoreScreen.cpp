@@ -13,6 +13,9 @@
 // 2 ms), "draws" and "binds" its GL draw calls and the textures bound for
 // them; a drawing case whose frame shows no picture is skipped with the
 // reason. The cases share the run's one device (see OffscreenDevice.h).
+// The store is measured alone: the game's store screen also updates and
+// draws the tank under the store, which the store case of bench_ScreenVisits
+// measures; each case's label says so.
 
 #include "app/GameBindings.h"
 #include "core/math/Random.h"
@@ -42,6 +45,8 @@
 namespace {
 
 constexpr float kStoreScreenFrame = 1.0f / 60.0f;
+// What the store screen of the game costs beyond these frames.
+constexpr const char* kLeftOut = "store alone: the tank under it is not updated nor drawn (see bench_ScreenVisits' store)";
 // The flown background and the point of its tile, relative to the store panel.
 constexpr const char* kFlightBackground = "CoralReef";
 const FPoint kFlightTile(160.0f, 150.0f);
@@ -156,6 +161,7 @@ void FishBookmarkFrame(benchmark::State& state)
             state.SkipWithError("the store's frame shows nothing");
             return;
         }
+        state.SetLabel(kLeftOut);
         FrameCounts counts(device->device);
         for (auto _ : state) {
             counts.Begin();

@@ -65,12 +65,16 @@ void RifGameFieldWidget::Draw()
 {
     if (!Render::device)
         return;
-    // With post effects the board reaches the screen as the finished
+    // With post effects at work the board reaches the screen as the finished
     // picture; the second call draws it and the overlays.
     if (postEffectsEnabled && !drawingSnapshot) {
-        DrawPostEffectResult();
-        DrawOverlays();
-        return;
+        drawnInPlainColour = Render::device->GetCurrentColorArgb() == 0xFFFFFFFFu;
+        if (!postEffectsResting) {
+            DrawPostEffectResult();
+            DrawOverlays();
+            return;
+        }
+        DrawSnapshotBackdrop();
     }
     Render::device->PushMatrix();
     tank.Draw();

@@ -1,11 +1,17 @@
-// Post effects of the match-3 field: the field is drawn into a render target
-// every frame; each live shock wave bends that picture in a pass of the
-// shader "PostEffectWaves", and a pass of "PostEffectDistortion" displaces it
-// by the distortion map that effect layer 8 paints, while that layer has
-// effects. The field's frame then puts the finished picture on the screen.
+// Post effects of the match-3 field: the field is drawn into a render target;
+// each live shock wave bends that picture in a pass of the shader
+// "PostEffectWaves", and a pass of "PostEffectDistortion" displaces it by the
+// distortion map that effect layer 8 paints, while that layer has effects.
+// The field's frame then puts the finished picture on the screen. While no
+// pass would change the picture (the board at rest), the snapshot is drawn
+// once and the field draws straight to the screen, the same picture without
+// the target's clear and copy (the aquarium behind the board moves every
+// frame, so a kept snapshot could not stand for it).
 #include "match3/RifGameFieldWidget.h"
 
 #include "common/ShaderPass.h"
+#include "core/math/Color.h"
+#include "core/math/IRect.h"
 #include "core/Log.h"
 #include "render/DrawHelpers.h"
 #include "render/RenderDeviceInterface.h"
@@ -111,12 +117,23 @@ void RifGameFieldWidget::UpdateWaves(float dt)
     }
 }
 
+bool RifGameFieldWidget::PostEffectPassesIdle() const
+{
+    return (waves.empty() || !wavesShader) && (effectLayers.Count(kDistortionLayer) == 0 || !distortionShader);
+}
+
 void RifGameFieldWidget::RenderPostEffectSnapshot(float dt)
 {
     if (!postEffectsEnabled || !Render::device)
         return;
     EnsureRenderTargets(false);
     UpdateWaves(dt);
+    const bool restBegins = !postEffectsResting;
+    // Drawn straight, the field would take the colour of its layer's fade,
+    // which the snapshot's opaque copy does not.
+    postEffectsResting = PostEffectPassesIdle() && drawnInPlainColour;
+    if (postEffectsResting && !restBegins)
+        return;
     Render::RenderDeviceInterface& device = *Render::device;
     device.BeginRenderToTarget(renderTargets[kPicture], Color::FromRGBA(0, 0, 0, 255));
     drawingSnapshot = true;
@@ -200,6 +217,17 @@ void RifGameFieldWidget::ApplyDistortion()
     distortionShader->Unbind();
     renderTargets[kPicture] = destination;
     renderTargets[kOther] = source;
+}
+
+void RifGameFieldWidget::DrawSnapshotBackdrop()
+{
+    // What the snapshot's clear leaves under the field: opaque black over
+    // the whole screen, replacing whatever lies below the field's layer.
+    const OpaqueCopy opaque;
+    Render::device->BindStage0(nullptr);
+    Render::PushColor(Color::FromRGBA(0, 0, 0, 255));
+    Render::DrawRect(IRect(0, 0, kTargetWidth, kTargetHeight));
+    Render::PopColor();
 }
 
 void RifGameFieldWidget::DrawPostEffectResult()

@@ -367,7 +367,10 @@ public:
     static bool reloadKeyLatch;
 
     // Post effects: explosions send shock waves through the picture of the
-    // field, which is drawn into a render target every frame ("ShowPostEffect").
+    // field, which is drawn into a render target while a wave or a painter of
+    // the distortion map is live ("ShowPostEffect"). While neither is, the
+    // passes would leave the picture as drawn: the snapshot is taken once as
+    // the rest begins and the field draws straight to the screen.
     struct Wave {
         float x = 0.0f, y = 0.0f;  // centre in target coordinates, y from the top
         float strength = 0.0f;
@@ -387,12 +390,17 @@ public:
     virtual void AddWave(const IPoint& point, float amplitude, float reach, float speed, float riseEnd,
                          float holdEnd, float endTime);
     void UpdateWaves(float dt);
-    // Draws the field into the first target and runs the passes over it.
+    // Draws the field into the first target and runs the passes over it;
+    // at rest only in the first frame of the rest.
     void RenderPostEffectSnapshot(float dt);
+    // True when neither pass would change the picture.
+    bool PostEffectPassesIdle() const;
     void ApplyWaves();
     void ApplyDistortion();
     // Puts the finished picture on the whole screen.
     void DrawPostEffectResult();
+    // Under a field drawn straight to the screen at rest: the snapshot's clear.
+    void DrawSnapshotBackdrop();
 
     bool postEffectsEnabled = false;
     Render::ShaderProgram* wavesShader = nullptr;
@@ -400,6 +408,11 @@ public:
     // A (the field's picture), B (the passes' other side), M (distortion map).
     std::array<Render::Target*, 3> renderTargets{};
     bool drawingSnapshot = false;
+    // Set by the snapshot step while the passes are idle: the field draws
+    // itself to the screen as without post effects.
+    bool postEffectsResting = false;
+    // Whether the last frame drew the field in opaque white (no fade).
+    bool drawnInPlainColour = false;
     std::vector<Wave> waves;
 
 protected:

@@ -96,6 +96,39 @@ public:
     bool IsFinished() override { return false; }
 };
 
+// The checkerboard of CheckerField as an effect of the board's layer 0, for
+// a field that draws itself as the game's does.
+class CheckerPainter : public EffectBase {
+public:
+    explicit CheckerPainter(RenderTest::MemoryTexture* picture) : white(picture) {}
+    void Draw() override
+    {
+        white->Bind(0, 0);
+        for (int y = kBlast.y - 192; y < kBlast.y + 192; y += 16)
+            for (int x = kBlast.x - 192; x < kBlast.x + 192; x += 16) {
+                const std::uint32_t colour = CheckerField::CheckerColour(x, y);
+                const float l = float(x), b = float(y), r = float(x + 16), t = float(y + 16);
+                const math::Vector3 corners[4] = {{l, b, 0.0f}, {r, b, 0.0f}, {l, t, 0.0f}, {r, t, 0.0f}};
+                Render::device->DrawQuadAltUV(&corners[0], &corners[1], &corners[2], &corners[3], colour, colour,
+                                              colour, colour, 0.0f, 1.0f, 0.0f, 1.0f);
+            }
+    }
+    void Update(float) override {}
+    bool IsFinished() override { return false; }
+
+private:
+    RenderTest::MemoryTexture* white;
+};
+
+// A painter of the distortion map that paints nothing and ends when told.
+class EndingBlankPainter : public EffectBase {
+public:
+    void Draw() override {}
+    void Update(float) override {}
+    bool IsFinished() override { return ended; }
+    bool ended = false;
+};
+
 class PostEffectPassesDrawTest : public FieldTest {
 protected:
     PostEffectPassesDrawTest()
@@ -280,6 +313,40 @@ TEST_F(PostEffectPassesDrawTest, WithoutDistortionEffectsTheScreenShowsWhatThePa
     for (std::size_t i = 0; i < blackMap.size(); ++i)
         different += (withoutEffects[i] & 0xFFFFFF) != (blackMap[i] & 0xFFFFFF);
     EXPECT_EQ(different, 0) << "every pixel's colour as the distortion pass leaves it";
+}
+
+TEST_F(PostEffectPassesDrawTest, AtRestTheFieldDrawnStraightToTheScreenShowsWhatThePassesShowed)
+{
+    ASSERT_NE(device.GetGlDevice(), nullptr);
+    Xml::TiXmlElement element("RifGameFieldWidget");
+    RifGameFieldWidget plain("RifGameFieldWidget", element);
+    plain.wavesShader = wavesShader.get();
+    plain.distortionShader = distortionShader.get();
+    plain.effectLayers.Add(0, new CheckerPainter(white.get()));
+    auto* painter = new EndingBlankPainter;
+    plain.effectLayers.Add(8, painter);
+    auto frame = [&] {
+        plain.RenderPostEffectSnapshot(0.02f);
+        BeginFrame();
+        plain.Draw();
+        EndFrame();
+        return RenderTest::ReadBackBuffer(device, kWidth, kHeight);
+    };
+    frame();
+    const std::vector<std::uint32_t> throughTargets = frame();
+    ASSERT_FALSE(plain.postEffectsResting);
+    painter->ended = true;
+    plain.effectLayers.Update(0.0f);
+    for (int resting = 0; resting < 3; ++resting) {
+        const std::vector<std::uint32_t> straight = frame();
+        ASSERT_TRUE(plain.postEffectsResting);
+        int different = 0;
+        for (std::size_t i = 0; i < straight.size(); ++i)
+            different += (straight[i] & 0xFFFFFF) != (throughTargets[i] & 0xFFFFFF);
+        EXPECT_EQ(different, 0) << "resting frame " << resting;
+    }
+    EXPECT_TRUE(RenderTest::ColourNear(At(throughTargets, 520, 390), CheckerField::CheckerColour(520, 390) & 0xFFFFFF, 2))
+        << "the board was drawn";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "fixtures/FakeShader.h"
 #include "fixtures/RecordingDeviceScope.h"
 #include "match3fx/EffectBase.h"
+#include "render/DrawHelpers.h"
 #include "render/ShaderProgram.h"
 #include "render/Target.h"
 #include "state/GameInfo.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +26,27 @@ public:
     void Draw() override {}
     void Update(float) override {}
     bool IsFinished() override { return false; }
+};
+
+// An effect of the board's layer 0 that counts the snapshots it is drawn in.
+class SnapshotCounter : public EffectBase {
+public:
+    explicit SnapshotCounter(const RifGameFieldWidget& field) : field(field) {}
+    void Draw() override { snapshots += field.drawingSnapshot; }
+    void Update(float) override {}
+    bool IsFinished() override { return false; }
+
+    int snapshots = 0;
+
+private:
+    const RifGameFieldWidget& field;
+};
+
+// An effect of the distortion layer that ends when told.
+class EndingLayerEightEffect : public LayerEightEffect {
+public:
+    bool IsFinished() override { return ended; }
+    bool ended = false;
 };
 
 class PostEffectWavesTest : public FieldTest {
@@ -186,6 +209,45 @@ TEST_F(PostEffectWavesTest, TheDistortionPassPaintsTheMapAndSwapsTheFirstTwoTarg
     field->distortionShader = nullptr;
     field->ApplyDistortion();
     EXPECT_EQ(Count("BeginRenderToTarget"), 2) << "a missing shader skips its pass";
+}
+
+TEST_F(PostEffectWavesTest, ARestingBoardDrawsItsSnapshotOnceAndEveryFrameWhileAPassChangesThePicture)
+{
+    auto field = Field();
+    auto* counter = new SnapshotCounter(*field);
+    field->effectLayers.Add(0, counter);
+    auto* painter = new EndingLayerEightEffect;
+    constexpr float kFrame = 0.04f;
+    float layerAlpha = 1.0f;
+    struct Phase {
+        const char* what;
+        std::function<void()> before;
+        int frames, snapshots;
+    };
+    const Phase phases[] = {
+        {"at rest: once, after the first frame has shown the field's colour", [] {}, 10, 2},
+        {"a firecracker's wave (0.3 s): every frame it lives, then once as the rest begins",
+         [&] { AddFirecrackerWave(*field, 100); }, 10, 8},
+        {"a painter of the distortion map: every frame", [&] { field->effectLayers.Add(8, painter); }, 4, 4},
+        {"the painter gone: once more", [&] {
+             painter->ended = true;
+             field->effectLayers.Update(0.0f);
+         }, 4, 1},
+        {"under a fading layer: every frame, from the frame after it began", [&] { layerAlpha = 0.5f; }, 4, 3},
+        {"the fade over: once more", [&] { layerAlpha = 1.0f; }, 4, 2},
+    };
+    for (const Phase& phase : phases) {
+        phase.before();
+        counter->snapshots = 0;
+        for (int frame = 0; frame < phase.frames; ++frame) {
+            field->RenderPostEffectSnapshot(kFrame);
+            Render::PushAlpha(layerAlpha);
+            field->Draw();
+            Render::PopAlpha();
+        }
+        EXPECT_EQ(counter->snapshots, phase.snapshots) << phase.what;
+    }
+    EXPECT_TRUE(field->postEffectsResting);
 }
 
 TEST_F(PostEffectWavesTest, TheLayersInitMakesTheTargetsAndItsDeinitFreesThem)

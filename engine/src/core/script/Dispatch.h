@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -56,7 +58,7 @@ public:
     // True when the stack holds no more arguments than the signature takes
     // and each fits its parameter (a missing one fits only a Ref).
     virtual bool Matches(lua_State* L) const = 0;
-    // Checks the arguments in order (throwing ArgumentError for the first
+    // Takes the arguments in order (throwing ArgumentError for the first
     // that does not fit), calls, pushes the result; returns the result count.
     virtual int Call(lua_State* L) const = 0;
 
@@ -164,6 +166,32 @@ void CheckArgument(lua_State* L, int index)
         throw ArgumentError{index, StackOf<A>::Expected()};
 }
 
+// The argument at `index` as the parameter takes it, or ArgumentError. An
+// object (the self of every method) is found in its box once, not once to
+// check it and again to pass it.
+template <class A>
+decltype(auto) TakeArgument(lua_State* L, int index)
+{
+    using T = std::decay_t<A>;
+    if constexpr (kIsBoundClass<T>) {
+        T* object = ToObject<T>(L, index);
+        if (!object)
+            throw ArgumentError{index, StackOf<A>::Expected()};
+        return static_cast<T&>(*object);
+    } else if constexpr (std::is_pointer_v<T> && !std::is_same_v<T, lua_State*> &&
+                         kIsBoundClass<std::remove_pointer_t<T>>) {
+        if (lua_isnil(L, index))
+            return static_cast<T>(nullptr);
+        T object = ToObject<std::remove_pointer_t<T>>(L, index);
+        if (!object)
+            throw ArgumentError{index, StackOf<A>::Expected()};
+        return object;
+    } else {
+        CheckArgument<A>(L, index);
+        return StackOf<A>::Get(L, index);
+    }
+}
+
 template <class F, class Sig>
 class Bound;
 
@@ -174,11 +202,7 @@ public:
 
     bool Matches(lua_State* L) const override { return lua_gettop(L) <= kCount && Fits(L, Indices{}); }
 
-    int Call(lua_State* L) const override
-    {
-        Check(L, Indices{});
-        return Invoke(L, Indices{});
-    }
+    int Call(lua_State* L) const override { return Invoke(L, Indices{}); }
 
     lua_CFunction SingleEntry() const override { return yields || runsResult ? nullptr : &SingleDispatch<Bound>; }
 
@@ -193,20 +217,18 @@ private:
         return (StackOf<A>::Is(L, kPositions[I]) && ...);
     }
 
-    template <std::size_t... I>
-    static void Check([[maybe_unused]] lua_State* L, std::index_sequence<I...>)
-    {
-        (CheckArgument<A>(L, kPositions[I]), ...);
-    }
-
+    // The arguments are taken in order (a braced list is evaluated left to
+    // right), so the first that does not fit is the one reported.
     template <std::size_t... I>
     int Invoke([[maybe_unused]] lua_State* L, std::index_sequence<I...>) const
     {
+        [[maybe_unused]] std::tuple<decltype(TakeArgument<A>(L, 0))...> arguments{
+            TakeArgument<A>(L, kPositions[I])...};
         if constexpr (std::is_void_v<R>) {
-            std::invoke(function, StackOf<A>::Get(L, kPositions[I])...);
+            std::invoke(function, std::get<I>(std::move(arguments))...);
             return 0;
         } else {
-            PushResult<R>(L, std::invoke(function, StackOf<A>::Get(L, kPositions[I])...));
+            PushResult<R>(L, std::invoke(function, std::get<I>(std::move(arguments))...));
             return 1;
         }
     }
