@@ -193,9 +193,8 @@ void VisitThePlayers(Journey& journey)
 }
 
 // The tank greets its player over the menu: the tutorial is skipped; what is
-// left of it leads to the store, which is left, and the HUD's menu comes
-// again.
-void SkipTheGreetingAndLeaveTheStore(Journey& journey, DrivenGameApplication& app, const std::string& name,
+// left of it leads to the store, which is left.
+void SkipTheGreetingAndCloseTheStore(Journey& journey, DrivenGameApplication& app, const std::string& name,
                                      const std::string& who)
 {
     journey.ClickOn(who + " skips the tutorial", [name] { return GreetingSkippable(name); }, At(kSkipTutorialButton));
@@ -205,6 +204,13 @@ void SkipTheGreetingAndLeaveTheStore(Journey& journey, DrivenGameApplication& ap
                  }));
     journey.ClickOn(who + " closes the store", StoreAtRest, At(kStoreCloseButton));
     journey.Then(who + "'s store has gone", StoreClosed);
+}
+
+// The same, and the HUD's menu comes again.
+void SkipTheGreetingAndLeaveTheStore(Journey& journey, DrivenGameApplication& app, const std::string& name,
+                                     const std::string& who)
+{
+    SkipTheGreetingAndCloseTheStore(journey, app, name, who);
     OpenTheMenu(journey, app);
 }
 
@@ -216,12 +222,8 @@ void MakeAPlayerAndSwitchBack(Journey& journey, DrivenGameApplication& app, cons
         before = TankAsLeft::Shown();
         *first = gameInfo.getName();
     });
-    journey.ClickOn("the welcome line for a new player", MenuSettled, WelcomeLinePoint);
-    journey.ClickOn("the players popup's New", PlayersPopupShows(kPlayersPopup), PlayersButton("ChangePlayerPopupNew"));
-    journey.Then("the new player's name typed", PlayersPopupShows(kNewPlayerPopup), [name] { TypeText(name); });
-    journey.ClickOn("the new player's name accepted", [name] { return NameTyped(name); },
-                    PlayersButton("NewPlayerPopupAcceptName"));
-    SkipTheGreetingAndLeaveTheStore(journey, app, name, "the new player");
+    MakeANewPlayer(journey, app, name);
+    OpenTheMenu(journey, app);
     journey.ClickOn("the welcome line to switch back", MenuSettled, WelcomeLinePoint);
     // A row publishes its place once it has been drawn.
     journey.Then("the players popup lists the players", PlayersPopupShows(kPlayersPopup));
@@ -242,6 +244,16 @@ void MakeAPlayerAndSwitchBack(Journey& journey, DrivenGameApplication& app, cons
     SkipTheGreetingAndLeaveTheStore(journey, app, std::string(), "the first player");
 }
 
+
+void MakeANewPlayer(Journey& journey, DrivenGameApplication& app, const std::string& name)
+{
+    journey.ClickOn("the welcome line for a new player", MenuSettled, WelcomeLinePoint);
+    journey.ClickOn("the players popup's New", PlayersPopupShows(kPlayersPopup), PlayersButton("ChangePlayerPopupNew"));
+    journey.Then("the new player's name typed", PlayersPopupShows(kNewPlayerPopup), [name] { TypeText(name); });
+    journey.ClickOn("the new player's name accepted", [name] { return NameTyped(name); },
+                    PlayersButton("NewPlayerPopupAcceptName"));
+    SkipTheGreetingAndCloseTheStore(journey, app, name, "the new player");
+}
 
 void BuyPlaceAndMoveAPlant(Journey& journey, DrivenGameApplication& app, PlantSeen& seen)
 {
