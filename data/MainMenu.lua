@@ -34,10 +34,7 @@ function MainMenuHandler(message)
     elseif message:is("Widgets", "press") then
         OpenWidgetSample()
     elseif message:is("Movies", "press") then
-        if not GUI:isLayerLoaded("VideoScreen") then
-            GUI:LoadLayers("VideoScreen.xml")
-        end
-        Screen:fadeToLayer("VideoScreen", "", 128)
+        OpenVideoScreen("MainMenu")  -- StartScreen.lua
     elseif message:is("Animation", "press") then
         ToggleMultScreen()
     elseif message:is("Extras", "press") then

@@ -6,6 +6,18 @@
 
 local tinted = false
 
+-- The screen the video screen's Back leads to: the one that opened it.
+VideoScreenReturnLayer = "StartScreen"
+
+-- The video screen, opened from the start screen or the main menu.
+function OpenVideoScreen(from)
+    if not GUI:isLayerLoaded("VideoScreen") then
+        GUI:LoadLayers("VideoScreen.xml")
+    end
+    VideoScreenReturnLayer = from
+    Screen:fadeToLayer("VideoScreen", "", 128)
+end
+
 function StartScreenHandler(message)
     local layer = GUI:getLayer("StartScreen")
     if message:is("Layer") then
@@ -28,9 +40,6 @@ function StartScreenHandler(message)
     elseif message:is("Escape") and ShowMainMenu then
         ShowMainMenu()
     elseif message:is("Video", "click") then
-        if not GUI:isLayerLoaded("VideoScreen") then
-            GUI:LoadLayers("VideoScreen.xml")
-        end
-        Screen:fadeToLayer("VideoScreen", "", 128)
+        OpenVideoScreen("StartScreen")
     end
 end

@@ -9,7 +9,7 @@ function VideoScreenHandler(message)
     elseif message:is("EndMovie", "press") then
         Screen:fadeToLayer("EndMoviePlayer", "", 128)
     elseif message:is("Back", "press") then
-        Screen:fadeToLayer("StartScreen", "", 128)
+        Screen:fadeToLayer(VideoScreenReturnLayer or "StartScreen", "", 128)
     end
 end
 

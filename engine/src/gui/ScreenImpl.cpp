@@ -170,10 +170,23 @@ void ScreenImpl::ProcessMessage(const Message& message)
     } else if (publisher.compare(0, 4, "lua:") == 0) {
         CallLuaFunctionWithMessage(publisher.substr(4), message);
     } else if (!stack.empty()) {
-        stack.back()->HandleMessage(message);
+        PublishersLayer(publisher)->HandleMessage(message);
     }
     if (debugLayer)
         debugLayer->HandleMessage(message);
+}
+
+// The top layer, or, when the publisher is a widget that input reaches
+// through input-transparent layers above it, that widget's layer.
+Layer* ScreenImpl::PublishersLayer(const std::string& publisher) const
+{
+    for (auto layer = stack.rbegin(); layer != stack.rend(); ++layer) {
+        if ((*layer)->getWidget(publisher))
+            return *layer;
+        if (!(*layer)->inputTransparent)
+            break;
+    }
+    return stack.back();
 }
 
 // A press ends the walk at the first layer that takes it, too.

@@ -125,6 +125,7 @@ private:
     bool Advance(LayerOperation& operation, float dt);
     void Complete(LayerOperation& operation);
     void DrawOperation(const LayerOperation& operation);
+    Layer* PublishersLayer(const std::string& publisher) const;
     void Leave(Layer* layer);  // Deinit when the layer allows it
     void TakeOff(Layer* layer);  // out of the stack wherever it is
 

@@ -116,6 +116,24 @@ TEST_F(ScreenTest, AMessageNamedLuaFooCallsTheScriptFunctionFoo)
     EXPECT_THAT(Logged(), HasSubstr("LUA: Error in call NoSuchFunction: "));
 }
 
+// Input passes an input-transparent layer to the layers below, and so do
+// the messages of the widgets it reached: to their own layer's handler.
+TEST_F(ScreenTest, AWidgetsMessageUnderAnInputTransparentLayerGoesToItsOwnLayer)
+{
+    screen.PushLayer("A");
+    screen.PushLayer("C");
+    Handled();
+    screen.ProcessMessage(Message("ButtonA", "press"));
+    screen.ProcessMessage(Message("Ping", "1"));
+    EXPECT_EQ(Handled(), "A ButtonA:press, C Ping:1") << "other messages go to the top layer";
+
+    screen.PushLayer("Wall");
+    screen.PushLayer("C");
+    Handled();
+    screen.ProcessMessage(Message("ButtonA", "press"));
+    EXPECT_EQ(Handled(), "C ButtonA:press") << "no input reaches a widget under an opaque layer";
+}
+
 TEST_F(ScreenTest, MessagesGoToTheirTargetLayerOrTheTopLayerAndAlwaysToTheDebugLayer)
 {
     screen.PushLayer("A");

@@ -216,6 +216,9 @@ void ISpyField::UpdatePlayTimers(float dt)
     if (!(missLockTimer > 0.0f)) {
         missLocked = false;
         missLockTimer = 5.0f;
+        // The helper that explains the lock goes with it, as a click would take it.
+        if (!IsTutorialAwaitingItem())
+            HideTutorialHelper();
     }
 }
 

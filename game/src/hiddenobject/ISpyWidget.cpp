@@ -144,6 +144,8 @@ void ISpyWidget::StartLevel(bool keepLevelName)
     loseDelay = endDelay = -1.0f;
     statistics.reset();
     levelWon = false;
+    // A trophy told on the screen before (the tank's) does not cover the scene.
+    achievementPopups.LeaveNow();
     if (!LoadLevel(levelName)) {
         LeaveUnreadableLevel();
         return;

@@ -279,6 +279,16 @@ void AchievementPopups::MouseUp(const IPoint& point)
         queue.front()->MouseUp(point);
 }
 
+void AchievementPopups::LeaveNow()
+{
+    if (!queue.empty() && queue.front()->time > 0.0f) {
+        const std::shared_ptr<AchievementPopup> front = queue.front();
+        front->time = std::max(front->time, settings.totalTime - settings.appearanceTime);
+        current = front;
+    }
+    queue.clear();
+}
+
 void AchievementPopups::Clear()
 {
     queue.clear();

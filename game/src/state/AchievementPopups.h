@@ -71,6 +71,10 @@ public:
     std::size_t GetQueueSize() const { return queue.size(); }
     const std::shared_ptr<AchievementPopup>& GetCurrent() const { return current; }
     std::shared_ptr<AchievementPopup> GetFront() const { return queue.empty() ? nullptr : queue.front(); }
+    // The popup on screen starts leaving at once and those still waiting
+    // are dropped (they stay among the player's trophies): a new scene
+    // starts clear of the notices of the screen before it.
+    void LeaveNow();
     // Drops every popup (before the texts they show go at shut-down).
     void Clear();
 

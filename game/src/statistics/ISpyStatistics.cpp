@@ -98,7 +98,7 @@ void ISpyStatistics::BuildTotal(rapidxml::xml_node<char>* layout)
     rapidxml::xml_node<char>* total = ISpyLayoutElement(layout, "TotalMoney");
     totalStartProgress = Xml::ReadFloatOr(total, "startProgress", 0.0f) + offset;
     totalEndProgress = Xml::ReadFloatOr(total, "endProgress", 0.0f) + offset;
-    totalLetters = StatisticsTotalCaption(totalEndProgress - totalStartProgress, panel->BackgroundWidth() / 2.0f);
+    totalLetters = StatisticsTotalCaption(totalEndProgress - totalStartProgress, TotalCaptionCentre(*panel));
 }
 
 // With shells the money figure stands left of the point its element names and

@@ -51,6 +51,8 @@ public:
     float GetClickTime() const { return clickTime; }
     const FPoint& GetTitlePosition() const { return titlePosition; }
     const LevelCompleteEffect& GetTitle() const { return *titleEffect; }
+    const StatisticsPanel& GetPanel() const { return *panel; }
+    const std::vector<std::shared_ptr<Letter>>& GetTotalLetters() const { return totalLetters; }
     // The rows present, top first.
     std::vector<const Stripe*> GetRowStripes() const;
     const NToatalMoneyEffect* GetMoneyEffect() const { return totalMoneyEffect.get(); }

@@ -202,7 +202,7 @@ void Statistics::BuildTotal(rapidxml::xml_node<char>* layout)
     rapidxml::xml_node<char>* total = Child(layout, "TotalMoney");
     totalStartProgress = Xml::ReadFloatOr(total, "startProgress", 0.0f) + offset;
     totalEndProgress = Xml::ReadFloatOr(total, "endProgress", 0.0f) + offset;
-    totalLetters = StatisticsTotalCaption(totalEndProgress - totalStartProgress, panel->BackgroundWidth() / 2.0f);
+    totalLetters = StatisticsTotalCaption(totalEndProgress - totalStartProgress, TotalCaptionCentre(*panel));
     closeScale = StatisticsCloseScale();
     totalMoneyEffect =
         std::make_shared<NToatalMoneyEffect>(Child(layout, "NTotalMoney"), totalMoney, position, totalEndProgress);

@@ -70,6 +70,8 @@ public:
     const CoinFlight* GetSilverCoinFlight() const { return silverCoinFlight.get(); }
     const CoinFlight* GetGoldCoinFlight() const { return goldCoinFlight.get(); }
     const LevelCompleteEffect& GetTitle() const { return *titleEffect; }
+    const StatisticsPanel& GetPanel() const { return *panel; }
+    const std::vector<std::shared_ptr<Letter>>& GetTotalLetters() const { return totalLetters; }
 
     static constexpr float kSecondsPerUnit = 0.7f;
     static constexpr float kRowHeight = 51.0f;

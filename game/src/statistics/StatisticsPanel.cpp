@@ -7,6 +7,7 @@
 #include "render/text/TText.h"
 #include "resources/ResourceManager.h"
 #include "statistics/StatisticsLetter.h"
+#include "widgets/TextPrinter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,9 @@ constexpr int kPanelWrapAddressing = 0;
 // Rows of the background picture kept at their size at its bottom and top.
 constexpr float kPanelBottomBand = 149.0f;
 constexpr float kPanelTopBand = 102.0f;
+// Heights of a row's band and of the band under the total without their pictures.
+constexpr float kPanelRowSlot = 51.0f;
+constexpr float kPanelTotalSlot = 60.0f;
 // Half the width by which the body is narrower when the frame starts opening.
 constexpr float kPanelFrameOpening = 165.0f;
 const char* const kPanelTotalCaptionId = "Match3StatisticsTotalMoney";
@@ -89,17 +93,38 @@ void StatisticsPanel::DrawBody(float left, float right, float height) const
     Render::DrawRectFUV(x, height - kPanelTopBand, w, kPanelTopBand, FRect(0.0f, 1.0f, topV, 1.0f));
 }
 
+// The bands stand centred on the panel and open with it.
 void StatisticsPanel::DrawRowBands(float left, float right, float height, std::size_t rows) const
 {
-    const IPoint small = PanelImageSize(stripeSmallTexture);
     if (stripeSmallTexture)
         for (std::size_t k = 0; k < rows; k += 2) {
+            const FRect slot = RowSlot(k, height);
+            const float width = (right - left) * (slot.xEnd - slot.xStart);
             stripeSmallTexture->Bind(0, 0);
-            Render::DrawRectF(left * small.x, height - kPanelTopBand - float(k + 1) * small.y + 1.0f,
-                              (right - left) * small.x, float(small.y));
+            Render::DrawRectF((slot.xStart + slot.xEnd - width) / 2.0f, slot.yStart, width, slot.yEnd - slot.yStart);
         }
-    if (rows % 2 == 0 && stripeBigTexture)
-        DrawPanelPicture(stripeBigTexture, 0.0f, kPanelBottomBand - PanelImageSize(stripeBigTexture).y + 1.0f);
+    if (rows % 2 == 0 && stripeBigTexture) {
+        const FRect slot = TotalSlot();
+        DrawPanelPicture(stripeBigTexture, slot.xStart, slot.yStart);
+    }
+}
+
+FRect StatisticsPanel::RowSlot(std::size_t k, float height) const
+{
+    const IPoint size = PanelImageSize(stripeSmallTexture);
+    const float bandHeight = size.y > 0 ? float(size.y) : kPanelRowSlot;
+    const float x = (BackgroundWidth() - float(size.x)) / 2.0f;
+    const float y = height - kPanelTopBand - float(k + 1) * bandHeight + 1.0f;
+    return FRect(x, x + float(size.x), y, y + bandHeight);
+}
+
+FRect StatisticsPanel::TotalSlot() const
+{
+    const IPoint size = PanelImageSize(stripeBigTexture);
+    const float bandHeight = size.y > 0 ? float(size.y) : kPanelTotalSlot;
+    const float x = (BackgroundWidth() - float(size.x)) / 2.0f;
+    const float y = kPanelBottomBand - bandHeight + 1.0f;
+    return FRect(x, x + float(size.x), y, y + bandHeight);
 }
 
 void StatisticsPanel::DrawFrame(float left, float right, float upperY, float lowerY) const
@@ -133,11 +158,14 @@ KeyFrameSpline<float> StatisticsCloseScale()
     return scale;
 }
 
-std::vector<std::shared_ptr<Statistics::Letter>> StatisticsTotalCaption(float length, float middle)
+std::vector<std::shared_ptr<Statistics::Letter>> StatisticsTotalCaption(float length, const FPoint& centre)
 {
     std::vector<std::shared_ptr<Statistics::Letter>> letters;
     const std::string caption = Core::resourceManager.GetText(kPanelTotalCaptionId)->GetPlainText();
-    const float width = StyleTextWidth(kPanelTotalCaptionId, caption);
+    const TextPrinter line(kPanelTotalCaptionId, caption, FPoint());
+    const float width = float(line.GetTextWidth());
+    // A printer draws the middle of its line this far above its anchor.
+    const float anchorY = centre.y - (std::floor(line.GetVerticalOffset()) + line.GetAlignmentOffset().y);
     std::string before;
     for (const std::string& character : SplitCharacters(caption)) {
         const float w0 = StyleTextWidth(kPanelTotalCaptionId, before);
@@ -148,9 +176,15 @@ std::vector<std::shared_ptr<Statistics::Letter>> StatisticsTotalCaption(float le
         const float start = length > 0.0f ? std::clamp(delay / length, 0.0f, 1.0f) : 0.0f;
         const float end = length > 0.0f ? std::clamp((delay + 0.5f) / length, 0.0f, 1.0f) : 1.0f;
         letters.push_back(Statistics::Letter::Make(kPanelTotalCaptionId, character,
-                                                   FPoint(middle + c - (w1 - w0) / 2.0f, 112.0f), start, end, 1.2f));
+                                                   FPoint(centre.x + c - (w1 - w0) / 2.0f, anchorY), start, end, 1.2f));
     }
     return letters;
+}
+
+FPoint TotalCaptionCentre(const StatisticsPanel& panel)
+{
+    const FRect slot = panel.TotalSlot();
+    return FPoint(panel.BackgroundWidth() / 2.0f, (slot.yStart + slot.yEnd) / 2.0f);
 }
 
 void PushStatisticsScale(const FPoint& centre, float scale, const FPoint& origin)

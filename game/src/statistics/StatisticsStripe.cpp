@@ -81,7 +81,7 @@ void Statistics::Stripe::BuildStripe(rapidxml::xml_node<char>* element, float of
         return;
     texture = Core::resourceManager.GetTexture(Xml::ReadString(element, "textureId"));
     const rapidxml::xml_node<char>* position = element->first_node("texturePos");
-    if (position && screen == Screen::Match3)
+    if (position)
         texturePos = FPoint(Xml::ReadFloatOr(position, "x", 0.0f), Xml::ReadFloatOr(position, "y", 0.0f));
     stripeStart = Xml::ReadFloatOr(element, "startProgress", 0.0f) + offset;
     stripeEnd = Xml::ReadFloatOr(element, "endProgress", 0.0f) + offset;
@@ -133,6 +133,15 @@ void Statistics::Stripe::BuildMoney(rapidxml::xml_node<char>* element, const Mes
     const FPoint anchor(Xml::ReadFloatOr(element, "moneyTextX", 0.0f), Xml::ReadFloatOr(element, "moneyTextY", 0.0f));
     const FPoint origin = anchor - FPoint(StyleTextWidth(styleId, figure), 0.0f);
     moneyLetters = Letter::MakeLine(styleId, figure, origin, kOvershoot, MoneyLetterStart, kLetterLength);
+}
+
+FRect Statistics::Stripe::GetPictureRect() const
+{
+    if (!texture)
+        return FRect();
+    const FPoint corner = rowPosition + texturePos;
+    const IRect size = texture->GetImageRect();
+    return FRect(corner.x, corner.x + float(size.width), corner.y, corner.y + float(size.height));
 }
 
 int Statistics::Stripe::GetColumnAlpha(int column) const

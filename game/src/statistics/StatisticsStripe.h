@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/math/FPoint.h"
+#include "core/math/FRect.h"
 #include "statistics/Statistics.h"
 
 #include <rapidxml/rapidxml.hpp>
@@ -21,8 +22,7 @@ class Texture;
 // offset, which the stripe moves past its money figure.
 class Statistics::Stripe {
 public:
-    // The hidden-object screen's rows read no picture offset, count the
-    // money of their own rules, show the picture over their whole window
+    // The hidden-object screen's rows count the money of their own rules, show the picture over their whole window
     // and play "ispy_line_appear" as their caption starts.
     enum class Screen { Match3, HiddenObject };
 
@@ -43,6 +43,8 @@ public:
     float GetMoneyT() const { return moneyT; }
     float GetMoneyStart() const { return moneyStart; }
     float GetMoneyEnd() const { return moneyEnd; }
+    // Panel-relative place of the row's picture; empty without one.
+    FRect GetPictureRect() const;
     // The alpha (0..255) of the grid's vertex column (0..20).
     int GetColumnAlpha(int column) const;
 

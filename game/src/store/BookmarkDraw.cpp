@@ -143,7 +143,7 @@ void Bookmark::DrawItem(int index)
 void Bookmark::DrawItemPicture(ContentButton& content, float decorationScale)
 {
     if (name == "Tank") {
-        content.DrawTankPicture(iconShift);
+        content.DrawTankPicture();
     } else if (name == "Plant" || name == "Beauty") {
         content.DrawDecorationPicture(iconShift, decorationScale, 0.0f);
     } else if (name == "Fish") {

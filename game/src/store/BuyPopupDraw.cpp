@@ -128,7 +128,7 @@ void Bookmark::BuyPopup::DrawItem(const FPoint& tile)
         Render::PushAlpha(math::Clamp(0.0f, 1.0f, 1.0f - t));
         device.PushMatrix();
         device.Translate(math::Vector3(float(whole.x), float(whole.y), 0.0f));
-        content.DrawTankPicture(origin);
+        content.DrawTankPicture();
         device.PopMatrix();
         Render::PopAlpha();
         Render::PushAlpha(math::Clamp(0.0f, 1.0f, t));

@@ -63,7 +63,7 @@ struct Bookmark::ContentButton {
     void DrawBackgroundFrame();
     void DrawBackgroundPicture(float scale);
     void DrawDecorationPicture(const IPoint& point, float scale, float popupTransition);
-    void DrawTankPicture(const IPoint& point);
+    void DrawTankPicture();
 
     // The player's rank is below minRank.
     bool IsLocked() const;

@@ -123,15 +123,16 @@ void Bookmark::ContentButton::DrawDecorationPicture(const IPoint& point, float s
         collectorsBadge->Draw(LerpStorePoint(point + kStoreBadgeShift, kStorePopupBadgePlace, popupTransition));
 }
 
-void Bookmark::ContentButton::DrawTankPicture(const IPoint& point)
+void Bookmark::ContentButton::DrawTankPicture()
 {
     Render::device->PushMatrix();
     Render::device->Translate(pictureOffset);
     Render::device->ScaleUniform(pictureScale);
+    // Either picture stands centred on the tile; the number of a tank not
+    // yet bought is written on its picture, above the price.
     if (!IsTankBought()) {
         icon = tankNotBoughtPicture;
-        if (icon)
-            icon->Draw(point);
+        DrawStoreCentred(icon, FPoint(0.0f, 0.0f));
         if (tankNumber) {
             tankNumber->text = name;
             tankNumber->Draw();

@@ -6,10 +6,12 @@
 // coins collected, and the tank's Play on to the next scene.
 // A scene whose diamonds carry no name text plays the same way.
 #include "Journey.h"
+#include "TankSteps.h"
 
 #include "../hiddenobject/ISpyItemPoint.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3ScreenRun.h"
+#include "fixtures/StatisticsLayout.h"
 #include "fixtures/TankScreenSteps.h"
 #include "gui/GUIManager.h"
 #include "gui/Layer.h"
@@ -256,6 +258,51 @@ TEST(FirstHour, ASceneWhoseDiamondsCarryNoNameTextPlaysToItsEnd)
         EXPECT_TRUE(ended) << "the journey stopped after: " << journey->reached;
         EXPECT_EQ(journey->blankFrames, std::vector<std::string>{}) << "steps whose frame was blank";
         EXPECT_EQ(diamondNames, std::vector<std::string>(2, "")) << "two of the three nameless diamonds in the scene";
+        EXPECT_EQ(FaultLines(TestSupport::ReadWholeFile(copy.File("home/Tolmane/Velmorrand/log.htm"))), "");
+    });
+}
+
+// A new player, made in the tank's menu, starts his first scene from the
+// tank's Play and wins it without a hint: a shell is found on the way, and
+// the statistics show the no-hint row, every row on its band.
+TEST(FirstHour, ANewPlayerStartsAndWinsAHiddenObjectSceneWithAShell)
+{
+    OnFreshDataCopy([&](const TestSupport::TempDir& copy) {
+        std::string player, layoutFaults = "(no statistics seen)";
+        std::size_t rows = 0;
+        bool shellFound = false;
+        bool ended = false;
+        std::unique_ptr<SceneHand> hand;
+        const std::shared_ptr<Journey> journey = RunJourney(
+            {"quillar3", "-ISpyMode"},
+            [&](Journey& journey, DrivenGameApplication& app) {
+                hand = std::make_unique<SceneHand>(app);
+                ReachMainMenu(journey);
+                journey.ClickOn("the main menu's Aquarium", MainMenuReady, WidgetOf("MainMenu", "Aquarium"));
+                OpenTheMenu(journey, app);
+                MakeANewPlayer(journey, app, "Lena");
+                journey.ClickOn("the new player's Play", HandInTheTank(app, [] { return TankSettledIn("Tank"); }),
+                                HudButton("PlayPanel"));
+                journey.Then("the new player's first scene", SceneReady, [&] { player = gameInfo.getName(); });
+                journey.Then("every item found without a hint", [&] { return hand->FindUntilStatistics(); });
+                journey.Wait("the statistics count", 30);
+                journey.Then("a click skips the count", [] { return true; }, [&] { hand->Act(kMissPoint); });
+                journey.Wait("the totals pop up", 240);
+                journey.Keep("NewPlayerStatistics.png", [] { return Scene() && Scene()->statistics; }, [&] {
+                    const ISpyStatistics& statistics = *Scene()->statistics;
+                    rows = statistics.GetRowStripes().size();
+                    shellFound = !statistics.GetShellEffects().empty();
+                    layoutFaults = StatisticsLayoutFaults(statistics);
+                });
+            },
+            ended);
+        ASSERT_NE(journey, nullptr);
+        EXPECT_TRUE(ended) << "the journey stopped after: " << journey->reached;
+        EXPECT_EQ(journey->blankFrames, std::vector<std::string>{}) << "steps whose frame was blank";
+        EXPECT_EQ(player, "Lena");
+        EXPECT_EQ(rows, 4u) << "the no-hint row below the three others";
+        EXPECT_TRUE(shellFound) << "the shells found stand beside the money";
+        EXPECT_EQ(layoutFaults, "");
         EXPECT_EQ(FaultLines(TestSupport::ReadWholeFile(copy.File("home/Tolmane/Velmorrand/log.htm"))), "");
     });
 }

@@ -213,9 +213,8 @@ void SkipTheGreeting(Journey& journey, const std::string& name, const std::strin
 }
 
 // The tank greets its player over the menu: the tutorial is skipped; what is
-// left of it leads to the store, which is left, and the HUD's menu comes
-// again.
-void SkipTheGreetingAndLeaveTheStore(Journey& journey, DrivenGameApplication& app, const std::string& name,
+// left of it leads to the store, which is left.
+void SkipTheGreetingAndCloseTheStore(Journey& journey, DrivenGameApplication& app, const std::string& name,
                                      const std::string& who)
 {
     SkipTheGreeting(journey, name, who);
@@ -225,6 +224,13 @@ void SkipTheGreetingAndLeaveTheStore(Journey& journey, DrivenGameApplication& ap
                  }));
     journey.ClickOn(who + " closes the store", StoreAtRest, At(kStoreCloseButton));
     journey.Then(who + "'s store has gone", StoreClosed);
+}
+
+// The same, and the HUD's menu comes again.
+void SkipTheGreetingAndLeaveTheStore(Journey& journey, DrivenGameApplication& app, const std::string& name,
+                                     const std::string& who)
+{
+    SkipTheGreetingAndCloseTheStore(journey, app, name, who);
     OpenTheMenu(journey, app);
 }
 
@@ -236,8 +242,8 @@ void MakeAPlayerAndSwitchBack(Journey& journey, DrivenGameApplication& app, cons
         before = TankAsLeft::Shown();
         *first = gameInfo.getName();
     });
-    MakeAPlayer(journey, name);
-    SkipTheGreetingAndLeaveTheStore(journey, app, name, "the new player");
+    MakeANewPlayer(journey, app, name);
+    OpenTheMenu(journey, app);
     journey.ClickOn("the welcome line to switch back", MenuSettled, WelcomeLinePoint);
     // A row publishes its place once it has been drawn.
     journey.Then("the players popup lists the players", PlayersPopupShows(kPlayersPopup));
@@ -258,6 +264,11 @@ void MakeAPlayerAndSwitchBack(Journey& journey, DrivenGameApplication& app, cons
     SkipTheGreetingAndLeaveTheStore(journey, app, std::string(), "the first player");
 }
 
+void MakeANewPlayer(Journey& journey, DrivenGameApplication& app, const std::string& name)
+{
+    MakeAPlayer(journey, name);
+    SkipTheGreetingAndCloseTheStore(journey, app, name, "the new player");
+}
 
 void BuyPlaceAndMoveAPlant(Journey& journey, DrivenGameApplication& app, PlantSeen& seen)
 {

@@ -51,6 +51,10 @@ void SkipTheGreeting(Journey& journey, const std::string& name, const std::strin
 void MakeAPlayerAndSwitchBack(Journey& journey, DrivenGameApplication& app, const std::string& name,
                               TankAsLeft& before, TankAsLeft& after);
 
+// In the menu state: the players popup makes a player of that name, who
+// skips his tutorial and closes the store it leads to, in his tank.
+void MakeANewPlayer(Journey& journey, DrivenGameApplication& app, const std::string& name);
+
 // What the plant's purchase showed.
 struct PlantSeen {
     int moneyInTheHand = -1;  // the plant under the pointer, not yet paid
