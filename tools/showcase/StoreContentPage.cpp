@@ -245,7 +245,7 @@ void StoreContentPage::DrawTile(const Tile& tile) const
         content.DrawBackgroundFrame();
         content.DrawBackgroundPicture(1.0f);
     } else if (tile.kind == "Tank")
-        content.DrawTankPicture(iconShift);
+        content.DrawTankPicture();
     // An owned background shows its bought label and a bought tank its tick instead.
     if (!content.IsOwnedBackground(tile.kind) && !(tile.kind == "Tank" && content.IsTankBought()))
         content.price->Draw();
