@@ -18,7 +18,6 @@
 
 #include <ctime>
 
-std::string Tank::loadedBackgroundGroup;
 
 namespace {
 
@@ -129,12 +128,8 @@ void Tank::LoadFromTankInfoXml(const std::string& path, bool applyToPlayer)
 
 void Tank::SetBackground(const std::string& name)
 {
-    if (!detached && name != loadedBackgroundGroup) {
-        if (!loadedBackgroundGroup.empty())
-            Core::resourceManager.ReleaseGroup("Background" + loadedBackgroundGroup);
-        Core::resourceManager.UploadGroup("Background" + name);
-        loadedBackgroundGroup = name;
-    }
+    if (!detached)
+        loadedBackgroundGroup.Take(name);
     if (!readOnly && !detached) {
         if (auto player = gameInfo.GetActivePlayerInfo())
             player->GetCurrentTankInfo().background = name;
@@ -202,7 +197,7 @@ void Tank::MakeTutorialTurtle()
     info.age = 1000000.0f;
     info.stage = 1;
     info.itemName = "tutorialTurtle";
-    info.backgroundName = loadedBackgroundGroup;
+    info.backgroundName = backgroundName;
     tutorialTurtle = Fish::Create(info);
     if (tutorialTurtle)
         tutorialTurtle->SetTutorialFish(true);
