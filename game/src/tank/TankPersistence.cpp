@@ -8,7 +8,6 @@
 #include "decor/BeautyMover.h"
 #include "fish/Fish.h"
 #include "fish/GregariousGroup.h"
-#include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
 #include "state/GameTables.h"
 #include "state/PlayerInfo.h"
@@ -17,7 +16,6 @@
 #include "state/TankScreenLink.h"
 
 #include <ctime>
-
 
 namespace {
 
