@@ -39,6 +39,7 @@
 #include "render/text/TText.h"
 #include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
+#include "state/PendingPurchase.h"
 #include "state/PlayerInfo.h"
 #include "tank/CurrentTankReference.h"
 #include "tank/ScreensaverTankWidget.h"
@@ -129,6 +130,9 @@ GameApplication::~GameApplication()
         gameInfo.Save();
     gameInfo.SetScreenHooks({});
     gameInfo.SetThreeD(nullptr);
+    // A purchase still flying lets go of its background's pictures while
+    // the resource manager's hooks are still up.
+    gameInfo.GetPendingPurchase() = PendingPurchase();
     loadScreen = nullptr;
 }
 

@@ -138,6 +138,7 @@ void CreditsWidget::LoadPages(const CreditsNode* content)
 void CreditsWidget::PrepareCredits()
 {
     Core::resourceManager.UploadGroup(backgroundName);
+    backgroundGroup.Take(backgroundName);
     for (const auto& item : items)
         item->UploadResources();
     ShowFirstPage();
@@ -156,6 +157,7 @@ void CreditsWidget::PopCredits()
     for (const auto& item : items)
         item->ReleaseResources();
     Core::resourceManager.ReleaseGroup(backgroundName);
+    backgroundGroup.Take("");
     Core::LogWrite("CreditsWidget: released the group " + backgroundName);
 }
 

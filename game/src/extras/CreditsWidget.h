@@ -2,6 +2,7 @@
 
 #include "extras/CreditsPage.h"
 #include "gui/Widget.h"
+#include "state/BackgroundGroupHold.h"
 
 #include "core/math/IPoint.h"
 
@@ -78,6 +79,7 @@ private:
     float bubbleTimer = 0;      // seconds to the next rising bubble
     float attractionTimer = 2;  // seconds to the next press at the pointer
     std::string backgroundName;
+    BackgroundGroupHold backgroundGroup;  // the tank background's own pictures while the credits show
     std::unique_ptr<TankBackground> background;
     Items items;  // in insertion order
 };

@@ -2,6 +2,7 @@
 
 #include "core/curves/SplinePath.h"
 #include "core/math/FPoint.h"
+#include "state/BackgroundGroupHold.h"
 
 #include <memory>
 
@@ -12,10 +13,12 @@ class SmoothChangable;
 
 // A bought background or tank on its way into the tank: the background, the
 // eased float whose value is the uniform scale it is drawn at and whose
-// progress (0 to 1) is its place on the path and its arrival transition, and
-// the screen path it flies along.
+// progress (0 to 1) is its place on the path and its arrival transition, the
+// screen path it flies along, and the hold that keeps the background's
+// pictures up until the tank shows it.
 struct PurchaseArrival {
     std::shared_ptr<TankBackground> background;
+    BackgroundGroupHold group;
     std::shared_ptr<SmoothChangable<float>> scale;
     SplinePath<FPoint> path;
 };

@@ -6,7 +6,6 @@
 #include "core/messages/Message.h"
 #include "core/messages/MessageManagerImpl.h"
 #include "decor/BeautyMover.h"
-#include "resources/ResourceManager.h"
 #include "state/Achievement.h"
 #include "state/GameInfo.h"
 #include "state/GameTables.h"
@@ -251,7 +250,7 @@ void Bookmark::BuyPopup::AnswerBackgroundInstall(const Message& message)
     std::string result;
     TryGetString(message.getVariables(), "result", result);
     if (result == "Ok") {
-        Core::resourceManager.UploadGroup("Background" + backgroundName);
+        gameInfo.GetPendingPurchase().background.group.Take(backgroundName);
         showBackground = false;
         StartBackgroundFlight(backgroundName);
     } else if (Shared().playSample) {

@@ -188,17 +188,14 @@ void ScreensaverTankWidget::OpenPreview(int tankIndex)
     UploadGroups(record.background, true);
 }
 
-// A detached tank uploads no group: the widget uploads the background's
-// (counted) and, for the preview, its own pictures.
+// A detached tank uploads no group: the widget holds the background's (a
+// counted hold, so the tank screen's tank keeps its own) and, for the
+// preview, uploads its own pictures.
 void ScreensaverTankWidget::UploadGroups(const std::string& background, bool preview)
 {
     ReleaseGroups();
     backgroundName = background;
-    // The tank screen's own background stays its own: releasing it here
-    // would take it from under the tank screen.
-    backgroundGroupUploaded = background != Tank::loadedBackgroundGroup;
-    if (backgroundGroupUploaded)
-        Core::resourceManager.AutomaticUploadGroup("Background" + backgroundName);
+    backgroundGroup.Take(background);
     screensaverGroupUploaded = preview;
     if (preview)
         Core::resourceManager.UploadGroup("Screensaver");
@@ -206,11 +203,9 @@ void ScreensaverTankWidget::UploadGroups(const std::string& background, bool pre
 
 void ScreensaverTankWidget::ReleaseGroups()
 {
-    if (backgroundGroupUploaded)
-        Core::resourceManager.AutomaticReleaseGroup("Background" + backgroundName);
+    backgroundGroup.Take("");
     if (screensaverGroupUploaded)
         Core::resourceManager.ReleaseGroup("Screensaver");
-    backgroundGroupUploaded = false;
     screensaverGroupUploaded = false;
 }
 

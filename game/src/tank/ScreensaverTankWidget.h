@@ -3,6 +3,7 @@
 #include "core/curves/TimeSpline.h"
 #include "core/math/IPoint.h"
 #include "gui/Widget.h"
+#include "state/BackgroundGroupHold.h"
 #include "tank/Tank.h"
 #include "tank/TankAmbience.h"
 
@@ -75,6 +76,7 @@ private:
 
     Tank tank{true};
     std::string backgroundName;
+    BackgroundGroupHold backgroundGroup;
     bool tankShown = false;
     // Where the pointer rested once the tank was shown (its last place during
     // the zoom, or its first move after it).
@@ -86,6 +88,5 @@ private:
     TankAmbience ambience;
     bool canClose = false;
     std::vector<Logo> logos;
-    bool backgroundGroupUploaded = false;
     bool screensaverGroupUploaded = false;
 };

@@ -3,6 +3,7 @@
 #include "core/math/IPoint.h"
 #include "scene/particles/EffectsContainer.h"
 #include "sprites/VisualObject.h"
+#include "state/BackgroundGroupHold.h"
 #include "state/PendingPurchase.h"
 #include "state/TankInfo.h"
 #include "tank/TankTutorial.h"
@@ -58,9 +59,6 @@ public:
     using XpStars = ItemView<2>;
     using TankCoins = ItemView<3>;
 
-    // The background whose resource group "Background" + name is uploaded,
-    // shared by every tank that is not detached; empty at start.
-    static std::string loadedBackgroundGroup;
     // The guide fish's kind in the fish table (0 with speeded loading).
     static constexpr int kTutorialTurtleKind = 16;
 
@@ -91,6 +89,10 @@ public:
     // Switches the background; a detached tank uploads and releases no
     // resource group and writes nothing into the player's record.
     void SetBackground(const std::string& name);
+    // The background whose resource group "Background" + name this tank
+    // keeps uploaded (counted, so another tank showing it keeps it too);
+    // empty while it keeps none.
+    const std::string& GetLoadedBackgroundGroup() const { return loadedBackgroundGroup.GetName(); }
 
     void Draw() override;
     // One frame: items update, finished items leave, the views are rebuilt,
@@ -351,9 +353,10 @@ private:
     void TakeGridCells(int column, int row, int margin);
     void UpdateItems(float dt);
     // A bought tank's background (the store chose it): its resource group
-    // "Background" + name is uploaded unless it is the loaded one (or the
-    // tank is detached); which group counts as loaded does not change. A
-    // group that no description declares is logged and not uploaded.
+    // "Background" + name is held for the arrival unless it is the loaded one
+    // (or the tank is detached); which group counts as loaded does not
+    // change. A group that no description declares is logged and not
+    // uploaded.
     void UploadNewTankBackground(const std::string& name);
     // The arrivals of a bought background and a bought tank (TankArrivals.cpp).
     void UpdateBoughtBackground(float dt);
@@ -399,6 +402,7 @@ private:
     bool readOnly = false;
     bool detached = false;
     std::string backgroundName;
+    BackgroundGroupHold loadedBackgroundGroup;
     std::shared_ptr<TankBackground> background;
 
     TankTutorial tutorial;

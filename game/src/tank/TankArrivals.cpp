@@ -19,14 +19,14 @@
 
 void Tank::UploadNewTankBackground(const std::string& name)
 {
-    if (detached || name == loadedBackgroundGroup)
+    if (detached || name == loadedBackgroundGroup.GetName())
         return;
     const std::string group = "Background" + name;
     if (!Core::resourceManager.DeclaresGroup(group)) {
         Core::LogWrite("Tank: no resource group \"" + group + "\" for the new tank's background; nothing uploaded");
         return;
     }
-    Core::resourceManager.UploadGroup(group);
+    gameInfo.GetPendingPurchase().tank.group.Take(name);
 }
 
 void Tank::UpdateBoughtBackground(float dt)
@@ -40,9 +40,7 @@ void Tank::UpdateBoughtBackground(float dt)
         return;
     }
     const std::string name = boughtBackground.background->GetName();
-    if (!loadedBackgroundGroup.empty())
-        Core::resourceManager.ReleaseGroup("Background" + loadedBackgroundGroup);
-    loadedBackgroundGroup = name;
+    loadedBackgroundGroup.Take(name);
     if (auto player = gameInfo.GetActivePlayerInfo())
         player->GetCurrentTankInfo().background = name;
     if (ThreeD* view = gameInfo.GetThreeD())
@@ -65,16 +63,12 @@ void Tank::UpdateBoughtTank(float dt)
         return;
     }
     std::shared_ptr<PlayerInfo> player = gameInfo.GetActivePlayerInfo();
-    if (player && loadedBackgroundGroup != player->defaultBackground) {
-        if (!loadedBackgroundGroup.empty())
-            Core::resourceManager.ReleaseGroup("Background" + loadedBackgroundGroup);
-        loadedBackgroundGroup = player->defaultBackground;
-    }
     AcceptMessage(Message("BlockDirtUpdate"));
     if (player && newTankNumber > 0)
         player->SetCurrentTankNumber(newTankNumber);
-    // Loading takes the arriving background as the tank's (SetBackground),
-    // which ends the arrival.
+    // Loading takes the arriving background as the tank's (SetBackground,
+    // which holds its group before the arrival lets go of it), which ends
+    // the arrival.
     AcceptMessage(Message("LoadTank"));
     newTank = PurchaseArrival();
     SendToTankScreen("ResetPulchritude");

@@ -73,7 +73,7 @@ void Tank::AddTankCoins(const Message& message)
     const bool startGiven = variables.findName("3DPosition") && TryGetVector3(variables, "3DPosition", start);
     const int drops = std::min(3 + int(Core::RandUnit() * 3.0f), amount / 5);
     for (int value : SplitIntoDrops(amount, drops)) {
-        auto coin = std::make_shared<TankCoin>(*this, screen.x, screen.y, value, "tankCoin", loadedBackgroundGroup);
+        auto coin = std::make_shared<TankCoin>(*this, screen.x, screen.y, value, "tankCoin", backgroundName);
         AddItem(coin);
         if (startGiven)
             coin->SetStartPosition(start, *this);
@@ -122,7 +122,7 @@ void Tank::AddStar(const Message& message)
     for (int value : SplitIntoDrops(amount, drops)) {
         ++index;
         auto star = std::make_shared<XpStar>(*this, screen.x, screen.y, value, "xpStar", first ? index : 0,
-                                             loadedBackgroundGroup);
+                                             backgroundName);
         if (startGiven)
             star->SetStartPosition(start, *this);
         if (wait)
@@ -161,7 +161,7 @@ void Tank::AddShells(const VariableSet& variables)
     }
     for (int i = 0; i < shells; ++i)
         AddItem(std::make_shared<TankShell>(*this, kDropDefaultScreenPoint.x, kDropDefaultScreenPoint.y, 1,
-                                            "tankShell", loadedBackgroundGroup));
+                                            "tankShell", backgroundName));
 }
 
 void Tank::CheckMoney()
@@ -264,7 +264,7 @@ void Tank::BuyFish(const VariableSet& variables)
         info.position.z = -100.0f - Core::RandUnit() * 200.0f;
         info.name = name;
         info.gender = sex;
-        info.backgroundName = loadedBackgroundGroup;
+        info.backgroundName = backgroundName;
         if (gameInfo.GetFishDescription(kind).gregarious)
             info.group = GroupForKind(kind);
         if (std::shared_ptr<Fish> fish = Fish::Create(info)) {

@@ -8,7 +8,6 @@
 #include "decor/BeautyMover.h"
 #include "fish/Fish.h"
 #include "fish/GregariousGroup.h"
-#include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
 #include "state/GameTables.h"
 #include "state/PlayerInfo.h"
@@ -17,8 +16,6 @@
 #include "state/TankScreenLink.h"
 
 #include <ctime>
-
-std::string Tank::loadedBackgroundGroup;
 
 namespace {
 
@@ -129,12 +126,8 @@ void Tank::LoadFromTankInfoXml(const std::string& path, bool applyToPlayer)
 
 void Tank::SetBackground(const std::string& name)
 {
-    if (!detached && name != loadedBackgroundGroup) {
-        if (!loadedBackgroundGroup.empty())
-            Core::resourceManager.ReleaseGroup("Background" + loadedBackgroundGroup);
-        Core::resourceManager.UploadGroup("Background" + name);
-        loadedBackgroundGroup = name;
-    }
+    if (!detached)
+        loadedBackgroundGroup.Take(name);
     if (!readOnly && !detached) {
         if (auto player = gameInfo.GetActivePlayerInfo())
             player->GetCurrentTankInfo().background = name;
@@ -202,7 +195,7 @@ void Tank::MakeTutorialTurtle()
     info.age = 1000000.0f;
     info.stage = 1;
     info.itemName = "tutorialTurtle";
-    info.backgroundName = loadedBackgroundGroup;
+    info.backgroundName = backgroundName;
     tutorialTurtle = Fish::Create(info);
     if (tutorialTurtle)
         tutorialTurtle->SetTutorialFish(true);

@@ -185,7 +185,6 @@ protected:
         Core::resourceManager.AddTexture(picture, "screensaverTestHome", "BackgroundPreviewHome", false, false);
         Core::resourceManager.AddTexture(picture, "screensaverTestReef", "BackgroundPreviewReef", false, false);
         Core::resourceManager.UploadGroup("BackgroundPreviewHome");
-        Tank::loadedBackgroundGroup = "PreviewHome";
         Xml::TiXmlElement element("ScreensaverTankWidget");
         widget = std::make_unique<ScreensaverTankWidget>("ScreensaverTankWidget", element);
     }
@@ -193,7 +192,6 @@ protected:
     {
         widget.reset();
         Core::resourceManager.ReleaseGroup("BackgroundPreviewHome");
-        Tank::loadedBackgroundGroup.clear();
         Core::messageManager.ClearAll();
         TankDropTest::TearDown();
     }

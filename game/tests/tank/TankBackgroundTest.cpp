@@ -1,10 +1,13 @@
 #include "../fish/FishObjectFixture.h"
 #include "core/messages/Message.h"
+#include "core/xml/XmlReaders.h"
 #include "decor/BackgroundUpgrades.h"
 #include "render/Target.h"
+#include "resources/ResourceManager.h"
 #include "sprites/Sprite2D.h"
 #include "state/PlayerInfo.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 #include "tank/TankBackground.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -243,6 +247,54 @@ TEST_F(TankBackgroundTest, TheShippedBackgroundsReadWithoutErrorsAndOfferAPalisa
             background.AcceptMessage(UpgradeMessage("UpgradeAppear", name, "Palisade"));
             EXPECT_TRUE(Hidden(background, "Palisade")) << "the default palisade gives way to the preview";
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The resource files a mode's start script reads unconditionally (its
+// "LoadResource" lines at the start of a line), in order.
+std::vector<std::string> StartScriptResourceFiles(const std::string& script)
+{
+    std::vector<std::string> files;
+    std::istringstream lines(TestSupport::ReadWholeFile(script));
+    const std::string call = "LoadResource(\"";
+    for (std::string line; std::getline(lines, line);)
+        if (line.compare(0, call.size(), call) == 0)
+            files.push_back(line.substr(call.size(), line.find('"', call.size()) - call.size()));
+    return files;
+}
+
+// Every background of each mode's backgrounds table has its own resource
+// group "Background" + name among the mode's resources, which a tank showing
+// it (or a bought tank arriving in it) keeps uploaded.
+TEST(SampleBackgrounds, EveryBackgroundOfEachModeHasItsOwnResourceGroup)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    const std::string data = std::string(source ? source : ".") + "/data/";
+    const struct {
+        const char* script;
+        const char* backgrounds;
+    } modes[] = {{"start.lua", "TankBackgrounds.xml"}, {"start_ISpy.lua", "ISpyTankBackgrounds.xml"}};
+    for (const auto& mode : modes) {
+        Core::ResourceManager resources;
+        const std::vector<std::string> files = StartScriptResourceFiles(data + mode.script);
+        ASSERT_FALSE(files.empty()) << mode.script;
+        for (const std::string& file : files)
+            resources.LoadResourceFile(data + file);
+        Xml::TiXmlDocument table;
+        ASSERT_TRUE(Xml::TiOpenDocument(table, data + mode.backgrounds)) << mode.backgrounds;
+        const Xml::TiXmlElement* list = table.RootElement()->FirstChildElement("BackgroundsList");
+        ASSERT_NE(list, nullptr) << mode.backgrounds;
+        int count = 0;
+        for (const Xml::TiXmlElement* entry = list->FirstChildElement(); entry; entry = entry->NextSiblingElement()) {
+            const std::string name = Xml::TiReadString(entry, "name");
+            EXPECT_TRUE(resources.DeclaresGroup("Background" + name)) << mode.script << ": " << name;
+            ++count;
+        }
+        EXPECT_GE(count, 2) << mode.backgrounds;
     }
 }
 

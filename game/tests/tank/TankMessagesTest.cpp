@@ -4,6 +4,7 @@
 #include "render/Texture.h"
 #include "resources/ResourceManager.h"
 #include "state/GameInfo.h"
+#include "state/PendingPurchase.h"
 #include "state/PlayerInfo.h"
 #include "tank/TankCoin.h"
 #include "support/LogCapture.h"
@@ -174,16 +175,16 @@ TEST_F(TankMessages, TheStoreBlinksOnlyWhenNoCoinCanBePickedUp)
     EXPECT_TRUE(sent.empty());
 }
 
-// The store names a bought tank's background: its group is uploaded unless
-// it is the loaded one; the loaded group stays; a group no description
-// declares is logged; the items still see the message.
+// The store names a bought tank's background: its group is held for the
+// arrival unless it is the loaded one; the loaded group stays; a group no
+// description declares is logged; the items still see the message.
 TEST_F(TankMessages, ABoughtTanksBackgroundGroupIsUploadedUnlessLoadedOrUndeclared)
 {
     const char* source = std::getenv("QUILLAR_SOURCE_DIR");
     const std::string picture = std::string(source ? source : ".") + "/data/textures/LogoShip.png";
     Core::resourceManager.AddTexture(picture, "newTankTestSea", "BackgroundNewTankSea", false, false);
     Core::resourceManager.AddTexture(picture, "newTankTestReef", "BackgroundNewTankReef", false, false);
-    Tank::loadedBackgroundGroup = "NewTankSea";
+    tank->SetBackground("NewTankSea");
     const struct {
         const char* background;
         bool reefUploaded, logged;
@@ -191,16 +192,19 @@ TEST_F(TankMessages, ABoughtTanksBackgroundGroupIsUploadedUnlessLoadedOrUndeclar
     for (const auto& step : steps) {
         LogCapture log;
         tank->AcceptMessage(Message("UploadNewTankBackground", step.background));
-        EXPECT_FALSE(Core::resourceManager.GetTexture("newTankTestSea")->uploaded) << step.background;
         EXPECT_EQ(Core::resourceManager.GetTexture("newTankTestReef")->uploaded, step.reefUploaded)
             << step.background;
         EXPECT_EQ(log.Text().find("\"BackgroundNewTankNowhere\"") != std::string::npos, step.logged)
             << step.background;
-        EXPECT_EQ(Tank::loadedBackgroundGroup, "NewTankSea");
+        EXPECT_EQ(tank->GetLoadedBackgroundGroup(), "NewTankSea");
         EXPECT_EQ(probe->received.back(), std::string("UploadNewTankBackground:") + step.background);
     }
-    Core::resourceManager.ReleaseGroup("BackgroundNewTankReef");
-    Tank::loadedBackgroundGroup.clear();
+    // The tank's own group was not held a second time, and the arrival lets
+    // go of the bought tank's when it is over.
+    tank->SetBackground("");
+    EXPECT_FALSE(Core::resourceManager.GetTexture("newTankTestSea")->uploaded);
+    gameInfo.GetPendingPurchase().tank = PurchaseArrival();
+    EXPECT_FALSE(Core::resourceManager.GetTexture("newTankTestReef")->uploaded);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "core/messages/Message.h"
 #include "core/xml/XmlReaders.h"
 #include "fish/Bubble3D.h"
+#include "render/Texture.h"
+#include "resources/ResourceManager.h"
 #include "state/PlayerInfo.h"
 #include "support/LogCapture.h"
 #include "decor/BeautyMover.h"
@@ -298,7 +300,44 @@ TEST_F(TankPersistence, ADetachedTanksFishTakeTheFogOfTheBackgroundItShows)
     screensaver.InitFromTankInfo(other, true, true);
     ASSERT_EQ(screensaver.GetItems().size(), 1u);
     EXPECT_EQ(screensaver.GetItems()[0]->GetFogColour().blue, 200);
-    EXPECT_EQ(Tank::loadedBackgroundGroup, "Mine") << "a detached tank loads no group";
+    EXPECT_EQ(screen.GetLoadedBackgroundGroup(), "Mine");
+    EXPECT_EQ(screensaver.GetLoadedBackgroundGroup(), "") << "a detached tank loads no group";
+}
+
+// Each tank keeps its own background's pictures up: a level's tank showing
+// other backgrounds, changing them or going, leaves the tank screen's
+// pictures uploaded, and a background two tanks show stays up until both
+// have let go of it.
+TEST_F(TankPersistence, EachTankKeepsItsOwnBackgroundsPicturesUpUntilItChangesBackgroundOrGoes)
+{
+    const char* source = std::getenv("QUILLAR_SOURCE_DIR");
+    const std::string picture = std::string(source ? source : ".") + "/data/textures/LogoShip.png";
+    for (const char* name : {"Home", "Reef", "Ship"})
+        Core::resourceManager.AddTexture(picture, std::string("twoTanks") + name, std::string("BackgroundTwoTanks") + name,
+                                         false, false);
+    auto uploaded = [](const char* name) {
+        return Core::resourceManager.GetTexture(std::string("twoTanks") + name)->uploaded;
+    };
+    Tank screen(true);
+    screen.SetBackground("TwoTanksHome");
+    {
+        Tank level;
+        level.InitFromTankInfo(TankInfo(0, "TwoTanksReef"), false, true);
+        EXPECT_TRUE(uploaded("Home")) << "a level's tank in another background";
+        EXPECT_TRUE(uploaded("Reef"));
+        level.InitFromTankInfo(TankInfo(0, "TwoTanksShip"), false, true);
+        EXPECT_TRUE(uploaded("Home")) << "a level's tank changing its background";
+        EXPECT_FALSE(uploaded("Reef"));
+        EXPECT_TRUE(uploaded("Ship"));
+        level.InitFromTankInfo(TankInfo(0, "TwoTanksHome"), false, true);
+        EXPECT_FALSE(uploaded("Ship"));
+    }
+    EXPECT_TRUE(uploaded("Home")) << "a level's tank in the same background went";
+    screen.SetBackground("TwoTanksReef");
+    EXPECT_FALSE(uploaded("Home"));
+    EXPECT_TRUE(uploaded("Reef"));
+    screen.SetBackground("");
+    EXPECT_FALSE(uploaded("Reef"));
 }
 
 TEST_F(TankPersistence, AMissingLevelTankFileLeavesTheTankAsItWas)
