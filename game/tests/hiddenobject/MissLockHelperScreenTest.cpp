@@ -3,6 +3,7 @@
 // welcome helper is clicked away, a run of clicks on open water locks the
 // scene and the "Too many wrong clicks!" helper shows; the hand then rests,
 // and the helper goes as the lock ends.
+#include "ISpyHand.h"
 #include "app/GameMain.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3ScreenRun.h"
@@ -27,24 +28,11 @@ const IPoint kLockPlayButton(512, 524);
 const IPoint kLockQuietPoint(900, 760);
 const IPoint kLockWater[] = {IPoint(450, 690), IPoint(600, 690)};
 
-ISpyWidget* LockScreen()
-{
-    if (!Core::guiManager.isLayerLoaded("ISpyLayer"))
-        return nullptr;
-    return dynamic_cast<ISpyWidget*>(Core::guiManager.getLayer("ISpyLayer")->getWidget("ISpyWidget"));
-}
-
-ISpyTutorialWidget* LockTutorial()
-{
-    if (!Core::guiManager.isLayerLoaded("ISpyLayer"))
-        return nullptr;
-    return dynamic_cast<ISpyTutorialWidget*>(Core::guiManager.getLayer("ISpyLayer")->getWidget("ISpyTutorial"));
-}
 
 // A helper's item fully shown and not hiding.
 bool HelperShown()
 {
-    ISpyTutorialWidget* tutorial = LockTutorial();
+    ISpyTutorialWidget* tutorial = ISpyHandApplication::Tutorial();
     if (!tutorial)
         return false;
     for (const auto& item : tutorial->activeItems)
@@ -68,13 +56,13 @@ TEST(MissLockHelperScreen, TheWrongClicksHelperGoesAsTheLockEnds)
             driven->steps.push_back({[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "MainMenu"; },
                                      [] { Click(kLockPlayButton); }});
             // The welcome helper, clicked away once it may be hidden.
-            driven->steps.push_back({[] { return HelperShown() && !(LockTutorial()->hideLock > 0.0f); },
+            driven->steps.push_back({[] { return HelperShown() && !(ISpyHandApplication::Tutorial()->hideLock > 0.0f); },
                                      [] { Click(kLockQuietPoint); }});
-            driven->steps.push_back({[] { return LockTutorial()->activeItems.empty(); },
+            driven->steps.push_back({[] { return ISpyHandApplication::Tutorial()->activeItems.empty(); },
                                      [driven, mark] { *mark = driven->frame; }});
             // Clicks on open water, a third of a second apart, until the scene locks.
             driven->steps.push_back({[driven, mark] {
-                                         if (LockScreen()->field->IsMissLocked())
+                                         if (ISpyHandApplication::Screen()->field->IsMissLocked())
                                              return true;
                                          const int since = driven->frame - *mark;
                                          if (since % 20 == 0)
@@ -82,17 +70,17 @@ TEST(MissLockHelperScreen, TheWrongClicksHelperGoesAsTheLockEnds)
                                          return false;
                                      },
                                      [] {}});
-            driven->steps.push_back({[] { return HelperShown() || !LockScreen()->field->IsMissLocked(); },
-                                     [&] { lockedWithHelper = LockScreen()->field->IsMissLocked(); }});
+            driven->steps.push_back({[] { return HelperShown() || !ISpyHandApplication::Screen()->field->IsMissLocked(); },
+                                     [&] { lockedWithHelper = ISpyHandApplication::Screen()->field->IsMissLocked(); }});
             // The hand rests until the lock ends, and a second and a half more.
-            driven->steps.push_back({[] { return !LockScreen()->field->IsMissLocked(); },
+            driven->steps.push_back({[] { return !ISpyHandApplication::Screen()->field->IsMissLocked(); },
                                      [&, driven, mark] {
                                          unlocked = true;
                                          *mark = driven->frame;
                                      }});
             driven->steps.push_back({[driven, mark] { return driven->frame >= *mark + 90; },
                                      [&, driven] {
-                                         shownAfterLock = !LockTutorial()->activeItems.empty();
+                                         shownAfterLock = !ISpyHandApplication::Tutorial()->activeItems.empty();
                                          driven->capture = true;
                                      }});
             driven->steps.push_back({[driven] { return !driven->capture; }, [driven] { driven->Stop(); }});
