@@ -1,4 +1,4 @@
-#include "ChildProgram.h"
+#include "support/ChildProgram.h"
 
 #include "app/GameMain.h"
 #include "core/math/IPoint.h"

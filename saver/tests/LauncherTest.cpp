@@ -1,4 +1,4 @@
-#include "ChildProgram.h"
+#include "support/ChildProgram.h"
 
 #include "platform/Registry.h"
 #include "support/BuiltPrograms.h"
