@@ -232,8 +232,9 @@ TEST(Program, AFatalSignalIsLoggedAndReportedUnderCrashdump)
 
 // A start that cannot go on ends the program with exit code 1 and a message
 // (stderr, and a box where a display exists) that names the file; it never
-// waits on an empty screen.
-TEST(Program, AMissingStartFileEndsWithAMessageNamingIt)
+// waits on an empty screen. An empty start script or main-menu file is such
+// a start, as a missing one is.
+TEST(Program, AMissingOrEmptyStartFileEndsWithAMessageNamingIt)
 {
     const struct {
         const char* file;
@@ -242,6 +243,11 @@ TEST(Program, AMissingStartFileEndsWithAMessageNamingIt)
     } cases[] = {
         {"bin/Settings.xml", true, {"/install/bin/Settings.xml\" is missing or empty"}},
         {"start.lua", true, {"\"start.lua\" cannot be read"}},
+        {"start.lua", false, {"The start script \"start.lua\" is empty; the game cannot start."}},
+        {"MainMenu.xml",
+         false,
+         {"MainMenu.xml: the file is empty",
+          "The start scripts loaded no main menu (the layer \"MainMenu\"); the game cannot start."}},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(std::string(each.file) + (each.removed ? " removed" : " emptied"));
