@@ -1,3 +1,4 @@
+#include "Launcher.h"
 #include "PreviewPicture.h"
 
 #include "support/BuiltPrograms.h"
@@ -128,10 +129,14 @@ TEST_F(PreviewTest, AHexWindowIdDrawsToo)
     EXPECT_EQ(launcher->WaitForExit(20000), 0);
 }
 
-TEST_F(PreviewTest, AWindowThatCannotBeTakenEndsThePreviewAtOnce)
+// No such window: the preview fails at once, with its exit code and why.
+TEST_F(PreviewTest, AWindowThatCannotBeTakenEndsThePreviewAtOnceAndSaysSo)
 {
     std::unique_ptr<ChildProgram> launcher = StartLauncher(123456789);
-    EXPECT_EQ(launcher->WaitForExit(20000), 0) << TestSupport::ReadWholeFile(dir.File("launcher.txt"));
+    EXPECT_EQ(launcher->WaitForExit(20000), Saver::kNoPreview);
+    EXPECT_NE(TestSupport::ReadWholeFile(dir.File("launcher.txt")).find("no preview in window 123456789 "),
+              std::string::npos)
+        << TestSupport::ReadWholeFile(dir.File("launcher.txt"));
 }
 
 TEST_F(PreviewTest, ALostDisplayEndsThePreviewWithZero)
