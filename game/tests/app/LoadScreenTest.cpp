@@ -212,6 +212,36 @@ TEST_F(LoadScreenTest, ClickToContinueThenTheFadeTellsTheScriptsAndRemovesTheScr
     EXPECT_EQ(screenFrameOverlay.currentWidget, nullptr);
 }
 
+// The click text waits for a frame that drew the bar full, however long the
+// frames: the loading steps' (at most 0.051 s), the main loop's (at most
+// 0.1 s) and a quick machine's; a resource loaded after the end (its share
+// of a larger stored total is below 1) does not hold the bar back.
+TEST_F(LoadScreenTest, TheClickTextComesOnceAFrameHasDrawnTheBarFull)
+{
+    for (const float frame : {0.016f, 0.051f, 0.1f}) {
+        SCOPED_TRACE(frame);
+        gameInfo.SetResourceTotal(0, 1000);
+        auto widget = Make();
+        application->resourcesLoaded = 700;
+        widget->AcceptMessage(Message("NewResourceLoaded"));
+        Advance(*widget, 1.0f, frame);
+        widget->AcceptMessage(Message("SetStateClickToContinue"));
+        application->resourcesLoaded = 710;
+        widget->AcceptMessage(Message("NewResourceLoaded"));
+        float drawn = widget->progressBar->GetProgress();
+        int frames = 0;
+        while (widget->state == LoadScreenWidget::kLoading && frames++ < 100) {
+            widget->Update(frame);
+            if (widget->state == LoadScreenWidget::kLoading) {
+                drawn = widget->progressBar->GetProgress();
+                widget->Draw();
+            }
+        }
+        ASSERT_EQ(widget->state, LoadScreenWidget::kClickToContinue);
+        EXPECT_GT(drawn, 0.99f) << "the last frame before the words drew the bar at " << drawn;
+    }
+}
+
 // A player who leaves the menu while the closing zoom still plays takes the
 // load screen's layer, and its pictures, away: its widget must stop being
 // drawn over the frame then, though it no longer takes other messages.
