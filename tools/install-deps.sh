@@ -17,7 +17,8 @@ packages=(
   libgl1-mesa-dri libegl-mesa0 libegl1 libgl1
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth zip unzip tar procps
+  # (the fonts draw the message boxes that the end-to-end runs show under Xvfb)
+  xvfb xauth xfonts-base zip unzip tar procps
 )
 
 missing=()

@@ -49,10 +49,22 @@ bool RunGame(int argc, char** argv)
 
 // A command line that asks for nothing the launcher knows is said, so that a
 // preview host that passed its window in another form learns why nothing shows.
-void Refuse(const std::string& text)
+int Refuse(const std::string& text)
 {
     Platform::LogError("Quillar Screensaver: nothing to do for \"" + text +
                        "\" (known: /c, /s, /p <window>, /a <window>; a window in decimal or as 0x and hex digits)");
+    return kRefusedCommandLine;
+}
+
+// Lasts as long as the host window; a preview that cannot start (no display,
+// or no window of that id) or whose drawing fails is said.
+int Preview(unsigned long window)
+{
+    if (Platform::ShowPictureInWindow(window, PreviewPicture()))
+        return 0;
+    Platform::LogError("Quillar Screensaver: no preview in window " + std::to_string(window) +
+                       " (no display, no such window, or its drawing failed)");
+    return kNoPreview;
 }
 
 }  // namespace
@@ -64,17 +76,15 @@ int RunLauncher(int argc, char** argv)
     switch (request.mode) {
     case SaverMode::Configure:
         Configure();
-        break;
+        return 0;
     case SaverMode::Run:
         return RunGame(argc, argv) ? 0 : kCannotStartTheGame;
     case SaverMode::Preview:
-        Platform::ShowPictureInWindow(request.window, PreviewPicture());
-        break;
+        return Preview(request.window);
     case SaverMode::Nothing:
-        Refuse(text);
-        break;
+        return Refuse(text);
     case SaverMode::ChangePassword:
-        break;
+        return 0;
     }
     return 0;
 }

@@ -1,5 +1,3 @@
-#include "ChildProgram.h"
-
 #include "app/GameMain.h"
 #include "core/math/IPoint.h"
 #include "fixtures/ChangePlayerRun.h"
@@ -11,6 +9,7 @@
 #include "state/GameInfo.h"
 #include "support/BuiltPrograms.h"
 #include "support/ChildProcesses.h"
+#include "support/ChildProgram.h"
 #include "support/FreshProcess.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
@@ -215,6 +214,9 @@ void RunTheInstalledScreensaver(bool damageTheRegistry)
     EXPECT_NE(LogText(userFolder).find("Application shutdown!"), std::string::npos)
         << "the game ended as it should:\n" << LogText(userFolder);
     EXPECT_EQ(ReadWholeFile(userFolder + "GameInfo.xml"), gameState);
+    // The registry and "system.ini" are locked only while they change.
+    for (const auto& entry : std::filesystem::directory_iterator(dir.File("config/Tolmane")))
+        EXPECT_NE(entry.path().extension(), ".lock") << entry.path();
     if (damageTheRegistry) {
         EXPECT_NE(ReadWholeFile(dir.File("launcher.txt")).find(registry.FileName()), std::string::npos)
             << "the launcher says what it could not read";

@@ -1,8 +1,9 @@
-#include "ChildProgram.h"
+#include "Launcher.h"
 
 #include "platform/Registry.h"
 #include "support/BuiltPrograms.h"
 #include "support/ChildProcesses.h"
+#include "support/ChildProgram.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -66,11 +67,15 @@ TEST_F(LauncherTest, ConfigureShowsItsTextAndCaptionAndEndsWithZero)
     EXPECT_NE(ReadWholeFile(dir.File("stderr.txt")).find("no options"), std::string::npos);
 }
 
-TEST_F(LauncherTest, HeadlessPreviewEndsAtOnce)
+// A preview that cannot be shown (here: no display) ends at once with its
+// own exit code and says why.
+TEST_F(LauncherTest, AHeadlessPreviewEndsAtOnceWithOneAndSaysWhy)
 {
     const auto before = std::chrono::steady_clock::now();
-    EXPECT_EQ(RunLauncher({"/p", "1"}), 0);
-    EXPECT_EQ(RunLauncher({"/p", "0x1"}), 0);
+    EXPECT_EQ(RunLauncher({"/p", "1"}), Saver::kNoPreview);
+    EXPECT_NE(ReadWholeFile(dir.File("stderr.txt")).find("no preview in window 1 "), std::string::npos)
+        << ReadWholeFile(dir.File("stderr.txt"));
+    EXPECT_EQ(RunLauncher({"/p", "0x1"}), Saver::kNoPreview);
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
 }
 
@@ -149,22 +154,68 @@ TEST_F(LauncherTest, ADamagedRegistryIsLeftAloneAndTheGameBesideTheLauncherStart
     }
 }
 
+// A command line the launcher does not take ends it with its own exit code
+// and says what it would take; the password request is taken and does
+// nothing. Neither starts the game.
 TEST_F(LauncherTest, RequestsThatAreNotRunStartNothing)
 {
     InstallFakeGame(dir.File("Q"));
     SetInstallPath(dir.File("Q/"));
+    const struct {
+        std::vector<std::string> arguments;
+        int exitCode;
+    } cases[] = {
+        {{"/a", "1234"}, 0},
+        {{"s"}, Saver::kRefusedCommandLine},
+        {{"/x"}, Saver::kRefusedCommandLine},
+        {{"--help"}, Saver::kRefusedCommandLine},
+        {{"-h"}, Saver::kRefusedCommandLine},
+        {{"/c:01"}, Saver::kRefusedCommandLine},
+        {{"/p"}, Saver::kRefusedCommandLine},
+        {{"/p", "0123"}, Saver::kRefusedCommandLine},
+        {{"/p", "0xZZ"}, Saver::kRefusedCommandLine},
+        {{"/p 0x"}, Saver::kRefusedCommandLine},
+        {{"/p", "1234567890"}, Saver::kRefusedCommandLine},
+    };
+    for (const auto& each : cases) {
+        std::string text;
+        for (const std::string& argument : each.arguments)
+            text += (text.empty() ? "" : " ") + argument;
+        EXPECT_EQ(RunLauncher(each.arguments), each.exitCode) << text;
+        EXPECT_FALSE(std::filesystem::exists(dir.File("Q/started.txt"))) << text;
+        const std::string errors = ReadWholeFile(dir.File("stderr.txt"));
+        if (each.exitCode == Saver::kRefusedCommandLine)
+            EXPECT_NE(errors.find("nothing to do for \"" + text + "\" (known: /c, /s"), std::string::npos)
+                << text << ": " << errors;
+        else
+            EXPECT_EQ(errors, "") << text;
+    }
+}
+
+// The launcher's registry lock lies beside the registry only while it
+// changes it: none is left after a run, a configure or a preview. One that
+// was there before, another program's, is left alone.
+TEST_F(LauncherTest, NoLockFileOfItsOwnIsLeftInTheSettingsFolder)
+{
+    InstallFakeGame(dir.File("Q"));
+    SetInstallPath(dir.File("Q/"));
+    const std::string settings = dir.File("config/Tolmane");
+    auto lockFiles = [&settings] {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(settings))
+            if (entry.path().extension() == ".lock")
+                found.push_back(entry.path().filename().string());
+        return found;
+    };
+    ASSERT_EQ(lockFiles(), std::vector<std::string>{}) << "the test's own registry change";
     for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"s"}, {"/x"}, {"/a", "1234"}, {"/c:01"}, {"/p", "0123"}, {"/p", "1234567890"}}) {
-        EXPECT_EQ(RunLauncher(arguments), 0) << arguments[0];
-        EXPECT_FALSE(std::filesystem::exists(dir.File("Q/started.txt"))) << arguments[0];
+         {std::vector<std::string>{"/s"}, {"/c"}, {"/p", "1"}, {"/x"}}) {
+        RunLauncher(arguments);
+        EXPECT_EQ(lockFiles(), std::vector<std::string>{}) << arguments[0];
     }
-    // A request it does not know is said, with what it would take.
-    for (const char* refused : {"/p 0123", "/p 0x", "/x"}) {
-        EXPECT_EQ(RunLauncher({refused}), 0) << refused;
-        EXPECT_NE(ReadWholeFile(dir.File("stderr.txt")).find(std::string("nothing to do for \"") + refused + "\""),
-                  std::string::npos)
-            << refused;
-    }
+    TestSupport::WriteWholeFile(registry.FileName() + ".lock", "");
+    EXPECT_EQ(RunLauncher({"/s"}), 0);
+    EXPECT_EQ(lockFiles(), std::vector<std::string>{"registry.xml.lock"});
 }
 
 }  // namespace

@@ -1,16 +1,17 @@
-#include "ChildProgram.h"
+#include "Launcher.h"
 #include "PreviewPicture.h"
 
 #include "support/BuiltPrograms.h"
+#include "support/ChildProgram.h"
 #include "support/ChildProcesses.h"
 #include "support/TempDir.h"
+#include "support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
 // After gtest: Xlib's macros (None, Bool, ...) would break its headers.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -22,45 +23,15 @@
 
 namespace {
 
-const char* const kXvfb = "/usr/bin/Xvfb";
 constexpr int kHostWidth = 300, kHostHeight = 200;
-
-// A virtual X server of the test's own, on the display number it chose.
-class VirtualDisplay {
-public:
-    explicit VirtualDisplay(const std::string& folder)
-    {
-        int ready[2];
-        if (::pipe(ready) != 0)
-            return;
-        server = std::make_unique<ChildProgram>(
-            kXvfb,
-            std::vector<std::string>{"-displayfd", std::to_string(ready[1]), "-screen", "0", "640x480x24",
-                                     "-nolisten", "tcp"},
-            std::map<std::string, std::string>{}, folder + "/xvfb.txt");
-        ::close(ready[1]);
-        pollfd wait{ready[0], POLLIN, 0};
-        char number[16] = {};
-        if (::poll(&wait, 1, 20000) == 1 && ::read(ready[0], number, sizeof number - 1) > 0)
-            name = ":" + std::to_string(std::atoi(number));
-        ::close(ready[0]);
-    }
-
-    const std::string& Name() const { return name; }
-    ChildProgram& Server() { return *server; }
-
-private:
-    std::unique_ptr<ChildProgram> server;
-    std::string name;
-};
 
 class PreviewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::filesystem::exists(kXvfb))
-            GTEST_SKIP() << "no virtual X server (" << kXvfb << ")";
-        xvfb = std::make_unique<VirtualDisplay>(dir.Path());
+        if (!std::filesystem::exists(TestSupport::VirtualDisplay::kServer))
+            GTEST_SKIP() << "no virtual X server (" << TestSupport::VirtualDisplay::kServer << ")";
+        xvfb = std::make_unique<TestSupport::VirtualDisplay>(dir.File("xvfb.txt"));
         ASSERT_FALSE(xvfb->Name().empty()) << TestSupport::ReadWholeFile(dir.File("xvfb.txt"));
         display = XOpenDisplay(xvfb->Name().c_str());
         ASSERT_TRUE(display);
@@ -121,7 +92,7 @@ protected:
     }
 
     TestSupport::TempDir dir;
-    std::unique_ptr<VirtualDisplay> xvfb;
+    std::unique_ptr<TestSupport::VirtualDisplay> xvfb;
     Display* display = nullptr;
 };
 
@@ -158,10 +129,14 @@ TEST_F(PreviewTest, AHexWindowIdDrawsToo)
     EXPECT_EQ(launcher->WaitForExit(20000), 0);
 }
 
-TEST_F(PreviewTest, AWindowThatCannotBeTakenEndsThePreviewAtOnce)
+// No such window: the preview fails at once, with its exit code and why.
+TEST_F(PreviewTest, AWindowThatCannotBeTakenEndsThePreviewAtOnceAndSaysSo)
 {
     std::unique_ptr<ChildProgram> launcher = StartLauncher(123456789);
-    EXPECT_EQ(launcher->WaitForExit(20000), 0) << TestSupport::ReadWholeFile(dir.File("launcher.txt"));
+    EXPECT_EQ(launcher->WaitForExit(20000), Saver::kNoPreview);
+    EXPECT_NE(TestSupport::ReadWholeFile(dir.File("launcher.txt")).find("no preview in window 123456789 "),
+              std::string::npos)
+        << TestSupport::ReadWholeFile(dir.File("launcher.txt"));
 }
 
 TEST_F(PreviewTest, ALostDisplayEndsThePreviewWithZero)

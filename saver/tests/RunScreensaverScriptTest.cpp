@@ -1,6 +1,5 @@
-#include "ChildProgram.h"
-
 #include "support/ChildProcesses.h"
+#include "support/ChildProgram.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

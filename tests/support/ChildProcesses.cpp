@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace TestSupport {
 
@@ -28,6 +29,14 @@ std::vector<pid_t> ChildrenOf(pid_t pid)
             children.push_back(child);
     }
     return children;
+}
+
+bool IsRunning(pid_t pid)
+{
+    // "pid (name) state ...": the name may hold spaces and parentheses.
+    const std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t end = stat.rfind(')');
+    return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] != 'Z';
 }
 
 }  // namespace TestSupport

@@ -16,6 +16,9 @@ void WriteExecutable(const std::string& fileName, const std::string& contents);
 // (zombies included), from /proc; empty when it has none or is gone.
 std::vector<pid_t> ChildrenOf(pid_t pid);
 
+// True while the process exists and has not ended (a zombie has ended).
+bool IsRunning(pid_t pid);
+
 // Polls the condition every 20 ms until it holds or the time is over;
 // answers the last result.
 template <class Condition>

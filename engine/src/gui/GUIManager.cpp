@@ -16,7 +16,8 @@ void GUIManager::LoadLayers(const std::string& fileName)
 {
     LogWrite("Loading " + fileName);
     Xml::TiXmlDocument document;
-    if (!LoadXmlDocument(document, fileName))
+    // A layer file holds screens: an empty one is damaged.
+    if (!LoadXmlDocument(document, fileName, TIXML_DEFAULT_ENCODING, EmptyXmlFile::Damaged))
         return;  // the loader has shown why
     const Xml::TiXmlElement* root = document.RootElement();
     if (!root)

@@ -8,8 +8,9 @@ namespace Platform {
 // object's lifetime, so that changes that read a file, change it and write it
 // back (threads of one program or several programs) follow each other instead
 // of losing one another's updates. The lock file and a missing folder are
-// made for the user alone. Readers need no lock: writers replace the file
-// atomically (platform/AtomicFile.h).
+// made for the user alone; a lock file this object made is removed as it
+// lets go (one that was there before is left). Readers need no lock: writers
+// replace the file atomically (platform/AtomicFile.h).
 class ScopedFileLock {
 public:
     explicit ScopedFileLock(const std::string& fileName);
@@ -21,7 +22,9 @@ public:
     bool IsHeld() const { return held; }
 
 private:
+    std::string lockName;
     int fd = -1;
+    bool made = false;  // this object created the lock file
     bool held = false;
 };
 

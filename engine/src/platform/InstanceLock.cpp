@@ -1,5 +1,6 @@
 #include "platform/InstanceLock.h"
 
+#include "platform/DialogProcess.h"
 #include "platform/EventPump.h"
 #include "platform/UserFolders.h"
 #include "platform/ThreadStart.h"
@@ -39,6 +40,8 @@ InstanceLock::InstanceLock(const std::string& name)
     lockFile = ::open((folder + name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lockFile >= 0 && ::flock(lockFile, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
         alreadyRunning = true;
+    // A box's process would keep the lock, and the socket, after the game.
+    KeepFromDialogProcess(lockFile);
     if (!alreadyRunning)
         StartListening();
 }
@@ -49,10 +52,13 @@ InstanceLock::~InstanceLock()
         ::shutdown(listener, SHUT_RDWR);
         if (listenerThread.joinable())
             listenerThread.join();
+        ReturnFromDialogProcess(listener);
         ::close(listener);
     }
-    if (lockFile >= 0)
+    if (lockFile >= 0) {
+        ReturnFromDialogProcess(lockFile);
         ::close(lockFile);  // releases the flock
+    }
 }
 
 void InstanceLock::StartListening()
@@ -67,6 +73,7 @@ void InstanceLock::StartListening()
         listener = -1;
         return;
     }
+    KeepFromDialogProcess(listener);
     listenerThread = std::thread([this] {
         RunThreadStartHook();
         Listen();

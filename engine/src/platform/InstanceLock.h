@@ -9,7 +9,8 @@ namespace Platform {
 // and a local socket through which a second copy asks the first to bring its
 // window to the front. The lock is a file in the per-user data folder, held
 // with flock while this object lives, so it can neither be taken over by
-// another user nor outlive a crashed copy.
+// another user nor outlive a crashed copy; the process of a box the program
+// shows closes the lock and the socket (DialogProcess.h).
 class InstanceLock {
 public:
     explicit InstanceLock(const std::string& name);

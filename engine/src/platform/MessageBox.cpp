@@ -1,10 +1,13 @@
 #include "platform/MessageBox.h"
 
+#include "platform/DialogProcess.h"
+
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace Platform {
 
@@ -32,7 +35,13 @@ void ShowMessageBox(const std::string& caption, const std::string& text, Message
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     if (IsHeadless())
         return;
+    // One box at a time; none once the program has been asked to end.
+    static std::mutex oneBox;
+    std::lock_guard<std::mutex> hold(oneBox);
+    if (DialogProcessGuard::TerminationRequested())
+        return;
     const Uint32 flags = kind == MessageBoxKind::Information ? SDL_MESSAGEBOX_INFORMATION : SDL_MESSAGEBOX_ERROR;
+    DialogProcessGuard boxProcess;
     SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), nullptr);
 }
 

@@ -112,8 +112,8 @@ TEST_F(RegistryTest, ChangesReplaceTheFileWholeAndLeaveNoTemporaryFile)
     ino_t before = InodeOf(file);
     ASSERT_TRUE(registry.SetValue("K", "b", {"REG_SZ", "2"}));
     EXPECT_NE(InodeOf(file), before);  // renamed over, not rewritten in place
-    EXPECT_EQ(FilesIn(dir.Path() + "/config/Tolmane"), 2u) << "the file and its lock file";
-    EXPECT_TRUE(std::filesystem::exists(file + ".lock"));
+    EXPECT_EQ(FilesIn(dir.Path() + "/config/Tolmane"), 1u) << "the file alone: its lock goes with the change";
+    EXPECT_FALSE(std::filesystem::exists(file + ".lock"));
 }
 
 // A damaged file is logged once; changes made while it is so live on for

@@ -15,6 +15,7 @@
 #include "app/SplashesWidget.h"
 #include "common/TextConversions.h"
 #include "core/Log.h"
+#include "core/files/InputStream.h"
 #include "core/messages/Message.h"
 #include "core/messages/MessageManagerImpl.h"
 #include "core/script/LuaRuntime.h"
@@ -214,19 +215,39 @@ std::vector<std::string> GameApplication::StartScripts(int gameMode, bool screen
     return {screensaver ? "start_ss.lua" : "start.lua"};
 }
 
+namespace {
+
+// An empty script compiles and does nothing: the game would wait on a black
+// window for ever.
+bool IsEmptyFile(const std::string& name)
+{
+    Core::InputStream file;
+    return file.Open(name) && file.GetSize() == 0;
+}
+
+}  // namespace
+
+void GameApplication::FailStart(const std::string& reason)
+{
+    Core::ShowError(reason + "; the game cannot start.");
+    startFailed = true;
+}
+
 void GameApplication::RunStartScripts()
 {
     RunFirstStartPerformanceTest();
     useOwnCursor = gameInfo.getGlobalBool("OptionsCustomCursor", false) && !gameInfo.IsScreensaver();
     for (const std::string& script : StartScripts(gameInfo.GetGameMode(), gameInfo.IsScreensaver())) {
         // Without its start script the game has no screen to show.
-        if (!Core::LuaDoFile(script)) {
-            Core::ShowError("The start script \"" + script +
-                            "\" cannot be read or does not compile; the game cannot start.");
-            startFailed = true;
-            return;
-        }
+        if (IsEmptyFile(script))
+            return FailStart("The start script \"" + script + "\" is empty");
+        if (!Core::LuaDoFile(script))
+            return FailStart("The start script \"" + script + "\" cannot be read or does not compile");
     }
+    // Every way on from the load screen leads to the main menu; the
+    // screensaver has none.
+    if (!gameInfo.IsScreensaver() && !Core::guiManager.isLayerLoaded("MainMenu"))
+        return FailStart("The start scripts loaded no main menu (the layer \"MainMenu\")");
     if (gameInfo.GetMode() != "particles")
         screenFrameOverlay.LoadFrames();
 }

@@ -30,9 +30,10 @@ public:
     void RegisterScriptBindings() override;
     void OnFullScreenToggled(bool toFullScreen) override;
     void Preload() override;
-    // A start script that cannot be read or does not compile ends the start:
-    // it is shown as an error, the scripts after it are not run, and
-    // StartFailed answers true.
+    // A start script that cannot be read, is empty or does not compile ends
+    // the start: it is shown as an error, the scripts after it are not run,
+    // and StartFailed answers true. So does a start (not the screensaver's)
+    // that leaves no main menu (the layer "MainMenu") to show.
     void RunStartScripts() override;
     bool StartFailed() const { return startFailed; }
     // Also pauses and resumes the end movie when its layer is on screen.
@@ -65,6 +66,9 @@ private:
     std::unique_ptr<ThreeD> tankView;
     std::shared_ptr<TText> pauseText;
     bool startFailed = false;
+
+    // Shows why the game cannot start and ends the start.
+    void FailStart(const std::string& reason);
 };
 
 // The game's widget types of this subsystem (load screen, splashes, end

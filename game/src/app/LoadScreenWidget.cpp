@@ -175,6 +175,10 @@ void LoadScreenWidget::AcceptMessage(const Message& message)
             Core::application->Stop();
         }
     } else if (message.is("NewResourceLoaded")) {
+        // Once the scripts have said that loading is over, the bar runs to
+        // full and stays so, whatever a later load makes of the share.
+        if (finishing || state != kLoading)
+            return;
         // A total not measured yet (0) shows the bar full.
         progressBar->SetProgress(totalResources > 0 ? static_cast<float>(LoadedResources()) / totalResources : 1.0f,
                                  false);
@@ -215,9 +219,11 @@ void LoadScreenWidget::Update(float dt)
     }
     if (!active)
         return;
+    // The bar is updated below, after this test: what it shows now is what
+    // the last frame drew. The words wait for a bar drawn full, however long
+    // the frames are.
     if (finishing) {
-        timeSinceFinishing += dt;
-        if (timeSinceFinishing > barFillTime || progressBar->GetProgress() > 0.99f) {
+        if (progressBar->GetProgress() > 0.99f) {
             if (gameInfo.IsScreensaver()) {
                 StartFade("BeginFadeSS");
             } else {

@@ -21,8 +21,8 @@ class Texture;
 // Game widget "LoadScreenWidget" of the layer "LoadScreen": the background and
 // tank pictures, the progress bar under the "loading" text and one tip while
 // the game loads; when the scripts say loading is over ("SetStateClickToContinue")
-// the bar runs full and a pulsing click text fades in; a click (in screensaver
-// mode no click) zooms into the tank picture while it fades, tells the scripts
+// the bar runs full and, once a frame has drawn it full, a pulsing click text
+// fades in; a click (in screensaver mode no click) zooms into the tank picture while it fades, tells the scripts
 // ("FromLoadScreenToTank" or "FromLoadScreenToScreensaver") and posts
 // "LoadScreen" "Remove" at the end. Its look comes from "LoadScreen.xml"
 // ("ISpyLoadScreen.xml" in hidden-object mode), read from the disk folder.
@@ -63,9 +63,7 @@ public:
     Render::Texture* background = nullptr;
     Render::Texture* tank = nullptr;
     FPoint tankPosition;
-    float barFillTime = 0.5f;
-    bool finishing = false;
-    float timeSinceFinishing = 0.0f;
+    bool finishing = false;  // loading is over; the bar runs to full
     TText loadingText;
     FPoint loadingPosition;
     TText clickText;

@@ -212,6 +212,42 @@ TEST_F(LoadScreenTest, ClickToContinueThenTheFadeTellsTheScriptsAndRemovesTheScr
     EXPECT_EQ(screenFrameOverlay.currentWidget, nullptr);
 }
 
+// The click text waits for a frame that drew the bar full, however long the
+// frames: a quick machine's, the loading steps' (at most 0.051 s) and a
+// loaded machine's main loop (up to 0.1 s); the bar still has most of its
+// way to go when the scripts say the loading is over (a stored total larger
+// than this start's). Nor does a resource loaded after the end (its share is
+// below 1) hold the bar back.
+TEST_F(LoadScreenTest, TheClickTextComesOnceAFrameHasDrawnTheBarFull)
+{
+    for (const bool lateResource : {false, true}) {
+        for (const float frame : {0.016f, 0.051f, 0.09f, 0.1f}) {
+            SCOPED_TRACE(std::to_string(frame) + (lateResource ? " s, a resource loaded late" : " s"));
+            gameInfo.SetResourceTotal(0, 1000);
+            auto widget = Make();
+            application->resourcesLoaded = 100;
+            widget->AcceptMessage(Message("NewResourceLoaded"));
+            Advance(*widget, 1.0f, frame);
+            widget->AcceptMessage(Message("SetStateClickToContinue"));
+            if (lateResource) {
+                application->resourcesLoaded = 110;
+                widget->AcceptMessage(Message("NewResourceLoaded"));
+            }
+            float drawn = widget->progressBar->GetProgress();
+            int frames = 0;
+            while (widget->state == LoadScreenWidget::kLoading && frames++ < 100) {
+                widget->Update(frame);
+                if (widget->state == LoadScreenWidget::kLoading) {
+                    drawn = widget->progressBar->GetProgress();
+                    widget->Draw();
+                }
+            }
+            ASSERT_EQ(widget->state, LoadScreenWidget::kClickToContinue);
+            EXPECT_GT(drawn, 0.99f) << "the last frame before the words drew the bar at " << drawn;
+        }
+    }
+}
+
 // A player who leaves the menu while the closing zoom still plays takes the
 // load screen's layer, and its pictures, away: its widget must stop being
 // drawn over the frame then, though it no longer takes other messages.

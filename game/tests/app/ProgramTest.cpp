@@ -2,7 +2,9 @@
 // per-user folder, stopped the way a desktop stops it.
 #include "fixtures/ResourceFixture.h"
 #include "support/BuiltPrograms.h"
+#include "support/ChildProcesses.h"
 #include "support/TempDir.h"
+#include "support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -25,35 +28,48 @@ using namespace std::chrono_literals;
 // The exit code of a program whose only report is of leaks.
 constexpr int kLeaksOnly = 23;
 
+// How a run starts: files of the install copy (relative to it) removed, or
+// rewritten with other contents, before the start; the leak check (without
+// it the exit code is always the program's own); the arguments; and the X
+// display to show on (headless without one).
+struct Start {
+    std::vector<std::string> removed;
+    std::map<std::string, std::string> rewritten;
+    bool checkLeaks = true;
+    std::vector<std::string> arguments;
+    std::string display;
+};
+
 // The program runs in a copy of the install folder, since it writes its
 // caches there when it ends. The copy shows no splashes (a personal settings
-// file turns them off), so that the first screen comes at once.
-// A file of the install copy (relative to it) can be removed before the
-// start; without the leak check the exit code is always the program's own.
+// file turns them off), so that the first screen comes at once. A later
+// start in the same folder finds the copy as the first one left it.
 class Program {
 public:
-    explicit Program(const std::string& dataHome, const std::string& removedFile = std::string(),
-                     bool checkLeaks = true)
-        : installFolder(dataHome + "/install")
+    explicit Program(const std::string& dataHome, const Start& start = Start()) : installFolder(dataHome + "/install")
     {
-        std::error_code ignored;
-        if (!std::filesystem::exists(installFolder)) {
-            std::filesystem::copy(SourceDataFolder(), installFolder, std::filesystem::copy_options::recursive, ignored);
-            std::string settings = TestSupport::ReadWholeFile(installFolder + "/bin/Settings.xml");
-            settings.replace(settings.find("numOfSplashes=\"2\""), 17, "numOfSplashes=\"0\"");
-            TestSupport::WriteWholeFile(installFolder + "/bin/Settings_pers.xml", settings);
-            if (!removedFile.empty())
-                std::filesystem::remove(installFolder + "/" + removedFile);
-        }
+        if (!std::filesystem::exists(installFolder))
+            MakeInstallCopy(start);
         const std::string errors = dataHome + "/stderr.txt";
+        std::vector<std::string> texts{TestSupport::GameProgram()};
+        texts.insert(texts.end(), start.arguments.begin(), start.arguments.end());
+        std::vector<char*> argv;
+        for (std::string& text : texts)
+            argv.push_back(text.data());
+        argv.push_back(nullptr);
         pid = fork();
         if (pid == 0) {
             setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            if (start.display.empty()) {
+                setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            } else {
+                unsetenv("SDL_VIDEODRIVER");
+                setenv("DISPLAY", start.display.c_str(), 1);
+            }
             // The program itself must end without leaks (a sanitized build
             // reports them and exits non-zero); a report of leaks alone ends
             // it with its own code, so that the test can read which they are.
-            setenv("ASAN_OPTIONS", checkLeaks ? "detect_leaks=1" : "detect_leaks=0", 1);
+            setenv("ASAN_OPTIONS", start.checkLeaks ? "detect_leaks=1" : "detect_leaks=0", 1);
             const char* leakOptions = std::getenv("LSAN_OPTIONS");
             std::string options = std::string(leakOptions ? leakOptions : "") + ":exitcode=" + std::to_string(kLeaksOnly);
             setenv("LSAN_OPTIONS", options.c_str(), 1);
@@ -62,11 +78,12 @@ public:
                 dup2(errorFile, STDERR_FILENO);
             if (chdir(installFolder.c_str()) != 0)
                 _exit(126);
-            execl(TestSupport::GameProgram(), TestSupport::GameProgram(), static_cast<char*>(nullptr));
+            execv(TestSupport::GameProgram(), argv.data());
             _exit(127);
         }
     }
 
+    pid_t Pid() const { return pid; }
     void Signal(int signal) { kill(pid, signal); }
 
     // The exit code, or -1 when the program has not ended within the time.
@@ -91,6 +108,19 @@ public:
     }
 
 private:
+    void MakeInstallCopy(const Start& start)
+    {
+        std::error_code ignored;
+        std::filesystem::copy(SourceDataFolder(), installFolder, std::filesystem::copy_options::recursive, ignored);
+        std::string settings = TestSupport::ReadWholeFile(installFolder + "/bin/Settings.xml");
+        settings.replace(settings.find("numOfSplashes=\"2\""), 17, "numOfSplashes=\"0\"");
+        TestSupport::WriteWholeFile(installFolder + "/bin/Settings_pers.xml", settings);
+        for (const std::string& file : start.removed)
+            std::filesystem::remove(installFolder + "/" + file);
+        for (const auto& [file, contents] : start.rewritten)
+            TestSupport::WriteWholeFile(installFolder + "/" + file, contents);
+    }
+
     std::string installFolder;
     pid_t pid;
 };
@@ -202,25 +232,159 @@ TEST(Program, AFatalSignalIsLoggedAndReportedUnderCrashdump)
 
 // A start that cannot go on ends the program with exit code 1 and a message
 // (stderr, and a box where a display exists) that names the file; it never
-// waits on an empty screen.
-TEST(Program, AMissingStartFileEndsWithAMessageNamingIt)
+// waits on an empty screen. An empty start script or main-menu file is such
+// a start, as a missing one is.
+TEST(Program, AMissingOrEmptyStartFileEndsWithAMessageNamingIt)
 {
     const struct {
-        const char* removed;
-        const char* named;
+        const char* file;
+        bool removed;  // else emptied
+        std::vector<std::string> said;  // on stderr, and in the log once it is open
     } cases[] = {
-        {"bin/Settings.xml", "/install/bin/Settings.xml\" is missing or empty"},
-        {"start.lua", "\"start.lua\" cannot be read"},
+        {"bin/Settings.xml", true, {"/install/bin/Settings.xml\" is missing or empty"}},
+        {"start.lua", true, {"\"start.lua\" cannot be read"}},
+        {"start.lua", false, {"The start script \"start.lua\" is empty; the game cannot start."}},
+        {"MainMenu.xml",
+         false,
+         {"MainMenu.xml: the file is empty",
+          "The start scripts loaded no main menu (the layer \"MainMenu\"); the game cannot start."}},
     };
     for (const auto& each : cases) {
-        SCOPED_TRACE(each.removed);
+        SCOPED_TRACE(std::string(each.file) + (each.removed ? " removed" : " emptied"));
         TestSupport::TempDir home;
-        Program program(home.Path(), each.removed, false);
+        Start start;
+        if (each.removed)
+            start.removed = {each.file};
+        else
+            start.rewritten[each.file] = "";
+        start.checkLeaks = false;
+        Program program(home.Path(), start);
         const int exitCode = program.WaitForExit(60s);
         const std::string errors = TestSupport::ReadWholeFile(home.File("stderr.txt"));
         EXPECT_EQ(exitCode, 1) << errors;
         EXPECT_NE(errors.find("Error!: "), std::string::npos) << errors;
-        EXPECT_NE(errors.find(each.named), std::string::npos) << errors;
+        for (const std::string& said : each.said) {
+            EXPECT_NE(errors.find(said), std::string::npos) << said << "\n" << errors;
+            if (!each.removed)
+                EXPECT_NE(LogOf(home.Path()).find(said), std::string::npos) << said;
+        }
+    }
+}
+
+// What the process holds open: where each of its descriptors leads.
+std::vector<std::string> OpenFilesOf(pid_t pid)
+{
+    std::vector<std::string> targets;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        std::error_code unreadable;
+        targets.push_back(std::filesystem::read_symlink(entry.path(), unreadable).string());
+    }
+    return targets;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The descriptors that lead to the single-instance lock file or to the
+// socket through which a second copy reaches the first (an abstract socket
+// named after the lock, as /proc/net/unix lists it).
+std::vector<std::string> InstanceHoldsOf(pid_t pid)
+{
+    const std::string name = "Quillar3-46E135D2-D384-4435-97E9-863F8C54FE8D";
+    std::vector<std::string> holds;
+    const std::string sockets = TestSupport::ReadWholeFile("/proc/net/unix");
+    for (const std::string& target : OpenFilesOf(pid)) {
+        if (EndsWith(target, "/" + name + ".lock")) {
+            holds.push_back(target);
+        } else if (target.rfind("socket:[", 0) == 0) {
+            const std::string inode = target.substr(8, target.size() - 9);
+            std::istringstream lines(sockets);
+            for (std::string line; std::getline(lines, line);)
+                if (line.find(" " + inode + " @" + name) != std::string::npos)
+                    holds.push_back(target);
+        }
+    }
+    return holds;
+}
+
+// A start-up box (a data file missing, a start script that does not
+// compile), shown on a display: the process that shows it holds neither the
+// single-instance lock nor its socket; SIGTERM ends the game within seconds
+// and the box with it; a kill of the game ends its box too; and the next
+// start reaches its box again instead of ending as "already running".
+TEST(Program, AStartUpBoxEndsWithTheGameAndHoldsNoneOfItsLocks)
+{
+    if (!std::filesystem::exists(TestSupport::VirtualDisplay::kServer))
+        GTEST_SKIP() << "no virtual X server (" << TestSupport::VirtualDisplay::kServer << ")";
+    TestSupport::TempDir serverFolder;
+    TestSupport::VirtualDisplay display(serverFolder.File("xvfb.txt"));
+    ASSERT_FALSE(display.Name().empty()) << TestSupport::ReadWholeFile(serverFolder.File("xvfb.txt"));
+    Start missingTable;
+    missingTable.removed = {"fishes.xml"};
+    Start brokenScript;
+    brokenScript.arguments = {"-ISpyMode"};
+    brokenScript.rewritten["ISpyLogic.lua"] = "function ShowMainMenu(\n";
+    const struct {
+        const char* what;
+        Start start;
+        const char* told;
+    } cases[] = {
+        {"match-3, a table missing", missingTable, "File not found: fishes.xml"},
+        {"hidden-object, a start script that does not compile", brokenScript,
+         "\"ISpyLogic.lua\" cannot be read or does not compile"},
+    };
+    for (auto each : cases) {
+        SCOPED_TRACE(each.what);
+        each.start.checkLeaks = false;
+        each.start.display = display.Name();
+        TestSupport::TempDir home;
+        const std::string errors = home.File("stderr.txt");
+        // The box of the given start: the game's one child, once the game
+        // has said what the box says.
+        auto waitForBox = [&](const Program& game, std::size_t told) {
+            pid_t box = -1;
+            TestSupport::WaitUntil(
+                [&] {
+                    const std::vector<pid_t> children = TestSupport::ChildrenOf(game.Pid());
+                    box = children.size() == 1 ? children[0] : -1;
+                    return box > 0 && Occurrences(TestSupport::ReadWholeFile(errors), each.told) == told;
+                },
+                120000);
+            return box;
+        };
+
+        Program first(home.Path(), each.start);
+        const pid_t box = waitForBox(first, 1);
+        ASSERT_GT(box, 0) << TestSupport::ReadWholeFile(errors);
+        std::this_thread::sleep_for(1s);
+        ASSERT_TRUE(TestSupport::IsRunning(box)) << "the box stays until it is answered (X fonts: xfonts-base)";
+        EXPECT_FALSE(InstanceHoldsOf(first.Pid()).empty()) << "the game holds its lock";
+        EXPECT_EQ(InstanceHoldsOf(box), std::vector<std::string>{}) << "the box holds none of it";
+
+        first.Signal(SIGTERM);
+        EXPECT_NE(first.WaitForExit(20s), -1) << "SIGTERM ends the game while its box shows";
+        EXPECT_TRUE(TestSupport::WaitUntil([box] { return !TestSupport::IsRunning(box); }, 10000))
+            << "and its box";
+
+        Program second(home.Path(), each.start);
+        const pid_t secondBox = waitForBox(second, 2);
+        EXPECT_GT(secondBox, 0) << TestSupport::ReadWholeFile(errors);
+        EXPECT_EQ(TestSupport::ReadWholeFile(errors).find("already running"), std::string::npos);
+        second.Signal(SIGKILL);
+        EXPECT_NE(second.WaitForExit(20s), -1);
+        EXPECT_TRUE(TestSupport::WaitUntil([secondBox] { return !TestSupport::IsRunning(secondBox); }, 10000))
+            << "a killed game's box goes with it";
     }
 }
 

@@ -254,7 +254,8 @@ XmlFileRead ReadXmlDocument(Xml::TiXmlDocument& document, const std::string& fil
                                                                         : XmlFileRead::Unparsable;
 }
 
-bool LoadXmlDocument(Xml::TiXmlDocument& document, const std::string& fileName, TiXmlEncoding encoding)
+bool LoadXmlDocument(Xml::TiXmlDocument& document, const std::string& fileName, TiXmlEncoding encoding,
+                     EmptyXmlFile empty)
 {
     switch (ReadXmlDocument(document, fileName, encoding)) {
     case XmlFileRead::Parsed:
@@ -266,6 +267,8 @@ bool LoadXmlDocument(Xml::TiXmlDocument& document, const std::string& fileName, 
         ReportDataFileFault("XML", fileName + ": Error while parsing XML-file");
         return false;
     case XmlFileRead::Empty:
+        if (empty == EmptyXmlFile::Damaged)
+            ReportDataFileFault("XML", fileName + ": the file is empty");
         break;
     }
     return false;

@@ -68,11 +68,15 @@ enum class XmlFileRead { Parsed, Missing, Empty, Unparsable };
 XmlFileRead ReadXmlDocument(Xml::TiXmlDocument& document, const std::string& fileName,
                             TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);
 
+// What an empty file is to a caller: nothing to say (an optional file), or
+// as damaged as one that does not parse.
+enum class EmptyXmlFile { Silent, Damaged };
+
 // ReadXmlDocument, true when the document parsed. A missing file is reported
 // (ReportDataFileFault) as "File not found", a parse error as "XML"; an empty
-// file gives false silently.
+// file gives false, silently or reported as "XML" as the caller says.
 bool LoadXmlDocument(Xml::TiXmlDocument& document, const std::string& fileName,
-                     TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING);
+                     TiXmlEncoding encoding = TIXML_DEFAULT_ENCODING, EmptyXmlFile empty = EmptyXmlFile::Silent);
 
 // Writes the document (as TinyXML prints it) in place of the disk file at
 // once: a failure leaves the old file whole. False when it cannot be written.

@@ -1,4 +1,4 @@
-#include "ChildProgram.h"
+#include "support/ChildProgram.h"
 
 #include "support/ChildProcesses.h"
 
