@@ -4,10 +4,8 @@
 // scene, Page Down selects the next object, the right button drags it, the
 // "save" button writes the level, another drag follows and a second save;
 // "load" reads the level back. The object stands where it was last shown,
-// and the saved file differs from the scene's own only where the designer
-// moved it.
+// and a plain diff of the saved file shows the move alone.
 #include "app/GameMain.h"
-#include "core/Xml.h"
 #include "core/math/IRect.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3Hand.h"
@@ -24,6 +22,7 @@
 #include "platform/WindowMessages.h"
 #include "sprites/DisplayObject2D.h"
 #include "support/TempDir.h"
+#include "support/TextMatch.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -31,7 +30,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,34 +74,22 @@ std::shared_ptr<ISpySprite> ObjectById(const std::string& id)
     return nullptr;
 }
 
-FPoint ShownPosition(const ISpySprite& object)
+// Where the object is shown; (-1, -1) for none.
+FPoint ShownPosition(const std::shared_ptr<ISpySprite>& object)
 {
-    return object.display ? object.display->position : FPoint(-1.0f, -1.0f);
+    return object && object->display ? object->display->position : FPoint(-1.0f, -1.0f);
+}
+
+// The text with the first `from` replaced by `to`; as it was without one.
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
 void PostMouse(std::uint32_t kind, std::uintptr_t buttons, const IPoint& p)
 {
     Platform::PostMessage({kind, buttons, WindowPoint(p)});
-}
-
-// Each element of the level file's "Items" block as its attributes, with the
-// attributes of its children, keyed by object id.
-std::map<std::string, std::string> ItemElements(const std::string& levelText)
-{
-    Xml::TiXmlDocument document;
-    document.Parse(levelText.c_str());
-    std::map<std::string, std::string> found;
-    const Xml::TiXmlElement* items = document.FirstChildElement("Items");
-    for (const Xml::TiXmlElement* item = items ? items->FirstChildElement() : nullptr; item;
-         item = item->NextSiblingElement()) {
-        Xml::TiXmlPrinter printer;
-        printer.SetIndent("");
-        printer.SetLineBreak("");
-        item->Accept(&printer);
-        const char* id = item->Attribute("id");
-        found[id ? id : ""] = printer.Str();
-    }
-    return found;
 }
 
 struct SessionOutcome {
@@ -117,10 +103,10 @@ void DragRight(DrivenGameApplication* app, int dx, FPoint& after)
 {
     auto from = std::make_shared<IPoint>();
     auto moves = std::make_shared<int>(0);
-    app->steps.push_back({[] { return SelectedObject() != nullptr; }, [from] {
-                              const ISpySprite& object = *SelectedObject();
-                              const FRect bounds = object.display->GetBounds();
-                              const FPoint corner = object.display->GetWorldOrigin();
+    app->steps.push_back({[] { return SelectedObject() && SelectedObject()->display; }, [from] {
+                              const DisplayObject2D& display = *SelectedObject()->display;
+                              const FRect bounds = display.GetBounds();
+                              const FPoint corner = display.GetWorldOrigin();
                               *from = IPoint(int(corner.x + (bounds.xStart + bounds.xEnd) / 2),
                                              int(corner.y + (bounds.yStart + bounds.yEnd) / 2));
                               PostMouse(Platform::WM_MOUSEMOVE, 0, *from);
@@ -134,7 +120,7 @@ void DragRight(DrivenGameApplication* app, int dx, FPoint& after)
     app->steps.push_back({[] { return true; }, [from, dx] {
                               PostMouse(Platform::WM_RBUTTONUP, 0, *from + IPoint(dx, 0));
                           }});
-    app->steps.push_back({[] { return true; }, [&after] { after = ShownPosition(*SelectedObject()); }});
+    app->steps.push_back({[] { return true; }, [&after] { after = ShownPosition(SelectedObject()); }});
 }
 
 // From the main menu: Play, the tutorial's welcome clicked away, F2, then
@@ -146,10 +132,10 @@ void SelectInTheEditor(ISpyHandApplication* driven, const std::string& id, std::
     driven->steps.push_back(
         {[driven] { return ScenePlayable() && !driven->ClickTutorialAway() && driven->frame > driven->lastClick + 60; },
          [] { Platform::PostMessage({Platform::WM_KEYDOWN, kF2Key, 0}); }});
-    driven->steps.push_back({[] { return SessionField()->IsEditorOn() && SelectedObject(); },
+    driven->steps.push_back({[] { return SessionField() && SessionField()->IsEditorOn() && SelectedObject(); },
                              [] { Platform::PostMessage({Platform::WM_KEYDOWN, kPageDownKey, 0}); }});
     driven->steps.push_back({[id] {
-                                 if (SelectedObject()->id == id)
+                                 if (SelectedObject() && SelectedObject()->id == id)
                                      return true;
                                  Platform::PostMessage({Platform::WM_KEYDOWN, kPageDownKey, 0});
                                  return false;
@@ -172,7 +158,7 @@ TEST(HiddenObjectEditorSession, AnObjectDraggedAndSavedTwiceReloadsWhereItWasSho
             // A rock: scenery, away from the editor's controls.
             SelectInTheEditor(driven, "rock1", [&] {
                 outcome.movedId = SelectedObject()->id;
-                outcome.start = ShownPosition(*SelectedObject());
+                outcome.start = ShownPosition(SelectedObject());
             });
             DragRight(driven, 40, outcome.afterFirstDrag);
             driven->steps.push_back({[] { return true; }, [] { Click(kSaveButton); }});
@@ -180,7 +166,7 @@ TEST(HiddenObjectEditorSession, AnObjectDraggedAndSavedTwiceReloadsWhereItWasSho
             driven->steps.push_back({[] { return true; }, [] { Click(kSaveButton); }});
             driven->steps.push_back({[] { return true; }, [] { Click(kLoadButton); }});
             driven->steps.push_back({[&] { return ObjectById(outcome.movedId) != nullptr; }, [&, driven] {
-                                         outcome.reloaded = ShownPosition(*ObjectById(outcome.movedId));
+                                         outcome.reloaded = ShownPosition(ObjectById(outcome.movedId));
                                          driven->Stop();
                                      }});
             return std::unique_ptr<GameApplication>(std::move(app));
@@ -192,15 +178,12 @@ TEST(HiddenObjectEditorSession, AnObjectDraggedAndSavedTwiceReloadsWhereItWasSho
         EXPECT_EQ(outcome.afterSecondDrag.x, outcome.start.x + 70);
         EXPECT_EQ(outcome.reloaded.x, outcome.start.x + 70);
         EXPECT_EQ(outcome.reloaded.y, outcome.start.y);
-        const auto before = ItemElements(original);
-        const auto after = ItemElements(TestSupport::ReadWholeFile(levelFile));
-        ASSERT_EQ(before.size(), after.size());
-        for (const auto& [id, element] : before) {
-            std::string expected = element;
-            if (id == outcome.movedId)
-                expected.replace(expected.find(" x=\"631\""), 8, " x=\"701\"");
-            EXPECT_EQ(after.at(id), expected) << id;
-        }
+        // The rock's line alone, its x alone: every other line, the file's
+        // indentation and its one-line elements stay as they were.
+        const std::string rock = "    <Sprite id=\"rock1\" texture=\"ispy_rock\" x=\"631\" y=\"143\"/>\n";
+        ASSERT_NE(original.find(rock), std::string::npos) << "the sample scene's rock moved";
+        EXPECT_EQ(TestSupport::PlainDiff(original, TestSupport::ReadWholeFile(levelFile)),
+                  "-" + rock + "+" + Replaced(rock, "x=\"631\"", "x=\"701\""));
         const std::string log = TestSupport::ReadWholeFile(copy.File("home/Tolmane/Velmorrand/log.htm"));
         for (const char* bad : {"ERROR", "Bind Error", "ASSERTION", "Resource not found"})
             EXPECT_EQ(log.find(bad), std::string::npos) << bad;
