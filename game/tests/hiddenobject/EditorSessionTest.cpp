@@ -4,7 +4,8 @@
 // scene, Page Down selects the next object, the right button drags it, the
 // "save" button writes the level, another drag follows and a second save;
 // "load" reads the level back. The object stands where it was last shown,
-// and a plain diff of the saved file shows the move alone.
+// and a plain diff of the saved file shows the move alone. The frame of each
+// selected item, read back, lies round its picture.
 #include "app/GameMain.h"
 #include "core/math/IRect.h"
 #include "fixtures/DrivenGameApplication.h"
@@ -13,6 +14,8 @@
 #include "gui/GUIManager.h"
 #include "gui/Layer.h"
 #include "gui/ScreenImpl.h"
+#include "core/math/Vector3.h"
+#include "hiddenobject/FishFlock.h"
 #include "hiddenobject/ISpyEditor.h"
 #include "hiddenobject/ISpyField.h"
 #include "hiddenobject/ISpySprite.h"
@@ -28,8 +31,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -197,18 +204,23 @@ namespace {
 struct Extent {
     int left = 1 << 20, bottom = 1 << 20, right = -1, top = -1;
     bool Empty() const { return right < left; }
-    int CentreX() const { return (left + right) / 2; }
-    int CentreY() const { return (bottom + top) / 2; }
 };
 
+int Channel(std::uint32_t rgb, int shift)
+{
+    return int((rgb >> shift) & 0xFF);
+}
+
+// The pixels of the area that pass the test, given each pixel and its
+// offset in the picture.
 Extent PixelsWithin(const std::vector<std::uint32_t>& picture, const IRect& area,
-                    const std::function<bool(int r, int g, int b)>& test)
+                    const std::function<bool(std::uint32_t rgb, std::uint32_t offset)>& test)
 {
     Extent found;
     for (int y = area.y; y < area.y + area.height; ++y)
         for (int x = area.x; x < area.x + area.width; ++x) {
-            const std::uint32_t pixel = picture[std::size_t(y) * 1024 + std::size_t(x)];
-            if (!test(int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF)))
+            const std::uint32_t offset = std::uint32_t(y) * 1024 + std::uint32_t(x);
+            if (!test(picture[offset] & 0xFFFFFF, offset))
                 continue;
             found.left = std::min(found.left, x);
             found.bottom = std::min(found.bottom, y);
@@ -220,38 +232,126 @@ Extent PixelsWithin(const std::vector<std::uint32_t>& picture, const IRect& area
 
 }  // namespace
 
-// The editor's frame round the selected starfish, which swings on a tree of
-// sprites about a point above its centre, lies round the starfish's picture.
-TEST(HiddenObjectEditorSession, TheFrameOfASelectedSwingingItemLiesRoundItsPicture)
+// The objects whose frames are read back, each with its place in scene1: a
+// plain item's picture is drawn up and right of its place, the swinging
+// starfish hangs about a point above its middle.
+struct FramedObject {
+    const char* id;
+    IPoint place;
+};
+const FramedObject kFramedObjects[] = {{"lamp", {502, 447}}, {"apple", {56, 347}}, {"star", {101, 286}}, {"cup", {845, 349}}};
+
+// How strongly the editor's selection shows: it pulses between half and
+// full strength.
+float SelectionPulse()
+{
+    return std::fabs(std::sin(2.0f * ISpyField::sceneClock));
+}
+
+// The area round an item's place in which its picture and frame are sought.
+IRect AreaAround(const IPoint& place)
+{
+    return IRect(std::max(place.x - 100, 0), place.y - 100, 200, 200);
+}
+
+// No fish of the scene's flocks swims within 40 pixels of the area: each
+// fish's place (800 x 600 at depth 0, seen through the flocks' frustum) on
+// the screen.
+bool NoFishNear(const IRect& area)
+{
+    ISpyField* field = SessionField();
+    if (!field)
+        return false;
+    for (const FishFlockRecord& record : field->fishFlocks)
+        for (const auto& fish : record.flock ? record.flock->fishes : std::vector<std::shared_ptr<FishFlock::Fishka>>())
+            if (!fish->IsFinished()) {
+                const math::Vector3& at = fish->position;
+                const float depth = 400.0f - at.z;
+                const float x = 512.0f + 512.0f * (at.x - 400.0f) / depth, y = 384.0f + 384.0f * (at.y - 300.0f) / depth;
+                if (x > float(area.x - 40) && x < float(area.x + area.width + 40) && y > float(area.y - 40) &&
+                    y < float(area.y + area.height + 40))
+                    return false;
+            }
+    return true;
+}
+
+// The editor's frame round each selected item, with the objects below and
+// above it (J, K) and the object's window and list (G) switched off, lies
+// round the item's picture as it is drawn: the pixels that change as the
+// selection pulses.
+TEST(HiddenObjectEditorSession, TheFrameOfEverySelectedItemLiesRoundItsPicture)
 {
     RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
         UseDeveloperSettings(copy);
-        std::vector<std::uint32_t> picture;
+        std::vector<std::vector<std::uint32_t>> pictures;
         auto make = [&](int show, bool fullScreen, const std::string& key) {
-            auto app = std::make_unique<ISpyHandApplication>(60 * 60, show, fullScreen, key, kSessionQuietPoint);
+            auto app = std::make_unique<ISpyHandApplication>(60 * 240, show, fullScreen, key, kSessionQuietPoint);
             ISpyHandApplication* driven = app.get();
-            SelectInTheEditor(driven, "star", [driven] { driven->capture = true; });
-            driven->steps.push_back({[driven] { return !driven->capture; }, [&, driven] {
-                                         picture = driven->captured.front();
+            SelectInTheEditor(driven, kFramedObjects[0].id, [] {
+                for (const char switchKey : {'j', 'k'})
+                    PressKey(std::toupper(switchKey), switchKey);
+            });
+            for (const FramedObject& object : kFramedObjects) {
+                const std::string id = object.id;
+                const IRect area = AreaAround(object.place);
+                driven->steps.push_back({[id] {
+                                             if (SelectedObject() && SelectedObject()->id == id)
+                                                 return true;
+                                             Platform::PostMessage({Platform::WM_KEYDOWN, kPageDownKey, 0});
+                                             return false;
+                                         },
+                                         [] { PressKey('G', 'g'); }});
+                // The window and the list hidden for the pictures, shown
+                // again for the selection keys.
+                // Both pictures while no fish swims past.
+                driven->steps.push_back({[area] {
+                                             return !ISpyEditorSettings::showGeneralWindow && SelectionPulse() > 0.95f &&
+                                                    NoFishNear(area);
+                                         },
+                                         [driven] { driven->capture = true; }});
+                driven->steps.push_back({[driven, area] { return !driven->capture && SelectionPulse() < 0.05f && NoFishNear(area); },
+                                         [driven] { driven->capture = true; }});
+                driven->steps.push_back({[driven] { return !driven->capture; }, [] { PressKey('G', 'g'); }});
+                driven->steps.push_back({[] { return ISpyEditorSettings::showGeneralWindow; }, [] {}});
+            }
+            driven->steps.push_back({[] { return true; }, [&, driven] {
+                                         pictures = driven->captured;
                                          driven->Stop();
                                      }});
             return std::unique_ptr<GameApplication>(std::move(app));
         };
         EXPECT_EQ(RunGame({"quillar3", "-ISpyMode"}, make), 0);
-        ASSERT_EQ(picture.size(), 1024u * 768u);
-        KeepPicture(picture, "editor-swinging-item-frame.png");
-        // Round the starfish (x 101, y 286 in scene1): its orange, and the
-        // frame's blue over the water.
-        const IRect area(30, 220, 150, 140);
-        const Extent star = PixelsWithin(picture, area, [](int r, int g, int b) { return r > 200 && g > 90 && g < 190 && b < 110; });
-        const Extent frame = PixelsWithin(picture, area, [](int r, int g, int b) { return r < 40 && g > 100 && g < 150 && b > 215; });
-        ASSERT_FALSE(star.Empty()) << "no starfish seen";
-        ASSERT_FALSE(frame.Empty()) << "no frame seen";
-        EXPECT_LE(frame.left, star.left);
-        EXPECT_LE(frame.bottom, star.bottom);
-        EXPECT_GE(frame.right, star.right);
-        EXPECT_GE(frame.top, star.top);
-        EXPECT_NEAR(frame.CentreX(), star.CentreX(), 8);
-        EXPECT_NEAR(frame.CentreY(), star.CentreY(), 8);
+        ASSERT_EQ(pictures.size(), 2 * std::size(kFramedObjects));
+        for (std::size_t i = 0; i < std::size(kFramedObjects); ++i) {
+            const FramedObject& object = kFramedObjects[i];
+            const std::vector<std::uint32_t>& strong = pictures[2 * i];
+            const std::vector<std::uint32_t>& faint = pictures[2 * i + 1];
+            ASSERT_EQ(strong.size(), 1024u * 768u);
+            ASSERT_EQ(faint.size(), 1024u * 768u);
+            KeepPicture(strong, std::string("editor-frame-") + object.id + ".png");
+            // Near the item's place: the frame's blue, and the item's picture
+            // where the two pictures differ.
+            const IRect area = AreaAround(object.place);
+            const Extent frame = PixelsWithin(strong, area, [](std::uint32_t rgb, std::uint32_t) {
+                return Channel(rgb, 16) < 40 && Channel(rgb, 8) > 90 && Channel(rgb, 8) < 150 && Channel(rgb, 0) > 200;
+            });
+            const Extent item = PixelsWithin(strong, area, [&](std::uint32_t rgb, std::uint32_t offset) {
+                const std::uint32_t other = faint[offset];
+                return std::max({std::abs(Channel(rgb, 16) - Channel(other, 16)), std::abs(Channel(rgb, 8) - Channel(other, 8)),
+                                 std::abs(Channel(rgb, 0) - Channel(other, 0))}) > 24;
+            });
+            ASSERT_FALSE(item.Empty()) << object.id << ": no picture seen";
+            ASSERT_FALSE(frame.Empty()) << object.id << ": no frame seen";
+            // Round what is drawn of the item (the swinging starfish's
+            // corners may stand out of its unturned picture by a few pixels)
+            // and no larger than its 64-pixel picture with the frame's lines.
+            const int slack = object.id == std::string("star") ? 4 : 0;
+            EXPECT_LE(frame.left, item.left + slack) << object.id;
+            EXPECT_LE(frame.bottom, item.bottom + slack) << object.id;
+            EXPECT_GE(frame.right + slack, item.right) << object.id;
+            EXPECT_GE(frame.top + slack, item.top) << object.id;
+            EXPECT_LE(frame.right - frame.left, 66) << object.id;
+            EXPECT_LE(frame.top - frame.bottom, 66) << object.id;
+        }
     });
 }
