@@ -195,6 +195,9 @@ TEST(WidgetSample, TheNotificationLineLiesInsideItsPanelAndTheCheckBoxWordBeside
         ASSERT_GE(word.left, 0) << "no check box word seen";
         EXPECT_GE(word.left, box.x + box.width + 4) << "the word runs on from under the box";
         EXPECT_GT(word.right - word.left, 30) << "the whole word";
+        EXPECT_EQ(LoggedLinesOf(copy.File("home/Tolmane/Quillar 3/log.htm"),
+                                {"ERROR", "Bind Error", "ASSERTION", "Resource not found"}),
+                  "");
     });
 }
 

@@ -353,5 +353,8 @@ TEST(HiddenObjectEditorSession, TheFrameOfEverySelectedItemLiesRoundItsPicture)
             EXPECT_LE(frame.right - frame.left, 66) << object.id;
             EXPECT_LE(frame.top - frame.bottom, 66) << object.id;
         }
+        EXPECT_EQ(LoggedLinesOf(copy.File("home/Tolmane/Velmorrand/log.htm"),
+                                {"ERROR", "Bind Error", "ASSERTION", "Resource not found"}),
+                  "");
     });
 }

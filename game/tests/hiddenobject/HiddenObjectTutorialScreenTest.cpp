@@ -367,5 +367,8 @@ TEST(HiddenObjectTutorialScreen, TheShellHelperSendsThePlayerToThePanelWhereItIs
         std::transform(words.begin(), words.end(), words.begin(), [](unsigned char c) { return char(std::tolower(c)); });
         EXPECT_THAT(words, testing::HasSubstr("panel above")) << outcome.words;
         EXPECT_THAT(words, testing::Not(testing::HasSubstr("below"))) << outcome.words;
+        EXPECT_EQ(LoggedLinesOf(copy.File("home/Tolmane/Velmorrand/log.htm"),
+                                {"ERROR", "Bind Error", "ASSERTION", "Resource not found"}),
+                  "");
     });
 }
