@@ -1,5 +1,7 @@
 #include "common/XmlEdits.h"
 
+#include "core/xml/XmlShape.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <map>
@@ -150,13 +152,13 @@ std::string LastIndent(const std::string& gap)
 // begin.
 class OriginalText {
 public:
-    explicit OriginalText(const std::string& text) : text(text)
+    OriginalText(const std::string& text, const std::string& fileName) : text(text)
     {
         const std::string byteOrderMark = "\xEF\xBB\xBF";
         body = text.compare(0, byteOrderMark.size(), byteOrderMark) == 0 ? byteOrderMark.size() : 0;
         FindLineStarts();
         document.SetTabSize(1);
-        document.Parse(text.c_str() + body, nullptr, TIXML_ENCODING_LEGACY);
+        Core::ParseXmlDocument(document, text.c_str() + body, fileName, TIXML_ENCODING_LEGACY);
     }
 
     bool Parsed() const { return !document.Error(); }
@@ -442,9 +444,10 @@ private:
 
 }  // namespace
 
-bool PrintKeepingLayout(const std::string& originalText, const Xml::TiXmlDocument& edited, std::string& out)
+bool PrintKeepingLayout(const std::string& originalText, const Xml::TiXmlDocument& edited, std::string& out,
+                        const std::string& fileName)
 {
-    const OriginalText original(originalText);
+    const OriginalText original(originalText, fileName);
     if (!original.Parsed())
         return false;
     out = LayoutPrinter(original).Print(edited);

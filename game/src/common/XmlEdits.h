@@ -22,8 +22,10 @@ namespace XmlEdits {
 // the last one, and a removed one goes with the space before it. A new node
 // takes the place and indentation of the sibling before it and is written on
 // one line or over several lines as that sibling is. Nodes stand in the order
-// `edited` has them. False when the original text does not parse.
-bool PrintKeepingLayout(const std::string& originalText, const Xml::TiXmlDocument& edited, std::string& out);
+// `edited` has them. False when the original text does not parse (a shape
+// the XML check refuses is logged with `fileName`).
+bool PrintKeepingLayout(const std::string& originalText, const Xml::TiXmlDocument& edited, std::string& out,
+                        const std::string& fileName);
 
 // Makes on `target` the changes that turn `before` into `after`: attributes
 // whose values differ are set (a new one after the last) or removed, child

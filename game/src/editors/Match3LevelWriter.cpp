@@ -5,6 +5,7 @@
 #include "core/files/Files.h"
 #include "core/files/RegularFile.h"
 #include "core/xml/XmlReaders.h"
+#include "core/xml/XmlShape.h"
 #include "match3board/Match3LevelReader.h"
 #include "platform/AtomicFile.h"
 #include "state/GameInfo.h"
@@ -53,11 +54,11 @@ std::string LevelText(const Xml::TiXmlDocument& now, const Xml::TiXmlDocument& a
     std::string text;
     Xml::TiXmlDocument file;
     if (!readPath.empty() && Core::ReadRegularFile(readPath, text) == Core::RegularFileRead::Read) {
-        file.Parse(text.c_str());
         std::string printed;
-        if (!file.Error() && file.RootElement() && asRead.RootElement() && now.RootElement()) {
+        if (Core::ParseXmlDocument(file, text.c_str(), readPath) && file.RootElement() && asRead.RootElement() &&
+            now.RootElement()) {
             XmlEdits::ApplyChanges(*asRead.RootElement(), *now.RootElement(), *file.RootElement());
-            if (XmlEdits::PrintKeepingLayout(text, file, printed))
+            if (XmlEdits::PrintKeepingLayout(text, file, printed, readPath))
                 return printed;
         }
     }

@@ -9,6 +9,7 @@
 #include "core/Xml.h"
 #include "core/files/Files.h"
 #include "core/files/RegularFile.h"
+#include "core/xml/XmlShape.h"
 #include "hiddenobject/ISpySprite.h"
 #include "platform/AtomicFile.h"
 
@@ -27,8 +28,7 @@ bool ReadLevelFile(const std::string& path, std::string& text, Xml::TiXmlDocumen
         Core::LogError("Cannot read \"" + path + "\"; the level file is not saved");
         return false;
     }
-    document.Parse(text.c_str());
-    if (document.Error()) {
+    if (!Core::ParseXmlDocument(document, text.c_str(), path)) {
         Core::LogError(path + ": " + document.ErrorDesc() + " at line " + std::to_string(document.ErrorRow()) +
                        "; the level file is not saved");
         return false;
@@ -42,7 +42,7 @@ bool ReadLevelFile(const std::string& path, std::string& text, Xml::TiXmlDocumen
 bool ISpyFieldWriteLevelFile(const std::string& path, const std::string& oldText, const Xml::TiXmlDocument& edited)
 {
     std::string newText;
-    if (!XmlEdits::PrintKeepingLayout(oldText, edited, newText)) {
+    if (!XmlEdits::PrintKeepingLayout(oldText, edited, newText, path)) {
         Core::LogError("\"" + path + "\" cannot be laid out again; the level file is not saved");
         return false;
     }

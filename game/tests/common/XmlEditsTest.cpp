@@ -15,7 +15,7 @@ std::string Edited(const std::string& text, const std::function<void(Xml::TiXmlD
     EXPECT_FALSE(document.Error()) << document.ErrorDesc();
     edit(document);
     std::string printed;
-    EXPECT_TRUE(XmlEdits::PrintKeepingLayout(text, document, printed));
+    EXPECT_TRUE(XmlEdits::PrintKeepingLayout(text, document, printed, "test.xml"));
     return printed;
 }
 
@@ -122,7 +122,7 @@ TEST(XmlEdits, AnOriginalThatDoesNotParseIsRefused)
     Xml::TiXmlDocument document;
     document.Parse("<a/>");
     std::string printed = "untouched";
-    EXPECT_FALSE(XmlEdits::PrintKeepingLayout("<a><b></a>", document, printed));
+    EXPECT_FALSE(XmlEdits::PrintKeepingLayout("<a><b></a>", document, printed, "test.xml"));
     EXPECT_EQ(printed, "untouched");
 }
 
