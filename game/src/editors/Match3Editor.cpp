@@ -146,7 +146,13 @@ void Match3Editor::Attach(Match3CellGrid& cells, std::int32_t& sizeX, std::int32
 
 bool Match3Editor::LoadLevel(Match3CellGrid& cells, std::int32_t& sizeX, std::int32_t& sizeY)
 {
-    return level->LoadLevel(cells, sizeX, sizeY);
+    levelAsRead.Clear();
+    levelAsReadId.clear();
+    if (!level->LoadLevel(cells, sizeX, sizeY))
+        return false;
+    BuildLevelDocument(levelAsRead, *level, cells, sizeX, sizeY);
+    levelAsReadId = level->levelId;
+    return true;
 }
 
 bool Match3Editor::MouseDown(const IPoint& point, Match3CellGrid& cells, std::int32_t& sizeX, std::int32_t& sizeY,

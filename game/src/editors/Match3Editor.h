@@ -61,12 +61,15 @@ public:
     // Applies the current tool to one cell; false when nothing applies (no
     // button, no tool, or the same cell again in a drag).
     bool ApplyTool(Match3Cell& cell, bool skipSameCell, int x, int y);
-    // Reads the level of the reader's level id into the grid and sizes.
+    // Reads the level of the reader's level id into the grid and sizes, and
+    // remembers it as read.
     bool LoadLevel(Match3CellGrid& cells, std::int32_t& sizeX, std::int32_t& sizeY);
     // Writes the level to "Match3Levels/<levelId>.xml" under the current
     // folder, through a temporary file renamed over the old one. An existing
     // file without overwrite is not touched: the overwrite question is asked
-    // instead. True only when the file was written.
+    // instead. True only when the file was written. A level read from a file
+    // is written as that file with the designer's changes made on it, in its
+    // own layout; a new level in the writer's.
     bool SaveLevel(const Match3CellGrid& cells, int sizeX, int sizeY, bool overwrite);
     // Asks the level chooser popup ("OpenLevelPopup").
     void OpenLevelChooser();
@@ -105,6 +108,13 @@ public:
     std::shared_ptr<Match3LevelReader> level;
 
 private:
+    // The level as it was last read from its file or written, in the
+    // writer's form, and the id of that file; an empty id for a new level.
+    // What differs between it and the level being edited is the designer's
+    // change.
+    std::string levelAsReadId;
+    Xml::TiXmlDocument levelAsRead;
+
     // The current tool's change to a cell under the left or the right button.
     void ApplyLeft(Match3Cell& cell) const;
     void ApplyLeftToContents(Match3Cell& cell) const;

@@ -186,6 +186,8 @@ void Match3Editor::RunAction(int tool, const Match3CellGrid& cells, int sizeX, i
 void Match3Editor::StartNewLevel(std::int32_t& sizeX, std::int32_t& sizeY)
 {
     newLevelPending = false;
+    levelAsRead.Clear();
+    levelAsReadId.clear();
     sizeX = 0;
     sizeY = 0;
     level->levelId = Match3LevelFiles::LowestFreeNumericId();

@@ -1,8 +1,11 @@
 #include "editors/Match3Editor.h"
 
+#include "common/XmlEdits.h"
 #include "core/Log.h"
 #include "core/files/Files.h"
+#include "core/files/RegularFile.h"
 #include "core/xml/XmlReaders.h"
+#include "core/xml/XmlShape.h"
 #include "match3board/Match3LevelReader.h"
 #include "platform/AtomicFile.h"
 #include "state/GameInfo.h"
@@ -39,6 +42,27 @@ Xml::TiXmlElement* BuildCell(const Match3Cell& cell)
     }
     Xml::TiWriteBool(element, "fallingDown", cell.fallingDown);
     return element;
+}
+
+// The text of the level file. A level read from a file that is still there
+// is that file with the designer's changes (what differs between the level
+// as read and as it is now) made on it, in the file's own layout: every
+// other line, attribute and spelling stays as the file has it. Otherwise
+// the whole level as TinyXML prints it.
+std::string LevelText(const Xml::TiXmlDocument& now, const Xml::TiXmlDocument& asRead, const std::string& readPath)
+{
+    std::string text;
+    Xml::TiXmlDocument file;
+    if (!readPath.empty() && Core::ReadRegularFile(readPath, text) == Core::RegularFileRead::Read) {
+        std::string printed;
+        if (Core::ParseXmlDocument(file, text.c_str(), readPath) && file.RootElement() && asRead.RootElement() &&
+            now.RootElement()) {
+            XmlEdits::ApplyChanges(*asRead.RootElement(), *now.RootElement(), *file.RootElement());
+            if (XmlEdits::PrintKeepingLayout(text, file, printed, readPath))
+                return printed;
+        }
+    }
+    return RecordXml::PrintDocument(now);
 }
 
 }  // namespace
@@ -83,13 +107,19 @@ bool Match3Editor::SaveLevel(const Match3CellGrid& cells, int sizeX, int sizeY, 
     BuildLevelDocument(document, *level, cells, sizeX, sizeY);
     const std::string folder = Core::GetCurrentDirectoryPath();
     const std::string path = folder + "/" + LevelFilePath(id);
+    // A renamed level is its old file, moved with the change.
+    const std::string readPath =
+        levelAsReadId.empty() || folder.empty() ? "" : Core::ResolveDiskPath(folder + "/" + LevelFilePath(levelAsReadId));
     // The level file is the install's, shared with its readers: it keeps its
     // permissions.
-    if (folder.empty() || !Platform::ReplaceFileKeepingMode(Core::ResolveDiskPath(path), RecordXml::PrintDocument(document))) {
+    if (folder.empty() ||
+        !Platform::ReplaceFileKeepingMode(Core::ResolveDiskPath(path), LevelText(document, levelAsRead, readPath))) {
         Core::LogError("Match3 editor: the level could not be written to " + path + "; the old file is kept");
         AskPopup(kNotSavedPopup);
         return false;
     }
+    levelAsRead = document;
+    levelAsReadId = id;
     if (!overwrite)
         AskPopup(kSavedPopup);
     return true;

@@ -1,6 +1,7 @@
 #include "hiddenobject/ISpyEditor.h"
 
 #include "core/math/Color.h"
+#include "core/math/FRect.h"
 #include "core/math/IRect.h"
 #include "core/math/MathFunctions.h"
 #include "core/messages/Message.h"
@@ -30,6 +31,24 @@ struct ISpyEditorArrow {
 // In the order they are asked: Left, Right, Up, Down (y grows upwards).
 const ISpyEditorArrow kISpyEditorArrowSteps[] = {
     {37, FPoint(-1, 0)}, {39, FPoint(1, 0)}, {38, FPoint(0, 1)}, {40, FPoint(0, -1)}};
+
+// The pictures of the node and of every node below it, each at its world
+// origin (where the display list draws it and the hit tests find it),
+// joined into `area`; `found` tells whether any picture was met yet.
+void JoinPictures(const DisplayObject2D& node, FRect& area, bool& found)
+{
+    const IRect local = node.GetLocalRect();
+    if (local.width > 0 && local.height > 0) {
+        const FPoint corner = node.GetWorldOrigin() + FPoint(float(local.x), float(local.y));
+        const FRect picture(corner.x, corner.x + float(local.width), corner.y, corner.y + float(local.height));
+        area = found ? FRect(std::min(area.xStart, picture.xStart), std::max(area.xEnd, picture.xEnd),
+                             std::min(area.yStart, picture.yStart), std::max(area.yEnd, picture.yEnd))
+                     : picture;
+        found = true;
+    }
+    for (const auto& child : node.children)
+        JoinPictures(*child, area, found);
+}
 
 }  // namespace
 
@@ -75,16 +94,16 @@ void ISpyEditor::Draw() const
     const std::shared_ptr<ISpySprite> shown = GetShown();
     if (!on || !shown || !shown->display)
         return;
-    const FRect bounds = shown->display->GetBounds();
-    const int width = math::Round(bounds.xEnd - bounds.xStart), height = math::Round(bounds.yEnd - bounds.yStart);
+    // The frame lies round the pictures as they are drawn, whatever tree of
+    // sprites the object is: an item's container holds its picture up and
+    // right of the item's position, a swinging item's tree hangs it about
+    // its pivot, a plain sprite's picture starts at its corner.
     const FPoint position = shown->display->position;
-    // An item's picture is centred on its position, also when an effect's
-    // tree of sprites (a swinging item's) draws it; a plain sprite's frame
-    // starts at its picture's corner.
-    const FPoint corner = isItem ? FPoint(float(math::Round(position.x) - width / 2),
-                                          float(math::Round(position.y) - height / 2))
-                                 : shown->display->GetWorldOrigin() + FPoint(bounds.xStart, bounds.yStart);
-    const IRect frame(int(corner.x), int(corner.y), width, height);
+    FRect area(position.x, position.x, position.y, position.y);
+    bool found = false;
+    JoinPictures(*shown->display, area, found);
+    const int left = math::Round(area.xStart), bottom = math::Round(area.yStart);
+    const IRect frame(left, bottom, math::Round(area.xEnd) - left, math::Round(area.yEnd) - bottom);
     Render::device->SetTexturing(false);
     Color colour = isItem ? kISpyEditorItemFrame : kISpyEditorSpriteFrame;
     Render::PushColor(colour);

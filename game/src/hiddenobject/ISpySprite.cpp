@@ -168,8 +168,14 @@ Xml::TiXmlElement* ISpySprite::GetNormalizedXml()
 {
     if (!element)
         return nullptr;
+    Normalize(*element);
+    return element.get();
+}
+
+void ISpySprite::Normalize(Xml::TiXmlElement& element)
+{
     std::vector<std::string> dropped;
-    for (Xml::TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next()) {
+    for (Xml::TiXmlAttribute* attribute = element.FirstAttribute(); attribute; attribute = attribute->Next()) {
         const std::string name = attribute->Name();
         if (name == "x" || name == "y") {
             int whole = 0;
@@ -180,8 +186,7 @@ Xml::TiXmlElement* ISpySprite::GetNormalizedXml()
         }
     }
     for (const std::string& name : dropped)
-        element->RemoveAttribute(name.c_str());
-    return element.get();
+        element.RemoveAttribute(name.c_str());
 }
 
 void ISpySprite::WriteNamesToXml()

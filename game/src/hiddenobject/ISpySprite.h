@@ -75,10 +75,12 @@ public:
     void TieToItem(const ISpyItem& item);
 
     // The editor's XML of the object (null outside developer mode).
-    // Tidies element in place and returns it: "x" and "y" as whole numbers;
-    // "enabled", "color" and "visible" dropped; "angle" 0, zooms 1, "alpha"
-    // 255 and any empty value dropped.
+    // Tidies element in place (Normalize) and returns it.
     Xml::TiXmlElement* GetNormalizedXml();
+    // Tidies an object's element: "x" and "y" as whole numbers; "enabled",
+    // "color" and "visible" dropped; "angle" 0, zooms 1, "alpha" 255 and any
+    // empty value dropped.
+    static void Normalize(Xml::TiXmlElement& element);
     // The "text0" and "text1" children become the two name lists, in the
     // place of the old ones (the second cut or filled with empty names to the
     // first's length, and written only when the element had one or a name

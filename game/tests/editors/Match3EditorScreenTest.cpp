@@ -8,7 +8,6 @@
 // input is saved under a typed id, won by hint moves and reopened unchanged.
 
 #include "app/GameMain.h"
-#include "core/Xml.h"
 #include "core/math/Random.h"
 #include "core/script/LuaRuntime.h"
 #include "core/messages/Message.h"
@@ -23,6 +22,7 @@
 #include "state/GameInfo.h"
 #include "statistics/Statistics.h"
 #include "support/TempDir.h"
+#include "support/TextMatch.h"
 #include "widgets/PopupGroupWidget.h"
 
 #include <gmock/gmock.h>
@@ -166,7 +166,7 @@ TEST(Match3EditorScreen, F5EditsSavesAndTheSavedLevelPlays)
         EXPECT_GT(Difference(PixelAt(app.captured[0], ToolCentre(7)), toolbar), 40);
         const std::string level = TestSupport::ReadWholeFile(copy.File("Match3Levels/st001.xml"));
         EXPECT_THAT(level, HasSubstr("isBornPoint=\"true\""));
-        EXPECT_EQ(level.rfind("<?xml", 0), std::string::npos);
+        EXPECT_EQ(level.rfind("<?xml", 0), 0u) << "the file keeps its declaration";
         // In play the golden cell's corner differs from its unpainted neighbour's.
         EXPECT_GT(Difference(PixelAt(app.captured[2], goldenCorner), PixelAt(app.captured[2], plainCorner)), 30);
         EXPECT_THAT(LoggedLines(copy, {"could not be written", "Can't attaching"}), ::testing::IsEmpty());
@@ -482,22 +482,11 @@ TEST(Match3EditorScreen, TheDeveloperSettingsLetF5EditSaveReloadAndPlayALevel)
 
 namespace {
 
-// Each cell's attributes, row by row, as sorted "name=value" lists.
-std::vector<std::vector<std::string>> CellAttributes(const std::string& levelText)
+// The text with the first `from` replaced by `to`; as it was without one.
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
 {
-    Xml::TiXmlDocument document;
-    document.Parse(levelText.c_str());
-    std::vector<std::vector<std::string>> cells;
-    const Xml::TiXmlElement* level = document.RootElement() ? document.RootElement()->FirstChildElement("Level") : nullptr;
-    for (const Xml::TiXmlElement* line = level ? level->FirstChildElement("Line") : nullptr; line;
-         line = line->NextSiblingElement("Line"))
-        for (const Xml::TiXmlElement* cell = line->FirstChildElement("Cell"); cell; cell = cell->NextSiblingElement("Cell")) {
-            cells.emplace_back();
-            for (const Xml::TiXmlAttribute* a = cell->FirstAttribute(); a; a = a->Next())
-                cells.back().push_back(std::string(a->Name()) + "=" + a->Value());
-            std::sort(cells.back().begin(), cells.back().end());
-        }
-    return cells;
+    const std::size_t at = text.find(from);
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
 }  // namespace
@@ -505,8 +494,8 @@ std::vector<std::vector<std::string>> CellAttributes(const std::string& levelTex
 // With the developer settings, F5 pressed while the level's first tutorial
 // panel shows opens the editor over the level (the panel goes out); the
 // golden tool paints cell (0, 0), and F5 with Ok saves the level over its
-// file: every cell keeps each attribute it had but the painted one's paint,
-// and the file keeps its permissions.
+// file: a plain diff of the file shows the painted cell's paint alone, and
+// the file keeps its permissions.
 TEST(Match3EditorScreen, F5OpensTheEditorOverATutorialPanelAndItsSaveKeepsTheFilesAttributesAndMode)
 {
     RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
@@ -551,12 +540,12 @@ TEST(Match3EditorScreen, F5OpensTheEditorOverATutorialPanelAndItsSaveKeepsTheFil
         EXPECT_TRUE(openedOverPanel);
         EXPECT_TRUE(panelGone);
         EXPECT_EQ(std::filesystem::status(levelFile).permissions(), std::filesystem::perms(0644));
-        auto expected = CellAttributes(before);
-        ASSERT_FALSE(expected.empty());
-        for (std::string& attribute : expected.front())
-            if (attribute.rfind("paints=", 0) == 0)
-                attribute = "paints=2";
-        EXPECT_EQ(CellAttributes(TestSupport::ReadWholeFile(levelFile)), expected);
+        // Cell (0, 0) is the first cell of the first line.
+        const std::size_t cellAt = before.find("      <Cell");
+        ASSERT_NE(cellAt, std::string::npos);
+        const std::string cell = before.substr(cellAt, before.find('\n', cellAt) + 1 - cellAt);
+        EXPECT_EQ(TestSupport::PlainDiff(before, TestSupport::ReadWholeFile(levelFile)),
+                  "-" + cell + "+" + Replaced(cell, "paints=\"0\"", "paints=\"2\""));
         const std::string log = TestSupport::ReadWholeFile(copy.File("home/Tolmane/Quillar 3/log.htm"));
         for (const char* bad : {"Can't attaching", "ERROR", "Bind Error", "ASSERTION", "Resource not found"})
             EXPECT_EQ(log.find(bad), std::string::npos) << bad << "\n" << log;

@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/messages/MessageManagerImpl.h"
 #include "support/TempDir.h"
+#include "support/TextMatch.h"
 #include "widgets/MessageVariables.h"
 
 #include <gmock/gmock.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 using ::testing::HasSubstr;
+using TestSupport::PlainDiff;
 
 namespace {
 
@@ -134,6 +136,81 @@ TEST_F(LevelWriter, UnsafeIdsWriteNothing)
     EXPECT_FALSE(std::filesystem::exists(install.File("x.xml")));
     EXPECT_TRUE(std::filesystem::is_empty(install.File("Match3Levels")));
     EXPECT_EQ(gameInfo.getLocalString("Match3:LevelId", ""), "st003");
+}
+
+// A level file as kept by hand: a declaration, two-space indentation, the
+// cells' attributes in an order of their own with "reshufflable" spelled
+// out, no coin falling times, an ice of 2 (read as 1) and a comment.
+const char* const kHandKeptLevel =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<root>\n"
+    "  <!-- two rows -->\n"
+    "  <Level timeLimit=\"180\" chipSetId=\"1\" background=\"1.xml\">\n"
+    "    <Line>\n"
+    "      <Cell exists=\"true\" isBornPoint=\"true\" locks=\"0\" ice=\"2\" paints=\"0\" color=\"2\" reshufflable=\"true\" ground=\"GROUND_ABSENCE\" box=\"BOX_ABSENCE\" fallingDown=\"false\"/>\n"
+    "      <Cell exists=\"true\" isBornPoint=\"true\" locks=\"0\" ice=\"0\" paints=\"0\" color=\"4\" reshufflable=\"true\" ground=\"GROUND_ABSENCE\" box=\"BOX_ABSENCE\" fallingDown=\"false\"/>\n"
+    "    </Line>\n"
+    "    <Line>\n"
+    "      <Cell exists=\"true\" isBornPoint=\"false\" locks=\"0\" ice=\"0\" paints=\"0\" reshufflable=\"true\" ground=\"GROUND_ABSENCE\" box=\"BOX_ABSENCE\" fallingDown=\"false\"/>\n"
+    "      <Cell exists=\"true\" isBornPoint=\"false\" locks=\"0\" ice=\"0\" paints=\"1\" reshufflable=\"true\" ground=\"GROUND_ABSENCE\" box=\"BOX_ABSENCE\" fallingDown=\"false\"/>\n"
+    "    </Line>\n"
+    "  </Level>\n"
+    "</root>\n";
+
+// The lines of the hand-kept level's cells, row by row.
+std::string HandKeptCell(int row, int column)
+{
+    std::string text = kHandKeptLevel;
+    std::size_t at = 0;
+    for (int i = 0; i <= row * 2 + column; ++i)
+        at = text.find("      <Cell", at + 1);
+    return text.substr(at, text.find('\n', at) + 1 - at);
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// Saved as read, the file stays byte for byte; a painted cell changes its
+// line alone, and only its paint; a changed duration its header's value.
+TEST_F(LevelWriter, ASavedLevelKeepsItsFileAndChangesOnlyWhatTheDesignerChanged)
+{
+    ActivePlayer();
+    Install("Match3Levels/st002.xml", kHandKeptLevel);
+    board.editor.level->levelId = "st002";
+    ASSERT_TRUE(board.editor.LoadLevel(board.grid->cells, board.sizeX, board.sizeY));
+    EXPECT_TRUE(Save("st002", true));
+    EXPECT_EQ(PlainDiff(kHandKeptLevel, TestSupport::ReadWholeFile(LevelFile("st002"))), "");
+
+    board.Cell(1, 1).paints = 2;
+    board.editor.level->timeLimit = 90;
+    EXPECT_TRUE(Save("st002", true));
+    const std::string header = "  <Level timeLimit=\"180\" chipSetId=\"1\" background=\"1.xml\">\n";
+    EXPECT_EQ(PlainDiff(kHandKeptLevel, TestSupport::ReadWholeFile(LevelFile("st002"))),
+              "-" + header + "+" + Replaced(header, "180", "90") + "-" + HandKeptCell(1, 1) + "+" +
+                  Replaced(HandKeptCell(1, 1), "paints=\"1\"", "paints=\"2\""));
+}
+
+// A board grown by a column and a row gains a cell in each line and a line,
+// laid out as their neighbours.
+TEST_F(LevelWriter, NewCellsAndLinesTakeTheLayoutOfTheirNeighbours)
+{
+    ActivePlayer();
+    Install("Match3Levels/st002.xml", kHandKeptLevel);
+    board.editor.level->levelId = "st002";
+    ASSERT_TRUE(board.editor.LoadLevel(board.grid->cells, board.sizeX, board.sizeY));
+    board.Click(6, true, 2, 2);  // a plain cell right of and below the board
+    ASSERT_EQ(board.sizeX, 3);
+    ASSERT_EQ(board.sizeY, 3);
+    EXPECT_TRUE(Save("st002", true));
+    const std::string saved = TestSupport::ReadWholeFile(LevelFile("st002"));
+    const std::string newCell = "      <Cell exists=\"false\" isBornPoint=\"false\" locks=\"0\" ice=\"0\" paints=\"0\" "
+                                "reshufflable=\"true\" ground=\"GROUND_ABSENCE\" box=\"BOX_ABSENCE\" fallingDown=\"false\"/>\n";
+    const std::string plainCell = Replaced(newCell, "exists=\"false\"", "exists=\"true\"");
+    EXPECT_EQ(PlainDiff(kHandKeptLevel, saved),
+              "+" + newCell + "+" + newCell + "+    <Line>\n+" + newCell + "+" + newCell + "+" + plainCell + "+    </Line>\n");
 }
 
 TEST_F(LevelWriter, AnEmptyBoardHasALevelWithoutLines)

@@ -5,6 +5,7 @@
 #include "fixtures/PressProbe.h"
 #include "fixtures/RenderTestSupport.h"
 #include "fixtures/TextTestSupport.h"
+#include "fixtures/WidgetPictures.h"
 #include "render/text/TText.h"
 #include "resources/ResourceManager.h"
 
@@ -30,6 +31,7 @@ protected:
     void SetUp() override
     {
         RenderTest::DeviceTest::SetUp();
+        DeclareCreditsPictures();
         ResetGameState();
         gameInfo.SetTextSpeed(1.0f);
         Core::SeedRand(4);
@@ -49,6 +51,15 @@ protected:
         Core::resourceManager.ClearTexts();
         ResetGameState();
         RenderTest::DeviceTest::TearDown();
+    }
+    // The pictures the credits pages look up by their fixed ids, declared by
+    // every case: the first one run, alone or not, finds them.
+    static void DeclareCreditsPictures()
+    {
+        static const std::string shadow = WidgetTest::Picture(64, 16, [](int, int) { return 0x80000000u; });
+        static const std::string bubble = WidgetTest::Picture(100, 100, [](int, int) { return 0x80FFFFFFu; });
+        WidgetTest::DeclareTexture("CreditsShadow", shadow);
+        WidgetTest::DeclareTexture("BubbleBigAlpha", bubble);
     }
     // The credits content with the pages' "count" and "page" elements.
     CreditsWidget& Make(const std::string& pages)

@@ -11,6 +11,7 @@
 #include "gui/Layer.h"
 #include "gui/ScreenImpl.h"
 #include "hiddenobject/ISpyField.h"
+#include "hiddenobject/ISpyMoneyPanel.h"
 #include "hiddenobject/ISpyItem.h"
 #include "hiddenobject/ISpyTimer.h"
 #include "hiddenobject/ISpyTutorialArrow.h"
@@ -281,5 +282,93 @@ TEST(HiddenObjectTutorialScreen, TheHalfTimeHelperHoldsTheClockUntilClickedAndSa
         std::transform(words.begin(), words.end(), words.begin(), [](unsigned char c) { return char(std::tolower(c)); });
         EXPECT_THAT(words, testing::HasSubstr("clock waits")) << outcome.words;
         EXPECT_THAT(words, testing::Not(testing::HasSubstr("runs while"))) << outcome.words;
+    });
+}
+
+namespace {
+
+// The shell helper's popup once fully shown; null otherwise.
+ISpyTutorialPopup* ShownShellHelper()
+{
+    ISpyTutorialWidget* tutorial = Tutorial();
+    if (!tutorial)
+        return nullptr;
+    for (const auto& item : tutorial->activeItems)
+        if (auto* popup = dynamic_cast<ISpyTutorialPopup*>(item.get());
+            popup && popup->GetName() == "shellFound" && popup->IsShown())
+            return popup;
+    return nullptr;
+}
+
+// A shell of the scene still to be found; null when none.
+std::shared_ptr<ISpyItem> ShellToFind()
+{
+    ISpyWidget* screen = TutorialScreen();
+    if (!screen || !screen->field)
+        return nullptr;
+    for (const auto& item : screen->field->items)
+        if (item->group == "shells" && item->state == ISpyItem::ToFind && item->display)
+            return item;
+    return nullptr;
+}
+
+struct ShellHelperOutcome {
+    std::string words;
+    int popupTop = 0;       // the top edge of the helper's board
+    IPoint coin;            // the corner of the money and shells panel's coin
+    std::vector<std::uint32_t> picture;
+};
+
+}  // namespace
+
+// A new player's first level: the other helpers clicked away, a click on a
+// shell sends it to the money and shells panel, and the shell helper shows
+// below that panel: its words send the player up to it.
+TEST(HiddenObjectTutorialScreen, TheShellHelperSendsThePlayerToThePanelWhereItIs)
+{
+    RunGameOnDataCopy([&](const TestSupport::TempDir& copy) {
+        SkipSplashes(copy.Path());
+        ShellHelperOutcome outcome;
+        auto make = [&](int show, bool fullScreen, const std::string& key) {
+            auto app = std::make_unique<ISpyHandApplication>(3600, show, fullScreen, key, kTutorialQuietPoint);
+            ISpyHandApplication* driven = app.get();
+            driven->steps.push_back({[] { return !Core::screen.IsLocked() && Core::screen.GetMainLayerName() == "MainMenu"; },
+                                     [] { Click(kTutorialPlayButton); }});
+            driven->steps.push_back({[driven] {
+                                         if (ShownShellHelper())
+                                             return true;
+                                         if (driven->ClickTutorialAway() || !ISpyHandApplication::LevelShown() ||
+                                             driven->frame < driven->lastClick + 60)
+                                             return false;
+                                         if (const std::shared_ptr<ISpyItem> shell = ShellToFind())
+                                             driven->Act(PointOnItem(*shell));
+                                         return false;
+                                     },
+                                     [driven, &outcome] {
+                                         const ISpyTutorialPopup& popup = *ShownShellHelper();
+                                         outcome.words = popup.text->GetSource();
+                                         outcome.popupTop =
+                                             popup.center.y + int(popup.stretchY * float(popup.halfPicture.y));
+                                         outcome.coin = TutorialScreen()->moneyPanel->GetCoinCorner();
+                                         driven->capture = true;
+                                     }});
+            driven->steps.push_back({[driven] { return !driven->capture; }, [driven, &outcome] {
+                                         outcome.picture = driven->captured.front();
+                                         driven->Stop();
+                                     }});
+            return std::unique_ptr<GameApplication>(std::move(app));
+        };
+        EXPECT_EQ(RunGame({"quillar3", "-ISpyMode"}, make), 0);
+
+        ASSERT_FALSE(outcome.picture.empty()) << "the shell helper never showed";
+        KeepPicture(outcome.picture, "ISpyTutorialShellFound.png");
+        EXPECT_GE(outcome.coin.y, outcome.popupTop) << "the panel stands above the helper";
+        std::string words = outcome.words;
+        std::transform(words.begin(), words.end(), words.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        EXPECT_THAT(words, testing::HasSubstr("panel above")) << outcome.words;
+        EXPECT_THAT(words, testing::Not(testing::HasSubstr("below"))) << outcome.words;
+        EXPECT_EQ(LoggedLinesOf(copy.File("home/Tolmane/Velmorrand/log.htm"),
+                                {"ERROR", "Bind Error", "ASSERTION", "Resource not found"}),
+                  "");
     });
 }

@@ -14,6 +14,7 @@
 #include "state/GameInfo.h"
 #include "widgets/MessageVariables.h"
 #include "support/TempDir.h"
+#include "support/TextMatch.h"
 
 #include <gmock/gmock.h>
 
@@ -50,11 +51,12 @@ TEST_F(LevelEditorTest, SaveLevelRewritesOnlyItemsAndGroupsAndKeepsTheOldFile)
     }
     EXPECT_THAT(ids, ElementsAre("bg", "lamp", "apple"));
     EXPECT_THAT(names, ElementsAre("(none)", "lamp", "apple"));
-    const Xml::TiXmlElement* background = items->FirstChildElement("Sprite");
-    EXPECT_STREQ(background->Attribute("x"), "1");
-    EXPECT_FALSE(background->Attribute("color"));
-    EXPECT_FALSE(background->Attribute("angle"));
-    EXPECT_FALSE(background->Attribute("alpha"));
+    // The lamp, named by its first name, is written tidied; the background,
+    // which the editor left as it was, as the file has it.
+    const Xml::TiXmlElement* lamp = items->FirstChildElement("Sprite")->NextSiblingElement("Sprite");
+    EXPECT_STREQ(lamp->Attribute("x"), "12");
+    EXPECT_STREQ(lamp->Attribute("angle"), "15");
+    EXPECT_EQ(Print(items->FirstChildElement("Sprite")), Print(before.FirstChildElement("Items")->FirstChildElement("Sprite")));
 
     const Xml::TiXmlElement* groups = after.FirstChildElement("Groups");
     ASSERT_TRUE(groups);
@@ -64,8 +66,51 @@ TEST_F(LevelEditorTest, SaveLevelRewritesOnlyItemsAndGroupsAndKeepsTheOldFile)
         for (const Xml::TiXmlElement* numeral = group->FirstChildElement("numeral"); numeral;
              numeral = numeral->NextSiblingElement("numeral"))
             numerals.push_back(std::string(group->Attribute("name")) + ":" + numeral->Attribute("value") + "/" +
-                               numeral->Attribute("value2"));
-    EXPECT_THAT(numerals, ElementsAre("fruit:one fruit/ein Obst", "fruit:two fruits/", "veg:a vegetable/"));
+                               (numeral->Attribute("value2") ? numeral->Attribute("value2") : "(none)"));
+    // A second wording is written where the file had one or the designer gave one.
+    EXPECT_THAT(numerals, ElementsAre("fruit:one fruit/ein Obst", "fruit:two fruits/(none)", "veg:a vegetable/(none)"));
+}
+
+// A level file as people keep them: a declaration, a comment, blocks indented
+// differently, objects and groups on one line each, the groups in no order
+// of their names, attributes the editor would tidy.
+const char* const kLaidOutLevel =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<!-- a scene -->\n"
+    "<Resources>\n"
+    "  <Textures2D>\n"
+    "    <texture2D id=\"pic\" path=\"pic.png\"/>\n"
+    "  </Textures2D>\n"
+    "</Resources>\n"
+    "<Groups>\n"
+    "  <Group name=\"veg\"><numeral value=\"a carrot\"/></Group>\n"
+    "  <Group name=\"fruit\"><numeral value=\"one fruit\" value2=\"ein Obst\"/><numeral value=\"two fruits\"/></Group>\n"
+    "</Groups>\n"
+    "<Items>\n"
+    "    <Sprite id=\"bg\" texture=\"pic\" x=\"0.5\" y=\"0\" color=\"#FFFFFFFF\" mouse_enabled=\"false\"/>\n"
+    "    <Sprite id=\"lamp\" name=\"Lamp\" texture=\"pic\" x=\"100\" y=\"200\" align=\"center\"><text0 value=\"Lamp\"/></Sprite>\n"
+    "    <Sprite id=\"apple\" name=\"Apple\" group=\"fruit\" texture=\"pic\" x=\"300\" y=\"200\"><text0 value=\"Apple\"/></Sprite>\n"
+    "</Items>\n";
+
+// Saved as loaded, the file stays byte for byte; a moved object changes its
+// line alone, and its x alone.
+TEST_F(LevelEditorTest, ASaveChangesOnlyTheLinesOfWhatTheDesignerChanged)
+{
+    LoadForEditing(kLaidOutLevel);
+    Command("SaveLevel");
+    EXPECT_EQ(TestSupport::PlainDiff(kLaidOutLevel, LevelText()), "");
+
+    Key(-34);  // Page Down: from the background to the lamp
+    ASSERT_EQ(field->editor->GetShown(), Item("lamp"));
+    field->editor->arrowsEnabled = true;
+    {
+        HeldKey right(SDL_SCANCODE_RIGHT, SDLK_RIGHT);
+        field->editor->UpdateArrows(0.02f);
+    }
+    Command("SaveLevel");
+    EXPECT_EQ(TestSupport::PlainDiff(kLaidOutLevel, LevelText()),
+              "-    <Sprite id=\"lamp\" name=\"Lamp\" texture=\"pic\" x=\"100\" y=\"200\" align=\"center\"><text0 value=\"Lamp\"/></Sprite>\n"
+              "+    <Sprite id=\"lamp\" name=\"Lamp\" texture=\"pic\" x=\"101\" y=\"200\" align=\"center\"><text0 value=\"Lamp\"/></Sprite>\n");
 }
 
 // The item choice keeps three of five shells for play; the editor saves the

@@ -158,8 +158,9 @@ TEST_F(LocalEditorTest, ClearLeftThenSaveLeavesOneEmptyEnglishNamePerRowAndNamel
     EXPECT_THAT(SavedNames("bg", "text1"), IsEmpty());
     Xml::TiXmlDocument saved;
     ASSERT_NE(Block(saved, "Groups"), nullptr);
+    // The third wording had no second one in the file and is given none.
     EXPECT_EQ(Print(saved.FirstChildElement("Groups")->FirstChildElement("Group")->LastChild()),
-              "<numeral value=\"three\" value2=\"\" />\n");
+              "<numeral value=\"three\" />\n");
 }
 
 TEST_F(LocalEditorTest, EditedNamesReachTheItemsTheGroupTablesAndTheLevelFile)
