@@ -80,12 +80,12 @@ TEST_F(ScreensaverTest, InstallThenIsInstalledThenUninstall)
     EXPECT_EQ(Platform::IniFile().ReadString("boot", "SCRNSAVE.EXE", "<none>"), "");
     EXPECT_EQ(Desktop("ScreenSaveActive"), "0");
 
-    // Only the two stand-in files, written whole, beside their lock files: no
-    // temporary files remain.
+    // Only the two stand-in files, written whole: neither a temporary file nor
+    // a lock file remains once the changes are done.
     std::set<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(dir.File("config/Tolmane")))
         files.insert(entry.path().filename().string());
-    EXPECT_EQ(files, (std::set<std::string>{"registry.xml", "registry.xml.lock", "system.ini", "system.ini.lock"}));
+    EXPECT_EQ(files, (std::set<std::string>{"registry.xml", "system.ini"}));
 }
 
 TEST_F(ScreensaverTest, AnExistingTimeOutIsKept)
