@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -137,6 +138,20 @@ bool IsBlankFrame(const std::vector<std::uint32_t>& picture)
     return colours.size() < 8;
 }
 
+namespace {
+
+// The log marks an error by its colour: a titled line's title and an
+// assertion's line are red, whatever their words.
+bool MarkedAsError(const std::string& line)
+{
+    std::string lower(line);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return lower.find("color = red") != std::string::npos;
+}
+
+}  // namespace
+
 std::string FaultLines(const std::string& log)
 {
     static const char* const kFaults[] = {"ERROR", "Bind Error", "Resource not found", "Tooltip error", "ASSERTION",
@@ -149,7 +164,7 @@ std::string FaultLines(const std::string& log)
         const std::string line = log.substr(start, end - start);
         start = end + 4;
         auto holds = [&line](const char* text) { return line.find(text) != std::string::npos; };
-        if (std::any_of(std::begin(kFaults), std::end(kFaults), holds))
+        if (MarkedAsError(line) || std::any_of(std::begin(kFaults), std::end(kFaults), holds))
             lines += line + "\n";
     }
     return lines;
