@@ -111,6 +111,18 @@ void Journey::Add(const std::string& name, std::function<bool()> ready, std::fun
                          }});
 }
 
+void WaitAtMost(Journey& journey, DrivenGameApplication& app, const std::string& name, int frames,
+                std::function<bool()> condition, bool& held)
+{
+    auto start = std::make_shared<int>(-1);
+    journey.Then(name, [&app, start, frames, condition, &held] {
+        if (*start < 0)
+            *start = app.frame;
+        held = condition();
+        return held || app.frame >= *start + frames;
+    });
+}
+
 std::string JourneyPictureFolder()
 {
     if (const char* folder = std::getenv("QUILLAR_PICTURES"))

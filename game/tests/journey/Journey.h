@@ -49,6 +49,11 @@ private:
     DrivenGameApplication& app;
 };
 
+// A step that holds until the condition does or that many frames have
+// passed, and notes whether the condition held.
+void WaitAtMost(Journey& journey, DrivenGameApplication& app, const std::string& name, int frames,
+                std::function<bool()> condition, bool& held);
+
 // Where the journey's pictures go: QUILLAR_PICTURES when set, else the
 // build folder's "Testing/journey" (the test run's output folder).
 std::string JourneyPictureFolder();
