@@ -167,7 +167,8 @@ bool MarkedAsError(const std::string& line)
 std::string FaultLines(const std::string& log)
 {
     static const char* const kFaults[] = {"ERROR", "Bind Error", "Resource not found", "Tooltip error", "ASSERTION",
-                                          "LUA:", "LUA Error", "Error!", "File not found", "XML"};
+                                          "LUA:", "LUA Error", "Error!", "File not found", "XML",
+                                          "no resource group"};
     std::string lines;
     for (std::size_t start = 0; start < log.size();) {
         std::size_t end = log.find("<BR>", start);

@@ -64,8 +64,8 @@ void WriteJourneyPictures(const Journey& journey);
 bool IsBlankFrame(const std::vector<std::uint32_t>& picture);
 
 // The log lines that show a fault: every line the log marks as an error (in
-// red), bind errors, missing resources and files, tooltip errors, script
-// errors, XML faults and message boxes.
+// red), bind errors, missing resources and files and resource groups,
+// tooltip errors, script errors, XML faults and message boxes.
 std::string FaultLines(const std::string& log);
 
 // The middle of the widget of that name on the layer, as its own hit test
