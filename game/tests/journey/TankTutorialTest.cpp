@@ -2,7 +2,8 @@
 // the players popup ("Not you? Click here...", New, the name typed), greeted,
 // and led to the step that asks for Play. The button the step asks for looks
 // pressable and takes a press anywhere on it; the HUD's other buttons, which
-// the step holds, look faded.
+// the step holds, look faded. Before, the hand rests on Play until its
+// tooltip shows ("TankPlayTooltip.png": beside the button, not over it).
 #include "Journey.h"
 #include "TankSteps.h"
 
@@ -69,6 +70,17 @@ TEST(TankTutorial, ThePlayStepShowsPlayPressableAndOnePressAtItsCentreStartsTheL
                 ReachMainMenu(journey);
                 journey.ClickOn("the main menu's Aquarium", MainMenuReady, WidgetOf("MainMenu", "Aquarium"));
                 journey.Keep("TutorialHudBefore.png", HandInTheTank(app, SettledIn(app, mark, "Tank")));
+                // The hand rests on Play until its tooltip shows, beside it.
+                auto rest = std::make_shared<int>(-1);
+                journey.Keep("TankPlayTooltip.png", [&app, rest] {
+                    PlayPanel* play = ShownTankPlay();
+                    if (!play)
+                        return false;
+                    PostMouseMove(play->GetPlayButton()->GetPosition().ToIPoint());
+                    if (*rest < 0)
+                        *rest = app.frame;
+                    return app.frame >= *rest + 30;
+                });
                 OpenTheMenu(journey, app);
                 MakeAPlayer(journey, "Nia");
                 journey.ClickOn("a click under the greeting's arrow", [] { return StepActiveAWhile("NewPlayer"); },
