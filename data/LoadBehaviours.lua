@@ -406,9 +406,12 @@ function SendToTankWidget(message)
     end
 end
 
--- A player's first visit to a tank starts the tutorial.
+-- A player's first visit to his first tank starts the tutorial: a player is
+-- greeted once, and a tank bought later opens without the greeting.
 function FishOpenTank(v)
-    if v:getBool("FirstTimeInTank") then
+    local player = gameInfo:CurrentPlayerInfo()
+    local firstTank = player ~= nil and player:GetCurrentTankId() == 0
+    if v:getBool("FirstTimeInTank") and firstTank and not gameInfo:TutorialWasShow("NewPlayer") then
         SendToTankWidget(Message("ShowTutorial", "NewPlayer"))
     end
 end

@@ -92,17 +92,6 @@ std::shared_ptr<Button> PlayPanel::MakeButton(const rapidxml::xml_node<char>* no
     return made;
 }
 
-void PlayPanel::DrawContent(const IPoint& offset, float factor)
-{
-    if (!heldByTutorial) {
-        SingleButtonPanel::DrawContent(offset, factor);
-        return;
-    }
-    Render::PushAlpha(kHeldAlpha);
-    SingleButtonPanel::DrawContent(offset, factor);
-    Render::PopAlpha();
-}
-
 void PlayPanel::Update(float dt)
 {
     if (GetState() == kShown)

@@ -37,20 +37,12 @@ private:
 // The play panel ("play"): its button (child "button": "name",
 // "textureIdBase", "x", "y" on the screen, not offset by the panel's
 // position, and "textShiftX", "textShiftY") sends "PlayButtonPressed" to the
-// tank screen, which starts the next puzzle level. While the tank's tutorial
-// keeps presses from the button, the button is drawn faded, so that it does
-// not look pressable.
+// tank screen, which starts the next puzzle level.
 class PlayPanel : public SingleButtonPanel {
 public:
-    static constexpr float kHeldAlpha = 0.4f;
-
     explicit PlayPanel(int id);
     ~PlayPanel() override;
 
-    void SetHeldByTutorial(bool held) { heldByTutorial = held; }
-    bool IsHeldByTutorial() const { return heldByTutorial; }
-
-    void DrawContent(const IPoint& offset, float factor) override;
     void Update(float dt) override;
     void AcceptMessage(const Message& message) override;
     void OnIdle() override;
@@ -63,5 +55,4 @@ protected:
 
 private:
     PlayBubbleButton* playButton = nullptr;  // the button, once made
-    bool heldByTutorial = false;
 };

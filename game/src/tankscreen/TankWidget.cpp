@@ -17,10 +17,11 @@
 #include "tankscreen/ExperienceProgressPanel.h"
 #include "tankscreen/ExperienceStarPanel.h"
 #include "tankscreen/MoneyPanel.h"
-#include "tankscreen/PlayPanel.h"
 #include "tank/XpStar.h"
 #include "tankscreen/SpongePanel.h"
+#include "widgets/Button.h"
 #include "widgets/Panel.h"
+#include "widgets/SingleButtonPanel.h"
 #include "widgets/Tooltip.h"
 
 #include <algorithm>
@@ -209,7 +210,7 @@ void TankWidget::Update(float dt)
     if (storeOpened)
         store->UpdateStore(dt, tank->IsClickAllowedByTutorial(Core::inputSystem.GetMousePos()));
     tank->Update(dt);
-    FadePlayWhileTutorialHoldsIt();
+    FadeButtonsTheTutorialHolds();
     activeWidgetStates.clear();
     for (const auto& state : widgetStates)
         if (state.second.active)
@@ -232,13 +233,13 @@ void TankWidget::Update(float dt)
         money->UpdateFlyTexts(dt);
 }
 
-void TankWidget::FadePlayWhileTutorialHoldsIt()
+void TankWidget::FadeButtonsTheTutorialHolds()
 {
     for (const PanelEntry& entry : panels) {
-        auto* play = dynamic_cast<PlayPanel*>(entry.panel.get());
-        if (play && play->GetPlayButton())
-            play->SetHeldByTutorial(TutorialKeepsInput() ||
-                                    !tank->IsClickAllowedByTutorial(play->GetPlayButton()->GetPosition().ToIPoint()));
+        auto* panel = dynamic_cast<SingleButtonPanel*>(entry.panel.get());
+        if (panel && panel->GetButton())
+            panel->SetHeld(TutorialKeepsInput() ||
+                           !tank->IsClickAllowedByTutorial(panel->GetButton()->GetPosition().ToIPoint()));
     }
 }
 

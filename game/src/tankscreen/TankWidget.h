@@ -119,9 +119,9 @@ private:
     void UpdateTooltip(float dt);
     void ReleaseDoubleClick();
     void UpdateHints(float dt);
-    // The Play button looks pressable only while the tutorial lets a press
-    // at it through.
-    void FadePlayWhileTutorialHoldsIt();
+    // A HUD button looks pressable only while the tutorial lets a press at
+    // it through; the others are drawn faded.
+    void FadeButtonsTheTutorialHolds();
     void UpdateFeedingHints(float dt);
     bool UpdateToolHint(float dt);
     bool UpdateStoreTutorialReturn(float dt);

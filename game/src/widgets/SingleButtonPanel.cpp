@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/messages/Message.h"
 #include "core/xml/XmlReaders.h"
+#include "render/DrawHelpers.h"
 #include "widgets/BubbleButton.h"
 
 SingleButtonPanel::SingleButtonPanel(const std::string& panelName_, int id) : Panel(id), panelName(panelName_)
@@ -24,6 +25,17 @@ void SingleButtonPanel::Load(const rapidxml::xml_node<char>* element)
     }
     const IPoint at(Xml::ReadIntOr(node, "x", 0), Xml::ReadIntOr(node, "y", 0));
     button = MakeButton(node, position + at);
+}
+
+void SingleButtonPanel::Draw(const IPoint& offset, float factor)
+{
+    if (!held) {
+        Panel::Draw(offset, factor);
+        return;
+    }
+    Render::PushAlpha(kHeldAlpha);
+    Panel::Draw(offset, factor);
+    Render::PopAlpha();
 }
 
 void SingleButtonPanel::DrawContent(const IPoint&, float)

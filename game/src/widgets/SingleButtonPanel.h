@@ -14,7 +14,9 @@ class Button;
 // relative to the panel's position). Clicks are ignored while the panel is
 // disappearing or going back; moves always reach the button. A panel
 // without the child is logged and shows nothing. Subclasses make the button
-// and react to its click (button name, "up").
+// and react to its click (button name, "up"). While its owner holds the
+// button's presses back, the panel is drawn faded, so that it does not look
+// pressable.
 class SingleButtonPanel : public Panel {
 public:
     // panelName: the fixed name the panel keeps whatever its element says;
@@ -22,7 +24,11 @@ public:
     explicit SingleButtonPanel(const std::string& panelName, int id = 0);
     ~SingleButtonPanel() override;
 
+    static constexpr float kHeldAlpha = 0.4f;
+
     void Load(const rapidxml::xml_node<char>* element) override;
+    // The panel as Panel draws it, faded while held.
+    void Draw(const IPoint& offset, float factor) override;
     void DrawContent(const IPoint& offset, float factor) override;
     bool MouseDown(const IPoint& point) override;
     void MouseMove(const IPoint& point) override;
@@ -36,6 +42,8 @@ public:
     int GetCursorState(const IPoint& point) override;
 
     const std::shared_ptr<Button>& GetButton() const { return button; }
+    void SetHeld(bool value) { held = value; }
+    bool IsHeld() const { return held; }
 
 protected:
     // The button of the element "button", placed at the given screen point.
@@ -48,6 +56,7 @@ protected:
 private:
     std::string panelName;
     std::shared_ptr<Button> button;
+    bool held = false;
 };
 
 // A single-button panel with a BubbleButton (pictures "textureIdBase" +

@@ -3,7 +3,9 @@
 // per-user folder; the main menu's Play, the scene with its tutorial helpers
 // clicked away, a hint, a miss, the shells and every listed item found where
 // their pictures answer a click, the statistics skipped and closed, the tank's
-// coins collected, and the tank's Play on to the next scene.
+// coins collected, and the tank's Play on to the next scene, won as well:
+// the two scenes' coins buy the second tank in the store, which opens without
+// the new player's greeting, and its store opens and closes.
 // A scene whose diamonds carry no name text plays the same way.
 #include "Journey.h"
 #include "TankSteps.h"
@@ -44,6 +46,7 @@ namespace {
 const IPoint kHintButton(898, 103);
 const IPoint kMissPoint(512, 690);
 const IPoint kQuietPoint(900, 760);
+constexpr int kSecondTankPrice = 1000;  // TankUpgrades.xml
 
 ISpyWidget* Scene()
 {
@@ -158,7 +161,24 @@ struct SceneOutcome {
     std::string firstScene, nextScene;
     bool hintFlew = false, missShown = false, statisticsShown = false;
     int moneyAfterTank = -1;
+    SecondTankSeen secondTank;
 };
+
+// The scene on screen played to its statistics, which a click skips and
+// the next one closes; the tank with the scene's drops, which the hand
+// collects.
+void WinTheSceneAndCollectItsDrops(Journey& journey, DrivenGameApplication& app, SceneHand& h,
+                                   const std::string& scene)
+{
+    journey.Then("every item of the " + scene + " found", [&h] { return h.FindUntilStatistics(); });
+    journey.Wait("the " + scene + "'s statistics count", 30);
+    journey.Then("a click skips the " + scene + "'s count", [] { return true; }, [&h] { h.Act(kMissPoint); });
+    journey.Wait("the " + scene + "'s totals pop up", 240);
+    journey.Then("the " + scene + "'s statistics closed", [] { return Scene() && Scene()->statistics; },
+                 [&h] { h.Act(kMissPoint); });
+    journey.Then("the tank with the " + scene + "'s drops", DropsLying);
+    journey.Then("the " + scene + "'s drops collected", [&app] { return CollectDrops(app.frame); });
+}
 
 // Runs the hidden-object mode from the main menu's Play on, with the steps
 // given for the scenes and the player's hand in them.
@@ -212,6 +232,8 @@ TEST(FirstHour, HiddenObjectSceneWithHintMissAndShellsThenTheTankAndTheNextScene
                 journey.ClickOn("the tank's Play", HandInTheTank(app, [] { return TankInState("Tank"); }),
                                 HudButton("PlayPanel"));
                 journey.Keep("HiddenObjectNextScene.png", SceneReady, [&] { seen.nextScene = Scene()->levelName; });
+                WinTheSceneAndCollectItsDrops(journey, app, h, "next scene");
+                BuyTheSecondTank(journey, app, seen.secondTank);
             },
             ended);
         ASSERT_NE(journey, nullptr);
@@ -223,6 +245,9 @@ TEST(FirstHour, HiddenObjectSceneWithHintMissAndShellsThenTheTankAndTheNextScene
         EXPECT_FALSE(seen.firstScene.empty());
         EXPECT_FALSE(seen.nextScene.empty());
         EXPECT_NE(seen.nextScene, seen.firstScene) << "the tank's Play opens the next scene";
+        EXPECT_EQ(seen.secondTank.moneyAsked - seen.secondTank.moneyPaid, kSecondTankPrice) << "the tank is paid";
+        EXPECT_EQ(seen.secondTank.tankShown, 2) << "the player is in the bought tank";
+        EXPECT_FALSE(seen.secondTank.greeted) << "a player is greeted once, not again in a tank bought later";
         EXPECT_EQ(FaultLines(TestSupport::ReadWholeFile(copy.File("home/Tolmane/Velmorrand/log.htm"))), "");
     });
 }

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -110,6 +111,18 @@ void Journey::Add(const std::string& name, std::function<bool()> ready, std::fun
                          }});
 }
 
+void WaitAtMost(Journey& journey, DrivenGameApplication& app, const std::string& name, int frames,
+                std::function<bool()> condition, bool& held)
+{
+    auto start = std::make_shared<int>(-1);
+    journey.Then(name, [&app, start, frames, condition, &held] {
+        if (*start < 0)
+            *start = app.frame;
+        held = condition();
+        return held || app.frame >= *start + frames;
+    });
+}
+
 std::string JourneyPictureFolder()
 {
     if (const char* folder = std::getenv("QUILLAR_PICTURES"))
@@ -137,10 +150,25 @@ bool IsBlankFrame(const std::vector<std::uint32_t>& picture)
     return colours.size() < 8;
 }
 
+namespace {
+
+// The log marks an error by its colour: a titled line's title and an
+// assertion's line are red, whatever their words.
+bool MarkedAsError(const std::string& line)
+{
+    std::string lower(line);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return lower.find("color = red") != std::string::npos;
+}
+
+}  // namespace
+
 std::string FaultLines(const std::string& log)
 {
     static const char* const kFaults[] = {"ERROR", "Bind Error", "Resource not found", "Tooltip error", "ASSERTION",
-                                          "LUA:", "LUA Error", "Error!", "File not found", "XML"};
+                                          "LUA:", "LUA Error", "Error!", "File not found", "XML",
+                                          "no resource group"};
     std::string lines;
     for (std::size_t start = 0; start < log.size();) {
         std::size_t end = log.find("<BR>", start);
@@ -149,7 +177,7 @@ std::string FaultLines(const std::string& log)
         const std::string line = log.substr(start, end - start);
         start = end + 4;
         auto holds = [&line](const char* text) { return line.find(text) != std::string::npos; };
-        if (std::any_of(std::begin(kFaults), std::end(kFaults), holds))
+        if (MarkedAsError(line) || std::any_of(std::begin(kFaults), std::end(kFaults), holds))
             lines += line + "\n";
     }
     return lines;

@@ -49,6 +49,11 @@ private:
     DrivenGameApplication& app;
 };
 
+// A step that holds until the condition does or that many frames have
+// passed, and notes whether the condition held.
+void WaitAtMost(Journey& journey, DrivenGameApplication& app, const std::string& name, int frames,
+                std::function<bool()> condition, bool& held);
+
 // Where the journey's pictures go: QUILLAR_PICTURES when set, else the
 // build folder's "Testing/journey" (the test run's output folder).
 std::string JourneyPictureFolder();
@@ -58,9 +63,9 @@ void WriteJourneyPictures(const Journey& journey);
 // A frame with almost no variety (one colour over most of the screen).
 bool IsBlankFrame(const std::vector<std::uint32_t>& picture);
 
-// The log lines that show a fault: errors, bind errors, missing resources
-// and files, tooltip errors, assertions, script errors, XML faults and
-// message boxes.
+// The log lines that show a fault: every line the log marks as an error (in
+// red), bind errors, missing resources and files and resource groups,
+// tooltip errors, script errors, XML faults and message boxes.
 std::string FaultLines(const std::string& log);
 
 // The middle of the widget of that name on the layer, as its own hit test

@@ -17,7 +17,9 @@
 #include "popups/ChangePlayerPanel.h"
 #include "popups/ChangePlayerPopupWidget.h"
 #include "state/GameInfo.h"
+#include "store/Bookmark.h"
 #include "store/BuyPopup.h"
+#include "store/ContentButton.h"
 #include "store/StoreWidget.h"
 #include "state/PlayerInfo.h"
 #include "state/TankInfo.h"
@@ -25,6 +27,7 @@
 #include "tank/TankTutorial.h"
 #include "tankscreen/TankWidget.h"
 #include "widgets/Popup.h"
+#include "widgets/UsualButton.h"
 
 #include <cctype>
 #include <cstdint>
@@ -144,6 +147,36 @@ bool StoreClosed()
 {
     TankWidget* tank = ShownTankWidget();
     return tank && !tank->IsStoreOpened();
+}
+
+// A click target: the middle of the store's tank tile of that number, as
+// its button's hit test finds it.
+std::function<bool(IPoint&)> StoreTankTile(const std::string& number)
+{
+    return [number](IPoint& point) {
+        Bookmark* tanks = ShownStoreBookmark("Tank");
+        if (!tanks)
+            return false;
+        for (const auto& tile : tanks->contents)
+            if (tile->name == number) {
+                const IPoint offset = tanks->position.ToIPoint();
+                point = MiddleOfHits([&tile, offset](const IPoint& p) { return tile->button->HitTest(p - offset); });
+                return point.x >= 0;
+            }
+        return false;
+    };
+}
+
+int CurrentTankNumber()
+{
+    const auto player = gameInfo.GetActivePlayerInfo();
+    return player ? player->GetCurrentTankId() + 1 : -1;
+}
+
+bool GreetingShows()
+{
+    const std::shared_ptr<Tank> tank = ShownTank();
+    return tank && tank->GetTutorial().GetCurrentStep() == "NewPlayer";
 }
 
 }  // namespace
@@ -327,4 +360,47 @@ void BuyABackgroundUpgrade(Journey& journey, DrivenGameApplication& app, Upgrade
                      IPoint store;
                      return TankSettledIn("Tank") && HudButton("StorePanel")(store);
                  }));
+}
+
+void BuyTheSecondTank(Journey& journey, DrivenGameApplication& app, SecondTankSeen& seen)
+{
+    journey.ClickOn("the HUD's store button for a tank", HandInTheTank(app, [] { return TankSettledIn("Tank"); }),
+                    HudButton("StorePanel"));
+    journey.ClickOn("the store's tank tab", StoreAtRest, At(kStoreTankTab));
+    journey.Then("the tank tab shown", [] { return StoreAtRest() && ShownStore()->GetCurrentBookmark() == "Tank"; });
+    journey.Wait("the tank tab's tiles slide in", 15);
+    journey.ClickOn("the second tank's tile", StoreAtRest, StoreTankTile("2"));
+    journey.ClickOn("the second tank's Buy",
+                    [&seen] {
+                        seen.moneyAsked = gameInfo.getLocalInt("Money", -1);
+                        return ShownBuyPopup("Tank", Bookmark::BuyPopup::kShown);
+                    },
+                    At(kBuyPopupBuyButton));
+    journey.Then("the second tank has arrived", [&seen] {
+        seen.greeted = seen.greeted || GreetingShows();
+        return CurrentTankNumber() == 2 && TankInState("Tank") && StoreClosed();
+    }, [&seen] {
+        seen.moneyPaid = gameInfo.getLocalInt("Money", -1);
+        seen.tankShown = CurrentTankNumber();
+    });
+    // A greeting would lead the hand on to the tutorial's Play: the journey
+    // ends there.
+    auto since = std::make_shared<int>(-1);
+    journey.Then("the player looks round the second tank", HandInTheTank(app, [&app, &seen, since] {
+        seen.greeted = seen.greeted || GreetingShows();
+        if (seen.greeted) {
+            app.Stop();
+            return false;
+        }
+        if (*since < 0)
+            *since = app.frame;
+        return app.frame >= *since + 150;
+    }));
+    journey.ClickOn("the second tank's store button", HandInTheTank(app, [&seen] {
+                        seen.greeted = seen.greeted || GreetingShows();
+                        return TankSettledIn("Tank");
+                    }),
+                    HudButton("StorePanel"));
+    journey.ClickOn("the second tank's store closed", StoreAtRest, At(kStoreCloseButton));
+    journey.Then("the second tank's store has gone", StoreClosed);
 }

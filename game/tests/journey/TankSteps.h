@@ -74,6 +74,20 @@ struct UpgradeSeen {
     int moneyPaid = -1;   // once it has gone
 };
 
+// What the second tank's purchase showed.
+struct SecondTankSeen {
+    int moneyAsked = -1;   // as its buy popup asks
+    int moneyPaid = -1;    // once it has arrived
+    int tankShown = -1;    // the player's current tank, counted from 1, once it has arrived
+    bool greeted = false;  // the new player's greeting showed in it
+};
+
+// From the tank: the store's tank tab, the second tank's tile and its buy
+// button; the tank arrives and the player is in it, where he is watched for
+// a while (the tutorial's steps clicked away), then opens its store and
+// closes it again.
+void BuyTheSecondTank(Journey& journey, DrivenGameApplication& app, SecondTankSeen& seen);
+
 // From the tank: the HUD's scenery button, the "Columns" upgrade of the
 // background previewed under the pointer and chosen, its purchase popup's buy
 // button, and the scenery panel's close button back to the HUD.

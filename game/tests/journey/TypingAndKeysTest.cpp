@@ -40,20 +40,6 @@ bool StoreOpen()
     return tank && tank->IsStoreOpened();
 }
 
-// A step that holds until the condition does or that many frames have
-// passed, and notes whether the condition held.
-void WaitAtMost(Journey& journey, DrivenGameApplication& app, const std::string& name, int frames,
-                std::function<bool()> condition, bool& held)
-{
-    auto start = std::make_shared<int>(-1);
-    journey.Then(name, [&app, start, frames, condition, &held] {
-        if (*start < 0)
-            *start = app.frame;
-        held = condition();
-        return held || app.frame >= *start + frames;
-    });
-}
-
 // A new player "Mira" is made from the tank screen's menu, her name typed
 // key by key, skips the greeting and goes straight for the store, which she
 // leaves by its close button after a few seconds.

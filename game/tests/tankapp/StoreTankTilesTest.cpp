@@ -21,8 +21,6 @@
 
 namespace {
 
-const IPoint kStoreTankTab(750, 642);
-
 // The box a printer last drew its line in (tile-relative), moved and scaled
 // as its picture is.
 FRect PrintedBox(const TextPrinter& printer, const math::Vector3& offset = {}, float scale = 1.0f)

@@ -1,8 +1,8 @@
 // The tank screen's message and input routing with the HUD panels of a
 // panels file: the tool's draw place, the state requests of the buttons, the
 // eye, the idle pause, the double click, the plain cursor tool and the store
-// button, a press on the design inventory, Play's look while the tutorial
-// keeps presses from it, and a message that a panel cannot read.
+// button, a press on the design inventory, the buttons' look while the
+// tutorial keeps presses from them, and a message that a panel cannot read.
 #include "TankWidgetFixture.h"
 #include "fixtures/PressProbe.h"
 #include "fixtures/QueuedMessages.h"
@@ -14,8 +14,8 @@
 #include "tank/Tank.h"
 #include "tankscreen/CursorPanel.h"
 #include "tankscreen/MoneyPanel.h"
-#include "tankscreen/PlayPanel.h"
 #include "widgets/Panel.h"
+#include "widgets/SingleButtonPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -285,22 +285,36 @@ TEST_F(TankWidgetRoutingTest, WhileTheTutorialRunsItHearsPressesFirstAndPanelsGe
 }
 
 
-// Play looks pressable only while the tutorial lets a press at it through:
-// it is faded while a step waits for its guide, keeps the input or takes
-// presses elsewhere only, and looks as before once the tutorial is idle.
-TEST_F(TankWidgetRoutingTest, PlayLooksFadedWhileTheTutorialKeepsPressesFromIt)
+// A HUD button looks pressable only while the tutorial lets a press at it
+// through: every button is faded while a step waits for its guide, keeps
+// the input or takes presses elsewhere only, and looks as before where the
+// step takes its press and once the tutorial is idle.
+TEST_F(TankWidgetRoutingTest, TheButtonsLookFadedWhileTheTutorialKeepsPressesFromThem)
 {
     TestSupport::WriteWholeFile("TankTutorial.xml", R"(<Steps>
   <Tutorial id="Hint" skipOnClick="true"/>
   <Tutorial id="Hold" skipOnClick="true" sendClick="false"/>
   <Tutorial id="Elsewhere"><MouseRect x="100" y="100" width="200" height="100"/></Tutorial>
+  <Tutorial id="OnTheButtons"><MouseRect x="-10" y="-10" width="20" height="20"/></Tutorial>
 </Steps>)");
     Run("function FishStartTutorial(m) end\nfunction FishFinishTutorial(id) end");
     Tank& tank = widget->GetTank();
     tank.LoadTutorial(widget.get());
-    const auto& play = dynamic_cast<const PlayPanel&>(*widget->GetPanels()[4].panel);
+    std::vector<const SingleButtonPanel*> buttons;
+    for (const TankWidget::PanelEntry& entry : widget->GetPanels())
+        if (const auto* panel = dynamic_cast<const SingleButtonPanel*>(entry.panel.get()))
+            if (panel->GetButton())
+                buttons.push_back(panel);
+    ASSERT_EQ(buttons.size(), 5u) << "store, cursor, play, design and backgrounds";
+    auto held = [&buttons] {
+        std::vector<bool> shown;
+        for (const SingleButtonPanel* panel : buttons)
+            shown.push_back(panel->IsHeld());
+        return shown;
+    };
+    const std::vector<bool> none(buttons.size(), false), all(buttons.size(), true);
     Run(kFrame);
-    ASSERT_FALSE(play.IsHeldByTutorial());
+    ASSERT_EQ(held(), none);
 
     struct Case {
         const char* step;
@@ -308,16 +322,16 @@ TEST_F(TankWidgetRoutingTest, PlayLooksFadedWhileTheTutorialKeepsPressesFromIt)
         bool held;
     };
     for (const Case& c : {Case{"Hint", false, true}, Case{"Hint", true, false}, Case{"Hold", true, true},
-                          Case{"Elsewhere", true, true}}) {
+                          Case{"Elsewhere", true, true}, Case{"OnTheButtons", true, false}}) {
         SCOPED_TRACE(std::string(c.step) + (c.guideThere ? ", its guide there" : ", its guide swimming in"));
         tank.AcceptMessage(Message("ShowTutorial", c.step));
         if (c.guideThere)
             tank.AcceptMessage(Message("EndWaitTurtle"));
         Run(kFrame);
-        EXPECT_EQ(play.IsHeldByTutorial(), c.held);
+        EXPECT_EQ(held(), c.held ? all : none);
         tank.AcceptMessage(Message("FastFinishTutorial"));
         Run(kFrame);
-        EXPECT_FALSE(play.IsHeldByTutorial());
+        EXPECT_EQ(held(), none);
     }
 }
 
