@@ -253,6 +253,7 @@ public:
     std::shared_ptr<XmlFile> GetCommonDescriptions() const { return commonDescriptions; }
 
     // Money, prices, experience and ranks.
+    static constexpr int kMoneyLimit = 10000000;  // the most money a player holds
     bool CheckMoney(int price);
     bool CheckShells(int price) const;
     int GetPulchritudeForPrice(int price) const;
@@ -316,9 +317,6 @@ private:
     friend struct GameInfoTestAccess;
 
     void LoadPlayers(const Xml::TiXmlElement* root);
-    // The game variables read from the element whose numbers have a range:
-    // one outside it is logged with its element and held at its nearer end.
-    void HoldGlobalsInRange(const Xml::TiXmlElement* info);
     void StoreExitTime(PlayerInfo& player) const;
     void AfterActivation(const std::string& name);
     void LoadBackgrounds();
