@@ -105,6 +105,7 @@ const NumberRange kGlobalRanges[] = {
 // The player's money, as the money counter holds it.
 const NumberRange kPlayerRanges[] = {
     {"Money", 0.0f, float(GameInfo::kMoneyLimit)},
+    {GameInfo::kCoinsLeftInTank, 0.0f, float(GameInfo::kMoneyLimit)},
 };
 
 template <std::size_t N>
@@ -308,6 +309,7 @@ void GameInfo::LoadPlayers(const Xml::TiXmlElement* root)
         auto player = std::make_shared<PlayerInfo>(getGlobalString("DefaultBackground", ""));
         player->Read(element, false);
         HoldNumbersInRange(*player, element, kPlayerRanges, "the player's variable");
+        PayCoinsLeftInTank(name, *player);
         players[name] = player;
     }
 

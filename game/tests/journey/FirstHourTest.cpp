@@ -39,11 +39,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -398,6 +402,95 @@ TEST(FirstHour, Match3FirstLevelTankStoreQuitAndRestart)
         EXPECT_NE(levelPlayed, "st001") << "the next level, not the one won";
         EXPECT_EQ(FaultLines(TestSupport::ReadWholeFile(PlayerFolder(copy) + "log.htm")), "");
     });
+}
+
+// The first level won, its statistics' OK, the tank with the money the level
+// paid, and then the game killed: started again, it holds that money and
+// Play opens the next level.
+TEST(FirstHour, AMatch3LevelWonAndTheGameKilledInTheTankKeepsTheMoneyAndTheNextLevel)
+{
+    TestSupport::SharedTempDir copy;
+    if (copy.IsOwner())
+        std::filesystem::copy(SourceDataFolder(), copy.Path(), std::filesystem::copy_options::recursive);
+    const std::string shownFile = copy.File("shown-in-the-tank.txt");
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (::chdir(copy.Path().c_str()) != 0)
+                std::_Exit(2);
+            TestSupport::ScopedEnvironment environment;
+            environment.Set("XDG_DATA_HOME", copy.File("home"));
+            BoardPlayer player;
+            player.quietPoint = kBoardQuietPoint;
+            player.seeksPaint = true;
+            std::string firstLevel;
+            bool ended = false;
+            RunJourney(
+                {"quillar3"},
+                [&](Journey& journey, DrivenGameApplication&) {
+                    ReachMainMenu(journey);
+                    journey.ClickOn("Play", MainMenuReady, WidgetOf("MainMenu", "Play"));
+                    journey.Then("the statistics of the level won", [&] {
+                        RifGameFieldWidget* field = ScreenField();
+                        if (!field || !Settled("RifGameFieldLayer"))
+                            return false;
+                        firstLevel = field->levelId;
+                        if (field->statistics)
+                            return field->statistics->ButtonsLive();
+                        player.Play(*field);
+                        return false;
+                    });
+                    journey.ClickOn("the statistics' OK", [] { return true; }, [](IPoint& point) {
+                        point = StatisticsOkCentre(TestSupport::ReadWholeFile("Match3Description.xml"),
+                                                   *ScreenField()->statistics);
+                        return true;
+                    });
+                    journey.Then("the tank after the level", [] { return TankInState("Tank"); }, [&] {
+                        TestSupport::WriteWholeFile(shownFile, firstLevel + "\n" +
+                                                                   std::to_string(gameInfo.getLocalInt("Money", -1)));
+                        std::raise(SIGKILL);
+                    });
+                },
+                ended);
+            std::_Exit(3);  // the journey stopped before the kill
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    GTEST_FLAG_SET(death_test_style, style);
+
+    TestSupport::InFreshProcess(
+        copy.Path(),
+        [&] {
+            TestSupport::ScopedEnvironment environment;
+            environment.Set("XDG_DATA_HOME", copy.File("home"));
+            const std::string shown = TestSupport::ReadWholeFile(shownFile);
+            ASSERT_NE(shown.find('\n'), std::string::npos) << "the killed run reached its tank";
+            const std::string firstLevel = shown.substr(0, shown.find('\n'));
+            const int shownMoney = std::stoi(shown.substr(shown.find('\n') + 1));
+            std::string nextLevel;
+            int money = -1;
+            bool ended = false;
+            const std::shared_ptr<Journey> journey = RunJourney(
+                {"quillar3"},
+                [&](Journey& journey, DrivenGameApplication&) {
+                    ReachMainMenu(journey);
+                    journey.Then("the money after the restart", MainMenuReady,
+                                 [&] { money = gameInfo.getLocalInt("Money", -1); });
+                    journey.ClickOn("Play", MainMenuReady, WidgetOf("MainMenu", "Play"));
+                    journey.Then("the board after the restart",
+                                 [] { return ScreenField() && Settled("RifGameFieldLayer"); },
+                                 [&] { nextLevel = ScreenField()->levelId; });
+                },
+                ended);
+            ASSERT_NE(journey, nullptr);
+            EXPECT_TRUE(ended) << "the journey stopped after: " << journey->reached;
+            EXPECT_GT(shownMoney, 300) << "the won level's money is paid";
+            EXPECT_EQ(money, shownMoney) << "the money the tank showed, after the restart";
+            EXPECT_FALSE(nextLevel.empty());
+            EXPECT_NE(nextLevel, firstLevel) << "the won level counts, and Play opens the next one";
+            EXPECT_EQ(FaultLines(TestSupport::ReadWholeFile(PlayerFolder(copy) + "log.htm")), "");
+        },
+        TestSupport::FolderAfterRun::Keep);
 }
 
 // The screensaver starts on its own (no splashes, the player's tank) and a

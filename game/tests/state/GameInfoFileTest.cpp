@@ -329,6 +329,32 @@ TEST_F(GameInfoFile, ASavedGameBehindASymbolicLinkIsSavedThroughItAndADanglingLi
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
+// The money a won level left in the tank as coins, saved with the win,
+// joins the player's money at the next start (logged, held at the money's
+// limit), and is then no longer left.
+TEST_F(GameInfoFile, CoinsAWonLevelLeftInTheTankArePaidAtTheNextStart)
+{
+    const struct {
+        int money;
+        int left;
+        int paid;
+    } cases[] = {{300, 250, 550}, {9999900, 250, 10000000}, {300, 0, 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        const std::string player = PlayerElement("Ann", "UN-1");
+        UserGameInfo("<Players>" +
+                     player.substr(0, player.find("<TankInfos>")) + "<DataElem name=\"Money\" type=\"int\" value=\"" +
+                     std::to_string(c.money) + "\"/><DataElem name=\"CoinsLeftInTank\" type=\"int\" value=\"" +
+                     std::to_string(c.left) + "\"/>" + player.substr(player.find("<TankInfos>")) +
+                     "</Players><ActivePlayer name=\"Ann\"/>");
+        LogCapture log;
+        Reload();
+        EXPECT_EQ(gameInfo.getLocalInt("Money", -1), c.paid);
+        EXPECT_EQ(gameInfo.getLocalInt(GameInfo::kCoinsLeftInTank, -1), 0);
+        EXPECT_EQ(log.Text().find("coins a won level left in the tank are paid") != std::string::npos, c.left > 0);
+    }
+}
+
 // Files too deep or too wide for the parser (before the shape check the
 // first overflowed the stack, the second took a minute) are refused by
 // their shape, logged by name, kept aside, and the state starts from the
