@@ -11,7 +11,9 @@
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3Hand.h"
 #include "fixtures/Match3ScreenRun.h"
+#include "fixtures/ChangePlayerRun.h"
 #include "fixtures/PopupRun.h"
+#include "fixtures/ReadOnlyFolder.h"
 #include "fixtures/ResourceFixture.h"
 #include "fixtures/SpongeRun.h"
 #include "fixtures/StoreRun.h"
@@ -44,6 +46,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -491,6 +494,86 @@ TEST(FirstHour, AMatch3LevelWonAndTheGameKilledInTheTankKeepsTheMoneyAndTheNextL
             EXPECT_EQ(FaultLines(TestSupport::ReadWholeFile(PlayerFolder(copy) + "log.htm")), "");
         },
         TestSupport::FolderAfterRun::Keep);
+}
+
+namespace {
+
+// The lines of the log that show a fault, but for those of the saves that
+// failed into the read-only folder.
+std::string FaultLinesBesideTheFailedSaves(const std::string& log, const std::string& folder)
+{
+    std::istringstream lines(FaultLines(log));
+    std::string kept;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(folder) == std::string::npos)
+            kept += line + "\n";
+    return kept;
+}
+
+}  // namespace
+
+// The first level won with the save folder made read-only on the way: the
+// save as the tank comes back fails, and the notice shows over the tank
+// before the next level; its Ok takes it away, and the next click, on the
+// tank's Play, starts the next level.
+TEST(FirstHour, AFailedSaveAfterAWonLevelIsToldOverTheTankAndTheNextClickStartsTheLevel)
+{
+    OnFreshDataCopy([&](const TestSupport::TempDir& copy) {
+        const std::string folder = copy.File("home/Tolmane/Quillar 3");
+        std::unique_ptr<ReadOnlyFolder> readOnly;
+        BoardPlayer player;
+        player.quietPoint = kBoardQuietPoint;
+        player.seeksPaint = true;
+        std::string firstLevel, nextLevel;
+        bool ended = false;
+        const auto noticeShows = [] {
+            return Core::screen.IsLayerOnScreen("TankLayer") &&
+                   PopupReady(ShownPopupGroup(), "PopupGroupLayer", "FailedSavePopup");
+        };
+        const std::shared_ptr<Journey> journey = RunJourney(
+            {"quillar3"},
+            [&](Journey& journey, DrivenGameApplication& app) {
+                ReachMainMenu(journey);
+                journey.ClickOn("Play", MainMenuReady, WidgetOf("MainMenu", "Play"));
+                journey.Then("the statistics of the level won", [&] {
+                    RifGameFieldWidget* field = ScreenField();
+                    if (!field || !Settled("RifGameFieldLayer"))
+                        return false;
+                    firstLevel = field->levelId;
+                    if (field->statistics)
+                        return field->statistics->ButtonsLive();
+                    player.Play(*field);
+                    return false;
+                }, [&] { readOnly = std::make_unique<ReadOnlyFolder>(folder, copy.Path()); });
+                journey.ClickOn("the statistics' OK", [] { return true; }, [](IPoint& point) {
+                    point = StatisticsOkCentre(TestSupport::ReadWholeFile("Match3Description.xml"),
+                                               *ScreenField()->statistics);
+                    return true;
+                });
+                journey.Keep("FailedSaveOverTheTank.png", noticeShows);
+                journey.ClickOn("the notice's Ok", noticeShows, [](IPoint& point) {
+                    point = PopupButtonPointIn(ShownPopupGroup(), "FailedSavePopupOk");
+                    return point.x >= 0;
+                });
+                journey.ClickOn("the tank's Play",
+                                HandInTheTank(app, [] {
+                                    return TankSettledIn("Tank") && !Core::screen.IsLayerOnScreen("PopupGroupLayer");
+                                }),
+                                HudButton("PlayPanel"));
+                journey.Then("the next level's board", [] { return ScreenField() && Settled("RifGameFieldLayer"); },
+                             [&] {
+                                 nextLevel = ScreenField()->levelId;
+                                 readOnly.reset();
+                             });
+            },
+            ended);
+        readOnly.reset();
+        ASSERT_NE(journey, nullptr);
+        EXPECT_TRUE(ended) << "the journey stopped after: " << journey->reached;
+        EXPECT_EQ(journey->blankFrames, std::vector<std::string>{}) << "steps whose frame was blank";
+        EXPECT_NE(nextLevel, firstLevel) << "the tank's Play opens the next level";
+        EXPECT_EQ(FaultLinesBesideTheFailedSaves(TestSupport::ReadWholeFile(folder + "/log.htm"), folder), "");
+    });
 }
 
 // The screensaver starts on its own (no splashes, the player's tank) and a
