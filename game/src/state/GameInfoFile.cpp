@@ -102,7 +102,8 @@ const NumberRange kGlobalRanges[] = {
     {"pollutionIncreasingMultiplierOutGameHour", 0.0f, 1e6f},
     {"totalGameTime", 0.0f, 1e12f},
 };
-// The player's money, as the money counter holds it.
+// The player's money and the money left in the tank, as the money counter
+// holds it.
 const NumberRange kPlayerRanges[] = {
     {"Money", 0.0f, float(GameInfo::kMoneyLimit)},
     {GameInfo::kCoinsLeftInTank, 0.0f, float(GameInfo::kMoneyLimit)},
