@@ -1,9 +1,11 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/ErrorLog.h"
 #include "platform/UserFolders.h"
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -43,10 +45,33 @@ void SyncFolder(const std::string& folder)
     }
 }
 
+// The file that stands behind the name: the name itself, or for a symbolic
+// link the file it leads to, so that a write replaces the target and the
+// link stays. False, logged, for a link whose target is missing (a disk not
+// mounted): such a link is left as it is.
+bool FileBehind(const std::string& name, std::string& file)
+{
+    struct stat status;
+    file = name;
+    if (::lstat(name.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+        return true;
+    char* target = ::realpath(name.c_str(), nullptr);
+    if (!target) {
+        LogError("\"" + name + "\" is a symbolic link whose target is missing; it is left as it is");
+        return false;
+    }
+    file = target;
+    std::free(target);
+    return true;
+}
+
 // The temporary file gets the old file's permissions when keepMode is set
 // and the file exists.
-bool WriteThroughTemporary(const std::string& fileName, const std::string& contents, bool keepMode)
+bool WriteThroughTemporary(const std::string& name, const std::string& contents, bool keepMode)
 {
+    std::string fileName;
+    if (!FileBehind(name, fileName))
+        return false;
     struct stat existing;
     const bool exists = ::stat(fileName.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode))
@@ -95,8 +120,11 @@ bool ReplaceFileKeepingMode(const std::string& fileName, const std::string& cont
     return WriteThroughTemporary(fileName, contents, true);
 }
 
-int RemoveStaleTemporaries(const std::string& fileName)
+int RemoveStaleTemporaries(const std::string& givenName)
 {
+    std::string fileName;
+    if (!FileBehind(givenName, fileName))
+        return 0;
     const std::string folder = FolderOf(fileName);
     const std::string name = fileName.substr(fileName.find_last_of('/') + 1);
     DIR* listing = ::opendir(folder.c_str());

@@ -1,4 +1,5 @@
 #include "platform/AtomicFile.h"
+#include "platform/ErrorLog.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,6 +78,69 @@ TEST(RemoveStaleTemporaries, KillsDuringSavesLeaveAWholeFileAndNoTemporaryAfterT
     Platform::RemoveStaleTemporaries(file);
     EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"GameInfo.xml"});
     EXPECT_EQ(ReadWholeFile(file), contents);
+}
+
+// Players keep a save on another disk behind a symbolic link: a write goes
+// to where the link points, through a temporary beside the target, and the
+// link stays, whether it names its target relative or absolute, and for
+// either writer.
+TEST(WriteFileAtomically, AWriteThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink)
+{
+    using Writer = bool (*)(const std::string&, const std::string&);
+    for (Writer write : {Writer(Platform::WriteFileAtomically), Writer(Platform::ReplaceFileKeepingMode)}) {
+        for (bool relative : {true, false}) {
+            SCOPED_TRACE(relative ? "relative link" : "absolute link");
+            TestSupport::TempDir dir;
+            std::filesystem::create_directories(dir.File("synced"));
+            std::filesystem::create_directories(dir.File("user"));
+            const std::string target = dir.File("synced/GameInfo.xml");
+            const std::string link = dir.File("user/GameInfo.xml");
+            WriteWholeFile(target, "old");
+            const std::filesystem::path pointsTo = relative ? "../synced/GameInfo.xml" : target;
+            std::filesystem::create_symlink(pointsTo, link);
+            ASSERT_TRUE(write(link, "new"));
+            ASSERT_TRUE(std::filesystem::is_symlink(link));
+            EXPECT_EQ(std::filesystem::read_symlink(link), pointsTo);
+            EXPECT_EQ(ReadWholeFile(target), "new");
+            EXPECT_EQ(NamesIn(dir.File("synced")), std::set<std::string>{"GameInfo.xml"});
+            EXPECT_EQ(NamesIn(dir.File("user")), std::set<std::string>{"GameInfo.xml"});
+        }
+    }
+}
+
+// A link whose target is missing (the other disk is not mounted) is left as
+// it is: nothing is written, and the failure names the file.
+TEST(WriteFileAtomically, ALinkWhoseTargetIsMissingIsLeftAsItIsAndTold)
+{
+    TestSupport::TempDir dir;
+    const std::string link = dir.File("GameInfo.xml");
+    const std::string target = dir.File("unmounted/GameInfo.xml");
+    std::filesystem::create_symlink(target, link);
+    std::vector<std::string> errors;
+    Platform::SetErrorLogHook([&errors](const std::string& text) { errors.push_back(text); });
+    const bool written = Platform::WriteFileAtomically(link, "new");
+    Platform::SetErrorLogHook(nullptr);
+    EXPECT_FALSE(written);
+    ASSERT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::read_symlink(link), target);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("unmounted")));
+    EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"GameInfo.xml"});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(link), std::string::npos) << errors[0];
+}
+
+// The clean-up at start finds a killed writer's temporaries where the
+// writer made them: beside the file the link leads to.
+TEST(RemoveStaleTemporaries, FollowsASymbolicLinkToItsTarget)
+{
+    TestSupport::TempDir dir;
+    std::filesystem::create_directories(dir.File("synced"));
+    const std::string target = dir.File("synced/GameInfo.xml");
+    WriteWholeFile(target, "old");
+    WriteWholeFile(dir.File("synced/GameInfo.xml.~being-written~a1B2c3"), "part");
+    std::filesystem::create_symlink(target, dir.File("GameInfo.xml"));
+    EXPECT_EQ(Platform::RemoveStaleTemporaries(dir.File("GameInfo.xml")), 1);
+    EXPECT_EQ(NamesIn(dir.File("synced")), std::set<std::string>{"GameInfo.xml"});
 }
 
 }  // namespace

@@ -148,8 +148,10 @@ void GameApplication::Update(float dt)
 {
     if (paused)
         return;
-    // The first save of the run that failed is told over the screen.
-    if (gameInfo.TakeFailedSaveNotice())
+    // The first save of the run that failed is told over the screen the
+    // player is on: once no screen change runs, since a change to another
+    // screen would take the notice away with the screen it leaves.
+    if (!Core::screen.IsLocked() && gameInfo.TakeFailedSaveNotice())
         Core::messageManager.putMessage(Message("lua:TellFailedSave"));
     gameInfo.AddGameTime(dt);
     if (Core::screen.GetMainLayerName() == "LoadScreen")

@@ -87,15 +87,19 @@ void ISpyWidget::FinishLevel(bool force)
     levelWon = true;
     field->SaveLevelState();
     CountWonLevel();
-    gameInfo.Save();
     if (reloadAfterEnd) {
+        gameInfo.Save();
         reloadAfterEnd = false;
         levelName = ChooseLevelName(ISpyLevelKind::Normal);
         AcceptMessage(Message("Reload"));
         return;
     }
-    PlaySample("ispy_level_complete");
+    // The save that records the win records what the statistics will pay
+    // as coins into the tank, too.
     WriteStatisticsRecord();
+    gameInfo.LeaveCoinsInTank(statisticsRecord.getVariables().getInt("gameTotal"));
+    gameInfo.Save();
+    PlaySample("ispy_level_complete");
     statistics = std::make_shared<ISpyStatistics>(settings ? settings->GetRoot() : nullptr, statisticsRecord);
     bottomPanel->Hide();
     timer->KillEffects();

@@ -297,6 +297,7 @@ void ISpyWidget::RenewScene()
 // total it showed for every level the level end counted won (also a diver
 // level timed out below 70 % and a forced end); from elsewhere a level at
 // least 70 % found pays its total and shells, any other leaves without coins.
+// The coins of a won level are those its save counted as left in the tank.
 // "unreadable", a level whose files cannot be read, pays nothing.
 void ISpyWidget::LeaveForTank(const Message& message)
 {
@@ -313,6 +314,9 @@ void ISpyWidget::LeaveForTank(const Message& message)
         pay.getVariables().setString("ExitToTankType", exitType);
     } else if (exitType == "stat" ? levelWon : field->IsMostlyFound()) {
         pay = Message("AddTankCoins", RecordInt(statisticsRecord, "gameTotal"));
+        // The level end's save holds these coins as left in the tank.
+        if (exitType == "stat")
+            pay.getVariables().setBool(GameInfo::kCoinsLeftInTank, true);
         const int shells = RecordInt(statisticsRecord, "shellsFound");
         if (shells > 0)
             pay.getVariables().setInt("AddShells", shells);

@@ -253,6 +253,18 @@ public:
     std::shared_ptr<XmlFile> GetCommonDescriptions() const { return commonDescriptions; }
 
     // Money, prices, experience and ranks.
+    static constexpr int kMoneyLimit = 10000000;  // the most money a player holds
+    // The player's variable of the money a won level paid as coins into the
+    // tank that the player has not collected yet.
+    static constexpr const char* kCoinsLeftInTank = "CoinsLeftInTank";
+    // A won level's money counts as left in the tank from the save that
+    // records the win until each of its coins is collected, so that a game
+    // ended before that (a crash, a kill) pays it at its next start.
+    void LeaveCoinsInTank(int amount);
+    void CollectCoinLeftInTank(int value);
+    // The money the player's last run left in the tank joins the player's
+    // money (logged); none is then left.
+    static void PayCoinsLeftInTank(const std::string& name, PlayerInfo& player);
     bool CheckMoney(int price);
     bool CheckShells(int price) const;
     int GetPulchritudeForPrice(int price) const;
@@ -316,9 +328,6 @@ private:
     friend struct GameInfoTestAccess;
 
     void LoadPlayers(const Xml::TiXmlElement* root);
-    // The game variables read from the element whose numbers have a range:
-    // one outside it is logged with its element and held at its nearer end.
-    void HoldGlobalsInRange(const Xml::TiXmlElement* info);
     void StoreExitTime(PlayerInfo& player) const;
     void AfterActivation(const std::string& name);
     void LoadBackgrounds();

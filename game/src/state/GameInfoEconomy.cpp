@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -28,6 +29,31 @@ long long Extrapolated(long long last, long long step, long long k, long long pe
 }
 
 }  // namespace
+
+void GameInfo::LeaveCoinsInTank(int amount)
+{
+    const long long left = (long long)getLocalInt(kCoinsLeftInTank, 0) + std::max(amount, 0);
+    setLocalInt(kCoinsLeftInTank, int(std::min<long long>(left, kMoneyLimit)));
+}
+
+void GameInfo::CollectCoinLeftInTank(int value)
+{
+    const int left = getLocalInt(kCoinsLeftInTank, 0);
+    if (left > 0)
+        setLocalInt(kCoinsLeftInTank, std::max(left - std::max(value, 0), 0));
+}
+
+void GameInfo::PayCoinsLeftInTank(const std::string& name, PlayerInfo& player)
+{
+    const int left = player.getInt(kCoinsLeftInTank, 0);
+    if (left <= 0)
+        return;
+    const long long money = (long long)player.getInt("Money", 0) + left;
+    player.setInt("Money", int(std::min<long long>(money, kMoneyLimit)));
+    player.setInt(kCoinsLeftInTank, 0);
+    Core::LogWrite("Player \"" + name + "\": the " + std::to_string(left) +
+                   " coins a won level left in the tank are paid");
+}
 
 bool GameInfo::CheckMoney(int price)
 {

@@ -22,6 +22,7 @@
 #include "state/TankInfo.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <ctime>
 #include <sys/stat.h>
 
@@ -40,10 +41,12 @@ const char* VersionAttribute(int gameMode)
     return gameMode == GameInfo::MODE_ISPY ? "version_ispy" : "version";
 }
 
+// Something stands at the name: a file, or a link even when its target is
+// missing.
 bool FileExists(const std::string& path)
 {
     struct stat status;
-    return ::stat(path.c_str(), &status) == 0;
+    return ::lstat(path.c_str(), &status) == 0;
 }
 
 // The file names of the data tables in each mode.
@@ -76,15 +79,15 @@ DataStore InstallGlobals()
     return defaults;
 }
 
-// The number game variables of the saved game and what they may be: far
-// beyond what the game itself makes, near enough that nothing it computes
-// from them runs out of range (a volume is a percentage).
-struct GlobalRange {
+// A number variable of the saved game and what it may be: far beyond what
+// the game itself makes, near enough that nothing it computes from it runs
+// out of range (a volume is a percentage).
+struct NumberRange {
     const char* name;
     float low;
     float high;
 };
-const GlobalRange kGlobalRanges[] = {
+const NumberRange kGlobalRanges[] = {
     {"OptionsSound", 0.0f, 100.0f},
     {"OptionsMusic", 0.0f, 100.0f},
     {"maxPollution", 0.0f, 1e6f},
@@ -99,14 +102,51 @@ const GlobalRange kGlobalRanges[] = {
     {"pollutionIncreasingMultiplierOutGameHour", 0.0f, 1e6f},
     {"totalGameTime", 0.0f, 1e12f},
 };
+// The player's money and the money left in the tank, as the money counter
+// holds it.
+const NumberRange kPlayerRanges[] = {
+    {"Money", 0.0f, float(GameInfo::kMoneyLimit)},
+    {GameInfo::kCoinsLeftInTank, 0.0f, float(GameInfo::kMoneyLimit)},
+};
 
-const GlobalRange* RangeOf(const std::string& name)
+template <std::size_t N>
+const NumberRange* RangeOf(const NumberRange (&ranges)[N], const std::string& name)
 {
-    for (const GlobalRange& range : kGlobalRanges) {
+    for (const NumberRange& range : ranges) {
         if (name == range.name)
             return &range;
     }
     return nullptr;
+}
+
+// The variables of the store read from the element's "DataElem" children
+// whose numbers have a range: one outside it is logged with its element
+// ("what" names the store's kind of variable) and held at its nearer end.
+template <std::size_t N>
+void HoldNumbersInRange(DataStore& store, const Xml::TiXmlElement* element, const NumberRange (&ranges)[N],
+                        const std::string& what)
+{
+    for (const Xml::TiXmlElement* child = element->FirstChildElement("DataElem"); child;
+         child = child->NextSiblingElement("DataElem")) {
+        const char* name = child->Attribute("name");
+        const NumberRange* range = name ? RangeOf(ranges, name) : nullptr;
+        const DataElem* elem = range ? store.getElem(name) : nullptr;
+        const bool isInt = elem && elem->GetKind() == DataElem::KindInt;
+        if (!elem || (!isInt && elem->GetKind() != DataElem::KindFloat))
+            continue;
+        const float value = isInt ? float(elem->GetInt()) : elem->GetFloat();
+        if (value >= range->low && value <= range->high)
+            continue;
+        const float held = std::clamp(value, range->low, range->high);
+        const std::string used = isInt ? std::to_string(int(held)) : Xml::FloatAttributeText(held);
+        Core::LogError("Attribute \"value\" of " + what + " \"" + std::string(name) + "\" (" + Xml::PlaceOf(child) +
+                       ") is " + elem->ToString() + ", outside " + Xml::FloatAttributeText(range->low) + ".." +
+                       Xml::FloatAttributeText(range->high) + "; " + used + " is used");
+        if (isInt)
+            store.setInt(name, int(held));
+        else
+            store.setFloat(name, held);
+    }
 }
 
 // The document of the data folder's "GameInfo.xml"; when it is missing,
@@ -215,7 +255,7 @@ void GameInfo::Load()
 
     const DataStore defaults = InstallGlobals();
     ReadGlobals(info, &defaults);
-    HoldGlobalsInRange(info);
+    HoldNumbersInRange(globals, info, kGlobalRanges, "the game variable");
     for (const TableNames& names : kTableNames) {
         std::string file = gameMode == MODE_ISPY ? names.iSpy : names.match3;
         if (auto star = file.find('*'); star != std::string::npos)
@@ -252,31 +292,6 @@ void GameInfo::Load()
     LoadMtgLinks();
 }
 
-void GameInfo::HoldGlobalsInRange(const Xml::TiXmlElement* info)
-{
-    for (const Xml::TiXmlElement* child = info->FirstChildElement("DataElem"); child;
-         child = child->NextSiblingElement("DataElem")) {
-        const char* name = child->Attribute("name");
-        const GlobalRange* range = name ? RangeOf(name) : nullptr;
-        const DataElem* elem = range ? globals.getElem(name) : nullptr;
-        const bool isInt = elem && elem->GetKind() == DataElem::KindInt;
-        if (!elem || (!isInt && elem->GetKind() != DataElem::KindFloat))
-            continue;
-        const float value = isInt ? float(elem->GetInt()) : elem->GetFloat();
-        if (value >= range->low && value <= range->high)
-            continue;
-        const float held = std::clamp(value, range->low, range->high);
-        const std::string used = isInt ? std::to_string(int(held)) : Xml::FloatAttributeText(held);
-        Core::LogError("Attribute \"value\" of the game variable \"" + std::string(name) + "\" (" + Xml::PlaceOf(child) +
-                       ") is " + elem->ToString() + ", outside " + Xml::FloatAttributeText(range->low) + ".." +
-                       Xml::FloatAttributeText(range->high) + "; " + used + " is used");
-        if (isInt)
-            setGlobalInt(name, int(held));
-        else
-            setGlobalFloat(name, held);
-    }
-}
-
 void GameInfo::LoadPlayers(const Xml::TiXmlElement* root)
 {
     players.clear();
@@ -294,6 +309,8 @@ void GameInfo::LoadPlayers(const Xml::TiXmlElement* root)
         }
         auto player = std::make_shared<PlayerInfo>(getGlobalString("DefaultBackground", ""));
         player->Read(element, false);
+        HoldNumbersInRange(*player, element, kPlayerRanges, "the player's variable");
+        PayCoinsLeftInTank(name, *player);
         players[name] = player;
     }
 

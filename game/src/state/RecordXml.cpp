@@ -126,7 +126,7 @@ namespace RecordXml {
 bool ExistsButUnreadable(const std::string& fileName)
 {
     struct stat status;
-    if (::stat(fileName.c_str(), &status) != 0)
+    if (::lstat(fileName.c_str(), &status) != 0)
         return false;
     std::string bytes;
     return Core::ReadRegularFile(fileName, bytes) != Core::RegularFileRead::Read;

@@ -43,8 +43,9 @@ bool LoadDocument(Xml::TiXmlDocument& document, const std::string& fileName, boo
 namespace RecordXml {
 
 // True when something stands at the name that cannot be read whole: no
-// rights, a folder or a device in its place, a read that fails (an I/O
-// error). Such a file is left as it is and never written over.
+// rights, a folder or a device in its place, a symbolic link whose target is
+// missing, a read that fails (an I/O error). Such a file is left as it is
+// and never written over.
 bool ExistsButUnreadable(const std::string& fileName);
 
 // Moves a file that cannot be read as what it should be out of the way

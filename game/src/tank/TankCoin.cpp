@@ -466,6 +466,8 @@ void TankCoin::Arrive()
     SendToTankScreen(look.arrivedMessage);
     Message pay(look.payMessage, value);
     SendToTankScreen(pay);
+    if (leftInTank)
+        gameInfo.CollectCoinLeftInTank(value);
     if (!rules.keepsValue)
         value = 0;
     if (floorCell.x >= 0) {

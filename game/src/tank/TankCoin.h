@@ -99,6 +99,9 @@ public:
     // there; without a free cell the drop will hang in a bubble.
     void SetStartPosition(const math::Vector3& start, Tank& tank);
 
+    // A coin of money the saved game holds as left in the tank: its payment
+    // takes its value off that.
+    void SetLeftInTank(bool left) { leftInTank = left; }
     int GetValue() const { return value; }
     bool IsUncollected() const { return state != kFlying && state != kFinished; }
     int GetState() const { return state; }
@@ -212,6 +215,7 @@ private:
     SplinePath<FPoint> flightTurns;
     ParticleEffect* flightTrail = nullptr;  // owned by effects
     bool paid = false;
+    bool leftInTank = false;
     EffectsContainer effects;
     SplinePath<FPoint> wobblePath;
 };

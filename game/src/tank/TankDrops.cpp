@@ -63,7 +63,8 @@ std::vector<int> Tank::SplitIntoDrops(int amount, int drops)
 }
 
 // Coins of the amount, three to five of them but none below 5 each; an
-// amount below 5 is one coin, nothing at all is no coin.
+// amount below 5 is one coin, nothing at all is no coin. Coins of money the
+// saved game holds as left in the tank (a won level's) say so as they pay.
 void Tank::AddTankCoins(const Message& message)
 {
     const VariableSet& variables = message.getVariables();
@@ -71,9 +72,13 @@ void Tank::AddTankCoins(const Message& message)
     const FPoint screen = DropScreenPoint(variables);
     math::Vector3 start;
     const bool startGiven = variables.findName("3DPosition") && TryGetVector3(variables, "3DPosition", start);
+    bool leftInTank = false;
+    if (variables.findName(GameInfo::kCoinsLeftInTank))
+        TryGetBool(variables, GameInfo::kCoinsLeftInTank, leftInTank);
     const int drops = std::min(3 + int(Core::RandUnit() * 3.0f), amount / 5);
     for (int value : SplitIntoDrops(amount, drops)) {
         auto coin = std::make_shared<TankCoin>(*this, screen.x, screen.y, value, "tankCoin", backgroundName);
+        coin->SetLeftInTank(leftInTank);
         AddItem(coin);
         if (startGiven)
             coin->SetStartPosition(start, *this);

@@ -144,7 +144,7 @@ void MoneyPanel::StopCounterSound()
 void MoneyPanel::AddMoney(int amount)
 {
     const long long sum = (long long)gameInfo.getLocalInt("Money", 0) + amount;
-    const int stored = int(std::clamp<long long>(sum, 0, kMoneyLimit));
+    const int stored = int(std::clamp<long long>(sum, 0, GameInfo::kMoneyLimit));
     if (std::shared_ptr<Achievement> achievement = GetPlayerAchievement(kMoneyAchievement))
         achievement->AddProgress(amount);
     gameInfo.IncreaseStat("MoneyEarned", amount);

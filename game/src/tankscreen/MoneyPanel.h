@@ -23,7 +23,6 @@ class Texture;
 // coin from the tank arrives and blinks for the tutorial.
 class MoneyPanel : public Panel {
 public:
-    static constexpr int kMoneyLimit = 10000000;
     static constexpr int kShellLimit = 1000;
 
     explicit MoneyPanel(int id);

@@ -11,7 +11,9 @@
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3Hand.h"
 #include "fixtures/Match3ScreenRun.h"
+#include "fixtures/ChangePlayerRun.h"
 #include "fixtures/PopupRun.h"
+#include "fixtures/ReadOnlyFolder.h"
 #include "fixtures/ResourceFixture.h"
 #include "fixtures/SpongeRun.h"
 #include "fixtures/StoreRun.h"
@@ -39,11 +41,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -397,6 +404,175 @@ TEST(FirstHour, Match3FirstLevelTankStoreQuitAndRestart)
         EXPECT_EQ(levelPlayed, found.levelId) << "the level the player's record names";
         EXPECT_NE(levelPlayed, "st001") << "the next level, not the one won";
         EXPECT_EQ(FaultLines(TestSupport::ReadWholeFile(PlayerFolder(copy) + "log.htm")), "");
+    });
+}
+
+// The first level won, its statistics' OK, the tank with the money the level
+// paid, and then the game killed: started again, it holds that money and
+// Play opens the next level.
+TEST(FirstHour, AMatch3LevelWonAndTheGameKilledInTheTankKeepsTheMoneyAndTheNextLevel)
+{
+    TestSupport::SharedTempDir copy;
+    if (copy.IsOwner())
+        std::filesystem::copy(SourceDataFolder(), copy.Path(), std::filesystem::copy_options::recursive);
+    const std::string shownFile = copy.File("shown-in-the-tank.txt");
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (::chdir(copy.Path().c_str()) != 0)
+                std::_Exit(2);
+            TestSupport::ScopedEnvironment environment;
+            environment.Set("XDG_DATA_HOME", copy.File("home"));
+            BoardPlayer player;
+            player.quietPoint = kBoardQuietPoint;
+            player.seeksPaint = true;
+            std::string firstLevel;
+            bool ended = false;
+            RunJourney(
+                {"quillar3"},
+                [&](Journey& journey, DrivenGameApplication&) {
+                    ReachMainMenu(journey);
+                    journey.ClickOn("Play", MainMenuReady, WidgetOf("MainMenu", "Play"));
+                    journey.Then("the statistics of the level won", [&] {
+                        RifGameFieldWidget* field = ScreenField();
+                        if (!field || !Settled("RifGameFieldLayer"))
+                            return false;
+                        firstLevel = field->levelId;
+                        if (field->statistics)
+                            return field->statistics->ButtonsLive();
+                        player.Play(*field);
+                        return false;
+                    });
+                    journey.ClickOn("the statistics' OK", [] { return true; }, [](IPoint& point) {
+                        point = StatisticsOkCentre(TestSupport::ReadWholeFile("Match3Description.xml"),
+                                                   *ScreenField()->statistics);
+                        return true;
+                    });
+                    journey.Then("the tank after the level", [] { return TankInState("Tank"); }, [&] {
+                        TestSupport::WriteWholeFile(shownFile, firstLevel + "\n" +
+                                                                   std::to_string(gameInfo.getLocalInt("Money", -1)));
+                        std::raise(SIGKILL);
+                    });
+                },
+                ended);
+            std::_Exit(3);  // the journey stopped before the kill
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    GTEST_FLAG_SET(death_test_style, style);
+
+    TestSupport::InFreshProcess(
+        copy.Path(),
+        [&] {
+            TestSupport::ScopedEnvironment environment;
+            environment.Set("XDG_DATA_HOME", copy.File("home"));
+            const std::string shown = TestSupport::ReadWholeFile(shownFile);
+            ASSERT_NE(shown.find('\n'), std::string::npos) << "the killed run reached its tank";
+            const std::string firstLevel = shown.substr(0, shown.find('\n'));
+            const int shownMoney = std::stoi(shown.substr(shown.find('\n') + 1));
+            std::string nextLevel;
+            int money = -1;
+            bool ended = false;
+            const std::shared_ptr<Journey> journey = RunJourney(
+                {"quillar3"},
+                [&](Journey& journey, DrivenGameApplication&) {
+                    ReachMainMenu(journey);
+                    journey.Then("the money after the restart", MainMenuReady,
+                                 [&] { money = gameInfo.getLocalInt("Money", -1); });
+                    journey.ClickOn("Play", MainMenuReady, WidgetOf("MainMenu", "Play"));
+                    journey.Then("the board after the restart",
+                                 [] { return ScreenField() && Settled("RifGameFieldLayer"); },
+                                 [&] { nextLevel = ScreenField()->levelId; });
+                },
+                ended);
+            ASSERT_NE(journey, nullptr);
+            EXPECT_TRUE(ended) << "the journey stopped after: " << journey->reached;
+            EXPECT_GT(shownMoney, 300) << "the won level's money is paid";
+            EXPECT_EQ(money, shownMoney) << "the money the tank showed, after the restart";
+            EXPECT_FALSE(nextLevel.empty());
+            EXPECT_NE(nextLevel, firstLevel) << "the won level counts, and Play opens the next one";
+            EXPECT_EQ(FaultLines(TestSupport::ReadWholeFile(PlayerFolder(copy) + "log.htm")), "");
+        },
+        TestSupport::FolderAfterRun::Keep);
+}
+
+namespace {
+
+// The lines of the log that show a fault, but for those of the saves that
+// failed into the read-only folder.
+std::string FaultLinesBesideTheFailedSaves(const std::string& log, const std::string& folder)
+{
+    std::istringstream lines(FaultLines(log));
+    std::string kept;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(folder) == std::string::npos)
+            kept += line + "\n";
+    return kept;
+}
+
+}  // namespace
+
+// The first level won with the save folder made read-only on the way: the
+// save as the tank comes back fails, and the notice shows over the tank
+// before the next level; its Ok takes it away, and the next click, on the
+// tank's Play, starts the next level.
+TEST(FirstHour, AFailedSaveAfterAWonLevelIsToldOverTheTankAndTheNextClickStartsTheLevel)
+{
+    OnFreshDataCopy([&](const TestSupport::TempDir& copy) {
+        const std::string folder = copy.File("home/Tolmane/Quillar 3");
+        std::unique_ptr<ReadOnlyFolder> readOnly;
+        BoardPlayer player;
+        player.quietPoint = kBoardQuietPoint;
+        player.seeksPaint = true;
+        std::string firstLevel, nextLevel;
+        bool ended = false;
+        const auto noticeShows = [] {
+            return Core::screen.IsLayerOnScreen("TankLayer") &&
+                   PopupReady(ShownPopupGroup(), "PopupGroupLayer", "FailedSavePopup");
+        };
+        const std::shared_ptr<Journey> journey = RunJourney(
+            {"quillar3"},
+            [&](Journey& journey, DrivenGameApplication& app) {
+                ReachMainMenu(journey);
+                journey.ClickOn("Play", MainMenuReady, WidgetOf("MainMenu", "Play"));
+                journey.Then("the statistics of the level won", [&] {
+                    RifGameFieldWidget* field = ScreenField();
+                    if (!field || !Settled("RifGameFieldLayer"))
+                        return false;
+                    firstLevel = field->levelId;
+                    if (field->statistics)
+                        return field->statistics->ButtonsLive();
+                    player.Play(*field);
+                    return false;
+                }, [&] { readOnly = std::make_unique<ReadOnlyFolder>(folder, copy.Path()); });
+                journey.ClickOn("the statistics' OK", [] { return true; }, [](IPoint& point) {
+                    point = StatisticsOkCentre(TestSupport::ReadWholeFile("Match3Description.xml"),
+                                               *ScreenField()->statistics);
+                    return true;
+                });
+                journey.Keep("FailedSaveOverTheTank.png", noticeShows);
+                journey.ClickOn("the notice's Ok", noticeShows, [](IPoint& point) {
+                    point = PopupButtonPointIn(ShownPopupGroup(), "FailedSavePopupOk");
+                    return point.x >= 0;
+                });
+                journey.ClickOn("the tank's Play",
+                                HandInTheTank(app, [] {
+                                    return TankSettledIn("Tank") && !Core::screen.IsLayerOnScreen("PopupGroupLayer");
+                                }),
+                                HudButton("PlayPanel"));
+                journey.Then("the next level's board", [] { return ScreenField() && Settled("RifGameFieldLayer"); },
+                             [&] {
+                                 nextLevel = ScreenField()->levelId;
+                                 readOnly.reset();
+                             });
+            },
+            ended);
+        readOnly.reset();
+        ASSERT_NE(journey, nullptr);
+        EXPECT_TRUE(ended) << "the journey stopped after: " << journey->reached;
+        EXPECT_EQ(journey->blankFrames, std::vector<std::string>{}) << "steps whose frame was blank";
+        EXPECT_NE(nextLevel, firstLevel) << "the tank's Play opens the next level";
+        EXPECT_EQ(FaultLinesBesideTheFailedSaves(TestSupport::ReadWholeFile(folder + "/log.htm"), folder), "");
     });
 }
 

@@ -13,6 +13,7 @@
 #include "../hiddenobject/ISpyItemPoint.h"
 #include "fixtures/DrivenGameApplication.h"
 #include "fixtures/Match3ScreenRun.h"
+#include "fixtures/ResourceFixture.h"
 #include "fixtures/StatisticsLayout.h"
 #include "fixtures/TankScreenSteps.h"
 #include "gui/GUIManager.h"
@@ -24,6 +25,8 @@
 #include "hiddenobject/ISpyWidget.h"
 #include "state/GameInfo.h"
 #include "statistics/ISpyStatistics.h"
+#include "support/FreshProcess.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 #include "tank/Tank.h"
 #include "tank/TankCoin.h"
@@ -31,6 +34,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -197,6 +203,92 @@ std::shared_ptr<Journey> RunFromPlay(
         ended);
 }
 
+// The money the tank shows once the coins in it are in: the player's money
+// and the coins not yet paid (a paid coin is worth nothing more).
+int MoneyWithTheCoinsInTheTank()
+{
+    int money = gameInfo.getLocalInt("Money", 0);
+    for (TankCoin* drop : TankDrops())
+        if (drop->GetType() == "tankCoin")
+            money += drop->GetValue();
+    return money;
+}
+
+// A scene won, its statistics clicked through, the tank with the level's
+// coins (collected or left lying), and then the game killed. Its restart on
+// the same data must hold what the tank showed and open the next scene.
+void WinASceneAndKillTheGameInTheTank(bool collect)
+{
+    TestSupport::SharedTempDir copy;
+    if (copy.IsOwner())
+        std::filesystem::copy(SourceDataFolder(), copy.Path(), std::filesystem::copy_options::recursive);
+    const std::string shownFile = copy.File("shown-in-the-tank.txt");
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (::chdir(copy.Path().c_str()) != 0)
+                std::_Exit(2);
+            TestSupport::ScopedEnvironment environment;
+            environment.Set("XDG_DATA_HOME", copy.File("home"));
+            std::string firstScene;
+            bool ended = false;
+            RunFromPlay(
+                [&](Journey& journey, DrivenGameApplication& app, SceneHand& h) {
+                    journey.Then("the scene", SceneReady, [&] { firstScene = Scene()->levelName; });
+                    journey.Then("every item found", [&h] { return h.FindUntilStatistics(); });
+                    journey.Wait("the statistics count", 30);
+                    journey.Then("a click skips the count", [] { return true; }, [&h] { h.Act(kMissPoint); });
+                    journey.Wait("the totals pop up", 240);
+                    journey.Then("the statistics closed", [] { return Scene() && Scene()->statistics; },
+                                 [&h] { h.Act(kMissPoint); });
+                    journey.Then("the tank with the level's drops", DropsLying);
+                    if (collect) {
+                        journey.Then("the drops collected", [&app] { return CollectDrops(app.frame); });
+                        journey.Wait("the coins fly to the counter", 90);
+                    }
+                    journey.Then("the game killed", [] { return true; }, [&] {
+                        TestSupport::WriteWholeFile(shownFile, firstScene + "\n" +
+                                                                   std::to_string(MoneyWithTheCoinsInTheTank()));
+                        std::raise(SIGKILL);
+                    });
+                },
+                ended);
+            std::_Exit(3);  // the journey stopped before the kill
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    GTEST_FLAG_SET(death_test_style, style);
+
+    TestSupport::InFreshProcess(
+        copy.Path(),
+        [&] {
+            TestSupport::ScopedEnvironment environment;
+            environment.Set("XDG_DATA_HOME", copy.File("home"));
+            const std::string shown = TestSupport::ReadWholeFile(shownFile);
+            ASSERT_NE(shown.find('\n'), std::string::npos) << "the killed run reached its tank";
+            const std::string firstScene = shown.substr(0, shown.find('\n'));
+            const int shownMoney = std::stoi(shown.substr(shown.find('\n') + 1));
+            std::string nextScene;
+            int money = -1;
+            bool ended = false;
+            const std::shared_ptr<Journey> journey = RunFromPlay(
+                [&](Journey& journey, DrivenGameApplication&, SceneHand&) {
+                    journey.Then("the scene after the restart", SceneReady, [&] {
+                        nextScene = Scene()->levelName;
+                        money = gameInfo.getLocalInt("Money", -1);
+                    });
+                },
+                ended);
+            ASSERT_NE(journey, nullptr);
+            EXPECT_TRUE(ended) << "the journey stopped after: " << journey->reached;
+            EXPECT_EQ(money, shownMoney) << "the money the tank showed, after the restart";
+            EXPECT_FALSE(nextScene.empty());
+            EXPECT_NE(nextScene, firstScene) << "the won scene counts, and Play opens the next one";
+            EXPECT_EQ(FaultLines(TestSupport::ReadWholeFile(copy.File("home/Tolmane/Velmorrand/log.htm"))), "");
+        },
+        TestSupport::FolderAfterRun::Keep);
+}
+
 }  // namespace
 
 TEST(FirstHour, HiddenObjectSceneWithHintMissAndShellsThenTheTankAndTheNextScene)
@@ -330,4 +422,17 @@ TEST(FirstHour, ANewPlayerStartsAndWinsAHiddenObjectSceneWithAShell)
         EXPECT_EQ(layoutFaults, "");
         EXPECT_EQ(FaultLines(TestSupport::ReadWholeFile(copy.File("home/Tolmane/Velmorrand/log.htm"))), "");
     });
+}
+
+// What a won scene paid outlives a game killed in the tank: the save that
+// counted the scene won counted its money as coins left in the tank, and
+// the next start pays what was not collected since.
+TEST(FirstHour, AHiddenObjectSceneWonAndTheGameKilledAfterItsCoinsWereCollectedKeepsTheMoney)
+{
+    WinASceneAndKillTheGameInTheTank(true);
+}
+
+TEST(FirstHour, AHiddenObjectSceneWonAndTheGameKilledWithItsCoinsInTheTankKeepsTheMoney)
+{
+    WinASceneAndKillTheGameInTheTank(false);
 }

@@ -296,6 +296,65 @@ TEST_F(GameInfoFile, ASavedGameThatCannotBeReadIsToldOnce)
     EXPECT_FALSE(gameInfo.TakeSavedGameNotice());
 }
 
+// A saved game behind a symbolic link (kept on another disk) is read and
+// saved through the link, which stays. A link whose target is missing is
+// told, left as it is and never saved over, as an unreadable save is; the
+// install check at start leaves it alone too.
+TEST_F(GameInfoFile, ASavedGameBehindASymbolicLinkIsSavedThroughItAndADanglingLinkIsLeftAlone)
+{
+    TestSupport::TempDir synced;
+    const std::string target = synced.File("GameInfo.xml");
+    UserGameInfo("<Players>" + PlayerElement("Ann", "UN-1") + "</Players><ActivePlayer name=\"Ann\"/>");
+    std::filesystem::rename(UserFile("GameInfo.xml"), target);
+    std::filesystem::create_symlink(target, UserFile("GameInfo.xml"));
+    Reload();
+    ASSERT_EQ(gameInfo.getName(), "Ann");
+    gameInfo.setLocalInt("Money", 4321);
+    ASSERT_TRUE(gameInfo.Save());
+    EXPECT_TRUE(std::filesystem::is_symlink(UserFile("GameInfo.xml")));
+    Reload();
+    EXPECT_EQ(gameInfo.getLocalInt("Money", 0), 4321);
+
+    std::filesystem::remove(target);
+    {
+        LogCapture log;
+        EXPECT_TRUE(InstallUserGameInfo("GameInfo.xml", UserDataFolder, GameInfo::MODE_MATCH3));
+        Reload();
+        EXPECT_NE(log.Text().find(UserFile("GameInfo.xml")), std::string::npos) << log.Text();
+    }
+    EXPECT_TRUE(gameInfo.TakeSavedGameNotice());
+    EXPECT_FALSE(gameInfo.Save());
+    ASSERT_TRUE(std::filesystem::is_symlink(UserFile("GameInfo.xml")));
+    EXPECT_EQ(std::filesystem::read_symlink(UserFile("GameInfo.xml")), target);
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+// The money a won level left in the tank as coins, saved with the win,
+// joins the player's money at the next start (logged, held at the money's
+// limit), and is then no longer left.
+TEST_F(GameInfoFile, CoinsAWonLevelLeftInTheTankArePaidAtTheNextStart)
+{
+    const struct {
+        int money;
+        int left;
+        int paid;
+    } cases[] = {{300, 250, 550}, {9999900, 250, 10000000}, {300, 0, 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        const std::string player = PlayerElement("Ann", "UN-1");
+        UserGameInfo("<Players>" +
+                     player.substr(0, player.find("<TankInfos>")) + "<DataElem name=\"Money\" type=\"int\" value=\"" +
+                     std::to_string(c.money) + "\"/><DataElem name=\"CoinsLeftInTank\" type=\"int\" value=\"" +
+                     std::to_string(c.left) + "\"/>" + player.substr(player.find("<TankInfos>")) +
+                     "</Players><ActivePlayer name=\"Ann\"/>");
+        LogCapture log;
+        Reload();
+        EXPECT_EQ(gameInfo.getLocalInt("Money", -1), c.paid);
+        EXPECT_EQ(gameInfo.getLocalInt(GameInfo::kCoinsLeftInTank, -1), 0);
+        EXPECT_EQ(log.Text().find("coins a won level left in the tank are paid") != std::string::npos, c.left > 0);
+    }
+}
+
 // Files too deep or too wide for the parser (before the shape check the
 // first overflowed the stack, the second took a minute) are refused by
 // their shape, logged by name, kept aside, and the state starts from the
@@ -368,6 +427,7 @@ TEST_F(GameInfoFile, SavedNumbersOutOfRangeAreLoggedAndHeldInRange)
     const auto tank = [] { return gameInfo.CurrentPlayerInfo().tanks.at(0); };
     const auto fish = [tank] { return *tank().items.at(0); };
     const auto chest = [tank] { return *tank().items.at(1); };
+    const auto money = [] { return float(gameInfo.getLocalInt("Money", -1)); };
     const struct {
         const char* from;
         const char* to;
@@ -393,9 +453,16 @@ TEST_F(GameInfoFile, SavedNumbersOutOfRangeAreLoggedAndHeldInRange)
          [tank] { return tank().pollution; }, 70.0f, "Attribute \"value\" of \"DataElem\""},
         {"name=\"OptionsMusic\" type=\"int\" value=\"70\"", "name=\"OptionsMusic\" type=\"int\" value=\"1e30abc\"",
          [] { return float(gameInfo.getGlobalInt("OptionsMusic", -1)); }, 70.0f, "Attribute \"value\" of \"DataElem\""},
+        {"name=\"Money\" type=\"int\" value=\"300\"", "name=\"Money\" type=\"int\" value=\"2147483647\"", money,
+         1e7f, "the player's variable \"Money\""},
+        {"name=\"Money\" type=\"int\" value=\"300\"", "name=\"Money\" type=\"int\" value=\"-500\"", money, 0.0f,
+         "the player's variable \"Money\""},
+        {"name=\"Money\" type=\"int\" value=\"300\"", "name=\"Money\" type=\"int\" value=\"-2147483648\"", money,
+         0.0f, "the player's variable \"Money\""},
     };
     const std::string player =
-        "<Players><Player name=\"Ann\"><DataElem name=\"uniqueName\" type=\"string\" value=\"UN-1\"/><TankInfos>"
+        "<Players><Player name=\"Ann\"><DataElem name=\"uniqueName\" type=\"string\" value=\"UN-1\"/>"
+        "<DataElem name=\"Money\" type=\"int\" value=\"300\"/><TankInfos>"
         "<TankInfo id=\"1\" background=\"CoralReef\" bought=\"true\" pollution=\"70\"><itemInfo name=\"goldfish\" "
         "type=\"fish\" id=\"0\" satiety=\"2\" age=\"10\" stage=\"0\"/><itemInfo name=\"Pirate_Chest\" type=\"beauty\" "
         "sizeMultiplier=\"1\" x=\"5\" y=\"0\" z=\"-300\"/></TankInfo></TankInfos></Player></Players>";

@@ -6,6 +6,7 @@
 #include "common/UserDataFolder.h"
 #include "render/Texture.h"
 #include "resources/ResourceManager.h"
+#include "state/GameInfo.h"
 #include "state/PlayerInfo.h"
 #include "support/TempDir.h"
 #include "tankscreen/FreeCoinButton.h"
@@ -81,7 +82,7 @@ TEST_F(HudCounterPanelsTest, AddedMoneyIsClampedButCountedWhole)
     const struct Case {
         int stored, added, expected;
     } cases[] = {
-        {MoneyPanel::kMoneyLimit - 2000, 5000, MoneyPanel::kMoneyLimit},
+        {GameInfo::kMoneyLimit - 2000, 5000, GameInfo::kMoneyLimit},
         {300, -1000, 0},
         {300, 50, 350},
     };
