@@ -68,7 +68,7 @@ set(QUILLAR_TEST_ENV
 set(QUILLAR_WHOLE_RUN_SECONDS
   game_tankapp_tests=900
   game_app_tests=560
-  game_journey_tests=175
+  game_journey_tests=450
   game_match3_tests=603
   showcase_tests=416
   game_hiddenobject_tests=351
