@@ -6,6 +6,8 @@
 #include "decor/DecorBindings.h"
 #include "fish/GregariousGroup.h"
 #include "gui/InputSystemImpl.h"
+#include "state/GameInfo.h"
+#include "state/StateBindings.h"
 #include "support/LogCapture.h"
 #include "tank/Tank.h"
 #include "tank/TankBindings.h"
@@ -125,6 +127,10 @@ TEST_F(TankScriptView, TheNewDecorationHookGetsTheBoughtDecorationOfItsId)
 
 TEST_F(TankScriptView, TheSampleScriptsDefineEveryFunctionTheTankCalls)
 {
+    // The scripts run with the game state the game gives them.
+    Script::Module module(L);
+    RegisterStateBindings(module);
+    module.Global("gameInfo", &gameInfo);
     LoadSampleScripts();
     for (const char* name :
          {"InitializeTank", "UpdateBehaviour", "FishBuyNewBackground", "LeftMouseClick", "NewDecorationBought",
