@@ -278,8 +278,9 @@ public:
     bool IsReadOnly() const { return readOnly; }
     void SetReadOnly(bool value) { readOnly = value; }
     // Where something over the tank takes the pointer (the board over a
-    // backdrop tank): with the pointer there the tank skips the pass that
-    // looks up the item under the pointer each frame, and no item is under it.
+    // backdrop tank, the open store): with the pointer there the tank skips
+    // the pass that looks up the item under the pointer each frame, and no
+    // item is under it.
     void SetPointerCover(std::function<bool(const IPoint&)> covers) { pointerCover = std::move(covers); }
     bool IsDetached() const { return detached; }
 
