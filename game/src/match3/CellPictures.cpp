@@ -70,16 +70,27 @@ void DrawGround(const CellContent& piece, const IPoint& at, const GroundEdges& e
         DrawOver(p.groundKinds[std::size_t(kind)], at);
 }
 
-void DrawChip(const CellContent& piece, const IPoint& at)
+// A chip's turn and scale from its wiggle after a touch and its pulse.
+struct ChipPose {
+    float angle = 0.0f;
+    float scale = 1.0f;
+};
+
+ChipPose PoseOf(const CellContent& piece)
 {
     const CellPictures& p = cellPictures;
     const float w = std::clamp(piece.touchTime / p.wiggleDuration, 0.0f, 1.0f);
     const bool wiggling = w > 0.0f && w < 1.0f;
-    const float angle = wiggling ? SplineAt(p.wiggleAngle, w, 0.0f) : 0.0f;
     const float size = wiggling ? SplineAt(p.wiggleSize, w, 1.0f) : 1.0f;
     const float pt = piece.pulseDuration > 0.0f ? std::clamp(piece.pulseTime / piece.pulseDuration, 0.0f, 1.0f) : 0.0f;
     const float pulse = pt > 0.0f && pt < 1.0f ? SplineAt(p.pulse, pt, 1.0f) : 1.0f;
-    const float v = size * pulse;
+    return ChipPose{wiggling ? SplineAt(p.wiggleAngle, w, 0.0f) : 0.0f, size * pulse};
+}
+
+void DrawChip(const CellContent& piece, const IPoint& at)
+{
+    const ChipPose pose = PoseOf(piece);
+    const float angle = pose.angle, v = pose.scale;
     if (Render::Animation* chip = piece.animation.get()) {
         Render::device->PushMatrix();
         Render::device->Translate(math::Vector3(float(at.x + CELL_SIZE / 2), float(at.y + CELL_SIZE / 2), 0.0f));
@@ -224,6 +235,46 @@ void DrawCellContent(const CellContent& piece, const IPoint& position, bool trea
     } else {
         DrawUnscaledContent(piece, at, treasureOnly, edges);
     }
+}
+
+Render::Texture* RestingChipPicture(const CellContent& piece)
+{
+    const Render::Animation* chip = piece.animation.get();
+    if (!chip || !piece.hasAnimation || piece.IsCovered() || piece.GetGroundType() != 0 || piece.GetIce() > 0 ||
+        chip->frameWidth <= 0 || chip->frameHeight != chip->frameWidth)
+        return nullptr;
+    const FPoint moved = piece.GetMovePosition();
+    const ChipPose pose = PoseOf(piece);
+    if (piece.GetMoveScale() != 1.0f || piece.offset != IPoint(0, 0) || int(moved.x) != 0 || int(moved.y) != 0 ||
+        pose.angle != 0.0f || pose.scale != 1.0f)
+        return nullptr;
+    return chip->CurrentTexture();
+}
+
+bool RestingChipRun::Take(const CellContent& piece, const IPoint& corner)
+{
+    Render::Texture* picture = RestingChipPicture(piece);
+    if (!picture)
+        return false;
+    chips.push_back(Chip{picture, &piece, corner});
+    return true;
+}
+
+void RestingChipRun::Draw()
+{
+    // By picture, in the order the pictures first came; each chip as it
+    // would have been drawn alone.
+    for (std::size_t first = 0; first < chips.size(); ++first) {
+        Render::Texture* picture = chips[first].picture;
+        if (!picture)
+            continue;
+        for (std::size_t i = first; i < chips.size(); ++i)
+            if (chips[i].picture == picture) {
+                DrawCellContent(*chips[i].piece, chips[i].corner, false, GroundEdges());
+                chips[i].picture = nullptr;
+            }
+    }
+    chips.clear();
 }
 
 FieldBorder::FieldBorder(Render::Texture* texture) : sheet(std::make_unique<TileSheet>(texture, 5, 3)) {}

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CellContent;
 class TileSheet;
@@ -66,6 +67,32 @@ Render::Texture* FindBoardTexture(const std::string& id, std::string* missing = 
 // else the ground with the edges asked for, else the chip with its ice.
 // treasureOnly draws only a treasure's sparkle.
 void DrawCellContent(const CellContent& piece, const IPoint& position, bool treasureOnly, const GroundEdges& edges);
+
+// The sheet a chip at rest is drawn from when it covers its cell square
+// exactly and draws nothing beyond it (no box, ground or ice; no motion,
+// offset, wiggle or pulse; square frames scaled to the cell); null otherwise.
+Render::Texture* RestingChipPicture(const CellContent& piece);
+
+// Chips at rest gathered from a drawing pass and drawn together by picture,
+// so that a sheet is bound once for the run instead of once per chip. Each
+// covers its own cell square alone, so their order among themselves leaves
+// the picture as it is; the pass draws the run before anything else that
+// could reach into their cells.
+class RestingChipRun {
+public:
+    // Takes the piece standing at the cell corner when it is a chip at rest.
+    bool Take(const CellContent& piece, const IPoint& corner);
+    // Draws the chips taken, by picture, and empties the run.
+    void Draw();
+
+private:
+    struct Chip {
+        Render::Texture* picture;
+        const CellContent* piece;
+        IPoint corner;
+    };
+    std::vector<Chip> chips;
+};
 
 // The board's outline: "#Match3Border" cut into 5 columns x 3 rows of tiles.
 class FieldBorder {

@@ -325,16 +325,27 @@ void RifGameFieldWidget::DrawBorder()
 
 void RifGameFieldWidget::DrawIdlePieces(int mode)
 {
+    // Chips at rest wait in the run and are drawn together by picture
+    // before any other piece, which might reach into their cells.
+    RestingChipRun restingChips;
     for (int x = 0; x < fieldWidth; ++x)
         for (int y = 0; y < fieldHeight; ++y) {
             const auto& piece = pieces[std::size_t(x)][std::size_t(y)];
             if (!IsOnField(x, y) || !piece || !piece->IsIdle())
                 continue;
-            if (mode == 0)
-                DrawPieceAt(x, y, position + CellPosition(x, y), false);
-            else
-                DrawCellContent(*piece, position + CellPosition(x, y), true, GroundEdges());
+            const IPoint corner = position + CellPosition(x, y);
+            if (mode != 0) {
+                DrawCellContent(*piece, corner, true, GroundEdges());
+                continue;
+            }
+            // DrawPieceAt draws a chip without ground only with its colour.
+            const bool drawnAsChip = piece->GroundHardness() == 0 && cells[x][y].color >= 0 && !piece->HasMoveInStage4();
+            if (drawnAsChip && restingChips.Take(*piece, corner))
+                continue;
+            restingChips.Draw();
+            DrawPieceAt(x, y, corner, false);
         }
+    restingChips.Draw();
 }
 
 void RifGameFieldWidget::DrawMovingPieces(int mode)

@@ -69,6 +69,12 @@ IPoint RifGameFieldWidget::CellAtPoint(const IPoint& point, bool drag) const
     return IPoint(CellIndex(lx), CellIndex(ly));
 }
 
+bool RifGameFieldWidget::PointOnBoard(const IPoint& point) const
+{
+    const IPoint cell = CellAtPoint(point, false);
+    return fieldShown && IsOnField(cell.x, cell.y);
+}
+
 float RifGameFieldWidget::CellPan(int x) const
 {
     return (float(CELL_SIZE * x + CELL_SIZE / 2 + position.x) / float(kLogicalWidth)) * 2.0f - 1.0f;

@@ -83,6 +83,8 @@ void DeliverDue(std::vector<PendingMessage>& list, std::vector<PendingMessage>& 
 RifGameFieldWidget::RifGameFieldWidget(const std::string& name, const Xml::TiXmlElement& element)
     : GUI::Widget(name, element)
 {
+    // Over the board's cells the pointer is the board's, never a fish's.
+    tank.SetPointerCover([this](const IPoint& point) { return PointOnBoard(point); });
     description = XmlFile::Open(kDescriptionFile);
     levelReader = std::make_shared<Match3LevelReader>();
     editor = MakeMatch3Editor(levelReader);

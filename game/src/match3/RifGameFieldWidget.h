@@ -116,6 +116,8 @@ public:
 
     // Input and swapping.
     IPoint CellAtPoint(const IPoint& point, bool drag) const;
+    // The point lies on a cell of the shown board.
+    bool PointOnBoard(const IPoint& point) const;
     bool IsCellOnField(int x, int y) const { return IsOnField(x, y); }
     float CellPan(int x) const;
     void TrySwap(int x, int y);

@@ -295,11 +295,11 @@ void Tank::ShareFoodAmongFish(int total)
 
 void Tank::PickItemUnderMouse()
 {
-    if (!Render::device) {
+    const IPoint mouse = Core::inputSystem.GetMousePos();
+    if (!Render::device || (pointerCover && pointerCover(mouse))) {
         BaseTankItem::SetPickedId(BaseTankItem::kNoPickedId);
         return;
     }
-    const IPoint mouse = Core::inputSystem.GetMousePos();
     Render::device->BeginPickTarget();
     {
         TankProjectionScope projection(gameInfo.GetThreeD(), false);

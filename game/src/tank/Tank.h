@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class BaseTankItem;
@@ -276,6 +277,11 @@ public:
     bool IsActive() const { return active; }
     bool IsReadOnly() const { return readOnly; }
     void SetReadOnly(bool value) { readOnly = value; }
+    // Where something over the tank takes the pointer (the board over a
+    // backdrop tank, the open store): with the pointer there the tank skips
+    // the pass that looks up the item under the pointer each frame, and no
+    // item is under it.
+    void SetPointerCover(std::function<bool(const IPoint&)> covers) { pointerCover = std::move(covers); }
     bool IsDetached() const { return detached; }
 
 private:
@@ -400,6 +406,7 @@ private:
 
     bool active = false;
     bool readOnly = false;
+    std::function<bool(const IPoint&)> pointerCover;
     bool detached = false;
     std::string backgroundName;
     BackgroundGroupHold loadedBackgroundGroup;

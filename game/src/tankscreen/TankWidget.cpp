@@ -79,6 +79,9 @@ TankWidget::TankWidget(const std::string& name, const Xml::TiXmlElement& element
     : GUI::Widget(name, element), tank(std::make_shared<Tank>(true))
 {
     CurrentTankReference = tank;
+    // With the store open only the store hears the pointer, but for a
+    // running tutorial, which hands it on to the tank.
+    tank->SetPointerCover([this](const IPoint&) { return storeOpened && !tank->IsTutorialActive(); });
     gameInfo.setGlobalString("CursorMode", "CursorPanel");
     Tooltip::MakeGlobal();
     MakeStates();

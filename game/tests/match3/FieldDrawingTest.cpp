@@ -251,3 +251,36 @@ TEST_F(FieldDrawingTest, AChipsPulseDipsSlightlyThenSwellsAtEvenSteps)
         EXPECT_THAT(scope.Calls({"ScaleUniform("}), ::testing::ElementsAre(scale)) << progress;
     }
 }
+
+// Chips at rest are drawn together by their sheet, so that a board binds
+// each sheet once instead of once per chip; a piece that may reach over its
+// neighbours' cells (a chip in ice) keeps its place among them: the chips
+// before it are drawn before it, those after it after.
+TEST_F(FieldDrawingTest, ChipsAtRestAreDrawnTogetherBySheetAroundPiecesThatReachFurther)
+{
+    auto field = StartMap({"010", "101"});
+    LoadCellPictures(nullptr);
+    Match3FxTest::SheetSource sheets;
+    for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 2; ++y) {
+            auto& piece = field->pieces[std::size_t(x)][std::size_t(y)];
+            ASSERT_TRUE(piece);
+            piece->animation = Match3FxTest::MakeChip(sheets, field->cells[x][y].color == 0 ? "sheetA" : "sheetB");
+            piece->hasAnimation = true;
+        }
+    // The chips by the centres they are drawn about, in drawing order.
+    auto drawnCentres = [&] {
+        RecordingDeviceScope scope;
+        field->DrawIdlePieces(0);
+        return scope.Calls({"Translate("});
+    };
+    auto centre = [&](int x, int y) {
+        const IPoint c = field->position + field->CellPosition(x, y) + IPoint(CELL_SIZE / 2, CELL_SIZE / 2);
+        return "Translate([" + std::to_string(c.x) + " " + std::to_string(c.y) + " 0])";
+    };
+    EXPECT_THAT(drawnCentres(),
+                ::testing::ElementsAre(centre(0, 0), centre(1, 1), centre(2, 0), centre(0, 1), centre(1, 0), centre(2, 1)));
+    field->pieces[1][0]->ice = 1;
+    EXPECT_THAT(drawnCentres(),
+                ::testing::ElementsAre(centre(0, 0), centre(0, 1), centre(1, 0), centre(1, 1), centre(2, 0), centre(2, 1)));
+}

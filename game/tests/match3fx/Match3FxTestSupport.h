@@ -54,9 +54,10 @@ private:
 };
 
 // A chip animation of 71 frames of 60 x 60 on a blank sheet.
-inline std::shared_ptr<Render::Animation> MakeChip(SheetSource& source)
+inline std::shared_ptr<Render::Animation> MakeChip(SheetSource& source, const std::string& sheet = "sheet")
 {
-    std::string text = R"(<animation id="chip" texture="sheet"><frames width="60" height="60" count="71"/></animation>)";
+    std::string text = R"(<animation id="chip" texture=")" + sheet +
+                       R"("><frames width="60" height="60" count="71"/></animation>)";
     rapidxml::xml_document<> document;
     document.parse<0>(&text[0]);
     return std::make_shared<Render::Animation>(document.first_node(), &source);

@@ -326,9 +326,14 @@ public:
 
 class PickDevice : public Render::RecordingRenderDevice {
 public:
-    void BeginPickTarget() override { colour = BaseTankItem::kNoPickedId; }
+    void BeginPickTarget() override
+    {
+        colour = BaseTankItem::kNoPickedId;
+        ++passes;
+    }
     std::uint32_t ReadPickPixel(const IPoint&) override { return colour; }
     std::uint32_t colour = BaseTankItem::kNoPickedId;
+    int passes = 0;
 };
 
 TEST_F(TankTest, ThePickingPassFindsTheItemUnderTheMouseAndWhiteOverWater)
@@ -346,6 +351,28 @@ TEST_F(TankTest, ThePickingPassFindsTheItemUnderTheMouseAndWhiteOverWater)
     EXPECT_EQ(BaseTankItem::GetPickedId(), under->GetPickId());
     EXPECT_TRUE(under->IsPicked());
     EXPECT_FALSE(far->IsPicked());
+}
+
+// Where something over the tank takes the pointer (the board over a
+// backdrop) no pass is drawn and nothing of the tank is under the pointer;
+// elsewhere the pass picks as before.
+TEST_F(TankTest, WhereThePointerIsCoveredNoPickingPassIsDrawnAndNothingIsPicked)
+{
+    PickDevice picks;
+    Render::device = &picks;
+    Tank tank;
+    auto under = std::make_shared<PickItem>(&picks.colour, true);
+    tank.AddItem(under);
+    bool covered = true;
+    tank.SetPointerCover([&](const IPoint&) { return covered; });
+    tank.Update(0.1f);
+    EXPECT_EQ(picks.passes, 0);
+    EXPECT_EQ(BaseTankItem::GetPickedId(), BaseTankItem::kNoPickedId);
+    EXPECT_FALSE(under->IsPicked());
+    covered = false;
+    tank.Update(0.1f);
+    EXPECT_EQ(picks.passes, 1);
+    EXPECT_TRUE(under->IsPicked());
 }
 
 TEST_F(TankTest, MessagesPassOnToEveryItemUnlessTheTankEndsThem)
