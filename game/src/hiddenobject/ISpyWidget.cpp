@@ -164,8 +164,9 @@ bool ISpyWidget::LoadLevel(const std::string& levelId)
 {
     gameInfo.setGlobalString("ISpyLevel", levelName);
     if (levels.empty()) {
-        Core::LogError("ISpyWidget: no level in the level list; level \"" + levelId + "\" is not loaded");
-        return true;
+        Core::LogError("ISpyWidget: the level list \"ISpyLevels.xml\" holds no level; level \"" + levelId +
+                       "\" is not loaded");
+        return false;
     }
     auto entry = levels.find(levelId);
     if (entry == levels.end())
