@@ -4,12 +4,17 @@
 // player who starts it by the main menu's Play is brought back to the
 // aquarium, paid nothing, where a popup says that a file of the game could
 // not be read, and its Ok leaves the aquarium as it was. No box opens (a box
-// says its text on stderr too) and the log names the file.
+// says its text on stderr too) and the log names the file. A damaged button
+// picture: the main menu's Play still answers a click.
 #include "Journey.h"
 
 #include "fixtures/DrivenGameApplication.h"
+#include "fixtures/Match3ScreenRun.h"
 #include "fixtures/PopupRun.h"
+#include "gui/GUIManager.h"
+#include "gui/Layer.h"
 #include "gui/ScreenImpl.h"
+#include "gui/Widget.h"
 #include "state/GameInfo.h"
 #include "support/TempDir.h"
 #include "widgets/PopupGroupWidget.h"
@@ -17,9 +22,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,6 +74,15 @@ void LinkLoop(const std::string& path)
 {
     std::filesystem::remove(path);
     std::filesystem::create_symlink(std::filesystem::path(path).filename(), path);
+}
+
+void RandomBytes(const std::string& path)
+{
+    std::mt19937 random(7);
+    std::string bytes(4096, '\0');
+    for (char& byte : bytes)
+        byte = char(random() & 0xff);
+    TestSupport::WriteWholeFile(path, bytes);
 }
 
 // The popup that tells of the damaged file is up over the aquarium.
@@ -145,5 +162,54 @@ INSTANTIATE_TEST_SUITE_P(
         Mode{"HiddenObjectEmptyScene", kHiddenObject, "ISpy/Levels/scene1.xml", kHiddenObjectFolder, Empty},
         Mode{"HiddenObjectEmptyLevelList", kHiddenObject, "ISpyLevels.xml", kHiddenObjectFolder, Empty}),
     [](const ::testing::TestParamInfo<Mode>& info) { return std::string(info.param.name); });
+
+// The middle of the widget's place, where a player clicks whatever its
+// picture shows.
+std::function<bool(IPoint&)> MiddleOfPlace(const std::string& layer, const std::string& widget)
+{
+    return [layer, widget](IPoint& point) {
+        if (!Core::guiManager.isLayerLoaded(layer) || !Core::screen.IsLayerOnScreen(layer))
+            return false;
+        GUI::Widget* shown = Core::guiManager.getLayer(layer)->getWidget(widget);
+        if (!shown || !shown->isVisible())
+            return false;
+        const IRect& place = shown->clientRect;
+        point = shown->GetParentOrigin() + IPoint(place.x + place.width / 2, place.y + place.height / 2);
+        return true;
+    };
+}
+
+std::size_t CountOf(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// The button's picture does not decode: the menu shows Play's label over
+// its place, a click in its middle opens the board, and the log says once
+// which picture failed, with no fault of a bind or an upload after it.
+TEST(DamagedButtonPicture, LeavesPlayAnsweringAClickInItsPlace)
+{
+    constexpr const char* kPicture = "textures/SampleButtonNormal.png";
+    OnFreshDataCopy([&](const TestSupport::TempDir& copy) {
+        RandomBytes(copy.File(kPicture));
+        bool ended = false;
+        const std::shared_ptr<Journey> journey = RunJourney(
+            kMatch3,
+            [&](Journey& journey, DrivenGameApplication&) {
+                ReachMainMenu(journey);
+                journey.ClickOn("the middle of Play", MainMenuReady, MiddleOfPlace("MainMenu", "Play"));
+                journey.Then("the board", [] { return ScreenField() != nullptr; });
+            },
+            ended);
+        ASSERT_NE(journey, nullptr);
+        EXPECT_TRUE(ended) << "the journey stopped after: " << journey->reached;
+        const std::string log = LogOf(copy, kMatch3Folder);
+        EXPECT_EQ(CountOf(log, kPicture), 1u) << "the log names the picture once";
+        EXPECT_EQ(FaultLines(log), "");
+    });
+}
 
 }  // namespace
