@@ -174,11 +174,11 @@ bool ISpyField::LoadLevel(const LevelDescription& description, int kind, bool re
     Element* root = levelFile->GetRoot();
     ReadGroupNames(root);
     ReadSceneObjects(FindTopLevel(root, "Items"));
+    ReadFishes(root);
     if (items.empty()) {
         Core::LogError(description.path + ": the scene holds no item to find; the level is not loaded");
         return false;
     }
-    ReadFishes(root);
     ChooseItems(restart);
     return true;
 }

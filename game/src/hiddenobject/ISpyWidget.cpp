@@ -164,9 +164,9 @@ bool ISpyWidget::LoadLevel(const std::string& levelId)
 {
     gameInfo.setGlobalString("ISpyLevel", levelName);
     if (levels.empty()) {
-        Core::LogError("ISpyWidget: the level list \"ISpyLevels.xml\" holds no level; level \"" + levelId +
+        Core::LogError("ISpyWidget: no level in the level list \"ISpyLevels.xml\"; level \"" + levelId +
                        "\" is not loaded");
-        return false;
+        return !levelListPresent;
     }
     auto entry = levels.find(levelId);
     if (entry == levels.end())
