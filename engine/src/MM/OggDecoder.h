@@ -42,6 +42,8 @@ public:
 
     // Nothing decoded waits to be taken and the input is at its end.
     virtual bool IsFinished() const = 0;
+    // The input ended before the last page of its streams: the file is cut short.
+    virtual bool EndedCutShort() const = 0;
     virtual bool IsAudioDone() const = 0;
     virtual bool IsVideoDone() const = 0;
 

@@ -114,6 +114,7 @@ bool OggDecoderImpl::Open(Core::InputStream* input)
     finished = false;
     started = false;
     inputEnded = false;
+    lastPageSeen = false;
     FindStreams();
     if (!ReadHeaders())
         return false;
@@ -132,6 +133,7 @@ std::size_t OggDecoderImpl::ReadInput()
 
 void OggDecoderImpl::QueuePage()
 {
+    lastPageSeen |= ogg_page_eos(&page) != 0;
     // Each stream takes only the pages of its own serial number.
     if (theoraHeaders > 0)
         ogg_stream_pagein(&theoraStream, &page);

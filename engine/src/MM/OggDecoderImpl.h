@@ -31,6 +31,7 @@ public:
     void GetVideoFormat(int& width, int& height, int& offsetX, int& offsetY) const override;
     void GetAudioFormat(int& channels, int& rate, int& bits) const override;
     bool IsFinished() const override { return finished; }
+    bool EndedCutShort() const override { return InputAtEnd() && !lastPageSeen; }
     bool IsAudioDone() const override;
     bool IsVideoDone() const override;
     bool Update() override;
@@ -99,6 +100,7 @@ private:
     bool finished = true;
     bool opened = false;
     bool inputEnded = false;  // a read gave nothing: the end, or a read error
+    bool lastPageSeen = false;  // a page that ends its stream was read
 
     std::vector<std::int16_t> audioBlock;  // one second of samples
     int audioFill = 0;                     // bytes

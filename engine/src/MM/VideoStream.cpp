@@ -33,13 +33,14 @@ void VideoStream::Open()
 {
     if (!input.Open(path)) {
         std::fprintf(stderr, "Unable to open '%s' for playback.\n", path.c_str());
-        Core::LogError("Movie " + path + " cannot be opened for playback");
+        TellFault("cannot be opened for playback");
         return;
     }
     decoder = CreateOggDecoder(frameDrop, false);
-    if (!decoder->Open(&input)) {
+    // A file of no Ogg stream at all (random bytes) opens as an empty one.
+    if (!decoder->Open(&input) || (!decoder->HasVideo() && !decoder->HasAudio())) {
         std::fprintf(stderr, "Error while opening file '%s'\n", path.c_str());
-        Core::LogError("Movie " + path + " holds no playable Ogg stream");
+        TellFault("holds no playable Ogg stream");
         decoder.reset();
         return;
     }
@@ -54,6 +55,14 @@ void VideoStream::Open()
         voice = AudioDeviceOpenAL::CreateStreamVoice(channels, rate, bits, nullptr, 0, false);
     }
     paused = true;
+}
+
+void VideoStream::TellFault(const std::string& fault)
+{
+    if (faultTold)
+        return;
+    faultTold = true;
+    Core::LogError("Movie " + path + " " + fault);
 }
 
 void VideoStream::Close()
@@ -103,6 +112,8 @@ void VideoStream::Update(float dt)
     if (paused || !decoder)
         return;
     decoder->Update();
+    if (decoder->IsFinished() && decoder->EndedCutShort())
+        TellFault("is cut short: it ends before its last page");
     FeedSound(dt);
     if (texture) {
         if (YuvFrame* frame = decoder->GetVideoFrame()) {

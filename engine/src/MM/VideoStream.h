@@ -50,6 +50,8 @@ public:
 
 private:
     void Open();
+    // Logs the file's fault ("Movie <path> <fault>"), the first one only.
+    void TellFault(const std::string& fault);
     void FeedSound(float dt);
 
     std::string path;
@@ -64,6 +66,7 @@ private:
     float fadeElapsed = 0;
     float fadeTime = 0;
     bool frameShown = false;
+    bool faultTold = false;  // a damaged file is logged once, however often it is opened again or loops
     bool paused = true;
 };
 

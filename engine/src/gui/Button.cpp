@@ -123,9 +123,12 @@ void Button::SendCustomMessage() const
     Core::messageManager.putMessage(message);
 }
 
+// A normal picture that could not be read has no size and no shape: the
+// button's place takes the clicks, as for a picture without a hit map.
 bool Button::HitTest(const IPoint& p)
 {
-    if (!customHitRect && normalTexture && normalTexture->IsPixelTransparent(p.x - clientRect.x, p.y - clientRect.y))
+    const bool shaped = !customHitRect && normalTexture && normalTexture->HasSize();
+    if (shaped && normalTexture->IsPixelTransparent(p.x - clientRect.x, p.y - clientRect.y))
         return false;
     return Widget::HitTest(p);
 }

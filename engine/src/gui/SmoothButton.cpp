@@ -77,6 +77,10 @@ void SmoothButton::ShowLook(Look look)
 bool SmoothButton::HitTest(const IPoint& p)
 {
     Render::Texture* picture = face->GetImage();
+    // A picture that could not be read has no shape: the button's place
+    // takes the clicks.
+    if (picture && !picture->HasSize())
+        return clientRect.Contains(p);
     return picture && !picture->IsPixelTransparent(p.x - clientRect.x, p.y - clientRect.y);
 }
 

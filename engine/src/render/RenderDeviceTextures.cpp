@@ -114,7 +114,7 @@ void RenderDeviceImpl::ReportOutOfMemory(Gl::Result result)
 
 void RenderDeviceImpl::Upload(Texture* texture)
 {
-    if (!texture || texture->deviceHandle || !glDevice)
+    if (!texture || texture->deviceHandle || texture->repairFailed || !glDevice)
         return;
     ImageData& image = texture->image;
     const Gl::Format format = FormatForPicture(image);

@@ -187,8 +187,13 @@ void Texture::Load(const std::string& requested)
     const std::string& picture = requested.empty() ? path : requested;
     if (picture.empty())
         return;
-    if (!image.Load(picture))
-        return;  // logged; the sizes stay as they were
+    if (!image.Load(picture)) {
+        // Logged; the sizes stay as they were, and neither an upload nor a
+        // bind tries the picture again until the texture is released.
+        repairFailed = true;
+        return;
+    }
+    repairFailed = false;
     SetImageSize(int(image.width), int(image.height));
     if (hasAlphaMap)
         MakeAlphaMap(picture);

@@ -117,6 +117,8 @@ public:
     void ApplyDescription(const rapidxml::xml_node<char>* node);
 
     IRect GetImageRect() const { return IRect(0, 0, imageWidth, imageHeight); }
+    // The picture's size is known: false for a picture that could not be read.
+    bool HasSize() const { return imageWidth > 0 && imageHeight > 0; }
     IRect GetSurfaceRect() const { return IRect(0, 0, surfaceWidth, surfaceHeight); }
     void SetFilter(int value);
     void SetAddressMode(int value);
@@ -138,8 +140,9 @@ public:
     bool wasBound = false;   // set by the device on every bind
     bool isBound = false;    // the device's stage-0 texture
     bool uploaded = false;
-    // A bind found no upload and could not make one (its picture is
-    // missing); it is not tried again on every bind until the next release.
+    // The picture could not be read (Load), or a bind found no upload and
+    // could not make one: neither an upload nor a bind tries again until the
+    // next release.
     bool repairFailed = false;
     Gl::Texture* deviceHandle = nullptr;
     int extraMemory = 0;     // bytes of further device surfaces (a combined texture's alpha)

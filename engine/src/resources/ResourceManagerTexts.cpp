@@ -19,18 +19,20 @@ namespace {
 
 using SheetReader = bool (*)(const rapidxml::xml_document<>&, const std::string&, std::vector<TextSheetRow>&);
 
+enum class SheetRead { Read, Unparsed, NoTable };
+
 // Parses the zero-terminated document in place and reads its rows; a
 // document that does not parse is logged with the file's name.
-bool ReadSheet(char* xml, const std::string& fileName, SheetReader read, std::vector<TextSheetRow>& rows)
+SheetRead ReadSheet(char* xml, const std::string& fileName, SheetReader read, std::vector<TextSheetRow>& rows)
 {
     rapidxml::xml_document<> document;
     try {
         ParseXmlInPlace(document, xml, fileName);
     } catch (const rapidxml::parse_error& error) {
         LogError("Text sheet \"" + fileName + "\": " + error.what());
-        return false;
+        return SheetRead::Unparsed;
     }
-    return read(document, locale.GetLanguage(), rows);
+    return read(document, locale.GetLanguage(), rows) ? SheetRead::Read : SheetRead::NoTable;
 }
 
 void NotifyTextsOfVariable(const std::string& key, const std::string& value)
@@ -59,17 +61,27 @@ bool ResourceManager::LoadOdsTexts(const std::string& fileName, bool reload)
         xml = file.get();
     }
     std::vector<TextSheetRow> rows;
-    if (!xml || !ReadSheet(xml, fileName, &ReadOdsTextSheet, rows))
+    if (!xml || ReadSheet(xml, fileName, &ReadOdsTextSheet, rows) != SheetRead::Read)
         return false;
     StoreTexts(rows, reload);
     return true;
 }
 
+// The last form a sheet is tried in: a file that cannot be read or holds no
+// table of texts (an empty file, another document) is told here, once.
 bool ResourceManager::LoadExcelTexts(const std::string& fileName, bool reload)
 {
     std::unique_ptr<char[]> file = ReadFileToMemory(fileName, nullptr, 1);
+    if (!file) {
+        LogError("Text sheet \"" + fileName + "\" is missing, empty or unreadable; no text is read from it");
+        return false;
+    }
     std::vector<TextSheetRow> rows;
-    if (!file || !ReadSheet(file.get(), fileName, &ReadWorkbookTextSheet, rows))
+    const SheetRead read = ReadSheet(file.get(), fileName, &ReadWorkbookTextSheet, rows);
+    if (read == SheetRead::NoTable)
+        LogError("Text sheet \"" + fileName + "\" holds no table of texts in " + locale.GetLanguage() +
+                 "; no text is read from it");
+    if (read != SheetRead::Read)
         return false;
     StoreTexts(rows, reload);
     return true;

@@ -5,12 +5,17 @@
 #include "gui/SolidRect.h"
 #include "render/YuvTexture.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -135,6 +140,55 @@ TEST_F(VideoWidgetTest, AMissingMovieIsLoggedByNameDrawsNothingAndDoesNotFail)
     widget->Update(0.1f);
     DrawWidget(*widget);
     EXPECT_EQ(Pixel(100, 100), 0u);
+}
+
+std::size_t CountOf(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// A damaged movie is told in one log line naming its file as soon as it is
+// found out: random bytes when the file is opened, a file cut short when its
+// playback runs out before the last page. Nothing is drawn from either
+// beyond what could be decoded, and nothing fails.
+TEST_F(VideoWidgetTest, ADamagedMovieIsToldInOneLogLineNamingIt)
+{
+    std::ifstream in(SampleMovie(), std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 20000u);
+    std::mt19937 random(5);
+    std::string noise(20000, '\0');
+    for (char& byte : noise)
+        byte = char(random() & 0xff);
+    const struct {
+        const char* file;
+        std::string contents;
+    } cases[] = {
+        {"noise.ogg", noise},
+        {"cut.ogg", whole.substr(0, whole.size() / 4)},
+    };
+    TestSupport::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = dir.File(c.file);
+        TestSupport::WriteWholeFile(path, c.contents);
+        LogCapture log;
+        auto widget = MakeVideo(path, "x=\"0\" y=\"0\" width=\"200\" height=\"200\"");
+        widget->AcceptMessage(Message("Play"));
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        int updatesAfterTheLine = 50;
+        while (std::chrono::steady_clock::now() < end && updatesAfterTheLine > 0) {
+            widget->Update(0.02f);
+            if (CountOf(log.Text(), path) > 0)
+                --updatesAfterTheLine;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        DrawWidget(*widget);
+        EXPECT_EQ(CountOf(log.Text(), path), 1u) << log.Text();
+    }
 }
 
 class SolidRectTest : public RenderTest::DeviceTest {};

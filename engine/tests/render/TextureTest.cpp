@@ -278,6 +278,33 @@ TEST_F(Textures, ATextureWithAMissingPictureIsReportedOnceHoweverOftenItIsBound)
     EXPECT_EQ(Occurrences(again, " not found"), 1) << again;
 }
 
+// A picture whose bytes are no picture, uploaded with its group and then
+// drawn every frame: the log names it once, and neither the upload nor the
+// binds add a fault of their own.
+TEST_F(Textures, ATextureWhosePictureCannotBeDecodedIsReportedOnceAndNeverUploaded)
+{
+    LogCapture log;
+    TestSupport::TempDir dir;
+    TestSupport::WriteWholeFile(dir.File("noise.png"), std::string(512, '\x5a'));
+    Render::Texture texture;
+    texture.name = "Noise";
+    texture.path = dir.File("noise.png");
+    texture.ReadInfo(texture.path);
+    texture.Load("");
+    texture.Upload(true);
+    for (int frame = 0; frame < 3; ++frame) {
+        texture.Bind(0, 0);
+        device->UnbindTextures();
+    }
+    EXPECT_EQ(texture.deviceHandle, nullptr);
+    EXPECT_FALSE(texture.HasSize());
+    const std::string text = log.Text();
+    EXPECT_EQ(Occurrences(text, dir.File("noise.png")), 1) << text;
+    EXPECT_EQ(Occurrences(text, "Bind Error"), 0) << text;
+    EXPECT_EQ(Occurrences(text, "ERROR"), 0) << text;
+    texture.Release();
+}
+
 TEST_F(Textures, UsedVideoMemoryCountsUploadsInMegabytes)
 {
     EXPECT_EQ(device->GetUsedVideoMemoryMB(), 0);

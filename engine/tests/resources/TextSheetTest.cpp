@@ -176,6 +176,23 @@ TEST_F(TextSheets, AnUnreadableOrDamagedSheetLoadsNothing)
     EXPECT_NE(log.Text().find("Text sheet \"Damaged.ods\""), std::string::npos);
 }
 
+// As the script's LoadText tries a sheet: the open document form first,
+// then the workbook. An empty or foreign file is told once, with its name.
+TEST_F(TextSheets, AnEmptyOrForeignSheetLoadsNothingAndIsToldInOneLogLine)
+{
+    for (const char* contents : {"", "<Other/>", "<Workbook><ss:Worksheet/></Workbook>"}) {
+        SCOPED_TRACE(std::string("\"") + contents + "\"");
+        LogCapture log;
+        WriteWholeFile("Texts.xml", contents);
+        EXPECT_FALSE(Core::resourceManager.LoadOdsTexts("Texts.xml", false));
+        EXPECT_FALSE(Core::resourceManager.LoadExcelTexts("Texts.xml", false));
+        const std::string text = log.Text();
+        const std::string told = "Text sheet \"Texts.xml\"";
+        EXPECT_NE(text.find(told), std::string::npos) << text;
+        EXPECT_EQ(text.find(told), text.rfind(told)) << "told once: " << text;
+    }
+}
+
 TEST_F(TextSheets, AHugeRepeatCountEndsAtTheLastColumnRead)
 {
     std::vector<Core::TextSheetRow> rows;

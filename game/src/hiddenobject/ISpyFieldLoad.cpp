@@ -175,6 +175,10 @@ bool ISpyField::LoadLevel(const LevelDescription& description, int kind, bool re
     ReadGroupNames(root);
     ReadSceneObjects(FindTopLevel(root, "Items"));
     ReadFishes(root);
+    if (items.empty()) {
+        Core::LogError(description.path + ": the scene holds no item to find; the level is not loaded");
+        return false;
+    }
     ChooseItems(restart);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "hiddenobject/ISpyWidget.h"
 
 #include "common/XmlFile.h"
+#include "core/files/Files.h"
 #include "core/xml/XmlReaders.h"
 #include "hiddenobject/ISpyDefinitions.h"
 #include "hiddenobject/ISpyField.h"
@@ -54,6 +55,7 @@ void ISpyWidget::ReadLevelList()
     levels.clear();
     variants.clear();
     levelOrder.clear();
+    levelListPresent = Core::FileExists(kLevelListFile);
     std::shared_ptr<XmlFile> file = XmlFile::Open(kLevelListFile);
     Element* root = file ? file->GetRoot() : nullptr;
     for (Element* map = FindTopLevel(root, "LevelMap"); map; map = map->next_sibling("LevelMap")) {

@@ -164,8 +164,9 @@ bool ISpyWidget::LoadLevel(const std::string& levelId)
 {
     gameInfo.setGlobalString("ISpyLevel", levelName);
     if (levels.empty()) {
-        Core::LogError("ISpyWidget: no level in the level list; level \"" + levelId + "\" is not loaded");
-        return true;
+        Core::LogError("ISpyWidget: no level in the level list \"ISpyLevels.xml\"; level \"" + levelId +
+                       "\" is not loaded");
+        return !levelListPresent;
     }
     auto entry = levels.find(levelId);
     if (entry == levels.end())

@@ -128,6 +128,9 @@ public:
     std::shared_ptr<XmlFile> settings;  // "ISpySettings.xml"
     std::string levelName;
     std::map<std::string, LevelDescription> levels;  // by level id, from "ISpyLevels.xml"
+    // "ISpyLevels.xml" is there: a list without a level is then a damaged
+    // file, which no level is played from.
+    bool levelListPresent = false;
     std::map<std::string, LevelVariantEntry> variants;  // by variant id
     std::map<int, std::string> levelOrder;  // the "LevelMap" ids in document order
     std::shared_ptr<ISpyField> field;

@@ -6,6 +6,7 @@
 #include "core/messages/Message.h"
 #include "core/messages/MessageManagerImpl.h"
 #include "core/xml/XmlReaders.h"
+#include "match3board/Match3LevelReader.h"
 #include "match3fx/Match3MoneyPanel.h"
 #include "match3fx/Match3TimerPanel.h"
 #include "render/RenderDeviceInterface.h"
@@ -47,6 +48,11 @@ void RifGameFieldWidget::StartLevel(bool restart)
         level = document.RootElement()->FirstChildElement("Level");
     if (!level) {
         Core::LogError("Match3: the level file " + path + " cannot be read or holds no \"Level\"; back to the aquarium");
+        LeaveUnreadableLevel();
+        return;
+    }
+    if (!HasPlayableCell(level)) {
+        Core::LogError("Match3: the level file " + path + " holds no cell to play; back to the aquarium");
         LeaveUnreadableLevel();
         return;
     }

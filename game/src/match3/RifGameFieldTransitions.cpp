@@ -116,7 +116,7 @@ void RifGameFieldWidget::NeedIncLevel()
 
 bool RifGameFieldWidget::LevelFileExists(const std::string& id) const
 {
-    return IsSafeLevelId(id) && Core::FileExists(LevelFilePath(id));
+    return IsSafeLevelId(id) && Core::FileEntryExists(LevelFilePath(id));
 }
 
 void RifGameFieldWidget::Reload()

@@ -490,6 +490,8 @@ private:
     void SendToPanels(const std::string& messageName);
     void Reload();
     void LoadLevelMessage(const Message& message);
+    // The level's file is there, also when it cannot be opened: such a
+    // level is not skipped but refused as damaged when it starts.
     bool LevelFileExists(const std::string& id) const;
     // Messages, level transitions, bombs and explosions.
     void HandleFirstChain(const Message& message);

@@ -128,17 +128,40 @@ void Match3LevelReader::ReadLevel(const std::string& id, const Xml::TiXmlElement
     chipSetIdOut = chipSetId;
     if (!level)
         return;
+    bool cutToTheBoard = false;
     int y = 0;
-    for (const Xml::TiXmlElement* line = level->FirstChildElement("Line"); line && y < kMaxFieldHeight;
-         line = line->NextSiblingElement("Line"), ++y) {
+    const Xml::TiXmlElement* line = level->FirstChildElement("Line");
+    for (; line && y < kMaxFieldHeight; line = line->NextSiblingElement("Line"), ++y) {
         int x = 0;
-        for (const Xml::TiXmlElement* cell = line->FirstChildElement("Cell"); cell && x < kMaxFieldWidth;
-             cell = cell->NextSiblingElement("Cell"), ++x)
+        const Xml::TiXmlElement* cell = line->FirstChildElement("Cell");
+        for (; cell && x < kMaxFieldWidth; cell = cell->NextSiblingElement("Cell"), ++x)
             ReadCell(read, cell, cells[x][y]);
+        cutToTheBoard |= cell != nullptr;
         if (y == 0)
             fieldWidth = x;
         fieldHeight = y + 1;
     }
+    if (cutToTheBoard || line)
+        Core::LogError("Match3: the level file " + LevelFilePath(id) + " is larger than the board of " +
+                       std::to_string(kMaxFieldWidth) + " x " + std::to_string(kMaxFieldHeight) +
+                       " cells; the cells beyond it are left out");
+}
+
+bool HasPlayableCell(const Xml::TiXmlElement* level)
+{
+    const Xml::TiXmlElement* line = level->FirstChildElement("Line");
+    int width = 0;
+    for (const Xml::TiXmlElement* cell = line ? line->FirstChildElement("Cell") : nullptr;
+         cell && width < kMaxFieldWidth; cell = cell->NextSiblingElement("Cell"))
+        ++width;
+    for (int y = 0; line && y < kMaxFieldHeight; line = line->NextSiblingElement("Line"), ++y) {
+        int x = 0;
+        for (const Xml::TiXmlElement* cell = line->FirstChildElement("Cell"); cell && x < width;
+             cell = cell->NextSiblingElement("Cell"), ++x)
+            if (Xml::TiReadBoolOr(cell, "exists", false))
+                return true;
+    }
+    return false;
 }
 
 bool Match3LevelReader::LoadLevel(Match3CellGrid& cells, std::int32_t& fieldWidth, std::int32_t& fieldHeight)

@@ -42,5 +42,8 @@ public:
 // A level id that can name a file of "Match3Levels": not empty, no folder
 // separators, no ".." and no control characters.
 bool IsSafeLevelId(const std::string& id);
+// A cell of the board the level gives (the first line's width, at most the
+// board's size) exists: a level without one has nothing to play.
+bool HasPlayableCell(const Xml::TiXmlElement* level);
 // "Match3Levels/" + id + ".xml".
 std::string LevelFilePath(const std::string& id);

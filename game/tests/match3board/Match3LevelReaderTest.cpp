@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -90,6 +91,59 @@ TEST_F(LevelReader, LinesAfterTheEleventhAndCellsAfterTheFourteenthAreNotRead)
     Read(level + "</Level>");
     EXPECT_EQ(width, 14);
     EXPECT_EQ(height, 11);
+}
+
+// A level larger than the board is told in one line naming its file.
+TEST_F(LevelReader, ALevelLargerThanTheBoardIsLoggedOnceWithItsFile)
+{
+    const struct {
+        const char* name;
+        int lines;
+        int cells;
+        bool told;
+    } cases[] = {
+        {"fits", 11, 14, false},
+        {"a line too many", 12, 14, true},
+        {"a cell too many", 11, 15, true},
+        {"far too large", 40, 40, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = Log().size();
+        std::string level = R"(<Level timeLimit="90" chipSetId="2">)";
+        for (int y = 0; y < c.lines; ++y)
+            level += Line(c.cells);
+        Read(level + "</Level>", "st003");
+        const std::string told = Log().substr(before);
+        const std::string file = "Match3Levels/st003.xml";
+        EXPECT_EQ(told.find(file) != std::string::npos, c.told) << told;
+        EXPECT_EQ(told.find(file), told.rfind(file)) << told;
+    }
+}
+
+// Only a level whose board holds an existing cell can be played.
+TEST(LevelBoard, APlayableCellIsAnExistingCellWithinTheFirstLinesWidth)
+{
+    const struct {
+        const char* level;
+        bool playable;
+    } cases[] = {
+        {"<Level/>", false},
+        {"<Level><Line/><Line/></Level>", false},
+        {"<Level><Line></Line><Line><Cell exists=\"true\"/></Line></Level>", false},
+        {"<Level><Line><Cell exists=\"false\"/><Cell exists=\"0\"/></Line></Level>", false},
+        {"<Level><Line><Cell/></Line></Level>", false},
+        {"<Level><Line><Cell exists=\"false\"/><Cell exists=\"true\"/></Line></Level>", true},
+        {"<Level><Line><Cell exists=\"false\"/></Line><Line><Cell exists=\"1\"/></Line></Level>", true},
+        {"<Level><Line><Cell exists=\"false\"/></Line><Line><Cell/><Cell exists=\"true\"/></Line></Level>",
+         false},
+    };
+    for (const auto& c : cases) {
+        Xml::TiXmlDocument document;
+        document.Parse(c.level);
+        ASSERT_FALSE(document.Error()) << c.level;
+        EXPECT_EQ(HasPlayableCell(document.RootElement()), c.playable) << c.level;
+    }
 }
 
 TEST_F(LevelReader, CellAttributesAndTheirRules)

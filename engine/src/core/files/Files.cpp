@@ -189,6 +189,12 @@ bool FileExists(const std::string& path)
     return (packs.IsLoaded() && packs.Contains(path)) || FileExistsOnDisk(path);
 }
 
+bool FileEntryExists(const std::string& path)
+{
+    struct stat info;
+    return FileExists(path) || ::lstat(ResolveDiskPath(path).c_str(), &info) == 0;
+}
+
 bool SetCurrentFolder(const std::string& path)
 {
     return ::chdir(ResolveDiskPath(path).c_str()) == 0;

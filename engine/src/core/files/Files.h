@@ -38,6 +38,10 @@ std::string ResolveLocalizedPath(const std::string& path);
 bool FileExistsOnDisk(const std::string& path);
 // The mounted packs hold the path, or it exists on disk.
 bool FileExists(const std::string& path);
+// As FileExists, but a link counts by itself, not by what it points to: a
+// file that is there but cannot be opened (a broken link or a loop of them)
+// is named here.
+bool FileEntryExists(const std::string& path);
 
 bool SetCurrentFolder(const std::string& path);
 std::string GetCurrentDirectoryPath();  // empty on failure

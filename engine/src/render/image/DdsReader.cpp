@@ -39,7 +39,7 @@ bool ReadDds(const std::string& path, const PixelTarget& target, DecodedPicture&
         return false;
     uint8_t header[kDdsHeaderBytes];
     if (file.Read(header, sizeof header) != sizeof header) {
-        Core::LogTitled("Failed to load image file", path + ": the DDS header is incomplete");
+        ReportPictureFault("Failed to load image file", path + ": the DDS header is incomplete");
         return false;
     }
     DecodedPicture picture;

@@ -80,15 +80,21 @@ void ReturnPicturePages(const PictureBufferMapping& buffer)
         ::madvise(buffer.bytes, kPictureMappedSize, MADV_DONTNEED);
 }
 
-// A missing picture is logged the first time it is asked for; a screen that
-// asks for it every frame (a bind that repairs an upload) adds nothing more.
+// A fault of a picture is logged the first time it is met; a screen that
+// asks for the picture every frame (a bind that repairs an upload) or a
+// picture read twice (its size, then its pixels) adds nothing more.
 // Pictures load on the loading thread too, hence the lock.
-void ReportMissingPicture(const std::string& message)
+bool FirstReport(const std::string& message)
 {
     static std::mutex lock;
     static std::set<std::string> reported;
     std::lock_guard<std::mutex> guard(lock);
-    if (reported.insert(message).second)
+    return reported.insert(message).second;
+}
+
+void ReportMissingPicture(const std::string& message)
+{
+    if (FirstReport(message))
         Core::LogError(message);
 }
 
@@ -133,7 +139,7 @@ bool DecodeJpegPair(const std::string& colourPath, const std::string& alphaPath,
             for (std::size_t i = 0; i < count; ++i)
                 scratchBuffer[i * wide + wide - 1] = pixelBuffer[i * alpha.bytesPerPixel];
         } else {
-            Core::LogTitled("Failed to load image file", alphaPath + ": its size differs from " + colourPath);
+            ReportPictureFault("Failed to load image file", alphaPath + ": its size differs from " + colourPath);
         }
     }
     std::memcpy(pixelBuffer, scratchBuffer, count * wide);
@@ -376,6 +382,12 @@ void ImageData::FreePixels()
 {
     pixels.clear();
     pixels.shrink_to_fit();
+}
+
+void ReportPictureFault(const std::string& title, const std::string& text)
+{
+    if (FirstReport(title + " : " + text))
+        Core::LogTitled(title, text);
 }
 
 }  // namespace Render

@@ -25,7 +25,11 @@ struct PixelTarget {
     std::size_t capacity = 0;
 };
 
-// The decoders log every failure with the path and then return false; a
+// Logs the title and text the first time they are met (a picture read
+// again, for its pixels after its size or by every bind, is told once).
+void ReportPictureFault(const std::string& title, const std::string& text);
+
+// The decoders log every failure with the path (once) and then return false; a
 // picture whose pixels would not fit the target is refused before any pixel
 // is written.
 bool DecodePng(const std::string& path, const PixelTarget& target, DecodedPicture& out);

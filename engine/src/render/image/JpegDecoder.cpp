@@ -86,7 +86,7 @@ bool RunJpeg(JpegJob& job, const std::string& path, const PixelTarget& target)
     if (info.num_components == 3) {
         info.out_color_space = JCS_EXT_BGR;
     } else if (info.num_components != 1) {
-        Core::LogTitled("Failed to load image file", path + ": " + std::to_string(info.num_components) +
+        ReportPictureFault("Failed to load image file", path + ": " + std::to_string(info.num_components) +
                                                          " colour components are not supported");
         job.refused = true;
         return false;
@@ -116,12 +116,12 @@ bool DecodeJpeg(const std::string& path, const PixelTarget& target, DecodedPictu
 {
     JpegJob job;
     if (!job.file.Open(path)) {
-        Core::LogTitled("Failed to load image file", path);
+        ReportPictureFault("Failed to load image file", path);
         return false;
     }
     if (!RunJpeg(job, path, target)) {
         if (!job.refused)
-            Core::LogTitled("Failed to load image file", path + ": " + job.errors.message);
+            ReportPictureFault("Failed to load image file", path + ": " + job.errors.message);
         return false;
     }
     if (job.errors.manager.num_warnings > 0)

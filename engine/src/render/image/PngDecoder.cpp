@@ -176,22 +176,22 @@ bool DecodePng(const std::string& path, const PixelTarget& target, DecodedPictur
     PngJob job;
     job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, OnPngError, OnPngWarning);
     if (!job.png) {
-        Core::LogTitled("Error while allocating memory for reading data.", path);
+        ReportPictureFault("Error while allocating memory for reading data.", path);
         return false;
     }
     job.info = png_create_info_struct(job.png);
     if (!job.info) {
-        Core::LogTitled("Error while reading texture info.", path);
+        ReportPictureFault("Error while reading texture info.", path);
         return false;
     }
     if (!job.file.Open(path)) {
-        Core::LogTitled("Failed to open the file.", path);
+        ReportPictureFault("Failed to open the file.", path);
         return false;
     }
     if (job.file.GetFile()) {
         png_byte signature[8];
         if (job.file.Read(signature, sizeof signature) != sizeof signature || png_sig_cmp(signature, 0, 8) != 0) {
-            Core::LogTitled("Error while checking signature.", path);
+            ReportPictureFault("Error while checking signature.", path);
             return false;
         }
     }
@@ -200,7 +200,7 @@ bool DecodePng(const std::string& path, const PixelTarget& target, DecodedPictur
             std::string reason = job.message;
             if (job.firstWarning[0])
                 reason += std::string(" (") + job.firstWarning + ")";
-            Core::LogTitled("Failed to load image file", path + ": " + reason);
+            ReportPictureFault("Failed to load image file", path + ": " + reason);
         }
         return false;
     }

@@ -72,14 +72,16 @@ void FontDescription::ReadTxtMetrics(const std::vector<std::string>& lines, int 
     pictureHeight = ClampFontMetric(pictureHeight);
     lineHeight = height - 2 * margin;
     spaceWidth = lineHeight / 4;
+    int firstWrong = -1;
+    int wrongCount = 0;
     for (int n = 0; n < count; ++n) {
         Entry entry;
         int read = std::sscanf(LineAt(lines, 6 + std::size_t(n)).c_str(),
                                "char = %d; A = %d; B = %d; C = %d; x = %d; y = %d; ", &entry.code, &entry.xOffset,
                                &entry.width, &entry.rightOffset, &entry.x, &entry.y);
         if (read != 6) {
-            Core::LogError("Font \"" + fileName + "\". Char coordinates definition at line " + std::to_string(n) +
-                           " is wrong.");
+            if (wrongCount++ == 0)
+                firstWrong = n;
             // A count larger than the file: the rest is missing, not wrong.
             if (6 + std::size_t(n) >= lines.size())
                 break;
@@ -93,6 +95,12 @@ void FontDescription::ReadTxtMetrics(const std::vector<std::string>& lines, int 
         entry.yOffset = 0;
         glyphs.push_back(entry);
     }
+    // A damaged file is told in one line, however many of its lines are wrong.
+    if (glyphs.empty())
+        Core::LogError("Font \"" + fileName + "\" has no glyph in its metrics file; it draws no text");
+    else if (wrongCount > 0)
+        Core::LogError("Font \"" + fileName + "\". Char coordinates definition at line " + std::to_string(firstWrong) +
+                       " is wrong" + (wrongCount > 1 ? " (and " + std::to_string(wrongCount - 1) + " more)." : "."));
 }
 
 void FontDescription::ReadFntMetrics(const std::vector<std::string>& lines, int pictureHeight,

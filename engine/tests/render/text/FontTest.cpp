@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -146,6 +148,48 @@ TEST(FontDescription, TxtCountBeyondADiskFileAddsNoGlyph)
     ASSERT_TRUE(font.LoadTxt(dir.File("f"), false));
     ASSERT_EQ(font.GetEntryCount(), 1);
     EXPECT_EQ(font.GetEntry(0).code, 66);
+}
+
+std::size_t CountOf(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+std::string RandomBytes(std::size_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes)
+        byte = char(random() & 0xff);
+    return bytes;
+}
+
+// Whatever is wrong in a metrics file, the log says it once, with the file.
+TEST(FontDescription, ADamagedMetricsFileIsToldInOneLogLine)
+{
+    std::string wrongLines;
+    for (const std::string& line : TxtFont(20, 0, 0, std::vector<std::string>(12, "char = 66; A = 1")))
+        wrongLines += line + "\n";
+    const struct {
+        const char* name;
+        std::string contents;
+    } cases[] = {
+        {"random bytes", RandomBytes(4096, 7)},
+        {"random bytes after a count of glyphs", "a\nb\nc\nd\ne\nnumChars = 40\n" + RandomBytes(4096, 11)},
+        {"every glyph line wrong", wrongLines},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::TempDir dir;
+        TestSupport::WriteWholeFile(dir.File("f.txt"), c.contents);
+        LogCapture log;
+        FontDescription font("f");
+        ASSERT_TRUE(font.LoadTxt(dir.File("f"), false));
+        EXPECT_EQ(CountOf(log.Text(), "Font \"" + dir.File("f") + "\""), 1u) << log.Text();
+    }
 }
 
 // No glyph reaches further than the longest side of a picture, so sums of
