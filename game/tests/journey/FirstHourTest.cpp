@@ -48,6 +48,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -257,6 +258,35 @@ void QuitFromTheMenu(Journey& journey)
         });
 }
 
+// From the start to the first level won: the main menu's Play, the level
+// played by the hand that reads the board until its statistics answer
+// (`firstLevel` names it, `onWon` runs then), and the statistics' OK.
+void WinTheFirstLevel(Journey& journey, BoardPlayer& player, std::string& firstLevel,
+                      std::function<void()> onWon = [] {})
+{
+    player.quietPoint = kBoardQuietPoint;
+    player.seeksPaint = true;
+    ReachMainMenu(journey);
+    journey.ClickOn("Play", MainMenuReady, WidgetOf("MainMenu", "Play"));
+    journey.Then(
+        "the statistics of the level won",
+        [&player, &firstLevel] {
+            RifGameFieldWidget* field = ScreenField();
+            if (!field || !Settled("RifGameFieldLayer"))
+                return false;
+            firstLevel = field->levelId;
+            if (field->statistics)
+                return field->statistics->ButtonsLive();
+            player.Play(*field);
+            return false;
+        },
+        std::move(onWon));
+    journey.ClickOn("the statistics' OK", [] { return true; }, [](IPoint& point) {
+        point = StatisticsOkCentre(TestSupport::ReadWholeFile("Match3Description.xml"), *ScreenField()->statistics);
+        return true;
+    });
+}
+
 }  // namespace
 
 // Match-3 mode from the first start: splashes, the load screen, the main
@@ -412,64 +442,21 @@ TEST(FirstHour, Match3FirstLevelTankStoreQuitAndRestart)
 // Play opens the next level.
 TEST(FirstHour, AMatch3LevelWonAndTheGameKilledInTheTankKeepsTheMoneyAndTheNextLevel)
 {
-    TestSupport::SharedTempDir copy;
-    if (copy.IsOwner())
-        std::filesystem::copy(SourceDataFolder(), copy.Path(), std::filesystem::copy_options::recursive);
-    const std::string shownFile = copy.File("shown-in-the-tank.txt");
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            if (::chdir(copy.Path().c_str()) != 0)
-                std::_Exit(2);
-            TestSupport::ScopedEnvironment environment;
-            environment.Set("XDG_DATA_HOME", copy.File("home"));
+    KilledAndRestarted(
+        [](const KillTheGame& kill) {
             BoardPlayer player;
-            player.quietPoint = kBoardQuietPoint;
-            player.seeksPaint = true;
             std::string firstLevel;
             bool ended = false;
             RunJourney(
                 {"quillar3"},
                 [&](Journey& journey, DrivenGameApplication&) {
-                    ReachMainMenu(journey);
-                    journey.ClickOn("Play", MainMenuReady, WidgetOf("MainMenu", "Play"));
-                    journey.Then("the statistics of the level won", [&] {
-                        RifGameFieldWidget* field = ScreenField();
-                        if (!field || !Settled("RifGameFieldLayer"))
-                            return false;
-                        firstLevel = field->levelId;
-                        if (field->statistics)
-                            return field->statistics->ButtonsLive();
-                        player.Play(*field);
-                        return false;
-                    });
-                    journey.ClickOn("the statistics' OK", [] { return true; }, [](IPoint& point) {
-                        point = StatisticsOkCentre(TestSupport::ReadWholeFile("Match3Description.xml"),
-                                                   *ScreenField()->statistics);
-                        return true;
-                    });
-                    journey.Then("the tank after the level", [] { return TankInState("Tank"); }, [&] {
-                        TestSupport::WriteWholeFile(shownFile, firstLevel + "\n" +
-                                                                   std::to_string(gameInfo.getLocalInt("Money", -1)));
-                        std::raise(SIGKILL);
-                    });
+                    WinTheFirstLevel(journey, player, firstLevel);
+                    journey.Then("the tank after the level", [] { return TankInState("Tank"); },
+                                 [&] { kill({firstLevel, gameInfo.getLocalInt("Money", -1)}); });
                 },
                 ended);
-            std::_Exit(3);  // the journey stopped before the kill
         },
-        ::testing::KilledBySignal(SIGKILL), "");
-    GTEST_FLAG_SET(death_test_style, style);
-
-    TestSupport::InFreshProcess(
-        copy.Path(),
-        [&] {
-            TestSupport::ScopedEnvironment environment;
-            environment.Set("XDG_DATA_HOME", copy.File("home"));
-            const std::string shown = TestSupport::ReadWholeFile(shownFile);
-            ASSERT_NE(shown.find('\n'), std::string::npos) << "the killed run reached its tank";
-            const std::string firstLevel = shown.substr(0, shown.find('\n'));
-            const int shownMoney = std::stoi(shown.substr(shown.find('\n') + 1));
+        [](const ShownBeforeTheKill& shown, const TestSupport::SharedTempDir& copy) {
             std::string nextLevel;
             int money = -1;
             bool ended = false;
@@ -487,13 +474,12 @@ TEST(FirstHour, AMatch3LevelWonAndTheGameKilledInTheTankKeepsTheMoneyAndTheNextL
                 ended);
             ASSERT_NE(journey, nullptr);
             EXPECT_TRUE(ended) << "the journey stopped after: " << journey->reached;
-            EXPECT_GT(shownMoney, 300) << "the won level's money is paid";
-            EXPECT_EQ(money, shownMoney) << "the money the tank showed, after the restart";
+            EXPECT_GT(shown.money, 300) << "the won level's money is paid";
+            EXPECT_EQ(money, shown.money) << "the money the tank showed, after the restart";
             EXPECT_FALSE(nextLevel.empty());
-            EXPECT_NE(nextLevel, firstLevel) << "the won level counts, and Play opens the next one";
+            EXPECT_NE(nextLevel, shown.level) << "the won level counts, and Play opens the next one";
             EXPECT_EQ(FaultLines(TestSupport::ReadWholeFile(PlayerFolder(copy) + "log.htm")), "");
-        },
-        TestSupport::FolderAfterRun::Keep);
+        });
 }
 
 namespace {
@@ -522,8 +508,6 @@ TEST(FirstHour, AFailedSaveAfterAWonLevelIsToldOverTheTankAndTheNextClickStartsT
         const std::string folder = copy.File("home/Tolmane/Quillar 3");
         std::unique_ptr<ReadOnlyFolder> readOnly;
         BoardPlayer player;
-        player.quietPoint = kBoardQuietPoint;
-        player.seeksPaint = true;
         std::string firstLevel, nextLevel;
         bool ended = false;
         const auto noticeShows = [] {
@@ -533,23 +517,8 @@ TEST(FirstHour, AFailedSaveAfterAWonLevelIsToldOverTheTankAndTheNextClickStartsT
         const std::shared_ptr<Journey> journey = RunJourney(
             {"quillar3"},
             [&](Journey& journey, DrivenGameApplication& app) {
-                ReachMainMenu(journey);
-                journey.ClickOn("Play", MainMenuReady, WidgetOf("MainMenu", "Play"));
-                journey.Then("the statistics of the level won", [&] {
-                    RifGameFieldWidget* field = ScreenField();
-                    if (!field || !Settled("RifGameFieldLayer"))
-                        return false;
-                    firstLevel = field->levelId;
-                    if (field->statistics)
-                        return field->statistics->ButtonsLive();
-                    player.Play(*field);
-                    return false;
-                }, [&] { readOnly = std::make_unique<ReadOnlyFolder>(folder, copy.Path()); });
-                journey.ClickOn("the statistics' OK", [] { return true; }, [](IPoint& point) {
-                    point = StatisticsOkCentre(TestSupport::ReadWholeFile("Match3Description.xml"),
-                                               *ScreenField()->statistics);
-                    return true;
-                });
+                WinTheFirstLevel(journey, player, firstLevel,
+                                 [&] { readOnly = std::make_unique<ReadOnlyFolder>(folder, copy.Path()); });
                 journey.Keep("FailedSaveOverTheTank.png", noticeShows);
                 journey.ClickOn("the notice's Ok", noticeShows, [](IPoint& point) {
                     point = PopupButtonPointIn(ShownPopupGroup(), "FailedSavePopupOk");

@@ -219,18 +219,8 @@ int MoneyWithTheCoinsInTheTank()
 // the same data must hold what the tank showed and open the next scene.
 void WinASceneAndKillTheGameInTheTank(bool collect)
 {
-    TestSupport::SharedTempDir copy;
-    if (copy.IsOwner())
-        std::filesystem::copy(SourceDataFolder(), copy.Path(), std::filesystem::copy_options::recursive);
-    const std::string shownFile = copy.File("shown-in-the-tank.txt");
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            if (::chdir(copy.Path().c_str()) != 0)
-                std::_Exit(2);
-            TestSupport::ScopedEnvironment environment;
-            environment.Set("XDG_DATA_HOME", copy.File("home"));
+    KilledAndRestarted(
+        [collect](const KillTheGame& kill) {
             std::string firstScene;
             bool ended = false;
             RunFromPlay(
@@ -247,27 +237,12 @@ void WinASceneAndKillTheGameInTheTank(bool collect)
                         journey.Then("the drops collected", [&app] { return CollectDrops(app.frame); });
                         journey.Wait("the coins fly to the counter", 90);
                     }
-                    journey.Then("the game killed", [] { return true; }, [&] {
-                        TestSupport::WriteWholeFile(shownFile, firstScene + "\n" +
-                                                                   std::to_string(MoneyWithTheCoinsInTheTank()));
-                        std::raise(SIGKILL);
-                    });
+                    journey.Then("the game killed", [] { return true; },
+                                 [&] { kill({firstScene, MoneyWithTheCoinsInTheTank()}); });
                 },
                 ended);
-            std::_Exit(3);  // the journey stopped before the kill
         },
-        ::testing::KilledBySignal(SIGKILL), "");
-    GTEST_FLAG_SET(death_test_style, style);
-
-    TestSupport::InFreshProcess(
-        copy.Path(),
-        [&] {
-            TestSupport::ScopedEnvironment environment;
-            environment.Set("XDG_DATA_HOME", copy.File("home"));
-            const std::string shown = TestSupport::ReadWholeFile(shownFile);
-            ASSERT_NE(shown.find('\n'), std::string::npos) << "the killed run reached its tank";
-            const std::string firstScene = shown.substr(0, shown.find('\n'));
-            const int shownMoney = std::stoi(shown.substr(shown.find('\n') + 1));
+        [](const ShownBeforeTheKill& shown, const TestSupport::SharedTempDir& copy) {
             std::string nextScene;
             int money = -1;
             bool ended = false;
@@ -281,12 +256,11 @@ void WinASceneAndKillTheGameInTheTank(bool collect)
                 ended);
             ASSERT_NE(journey, nullptr);
             EXPECT_TRUE(ended) << "the journey stopped after: " << journey->reached;
-            EXPECT_EQ(money, shownMoney) << "the money the tank showed, after the restart";
+            EXPECT_EQ(money, shown.money) << "the money the tank showed, after the restart";
             EXPECT_FALSE(nextScene.empty());
-            EXPECT_NE(nextScene, firstScene) << "the won scene counts, and Play opens the next one";
+            EXPECT_NE(nextScene, shown.level) << "the won scene counts, and Play opens the next one";
             EXPECT_EQ(FaultLines(TestSupport::ReadWholeFile(copy.File("home/Tolmane/Velmorrand/log.htm"))), "");
-        },
-        TestSupport::FolderAfterRun::Keep);
+        });
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -36,6 +37,8 @@
 #include <memory>
 #include <set>
 #include <utility>
+
+#include <unistd.h>
 
 namespace {
 
@@ -302,6 +305,44 @@ void OnFreshDataCopy(const std::function<void(const TestSupport::TempDir& copy)>
         environment.Set("XDG_DATA_HOME", copy.File("home"));
         body(copy);
     });
+}
+
+void KilledAndRestarted(const std::function<void(const KillTheGame& kill)>& killed,
+                        const std::function<void(const ShownBeforeTheKill& shown,
+                                                 const TestSupport::SharedTempDir& copy)>& restarted)
+{
+    TestSupport::SharedTempDir copy;
+    if (copy.IsOwner())
+        std::filesystem::copy(SourceDataFolder(), copy.Path(), std::filesystem::copy_options::recursive);
+    const std::string shownFile = copy.File("shown-before-the-kill.txt");
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (::chdir(copy.Path().c_str()) != 0)
+                std::_Exit(2);
+            TestSupport::ScopedEnvironment environment;
+            environment.Set("XDG_DATA_HOME", copy.File("home"));
+            killed([&shownFile](const ShownBeforeTheKill& shown) {
+                TestSupport::WriteWholeFile(shownFile, shown.level + "\n" + std::to_string(shown.money));
+                std::raise(SIGKILL);
+            });
+            std::_Exit(3);  // the game was not killed where it was meant to be
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    GTEST_FLAG_SET(death_test_style, style);
+
+    TestSupport::InFreshProcess(
+        copy.Path(),
+        [&] {
+            TestSupport::ScopedEnvironment environment;
+            environment.Set("XDG_DATA_HOME", copy.File("home"));
+            const std::string text = TestSupport::ReadWholeFile(shownFile);
+            const std::size_t end = text.find('\n');
+            ASSERT_NE(end, std::string::npos) << "the killed game reached the place of its kill";
+            restarted({text.substr(0, end), std::stoi(text.substr(end + 1))}, copy);
+        },
+        TestSupport::FolderAfterRun::Keep);
 }
 
 void ReachMainMenu(Journey& journey)

@@ -11,6 +11,7 @@
 class DrivenGameApplication;
 
 namespace TestSupport {
+class SharedTempDir;
 class TempDir;
 }
 
@@ -84,6 +85,22 @@ bool LoadScreenAsksForAClick();
 // Runs the body in a fresh test process on a copy of data/ whose per-user
 // folders lie in the copy's "home".
 void OnFreshDataCopy(const std::function<void(const TestSupport::TempDir& copy)>& body);
+
+// What a game killed in the tank had shown there: the level or scene it had
+// won and the money.
+struct ShownBeforeTheKill {
+    std::string level;
+    int money = -1;
+};
+// Ends the game at once, as a crash or a kill -9 would, once what it showed
+// is noted for the restart.
+using KillTheGame = std::function<void(const ShownBeforeTheKill& shown)>;
+// Runs `killed` in a fresh test process on a copy of data/ (per-user folders
+// in the copy's "home"), which must end by `kill`; then `restarted` in
+// another fresh process on the same copy, given what the killed game showed.
+void KilledAndRestarted(const std::function<void(const KillTheGame& kill)>& killed,
+                        const std::function<void(const ShownBeforeTheKill& shown,
+                                                 const TestSupport::SharedTempDir& copy)>& restarted);
 
 // A click target: the middle of the widget as its hit test finds it.
 std::function<bool(IPoint&)> WidgetOf(const std::string& layer, const std::string& widget);
