@@ -28,7 +28,6 @@
 #include <functional>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -93,17 +92,6 @@ bool DamagedFileToldOverTheTank()
            popups->GetPopupName() == "DamagedFilePopup";
 }
 
-// The log's fault lines that do not name the file.
-std::string FaultsElsewhere(const std::string& log, const std::string& file)
-{
-    std::istringstream lines(FaultLines(log));
-    std::string others;
-    for (std::string line; std::getline(lines, line);)
-        if (line.find(file) == std::string::npos)
-            others += line + "\n";
-    return others;
-}
-
 std::string LogOf(const TestSupport::TempDir& copy, const std::string& userFolder)
 {
     return TestSupport::ReadWholeFile(copy.File("home/" + userFolder + "/log.htm"));
@@ -148,7 +136,7 @@ TEST_P(DamagedLevel, LeadsBackToTheAquariumWithAMessageAndNoBoxAndPaysNothing)
         EXPECT_THAT(stderrText, Not(HasSubstr("File not found")));
         const std::string log = LogOf(copy, mode.userFolder);
         EXPECT_THAT(FaultLines(log), HasSubstr(mode.damagedFile)) << "the log names the file";
-        EXPECT_EQ(FaultsElsewhere(log, mode.damagedFile), "");
+        EXPECT_EQ(FaultLinesNotNaming(log, mode.damagedFile), "");
     });
 }
 
@@ -208,7 +196,8 @@ TEST(DamagedButtonPicture, LeavesPlayAnsweringAClickInItsPlace)
         EXPECT_TRUE(ended) << "the journey stopped after: " << journey->reached;
         const std::string log = LogOf(copy, kMatch3Folder);
         EXPECT_EQ(CountOf(log, kPicture), 1u) << "the log names the picture once";
-        EXPECT_EQ(FaultLines(log), "");
+        EXPECT_THAT(FaultLines(log), HasSubstr(kPicture)) << "as a fault";
+        EXPECT_EQ(FaultLinesNotNaming(log, kPicture), "") << "no bind or upload fault after it";
     });
 }
 

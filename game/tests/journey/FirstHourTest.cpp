@@ -46,7 +46,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -482,22 +481,6 @@ TEST(FirstHour, AMatch3LevelWonAndTheGameKilledInTheTankKeepsTheMoneyAndTheNextL
         });
 }
 
-namespace {
-
-// The lines of the log that show a fault, but for those of the saves that
-// failed into the read-only folder.
-std::string FaultLinesBesideTheFailedSaves(const std::string& log, const std::string& folder)
-{
-    std::istringstream lines(FaultLines(log));
-    std::string kept;
-    for (std::string line; std::getline(lines, line);)
-        if (line.find(folder) == std::string::npos)
-            kept += line + "\n";
-    return kept;
-}
-
-}  // namespace
-
 // The first level won with the save folder made read-only on the way: the
 // save as the tank comes back fails, and the notice shows over the tank
 // before the next level; its Ok takes it away, and the next click, on the
@@ -541,7 +524,7 @@ TEST(FirstHour, AFailedSaveAfterAWonLevelIsToldOverTheTankAndTheNextClickStartsT
         EXPECT_TRUE(ended) << "the journey stopped after: " << journey->reached;
         EXPECT_EQ(journey->blankFrames, std::vector<std::string>{}) << "steps whose frame was blank";
         EXPECT_NE(nextLevel, firstLevel) << "the tank's Play opens the next level";
-        EXPECT_EQ(FaultLinesBesideTheFailedSaves(TestSupport::ReadWholeFile(folder + "/log.htm"), folder), "");
+        EXPECT_EQ(FaultLinesNotNaming(TestSupport::ReadWholeFile(folder + "/log.htm"), folder), "");
     });
 }
 

@@ -36,6 +36,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <utility>
 
 #include <unistd.h>
@@ -184,6 +185,16 @@ std::string FaultLines(const std::string& log)
             lines += line + "\n";
     }
     return lines;
+}
+
+std::string FaultLinesNotNaming(const std::string& log, const std::string& text)
+{
+    std::istringstream lines(FaultLines(log));
+    std::string others;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(text) == std::string::npos)
+            others += line + "\n";
+    return others;
 }
 
 bool WidgetPoint(const std::string& layer, const std::string& widget, IPoint& point)

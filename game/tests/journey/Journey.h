@@ -68,6 +68,9 @@ bool IsBlankFrame(const std::vector<std::uint32_t>& picture);
 // red), bind errors, missing resources and files and resource groups,
 // tooltip errors, script errors, XML faults and message boxes.
 std::string FaultLines(const std::string& log);
+// The fault lines that do not name that text (a file the test damaged, a
+// folder it made read-only).
+std::string FaultLinesNotNaming(const std::string& log, const std::string& text);
 
 // The middle of the widget of that name on the layer, as its own hit test
 // finds it over the screen; false while the layer or the widget is not there.
