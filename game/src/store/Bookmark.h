@@ -18,6 +18,7 @@
 struct DecorationDescription;
 class Message;
 class PeriodicEvent;
+class Price;
 class SmoothScrollableList;
 class TextPrinter;
 class UsualButton;
@@ -202,7 +203,13 @@ private:
     ContentButton* SelectedContent() const;
 
     // Drawing (BookmarkDraw.cpp).
-    void DrawItem(int index);
+    void DrawItems(const std::vector<int>& items);
+    void EnableItemButton(int index);
+    bool LockShown(const ContentButton& content) const;
+    bool ItemPictureShown(int index) const;
+    bool MoveToItem(const ContentButton& content);
+    void DrawFog(const ContentButton& content);
+    void DrawPriceOrRankLabel(int index, void (Price::*layer)());
     void DrawItemPicture(ContentButton& content, float decorationScale);
     void DrawLock(const ContentButton& content, Render::Texture* half) const;
     void DrawRankLabel(const ContentButton& content);

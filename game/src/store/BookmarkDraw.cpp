@@ -81,8 +81,7 @@ void Bookmark::Draw()
     if (name == "Fish")
         device.ClearDepth();
     if (!buyPopup || buyPopup->state != BuyPopup::kShown)
-        for (int index : VisibleItems())
-            DrawItem(index);
+        DrawItems(VisibleItems());
     if (!IsPopupHidden())
         buyPopup->Draw();
     device.PopMatrix();
@@ -90,52 +89,109 @@ void Bookmark::Draw()
     device.EndScreenSpace();
 }
 
-void Bookmark::DrawItem(int index)
+// The tiles of the list never overlap one another, so each layer of them is
+// drawn for every tile before the next layer: the lock's back halves, the
+// buttons, the pictures, the fog, the prices' coins, the prices' texts and
+// the rank labels, the lock's front halves. Pictures of one texture then reach the device together
+// instead of one tile at a time; each tile still shows its layers in the
+// same order.
+void Bookmark::DrawItems(const std::vector<int>& items)
 {
     Render::RenderDeviceInterface& device = *Render::device;
-    ContentButton& content = *contents[std::size_t(index)];
-    UsualButton& button = *content.button;
-    const bool locked = content.IsLocked();
-    const bool lockShown = locked && !IsOwnedOrFree(content);
-    if (locked || IsCurrentTile(content, index))
-        button.Disable();
-    else
-        button.Enable(Core::inputSystem.GetMousePos());
+    for (int index : items)
+        EnableItemButton(index);
+    for (int index : items)
+        if (LockShown(*contents[std::size_t(index)]))
+            DrawLock(*contents[std::size_t(index)], lockDownTexture);
+    for (int index : items)
+        contents[std::size_t(index)]->button->Draw();
+    for (int index : items) {
+        ContentButton& content = *contents[std::size_t(index)];
+        if (!ItemPictureShown(index))
+            continue;
+        device.PushMatrix();
+        const bool grown = MoveToItem(content);
+        DrawItemPicture(content, grown ? kDecorationHoverScale : 1.0f);
+        device.PopMatrix();
+    }
+    if (name == "Fish" && fogTexture)
+        for (int index : items)
+            DrawFog(*contents[std::size_t(index)]);
+    for (int index : items)
+        DrawPriceOrRankLabel(index, &Price::DrawCoinLayer);
+    for (int index : items)
+        DrawPriceOrRankLabel(index, &Price::DrawTextLayer);
+    for (int index : items)
+        if (LockShown(*contents[std::size_t(index)]))
+            DrawLock(*contents[std::size_t(index)], lockUpTexture);
+}
 
-    device.PushMatrix();
-    if (lockShown)
-        DrawLock(content, lockDownTexture);
-    button.Draw();
-    const FPoint at = button.GetPosition();
+void Bookmark::EnableItemButton(int index)
+{
+    ContentButton& content = *contents[std::size_t(index)];
+    if (content.IsLocked() || IsCurrentTile(content, index))
+        content.button->Disable();
+    else
+        content.button->Enable(Core::inputSystem.GetMousePos());
+}
+
+bool Bookmark::LockShown(const ContentButton& content) const
+{
+    return content.IsLocked() && !IsOwnedOrFree(content);
+}
+
+// The popup's item is drawn by the popup while it opens or closes.
+bool Bookmark::ItemPictureShown(int index) const
+{
+    return IsPopupHidden() || buyPopup->itemIndex != index;
+}
+
+// Moves the drawing to the tile's place, grown while an open tile other than
+// a background's is hovered; tells whether it grew.
+bool Bookmark::MoveToItem(const ContentButton& content)
+{
+    Render::RenderDeviceInterface& device = *Render::device;
+    const FPoint at = content.button->GetPosition();
     device.Translate(math::Vector3(at.x, at.y, 0.0f));
-    float decorationScale = 1.0f;
-    if (!locked && name != "Background" && StoreTileHovered(button)) {
-        device.ScaleUniform(content.hoverScale);
-        decorationScale = kDecorationHoverScale;
-    }
-    // The popup's item is drawn by the popup while it opens or closes.
-    const bool pictureShown = IsPopupHidden() || buyPopup->itemIndex != index;
-    if (pictureShown)
-        DrawItemPicture(content, decorationScale);
-    if (name == "Fish" && !locked && fogTexture) {
-        const IRect size = fogTexture->GetImageRect();
-        Render::PushAlpha(content.fogAlpha->GetValue());
-        fogTexture->Draw(IPoint(-size.width / 2, -size.height / 2));
-        Render::PopAlpha();
-    }
+    if (content.IsLocked() || name == "Background" || !StoreTileHovered(*content.button))
+        return false;
+    device.ScaleUniform(content.hoverScale);
+    return true;
+}
+
+void Bookmark::DrawFog(const ContentButton& content)
+{
+    if (content.IsLocked())
+        return;
+    Render::RenderDeviceInterface& device = *Render::device;
+    device.PushMatrix();
+    MoveToItem(content);
+    const IRect size = fogTexture->GetImageRect();
+    Render::PushAlpha(content.fogAlpha->GetValue());
+    fogTexture->Draw(IPoint(-size.width / 2, -size.height / 2));
+    Render::PopAlpha();
+    device.PopMatrix();
+}
+
+// One layer of an open tile's price, or a locked tile's rank label with the
+// text layer.
+void Bookmark::DrawPriceOrRankLabel(int index, void (Price::*layer)())
+{
+    ContentButton& content = *contents[std::size_t(index)];
+    const bool locked = content.IsLocked();
+    if (locked && !LockShown(content))
+        return;
+    Render::RenderDeviceInterface& device = *Render::device;
+    device.PushMatrix();
+    MoveToItem(content);
     if (!locked) {
         // A hovered background's price grows with its tile; its picture did not.
-        if (name == "Background" && StoreTileHovered(button))
+        if (name == "Background" && StoreTileHovered(*content.button))
             device.ScaleUniform(content.hoverScale);
-        if (pictureShown && !IsOwnedOrFree(content) && (name != "Tank" || !content.IsTankBought()))
-            content.price->Draw();
-    }
-    if (lockShown) {
-        if (content.minRank > 0)
-            DrawRankLabel(content);
-        device.PopMatrix();
-        device.PushMatrix();
-        DrawLock(content, lockUpTexture);
+        if (ItemPictureShown(index) && !IsOwnedOrFree(content) && (name != "Tank" || !content.IsTankBought()))
+            (content.price.get()->*layer)();
+    } else if (content.minRank > 0 && layer == &Price::DrawTextLayer) {
+        DrawRankLabel(content);
     }
     device.PopMatrix();
 }

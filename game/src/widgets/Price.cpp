@@ -153,20 +153,37 @@ void Price::Update(float dt)
 
 void Price::Draw()
 {
+    DrawCoinLayer();
+    DrawTextLayer();
+}
+
+IPoint Price::StartTextPlace() const
+{
+    return IPoint(startPricePos.x + (startCoin->frameWidth - shownStartPrice->GetTextWidth()) / 2, startPricePos.y);
+}
+
+IPoint Price::EndTextPlace() const
+{
+    return IPoint(endPricePos.x + (endCoin->frameWidth - shownEndPrice->GetTextWidth()) / 2, endPricePos.y);
+}
+
+void Price::DrawCoinLayer()
+{
+    if (IsEmpty() || isFree || CoinsMissing())
+        return;
+    DrawCoins(StartTextPlace(), EndTextPlace());
+}
+
+void Price::DrawTextLayer()
+{
     if (IsEmpty())
         return;
     if (isFree) {
         DrawTexts(startPricePos, endPricePos);
         return;
     }
-    if (!startCoin || !endCoin)
-        return;
-    const IPoint startText(startPricePos.x + (startCoin->frameWidth - shownStartPrice->GetTextWidth()) / 2,
-                           startPricePos.y);
-    const IPoint endText(endPricePos.x + (endCoin->frameWidth - shownEndPrice->GetTextWidth()) / 2,
-                         endPricePos.y);
-    DrawCoins(startText, endText);
-    DrawTexts(startText, endText);
+    if (!CoinsMissing())
+        DrawTexts(StartTextPlace(), EndTextPlace());
 }
 
 void Price::DrawCoins(const IPoint& startText, const IPoint& endText)

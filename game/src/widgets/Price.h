@@ -46,8 +46,12 @@ public:
     void StopCoins();
     void StartCoinsAtFrame(int frame);
     void Update(float dt);
-    // In the caller's transform and alpha.
+    // In the caller's transform and alpha: the coins, then the texts.
     void Draw();
+    // The two layers of Draw apart, for a caller that draws many prices
+    // layer by layer.
+    void DrawCoinLayer();
+    void DrawTextLayer();
     // The variables "frame", "startPricePos" and "endPricePos", so that
     // another label can go on from where this one is.
     void WriteState(Message& message) const;
@@ -61,6 +65,10 @@ public:
     const Render::Animation* GetEndCoin() const { return endCoin.get(); }
 
 private:
+    bool CoinsMissing() const { return !startCoin || !endCoin; }
+    // Where the texts start: centred on their coins.
+    IPoint StartTextPlace() const;
+    IPoint EndTextPlace() const;
     void DrawCoins(const IPoint& startText, const IPoint& endText);
     void DrawTexts(const IPoint& startText, const IPoint& endText);
 

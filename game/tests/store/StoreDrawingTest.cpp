@@ -77,12 +77,12 @@ TEST_F(StoreDrawingTest, AHoveredBackgroundScalesItsPriceNotItsPicture)
     device.ClearCalls();
     backgrounds.Draw();
     // The picture scales itself inside its own matrix; the tile scales only
-    // what follows the picture: the price.
+    // what follows the picture: the price, drawn as its coins and its text.
     const auto first = std::find(device.calls.begin(), device.calls.end(), "ScaleUniform(1.07)");
     ASSERT_NE(first, device.calls.end());
     const auto second = std::find(first + 1, device.calls.end(), "ScaleUniform(1.07)");
     ASSERT_NE(second, device.calls.end());
-    EXPECT_EQ(Calls("ScaleUniform(1.07)"), 2);
+    EXPECT_EQ(Calls("ScaleUniform(1.07)"), 3);
     EXPECT_EQ(*(first - 1), "PushMatrix()") << "the picture's own scaling";
     EXPECT_NE(std::find(first, second, "PopMatrix()"), second) << "the price's scaling comes after the picture";
 
