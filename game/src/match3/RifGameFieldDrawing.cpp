@@ -232,6 +232,10 @@ void RifGameFieldWidget::DrawCellBackgrounds()
     if (!appearing && !fieldShown)
         return;
     const bool flaring = flareTimer && flareTimer->IsRunning();
+    if (!appearing && !flaring && finishGlowAlpha <= 0.0f) {
+        DrawRestingCellBackgrounds();
+        return;
+    }
     const float flareProgress = flareTimer ? flareTimer->RemainingShare() : 0.0f;
     for (int x = 0; x < fieldWidth; ++x)
         for (int y = 0; y < fieldHeight; ++y) {
@@ -260,13 +264,38 @@ void RifGameFieldWidget::DrawCellBackgrounds()
             } else {
                 DrawScaledInSquare(cellTextures[std::size_t(paints)], corner, 1.0f);
             }
-            if (selection.size() == 1 && selection[0].x == x && selection[0].y == y) {
-                Render::device->BindStage0(nullptr);
-                Render::PushAlpha(0.4f);
-                Render::DrawRect(IRect(corner.x, corner.y, CELL_SIZE, CELL_SIZE));
-                Render::PopAlpha();
-            }
+            if (IsSelectedAlone(x, y))
+                DrawSelectionSquare(corner);
         }
+}
+
+// At rest each cell shows one of the three cell pictures, exactly in its own
+// square; the squares never overlap, so they are drawn picture by picture
+// and reach the device as three draws instead of one a cell.
+void RifGameFieldWidget::DrawRestingCellBackgrounds()
+{
+    for (int paints = 0; paints < int(cellTextures.size()); ++paints)
+        for (int x = 0; x < fieldWidth; ++x)
+            for (int y = 0; y < fieldHeight; ++y)
+                if (IsOnField(x, y) && std::clamp(cells[x][y].paints, 0, 2) == paints)
+                    DrawScaledInSquare(cellTextures[std::size_t(paints)], position + CellPosition(x, y), 1.0f);
+    for (int x = 0; x < fieldWidth; ++x)
+        for (int y = 0; y < fieldHeight; ++y)
+            if (IsOnField(x, y) && IsSelectedAlone(x, y))
+                DrawSelectionSquare(position + CellPosition(x, y));
+}
+
+bool RifGameFieldWidget::IsSelectedAlone(int x, int y) const
+{
+    return selection.size() == 1 && selection[0].x == x && selection[0].y == y;
+}
+
+void RifGameFieldWidget::DrawSelectionSquare(const IPoint& corner)
+{
+    Render::device->BindStage0(nullptr);
+    Render::PushAlpha(0.4f);
+    Render::DrawRect(IRect(corner.x, corner.y, CELL_SIZE, CELL_SIZE));
+    Render::PopAlpha();
 }
 
 void RifGameFieldWidget::DrawFewCellsGlow()

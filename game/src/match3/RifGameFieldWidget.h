@@ -325,6 +325,9 @@ public:
     // Field drawing and the pictures of cells and pieces.
     void DrawBoard();
     void DrawCellBackgrounds();
+    void DrawRestingCellBackgrounds();
+    bool IsSelectedAlone(int x, int y) const;
+    void DrawSelectionSquare(const IPoint& corner);
     void DrawFewCellsGlow();
     void DrawBorder();
     void DrawIdlePieces(int mode);
