@@ -1,7 +1,7 @@
 // The liquid of the match-3 hourglass: its colour (which starts the low
-// time), the shimmering body rendered through a distortion grid into two
-// off-screen targets, the rising bubbles, the wobbling surface and the glow
-// that pulses when time runs short.
+// time), the shimmering body rendered in two variants through a distortion
+// grid into an off-screen target, the rising bubbles, the wobbling surface
+// and the glow that pulses when time runs short.
 #include "match3fx/Match3TimerPanel.h"
 
 #include "core/math/Easing.h"
@@ -159,26 +159,29 @@ void Match3TimerPanel::RepelBubbles(const IPoint& point)
         bubble->RepelFrom(point);
 }
 
+// Both variants of the liquid share one target, variant A in its upper half
+// and variant B in its lower half, so that a frame renders them in one pass.
+// Each half is as high as one variant's own target would be: the rows round
+// each picture are clear as they would be there.
 void Match3TimerPanel::MakeTargets()
 {
-    if (!Render::device || (targetA && targetB))
+    if (!Render::device || liquidTarget)
         return;
     const IPoint size = LiquidSize();
-    const int width = math::RoundUpPowerOfTwo(size.x), height = math::RoundUpPowerOfTwo(size.y);
-    if (!targetA)
-        targetA = Render::device->CreateRenderTarget(width, height, true, false, false);
-    if (!targetB)
-        targetB = Render::device->CreateRenderTarget(width, height, true, false, false);
+    liquidTarget = Render::device->CreateRenderTarget(math::RoundUpPowerOfTwo(size.x),
+                                                      2 * LiquidHalfHeight(), true, false, false);
 }
 
 void Match3TimerPanel::ReleaseTargets()
 {
-    if (!Render::device)
-        return;
-    if (targetA)
-        Render::device->DeleteRenderTarget(targetA);
-    if (targetB)
-        Render::device->DeleteRenderTarget(targetB);
+    if (Render::device && liquidTarget)
+        Render::device->DeleteRenderTarget(liquidTarget);
+    liquidTarget = nullptr;
+}
+
+int Match3TimerPanel::LiquidHalfHeight() const
+{
+    return math::RoundUpPowerOfTwo(LiquidSize().y);
 }
 
 void Match3TimerPanel::MakeGrid()
@@ -230,39 +233,43 @@ void Match3TimerPanel::RenderLiquid(float dt)
     MakeGrid();
     Render::RenderDeviceInterface& device = *Render::device;
     Render::Texture* liquid = pictures.liquid.Get();
-    const Color clear = Color::FromRGBA(0, 0, 0, 0);
     AnimateGrid(false, dt);
-    device.BeginRenderToTarget(targetA, clear);
+    device.BeginRenderToTarget(liquidTarget, Color::FromRGBA(0, 0, 0, 0));
     liquid->Bind(0, 0);
     liquidGrid->Draw();
-    device.EndRenderToTarget();
     AnimateGrid(true, dt);
-    device.BeginRenderToTarget(targetB, clear);
+    device.PushMatrix();
+    device.Translate(math::Vector3(0.0f, float(LiquidHalfHeight()), 0.0f));
     liquid->Bind(0, 0);
     liquidGrid->Draw();
     for (const auto& bubble : bubbles)
         bubble->Draw();
+    device.PopMatrix();
     device.EndRenderToTarget();
 }
 
+// Variant A at full strength, then variant B over it at half strength and
+// once more added at 0.3.
 void Match3TimerPanel::DrawLiquidBody(const IPoint& size)
 {
     Render::RenderDeviceInterface& device = *Render::device;
     const int n = static_cast<int>(liquidHeight * size.y);
     const IRect rect(kLiquidOrigin.x, kLiquidOrigin.y, size.x, n);
-    const auto drawFrom = [&](Render::Target* target) {
-        FRect uv(0.0f, static_cast<float>(size.x) / target->width, 0.0f, static_cast<float>(n) / target->height);
-        target->ScaleUV(uv);
-        device.BindTarget(target, 0, 0);
+    const float width = static_cast<float>(liquidTarget->width), height = static_cast<float>(liquidTarget->height);
+    const auto drawFrom = [&](int firstRow) {
+        FRect uv(0.0f, static_cast<float>(size.x) / width, firstRow / height, (firstRow + n) / height);
+        liquidTarget->ScaleUV(uv);
+        device.BindTarget(liquidTarget, 0, 0);
         Render::DrawRectUVRect(rect, uv);
     };
-    drawFrom(targetA);
+    const int variantB = LiquidHalfHeight();
+    drawFrom(0);
     Render::PushAlpha(0.5f);
-    drawFrom(targetB);
+    drawFrom(variantB);
     Render::PopAlpha();
     device.SetBlendMode(2);
     Render::PushAlpha(0.3f);
-    drawFrom(targetB);
+    drawFrom(variantB);
     Render::PopAlpha();
     device.SetBlendMode(0);
 }
@@ -327,7 +334,7 @@ void Match3TimerPanel::DrawGlassAndLiquid()
         tint.alpha = static_cast<std::uint8_t>(fade * tint.alpha);
     }
     Render::PushColor(tint);
-    const bool body = targetA && targetB;
+    const bool body = liquidTarget != nullptr;
     if (lowTime) {
         for (int i = 0; i < 6; ++i)
             DrawGlowColumn(pulse, size);

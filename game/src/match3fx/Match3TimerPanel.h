@@ -230,7 +230,7 @@ public:
     Coin& GetSilverCoin() { return *silverCoin; }
     Float& GetFloat() { return *floatObject; }
     const Distortion* GetLiquidGrid() const { return liquidGrid.get(); }
-    bool HasRenderTargets() const { return targetA && targetB; }
+    bool HasRenderTargets() const { return liquidTarget != nullptr; }
     std::size_t GetBubbleCount() const { return bubbles.size(); }
 
     // The liquid picture's size; (0, 0) without a device.
@@ -256,6 +256,8 @@ private:
     // Every bubble is pushed away from the point (panel coordinates).
     void RepelBubbles(const IPoint& point);
     void ReleaseTargets();
+    // The rows of one variant in the liquid's target.
+    int LiquidHalfHeight() const;
     void MakeGrid();
     // Moves and colours the grid for variant A (dt advances the colours) or B.
     void AnimateGrid(bool variantB, float dt);
@@ -276,8 +278,7 @@ private:
     std::shared_ptr<Coin> goldCoin, silverCoin;
     std::shared_ptr<Float> floatObject;
     bool lowTime = false;
-    Render::Target* targetA = nullptr;
-    Render::Target* targetB = nullptr;
+    Render::Target* liquidTarget = nullptr;  // the liquid's two variants, one above the other
     std::unique_ptr<Distortion> liquidGrid;
     std::vector<LiquidWaveVertex> waveVertices;
     std::vector<std::unique_ptr<Bubble2D>> bubbles;  // in drawing order
