@@ -229,60 +229,78 @@ void RifGameFieldWidget::DrawBoard()
 void RifGameFieldWidget::DrawCellBackgrounds()
 {
     const bool appearing = appearTimer && appearTimer->IsRunning();
-    if (!appearing && !fieldShown)
-        return;
-    const bool flaring = flareTimer && flareTimer->IsRunning();
-    if (!appearing && !flaring && finishGlowAlpha <= 0.0f) {
-        DrawRestingCellBackgrounds();
-        return;
-    }
-    const float flareProgress = flareTimer ? flareTimer->RemainingShare() : 0.0f;
+    if (appearing)
+        DrawAppearingCellBackgrounds();
+    else if (fieldShown)
+        DrawShownCellBackgrounds();
+}
+
+// Growing squares may reach into their neighbours: cell by cell, in order.
+void RifGameFieldWidget::DrawAppearingCellBackgrounds()
+{
     for (int x = 0; x < fieldWidth; ++x)
         for (int y = 0; y < fieldHeight; ++y) {
             if (!IsOnField(x, y))
                 continue;
             const IPoint corner = position + CellPosition(x, y);
             const int paints = std::clamp(cells[x][y].paints, 0, 2);
-            if (appearing) {
-                const float a = std::clamp(appearDelays[x][y], 0.0f, 1.0f);
-                Render::PushAlpha(a);
-                DrawScaledInSquare(cellTextures[std::size_t(paints)], corner, playerTime > 0 ? 1.8f - 0.8f * a : a);
-                Render::PopAlpha();
-            } else if (paints == 2 && flaring && goldenFlare) {
-                DrawFrame(*goldenFlare, math::Round(flareProgress * float(goldenFlare->frameCount - 1)), corner);
-            } else if (paints == 1 && silverFlare && (flaring || finishGlowAlpha > 0.0f)) {
-                const int frames = silverFlare->frameCount;
-                const int frame = finishGlowAlpha > 0.0f
-                                      ? math::LerpInt(0, frames - 1, std::clamp(finishGlowPhase, 0.0f, 1.0f))
-                                      : math::Round(flareProgress * float(frames - 1));
-                DrawFrame(*silverFlare, frame, corner);
-                Render::device->SetBlendMode(Render::kBlendAdd);
-                Render::PushAlpha(std::fabs(0.4f * std::sin(ease(0.4f, 0.4f, math::kPi * finishGlowPhase))));
-                DrawFrame(*silverFlare, frame, corner);
-                Render::PopAlpha();
-                Render::device->SetBlendMode(Render::kBlendAlpha);
-            } else {
-                DrawScaledInSquare(cellTextures[std::size_t(paints)], corner, 1.0f);
-            }
+            const float a = std::clamp(appearDelays[x][y], 0.0f, 1.0f);
+            Render::PushAlpha(a);
+            DrawScaledInSquare(cellTextures[std::size_t(paints)], corner, playerTime > 0 ? 1.8f - 0.8f * a : a);
+            Render::PopAlpha();
             if (IsSelectedAlone(x, y))
                 DrawSelectionSquare(corner);
         }
 }
 
-// At rest each cell shows one of the three cell pictures, exactly in its own
-// square; the squares never overlap, so they are drawn picture by picture
-// and reach the device as three draws instead of one a cell.
-void RifGameFieldWidget::DrawRestingCellBackgrounds()
+// Every picture of a shown cell lies exactly in the cell's own square and the
+// squares never overlap, so the board draws them kind by kind instead of cell
+// by cell: the plain squares picture by picture, the golden flares, the
+// silver flares and then their added glow, the selection. Each cell shows
+// what it showed drawn cell by cell, in a few draws instead of some a cell.
+void RifGameFieldWidget::DrawShownCellBackgrounds()
 {
-    for (int paints = 0; paints < int(cellTextures.size()); ++paints)
+    const bool flaring = flareTimer && flareTimer->IsRunning();
+    const float flareProgress = flareTimer ? flareTimer->RemainingShare() : 0.0f;
+    const auto golden = [&](int paints) { return paints == 2 && flaring && goldenFlare; };
+    const auto silver = [&](int paints) { return paints == 1 && silverFlare && (flaring || finishGlowAlpha > 0.0f); };
+    const auto forEachCell = [this](const auto& draw) {
         for (int x = 0; x < fieldWidth; ++x)
             for (int y = 0; y < fieldHeight; ++y)
-                if (IsOnField(x, y) && std::clamp(cells[x][y].paints, 0, 2) == paints)
-                    DrawScaledInSquare(cellTextures[std::size_t(paints)], position + CellPosition(x, y), 1.0f);
-    for (int x = 0; x < fieldWidth; ++x)
-        for (int y = 0; y < fieldHeight; ++y)
-            if (IsOnField(x, y) && IsSelectedAlone(x, y))
-                DrawSelectionSquare(position + CellPosition(x, y));
+                if (IsOnField(x, y))
+                    draw(x, y, std::clamp(cells[x][y].paints, 0, 2), position + CellPosition(x, y));
+    };
+    for (int picture = 0; picture < int(cellTextures.size()); ++picture)
+        forEachCell([&](int, int, int paints, const IPoint& corner) {
+            if (paints == picture && !golden(paints) && !silver(paints))
+                DrawScaledInSquare(cellTextures[std::size_t(paints)], corner, 1.0f);
+        });
+    if (flaring && goldenFlare) {
+        const int frame = math::Round(flareProgress * float(goldenFlare->frameCount - 1));
+        forEachCell([&](int, int, int paints, const IPoint& corner) {
+            if (golden(paints))
+                DrawFrame(*goldenFlare, frame, corner);
+        });
+    }
+    if (silverFlare && (flaring || finishGlowAlpha > 0.0f)) {
+        const int frames = silverFlare->frameCount;
+        const int frame = finishGlowAlpha > 0.0f ? math::LerpInt(0, frames - 1, std::clamp(finishGlowPhase, 0.0f, 1.0f))
+                                                 : math::Round(flareProgress * float(frames - 1));
+        const auto drawSilver = [&](int, int, int paints, const IPoint& corner) {
+            if (silver(paints))
+                DrawFrame(*silverFlare, frame, corner);
+        };
+        forEachCell(drawSilver);
+        Render::device->SetBlendMode(Render::kBlendAdd);
+        Render::PushAlpha(std::fabs(0.4f * std::sin(ease(0.4f, 0.4f, math::kPi * finishGlowPhase))));
+        forEachCell(drawSilver);
+        Render::PopAlpha();
+        Render::device->SetBlendMode(Render::kBlendAlpha);
+    }
+    forEachCell([&](int x, int y, int, const IPoint& corner) {
+        if (IsSelectedAlone(x, y))
+            DrawSelectionSquare(corner);
+    });
 }
 
 bool RifGameFieldWidget::IsSelectedAlone(int x, int y) const

@@ -325,7 +325,8 @@ public:
     // Field drawing and the pictures of cells and pieces.
     void DrawBoard();
     void DrawCellBackgrounds();
-    void DrawRestingCellBackgrounds();
+    void DrawAppearingCellBackgrounds();
+    void DrawShownCellBackgrounds();
     bool IsSelectedAlone(int x, int y) const;
     void DrawSelectionSquare(const IPoint& corner);
     void DrawFewCellsGlow();
