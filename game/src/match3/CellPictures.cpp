@@ -9,9 +9,11 @@
 #include "render/Texture.h"
 #include "render/anim/Animation.h"
 #include "resources/ResourceManager.h"
+#include "scene/particles/EffectsContainer.h"
 #include "widgets/TileSheet.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 CellPictures cellPictures;
 
@@ -175,6 +177,61 @@ void CellPictures::DrawEdge(Edge edge, const IPoint& position) const
     DrawOver(edges[std::size_t(edge)], position + edgeShifts[std::size_t(edge)]);
 }
 
+bool CellPictures::EdgeStaysInCornerSquare(Edge edge) const
+{
+    const Render::Texture* picture = edges[std::size_t(edge)];
+    if (!picture)
+        return true;
+    const IRect image = picture->GetImageRect();
+    const IPoint shift = edgeShifts[std::size_t(edge)];
+    const int half = CELL_SIZE / 2;
+    return shift.x >= -half && shift.y >= -half && shift.x + image.width <= half && shift.y + image.height <= half;
+}
+
+namespace {
+
+// A picture drawn from the cell's corner stays within the cell and the eight
+// round it when it is at most two cells wide and high.
+bool ReachesFromCornerNearItsCell(const Render::Texture* picture)
+{
+    if (!picture)
+        return true;
+    const IRect image = picture->GetImageRect();
+    return image.width <= 2 * CELL_SIZE && image.height <= 2 * CELL_SIZE;
+}
+
+// A picture centred on the cell stays there when it is at most three cells
+// wide and high.
+bool ReachesFromCentreNearItsCell(const Render::Texture* picture)
+{
+    if (!picture)
+        return true;
+    const IRect image = picture->GetImageRect();
+    return std::max(image.width, image.height) <= 3 * CELL_SIZE;
+}
+
+void MeasureGroundReach(CellPictures& p)
+{
+    int reach = CELL_SIZE, back = 0;
+    const auto take = [&](const Render::Texture* picture, const IPoint& shift) {
+        if (!picture)
+            return;
+        const IRect image = picture->GetImageRect();
+        reach = std::max({reach, shift.x + image.width, shift.y + image.height});
+        back = std::max({back, -shift.x, -shift.y});
+    };
+    for (const Render::Texture* decoration : p.decorations)
+        take(decoration, IPoint(0, 0));
+    for (const Render::Texture* kind : p.groundKinds)
+        take(kind, IPoint(0, 0));
+    for (int edge = CellPictures::kLeft; edge <= CellPictures::kGrass; ++edge)
+        take(p.edges[std::size_t(edge)], p.edgeShifts[std::size_t(edge)]);
+    p.groundReach = reach;
+    p.groundShiftBack = back;
+}
+
+}  // namespace
+
 void LoadCellPictures(rapidxml::xml_node<char>* root)
 {
     CellPictures& p = cellPictures;
@@ -194,6 +251,7 @@ void LoadCellPictures(rapidxml::xml_node<char>* root)
         if (shift)
             p.edgeShifts[std::size_t(e)] = IPoint(Xml::ReadIntOr(shift, "x", 0), Xml::ReadIntOr(shift, "y", 0));
     }
+    MeasureGroundReach(p);
     if (!missing.empty())
         Core::LogWrite("Match3: no resource declares the board pictures " + missing + "; they are not drawn");
     rapidxml::xml_node<char>* rotation = root ? root->first_node("chipRotation") : nullptr;
@@ -251,6 +309,55 @@ Render::Texture* RestingChipPicture(const CellContent& piece)
     return chip->CurrentTexture();
 }
 
+bool StaysNearItsCell(const CellContent& piece)
+{
+    const FPoint moved = piece.GetMovePosition();
+    if (piece.offset != IPoint(0, 0) || int(moved.x) != 0 || int(moved.y) != 0 || piece.GetMoveScale() != 1.0f)
+        return false;
+    if (piece.iceEffects && piece.iceEffects->Count() > 0)
+        return false;
+    const int kind = piece.GetGroundType();
+    if (piece.IsCovered() && piece.showBox)
+        return ReachesFromCornerNearItsCell(FindBoardTexture(piece.boxTexture));
+    if (kind >= 1 && kind <= 14 && piece.showGround)
+        return cellPictures.groundReach <= 2 * CELL_SIZE && cellPictures.groundShiftBack <= CELL_SIZE &&
+               (kind != 9 || ReachesFromCornerNearItsCell(piece.artefact.groundTexture));
+    // A chip and its ice are centred on the cell, grown by the chip's pose
+    // and turned by its wiggle (1.5 covers a turned square's diagonal).
+    const ChipPose pose = PoseOf(piece);
+    const float grown = std::max(pose.scale, 1.0f) * (pose.angle != 0.0f ? 1.5f : 1.0f);
+    if (const Render::Animation* chip = piece.animation.get())
+        if (float(std::max(chip->frameWidth, chip->frameHeight)) * piece.animScale * grown > 3.0f * CELL_SIZE)
+            return false;
+    return piece.GetIce() <= 0 || (ReachesFromCentreNearItsCell(FindBoardTexture(piece.firstIceTexture)) &&
+                                   ReachesFromCentreNearItsCell(FindBoardTexture(piece.secondIceTexture)));
+}
+
+void DrawCornerPictures(std::vector<GroundCorner>& corners, bool withAlpha)
+{
+    const bool apart = std::all_of(corners.begin(), corners.end(), [](const GroundCorner& corner) {
+        return cellPictures.EdgeStaysInCornerSquare(corner.picture);
+    });
+    if (apart) {
+        std::vector<CellPictures::Edge> order;
+        for (const GroundCorner& corner : corners)
+            if (std::find(order.begin(), order.end(), corner.picture) == order.end())
+                order.push_back(corner.picture);
+        const auto rank = [&order](const GroundCorner& corner) {
+            return std::find(order.begin(), order.end(), corner.picture) - order.begin();
+        };
+        std::stable_sort(corners.begin(), corners.end(),
+                         [&rank](const GroundCorner& a, const GroundCorner& b) { return rank(a) < rank(b); });
+    }
+    for (const GroundCorner& corner : corners) {
+        if (withAlpha)
+            Render::PushAlpha(corner.alpha);
+        cellPictures.DrawEdge(corner.picture, corner.point);
+        if (withAlpha)
+            Render::PopAlpha();
+    }
+}
+
 bool RestingChipRun::Take(const CellContent& piece, const IPoint& corner)
 {
     Render::Texture* picture = RestingChipPicture(piece);
@@ -258,6 +365,13 @@ bool RestingChipRun::Take(const CellContent& piece, const IPoint& corner)
         return false;
     chips.push_back(Chip{picture, &piece, corner});
     return true;
+}
+
+bool RestingChipRun::HasChipNear(const IPoint& corner) const
+{
+    return std::any_of(chips.begin(), chips.end(), [&corner](const Chip& chip) {
+        return std::abs(chip.corner.x - corner.x) <= CELL_SIZE && std::abs(chip.corner.y - corner.y) <= CELL_SIZE;
+    });
 }
 
 void RestingChipRun::Draw()

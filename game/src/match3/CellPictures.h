@@ -2,6 +2,7 @@
 
 #include "core/curves/KeyFrameSpline.h"
 #include "core/math/IPoint.h"
+#include "match3board/Match3Types.h"
 
 #include <array>
 #include <memory>
@@ -46,6 +47,15 @@ struct CellPictures {
 
     // Draws an edge picture at the position plus its shift.
     void DrawEdge(Edge edge, const IPoint& position) const;
+    // The farthest any ground picture reaches from its cell's corner,
+    // measured from the corner: shifts and sizes of the ground, its edges,
+    // decorations and kinds (kept by LoadCellPictures).
+    int groundReach = CELL_SIZE;
+    int groundShiftBack = 0;  // the farthest a ground picture is shifted before the corner
+
+    // Whether the edge picture, drawn at a point plus its shift, lies within
+    // the cell-sized square centred on that point (as the corner pictures do).
+    bool EdgeStaysInCornerSquare(Edge edge) const;
 };
 
 extern CellPictures cellPictures;
@@ -73,6 +83,25 @@ void DrawCellContent(const CellContent& piece, const IPoint& position, bool trea
 // offset, wiggle or pulse; square frames scaled to the cell); null otherwise.
 Render::Texture* RestingChipPicture(const CellContent& piece);
 
+// A ground corner's picture at a grid point, with its alpha while the board
+// appears.
+struct GroundCorner {
+    CellPictures::Edge picture;
+    IPoint point;
+    float alpha;
+};
+
+// Draws the corners, each at its alpha when withAlpha. Corner pictures that
+// each stay in the cell-sized square round their grid point never overlap
+// one another: they are drawn picture by picture, in the order the pictures
+// first came. Larger ones are drawn in the order given.
+void DrawCornerPictures(std::vector<GroundCorner>& corners, bool withAlpha);
+
+// Whether everything the piece draws lies within its cell's square and the
+// eight round it: no offset or motion, no running ice effect, and pictures
+// that, grown and turned as drawn, reach no further.
+bool StaysNearItsCell(const CellContent& piece);
+
 // Chips at rest gathered from a drawing pass and drawn together by picture,
 // so that a sheet is bound once for the run instead of once per chip. Each
 // covers its own cell square alone, so their order among themselves leaves
@@ -84,6 +113,9 @@ public:
     bool Take(const CellContent& piece, const IPoint& corner);
     // Draws the chips taken, by picture, and empties the run.
     void Draw();
+    // Whether a chip taken stands in the cell at the corner or one of the
+    // eight round it.
+    bool HasChipNear(const IPoint& corner) const;
 
 private:
     struct Chip {

@@ -373,7 +373,7 @@ void RifGameFieldWidget::DrawBorder()
 void RifGameFieldWidget::DrawIdlePieces(int mode)
 {
     // Chips at rest wait in the run and are drawn together by picture
-    // before any other piece, which might reach into their cells.
+    // before any other piece that might reach into their cells.
     RestingChipRun restingChips;
     for (int x = 0; x < fieldWidth; ++x)
         for (int y = 0; y < fieldHeight; ++y) {
@@ -389,7 +389,9 @@ void RifGameFieldWidget::DrawIdlePieces(int mode)
             const bool drawnAsChip = piece->GroundHardness() == 0 && cells[x][y].color >= 0 && !piece->HasMoveInStage4();
             if (drawnAsChip && restingChips.Take(*piece, corner))
                 continue;
-            restingChips.Draw();
+            // Chips waiting beyond the piece's reach may go on waiting.
+            if (!StaysNearItsCell(*piece) || restingChips.HasChipNear(corner))
+                restingChips.Draw();
             DrawPieceAt(x, y, corner, false);
         }
     restingChips.Draw();
@@ -445,6 +447,7 @@ void RifGameFieldWidget::DrawGroundCorners(const IPoint& origin)
         const auto& piece = pieces[std::size_t(x)][std::size_t(y)];
         return piece && piece->GetGroundType() != 0 && piece->showGround && !piece->IsMoving();
     };
+    std::vector<GroundCorner> corners;
     auto top = [this](int x, int y) {
         const auto& piece = IsOnField(x, y) ? pieces[std::size_t(x)][std::size_t(y)] : nullptr;
         return piece && piece->GetTopGround();
@@ -480,8 +483,8 @@ void RifGameFieldWidget::DrawGroundCorners(const IPoint& origin)
             if (picture < 0)
                 continue;
             const float v = appearDelays[std::min(x, fieldWidth - 1)][std::min(y, fieldHeight - 1)];
-            OptionalAlpha alpha(appearing, v * v);
-            cellPictures.DrawEdge(CellPictures::Edge(picture),
-                                  origin + IPoint(CELL_SIZE * x, CELL_SIZE * (fieldHeight - y)));
+            corners.push_back(GroundCorner{CellPictures::Edge(picture),
+                                           origin + IPoint(CELL_SIZE * x, CELL_SIZE * (fieldHeight - y)), v * v});
         }
+    DrawCornerPictures(corners, appearing);
 }

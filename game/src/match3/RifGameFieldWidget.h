@@ -326,6 +326,7 @@ public:
     void DrawBoard();
     void DrawCellBackgrounds();
     void DrawAppearingCellBackgrounds();
+
     void DrawShownCellBackgrounds();
     bool IsSelectedAlone(int x, int y) const;
     void DrawSelectionSquare(const IPoint& corner);

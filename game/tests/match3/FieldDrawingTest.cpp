@@ -16,6 +16,7 @@
 #include <png.h>
 
 #include <cmath>
+#include <functional>
 #include <cstdio>
 
 namespace {
@@ -283,4 +284,52 @@ TEST_F(FieldDrawingTest, ChipsAtRestAreDrawnTogetherBySheetAroundPiecesThatReach
     field->pieces[1][0]->ice = 1;
     EXPECT_THAT(drawnCentres(),
                 ::testing::ElementsAre(centre(0, 0), centre(0, 1), centre(1, 0), centre(1, 1), centre(2, 0), centre(2, 1)));
+}
+
+// A piece lets far chips at rest wait only while all it draws stays within
+// its cell and the eight round it.
+TEST_F(FieldDrawingTest, APieceStaysNearItsCellUnlessMovedGrownOrDrawnLargerThanItsNeighbours)
+{
+    auto field = StartMap({"0"});
+    LoadCellPictures(nullptr);
+    DeclareTexture("WideBox", 4 * CELL_SIZE, CELL_SIZE);
+    Match3FxTest::SheetSource sheets;
+    struct Case {
+        const char* what;
+        std::function<void(CellContent&)> change;
+        bool near;
+    };
+    const Case cases[] = {
+        {"a chip at rest", [](CellContent&) {}, true},
+        {"a chip in ice", [](CellContent& piece) { piece.ice = 1; }, true},
+        {"a chip moved off its cell", [](CellContent& piece) { piece.offset = IPoint(5, 0); }, false},
+        {"a chip drawn four cells wide", [](CellContent& piece) { piece.animScale = 4.0f; }, false},
+        {"a box wider than three cells",
+         [](CellContent& piece) {
+             piece.box = 1;
+             piece.boxTexture = "WideBox";
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        auto& piece = field->pieces[0][0];
+        ASSERT_TRUE(piece);
+        piece->animation = Match3FxTest::MakeChip(sheets);
+        piece->hasAnimation = true;
+        piece->ice = 0;
+        piece->box = 0;
+        piece->offset = IPoint(0, 0);
+        piece->animScale = 1.0f;
+        c.change(*piece);
+        EXPECT_EQ(StaysNearItsCell(*piece), c.near) << c.what;
+    }
+
+    RestingChipRun run;
+    auto& chip = *field->pieces[0][0];
+    chip.ice = chip.box = 0;
+    chip.offset = IPoint(0, 0);
+    chip.animScale = 1.0f;
+    ASSERT_TRUE(run.Take(chip, IPoint(100, 100)));
+    EXPECT_TRUE(run.HasChipNear(IPoint(100 + CELL_SIZE, 100 - CELL_SIZE))) << "a diagonal neighbour";
+    EXPECT_FALSE(run.HasChipNear(IPoint(100 + 2 * CELL_SIZE, 100))) << "two cells away";
 }
