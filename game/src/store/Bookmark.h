@@ -18,7 +18,6 @@
 struct DecorationDescription;
 class Message;
 class PeriodicEvent;
-class Price;
 class SmoothScrollableList;
 class TextPrinter;
 class UsualButton;
@@ -209,10 +208,11 @@ private:
     bool ItemPictureShown(int index) const;
     bool MoveToItem(const ContentButton& content);
     void DrawFog(const ContentButton& content);
-    void DrawPriceOrRankLabel(int index, void (Price::*layer)());
+    enum LabelLayer { kPriceCoins, kLabelTexts, kRankNumbers };
+    void DrawLabelLayer(int index, LabelLayer layer);
     void DrawItemPicture(ContentButton& content, float decorationScale);
     void DrawLock(const ContentButton& content, Render::Texture* half) const;
-    void DrawRankLabel(const ContentButton& content);
+    void DrawRankLabel(const ContentButton& content, bool number);
     bool IsOwnedOrFree(const ContentButton& content) const;
     bool IsCurrentTile(const ContentButton& content, int index) const;
 };

@@ -92,7 +92,7 @@ void Bookmark::Draw()
 // The tiles of the list never overlap one another, so each layer of them is
 // drawn for every tile before the next layer: the lock's back halves, the
 // buttons, the pictures, the fog, the prices' coins, the prices' texts and
-// the rank labels, the lock's front halves. Pictures of one texture then reach the device together
+// the rank labels' words, the rank numbers, the lock's front halves. Pictures of one texture then reach the device together
 // instead of one tile at a time; each tile still shows its layers in the
 // same order.
 void Bookmark::DrawItems(const std::vector<int>& items)
@@ -117,10 +117,9 @@ void Bookmark::DrawItems(const std::vector<int>& items)
     if (name == "Fish" && fogTexture)
         for (int index : items)
             DrawFog(*contents[std::size_t(index)]);
-    for (int index : items)
-        DrawPriceOrRankLabel(index, &Price::DrawCoinLayer);
-    for (int index : items)
-        DrawPriceOrRankLabel(index, &Price::DrawTextLayer);
+    for (LabelLayer layer : {kPriceCoins, kLabelTexts, kRankNumbers})
+        for (int index : items)
+            DrawLabelLayer(index, layer);
     for (int index : items)
         if (LockShown(*contents[std::size_t(index)]))
             DrawLock(*contents[std::size_t(index)], lockUpTexture);
@@ -173,13 +172,14 @@ void Bookmark::DrawFog(const ContentButton& content)
     device.PopMatrix();
 }
 
-// One layer of an open tile's price, or a locked tile's rank label with the
-// text layer.
-void Bookmark::DrawPriceOrRankLabel(int index, void (Price::*layer)())
+// One layer of an open tile's price, or of a locked tile's rank label.
+void Bookmark::DrawLabelLayer(int index, LabelLayer layer)
 {
     ContentButton& content = *contents[std::size_t(index)];
     const bool locked = content.IsLocked();
-    if (locked && !LockShown(content))
+    if (locked && (!LockShown(content) || content.minRank <= 0 || layer == kPriceCoins))
+        return;
+    if (!locked && layer == kRankNumbers)
         return;
     Render::RenderDeviceInterface& device = *Render::device;
     device.PushMatrix();
@@ -188,10 +188,14 @@ void Bookmark::DrawPriceOrRankLabel(int index, void (Price::*layer)())
         // A hovered background's price grows with its tile; its picture did not.
         if (name == "Background" && StoreTileHovered(*content.button))
             device.ScaleUniform(content.hoverScale);
-        if (ItemPictureShown(index) && !IsOwnedOrFree(content) && (name != "Tank" || !content.IsTankBought()))
-            (content.price.get()->*layer)();
-    } else if (content.minRank > 0 && layer == &Price::DrawTextLayer) {
-        DrawRankLabel(content);
+        if (ItemPictureShown(index) && !IsOwnedOrFree(content) && (name != "Tank" || !content.IsTankBought())) {
+            if (layer == kPriceCoins)
+                content.price->DrawCoinLayer();
+            else
+                content.price->DrawTextLayer();
+        }
+    } else {
+        DrawRankLabel(content, layer == kRankNumbers);
     }
     device.PopMatrix();
 }
@@ -227,8 +231,9 @@ void Bookmark::DrawLock(const ContentButton& content, Render::Texture* half) con
     device.PopMatrix();
 }
 
-// "unlockText" and the rank as one line centred on the printer's place.
-void Bookmark::DrawRankLabel(const ContentButton& content)
+// "unlockText" and the rank as one line centred on the printer's place: the
+// words, or the number.
+void Bookmark::DrawRankLabel(const ContentButton& content, bool number)
 {
     if (!unlockRankLabel)
         return;
@@ -236,7 +241,10 @@ void Bookmark::DrawRankLabel(const ContentButton& content)
     unlockRankLabel->text = " " + std::to_string(content.minRank);
     const int textWidth = unlockText.GetSize().x;
     const int half = (textWidth + unlockRankLabel->GetTextWidth()) / 2;
-    unlockText.Draw(unlockRankLabel->position.x - float(half), unlockRankLabel->position.y);
+    if (!number) {
+        unlockText.Draw(unlockRankLabel->position.x - float(half), unlockRankLabel->position.y);
+        return;
+    }
     device.PushMatrix();
     device.Translate(math::Vector3(float(textWidth - half), 0.0f, 0.0f));
     unlockRankLabel->Draw();
