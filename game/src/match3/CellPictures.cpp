@@ -190,6 +190,28 @@ bool CellPictures::EdgeStaysInCornerSquare(Edge edge) const
 
 namespace {
 
+// Calls draw for every item, the items of one picture together, the pictures
+// in the order they first come; items of one picture keep their order.
+template <class Item, class PictureOf, class Draw>
+void ForEachByPicture(const std::vector<Item>& items, PictureOf pictureOf, Draw draw)
+{
+    std::vector<bool> drawn(items.size(), false);
+    for (std::size_t first = 0; first < items.size(); ++first) {
+        if (drawn[first])
+            continue;
+        const auto picture = pictureOf(items[first]);
+        for (std::size_t i = first; i < items.size(); ++i)
+            if (!drawn[i] && pictureOf(items[i]) == picture) {
+                draw(items[i]);
+                drawn[i] = true;
+            }
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // A picture drawn from the cell's corner stays within the cell and the eight
 // round it when it is at most two cells wide and high.
 bool ReachesFromCornerNearItsCell(const Render::Texture* picture)
@@ -333,29 +355,22 @@ bool StaysNearItsCell(const CellContent& piece)
                                    ReachesFromCentreNearItsCell(FindBoardTexture(piece.secondIceTexture)));
 }
 
-void DrawCornerPictures(std::vector<GroundCorner>& corners, bool withAlpha)
+void DrawCornerPictures(const std::vector<GroundCorner>& corners, bool withAlpha)
 {
-    const bool apart = std::all_of(corners.begin(), corners.end(), [](const GroundCorner& corner) {
-        return cellPictures.EdgeStaysInCornerSquare(corner.picture);
-    });
-    if (apart) {
-        std::vector<CellPictures::Edge> order;
-        for (const GroundCorner& corner : corners)
-            if (std::find(order.begin(), order.end(), corner.picture) == order.end())
-                order.push_back(corner.picture);
-        const auto rank = [&order](const GroundCorner& corner) {
-            return std::find(order.begin(), order.end(), corner.picture) - order.begin();
-        };
-        std::stable_sort(corners.begin(), corners.end(),
-                         [&rank](const GroundCorner& a, const GroundCorner& b) { return rank(a) < rank(b); });
-    }
-    for (const GroundCorner& corner : corners) {
+    const auto draw = [withAlpha](const GroundCorner& corner) {
         if (withAlpha)
             Render::PushAlpha(corner.alpha);
         cellPictures.DrawEdge(corner.picture, corner.point);
         if (withAlpha)
             Render::PopAlpha();
-    }
+    };
+    const bool apart = std::all_of(corners.begin(), corners.end(), [](const GroundCorner& corner) {
+        return cellPictures.EdgeStaysInCornerSquare(corner.picture);
+    });
+    if (apart)
+        ForEachByPicture(corners, [](const GroundCorner& corner) { return corner.picture; }, draw);
+    else
+        std::for_each(corners.begin(), corners.end(), draw);
 }
 
 bool RestingChipRun::Take(const CellContent& piece, const IPoint& corner)
@@ -376,18 +391,9 @@ bool RestingChipRun::HasChipNear(const IPoint& corner) const
 
 void RestingChipRun::Draw()
 {
-    // By picture, in the order the pictures first came; each chip as it
-    // would have been drawn alone.
-    for (std::size_t first = 0; first < chips.size(); ++first) {
-        Render::Texture* picture = chips[first].picture;
-        if (!picture)
-            continue;
-        for (std::size_t i = first; i < chips.size(); ++i)
-            if (chips[i].picture == picture) {
-                DrawCellContent(*chips[i].piece, chips[i].corner, false, GroundEdges());
-                chips[i].picture = nullptr;
-            }
-    }
+    // Each chip as it would have been drawn alone.
+    ForEachByPicture(chips, [](const Chip& chip) { return chip.picture; },
+                     [](const Chip& chip) { DrawCellContent(*chip.piece, chip.corner, false, GroundEdges()); });
     chips.clear();
 }
 

@@ -95,7 +95,7 @@ struct GroundCorner {
 // each stay in the cell-sized square round their grid point never overlap
 // one another: they are drawn picture by picture, in the order the pictures
 // first came. Larger ones are drawn in the order given.
-void DrawCornerPictures(std::vector<GroundCorner>& corners, bool withAlpha);
+void DrawCornerPictures(const std::vector<GroundCorner>& corners, bool withAlpha);
 
 // Whether everything the piece draws lies within its cell's square and the
 // eight round it: no offset or motion, no running ice effect, and pictures

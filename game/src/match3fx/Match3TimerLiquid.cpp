@@ -176,7 +176,6 @@ void Match3TimerPanel::ReleaseTargets()
 {
     if (Render::device && liquidTarget)
         Render::device->DeleteRenderTarget(liquidTarget);
-    liquidTarget = nullptr;
 }
 
 int Match3TimerPanel::LiquidHalfHeight() const
