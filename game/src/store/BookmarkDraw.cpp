@@ -92,9 +92,9 @@ void Bookmark::Draw()
 // The tiles of the list never overlap one another, so each layer of them is
 // drawn for every tile before the next layer: the lock's back halves, the
 // buttons, the pictures, the fog, the prices' coins, the prices' texts and
-// the rank labels' words, the rank numbers, the lock's front halves. Pictures of one texture then reach the device together
-// instead of one tile at a time; each tile still shows its layers in the
-// same order.
+// the rank labels' words, the rank numbers, the lock's front halves.
+// Pictures of one texture then reach the device together instead of one
+// tile at a time; each tile still shows its layers in the same order.
 void Bookmark::DrawItems(const std::vector<int>& items)
 {
     Render::RenderDeviceInterface& device = *Render::device;
