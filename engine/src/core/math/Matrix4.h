@@ -29,6 +29,7 @@ public:
     float operator()(int row, int column) const { return m[4 * row + column]; }
 
     Matrix4& SetIdentity();
+    static Matrix4 Identity() { return Matrix4().SetIdentity(); }
 
     // out = this * other; returns out. out may be this matrix but must not be other.
     Matrix4& Multiply(const Matrix4& other, Matrix4& out) const;

@@ -2,22 +2,13 @@
 
 namespace SceneGraph {
 
-namespace {
-
-math::Matrix4 Identity()
-{
-    return math::Matrix4().SetIdentity();
-}
-
-}  // namespace
-
 SceneNode::SceneNode(const std::string& nodeName, const std::weak_ptr<SceneNode>& parentNode, int nodeType)
     : type(nodeType),
       name(nodeName),
       parent(parentNode),
-      localTransform(Identity()),
-      poseTransform(Identity()),
-      combinedTransform(Identity())
+      localTransform(math::Matrix4::Identity()),
+      poseTransform(math::Matrix4::Identity()),
+      combinedTransform(math::Matrix4::Identity())
 {
 }
 

@@ -17,11 +17,6 @@ namespace SceneGraph {
 
 namespace {
 
-math::Matrix4 Identity()
-{
-    return math::Matrix4().SetIdentity();
-}
-
 // Loads the identity as world matrix for the draw (the skin matrices hold
 // the node transforms) and restores the caller's afterwards.
 class IdentityWorld {
@@ -30,7 +25,7 @@ public:
     {
         Render::device->SetMatrixMode(Render::kMatrixWorld);
         Render::device->PushMatrix();
-        Render::device->LoadMatrix(Identity());
+        Render::device->LoadMatrix(math::Matrix4::Identity());
     }
     ~IdentityWorld()
     {
@@ -54,7 +49,7 @@ math::Matrix4 SkinnedMesh::SkinMatrix(const BoneContent& bone)
 {
     const std::shared_ptr<SceneNode> node = bone.GetNode();
     if (!node)
-        return Identity();
+        return math::Matrix4::Identity();
     math::Matrix4 skin;
     return bone.GetOffsetMatrix().Multiply(node->GetCombinedTransform(), skin);
 }
@@ -62,8 +57,8 @@ math::Matrix4 SkinnedMesh::SkinMatrix(const BoneContent& bone)
 void SkinnedMesh::UpdatePalette()
 {
     changedCount = 0;
-    palette.resize(bones.size(), Identity());
-    previousPalette.resize(bones.size(), Identity());
+    palette.resize(bones.size(), math::Matrix4::Identity());
+    previousPalette.resize(bones.size(), math::Matrix4::Identity());
     for (std::size_t i = 0; i < bones.size(); ++i) {
         palette[i] = SkinMatrix(*bones[i]);
         if (palette[i] != previousPalette[i]) {
@@ -184,8 +179,8 @@ std::shared_ptr<Mesh> SoftwareSkinnedMesh::Clone() const
 
 void SoftwareSkinnedMesh::Upload()
 {
-    palette.resize(bones.size(), Identity());
-    previousPalette.assign(bones.size(), Identity());
+    palette.resize(bones.size(), math::Matrix4::Identity());
+    previousPalette.assign(bones.size(), math::Matrix4::Identity());
     if (!GetMeshData())
         return;
     influences = BuildInfluences();
