@@ -5,6 +5,7 @@
 #include "core/xml/XmlReaders.h"
 #include "match3board/CellContent.h"
 #include "render/DrawHelpers.h"
+#include "render/DrawOrderGrouper.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/Texture.h"
 #include "render/anim/Animation.h"
@@ -13,7 +14,6 @@
 #include "widgets/TileSheet.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 CellPictures cellPictures;
 
@@ -42,34 +42,11 @@ void DrawOver(Render::Texture* texture, const IPoint& position)
         texture->Draw(position);
 }
 
-// A spline of "key" children with "time" and "value".
 void DrawGround(const CellContent& piece, const IPoint& at, const GroundEdges& edges)
 {
-    const CellPictures& p = cellPictures;
-    if (p.emptyGround) {
-        const int t = std::clamp(piece.emptyGroundType, 1, 3);
-        p.emptyGround->Bind(0, 0);
-        Render::DrawRectUV(IRect(at.x, at.y, CELL_SIZE, CELL_SIZE), (float(t - 1) * 60.0f + 1.0f) / kStripWidth,
-                           (float(t) * 60.0f + 1.0f) / kStripWidth, 1.0f / kStripHeight, 61.0f / kStripHeight);
-    }
-    if (edges.left)
-        p.DrawEdge(CellPictures::kLeft, at);
-    if (edges.right)
-        p.DrawEdge(CellPictures::kRight, at);
-    if (edges.up)
-        p.DrawEdge(piece.GetTopGround() ? CellPictures::kGrass : CellPictures::kUp, at);
-    if (edges.down)
-        p.DrawEdge(CellPictures::kDown, at);
-    const int kind = piece.GetGroundType();
-    if (kind == 1 && piece.emptyGroundDecorationType >= 1 && piece.emptyGroundDecorationType <= 3)
-        DrawOver(p.decorations[std::size_t(piece.emptyGroundDecorationType - 1)], at);
-    const bool hidden = ((kind == 2 || kind == 3) && !piece.showStones) || (kind == 8 && !piece.showGranite);
-    if (hidden)
-        return;
-    if (kind == 9)
-        DrawOver(piece.artefact.groundTexture, at);
-    else if (kind >= 2 && kind <= 14)
-        DrawOver(p.groundKinds[std::size_t(kind)], at);
+    const GroundPictures pictures = GroundPicturesOf(piece, at, edges);
+    for (std::size_t i = 0; i < pictures.count; ++i)
+        DrawGroundPicture(pictures.pictures[i]);
 }
 
 // A chip's turn and scale from its wiggle after a touch and its pulse.
@@ -172,43 +149,62 @@ Render::Texture* FindBoardTexture(const std::string& id, std::string* missing)
     return nullptr;
 }
 
+void GroundPictures::Add(Render::Texture* texture, const IPoint& position, int stripThird)
+{
+    if (!texture || count == pictures.size())
+        return;
+    const IRect image = texture->GetImageRect();
+    const IRect bounds = stripThird > 0 ? IRect(position.x, position.y, CELL_SIZE, CELL_SIZE)
+                                        : IRect(position.x, position.y, image.width, image.height);
+    pictures[count++] = GroundPicture{texture, bounds, stripThird};
+}
+
+GroundPictures GroundPicturesOf(const CellContent& piece, const IPoint& at, const GroundEdges& edges)
+{
+    const CellPictures& p = cellPictures;
+    GroundPictures pictures;
+    pictures.Add(p.emptyGround, at, std::clamp(piece.emptyGroundType, 1, 3));
+    const auto edge = [&](CellPictures::Edge e) {
+        pictures.Add(p.edges[std::size_t(e)], at + p.edgeShifts[std::size_t(e)]);
+    };
+    if (edges.left)
+        edge(CellPictures::kLeft);
+    if (edges.right)
+        edge(CellPictures::kRight);
+    if (edges.up)
+        edge(piece.GetTopGround() ? CellPictures::kGrass : CellPictures::kUp);
+    if (edges.down)
+        edge(CellPictures::kDown);
+    const int kind = piece.GetGroundType();
+    if (kind == 1 && piece.emptyGroundDecorationType >= 1 && piece.emptyGroundDecorationType <= 3)
+        pictures.Add(p.decorations[std::size_t(piece.emptyGroundDecorationType - 1)], at);
+    const bool hidden = ((kind == 2 || kind == 3) && !piece.showStones) || (kind == 8 && !piece.showGranite);
+    if (hidden)
+        return pictures;
+    if (kind == 9)
+        pictures.Add(piece.artefact.groundTexture, at);
+    else if (kind >= 2 && kind <= 14)
+        pictures.Add(p.groundKinds[std::size_t(kind)], at);
+    return pictures;
+}
+
+void DrawGroundPicture(const GroundPicture& picture)
+{
+    if (picture.stripThird == 0) {
+        picture.texture->Draw(IPoint(picture.bounds.x, picture.bounds.y));
+        return;
+    }
+    // The third of the 182 x 62 strip, inside its one-pixel margin.
+    const float third = float(picture.stripThird);
+    picture.texture->Bind(0, 0);
+    Render::DrawRectUV(picture.bounds, ((third - 1.0f) * 60.0f + 1.0f) / kStripWidth,
+                       (third * 60.0f + 1.0f) / kStripWidth, 1.0f / kStripHeight, 61.0f / kStripHeight);
+}
+
 void CellPictures::DrawEdge(Edge edge, const IPoint& position) const
 {
     DrawOver(edges[std::size_t(edge)], position + edgeShifts[std::size_t(edge)]);
 }
-
-bool CellPictures::EdgeStaysInCornerSquare(Edge edge) const
-{
-    const Render::Texture* picture = edges[std::size_t(edge)];
-    if (!picture)
-        return true;
-    const IRect image = picture->GetImageRect();
-    const IPoint shift = edgeShifts[std::size_t(edge)];
-    const int half = CELL_SIZE / 2;
-    return shift.x >= -half && shift.y >= -half && shift.x + image.width <= half && shift.y + image.height <= half;
-}
-
-namespace {
-
-// Calls draw for every item, the items of one picture together, the pictures
-// in the order they first come; items of one picture keep their order.
-template <class Item, class PictureOf, class Draw>
-void ForEachByPicture(const std::vector<Item>& items, PictureOf pictureOf, Draw draw)
-{
-    std::vector<bool> drawn(items.size(), false);
-    for (std::size_t first = 0; first < items.size(); ++first) {
-        if (drawn[first])
-            continue;
-        const auto picture = pictureOf(items[first]);
-        for (std::size_t i = first; i < items.size(); ++i)
-            if (!drawn[i] && pictureOf(items[i]) == picture) {
-                draw(items[i]);
-                drawn[i] = true;
-            }
-    }
-}
-
-}  // namespace
 
 namespace {
 
@@ -317,24 +313,28 @@ void DrawCellContent(const CellContent& piece, const IPoint& position, bool trea
     }
 }
 
+bool RestsOnItsCell(const CellContent& piece)
+{
+    const FPoint moved = piece.GetMovePosition();
+    return piece.offset.x == 0 && piece.offset.y == 0 && int(moved.x) == 0 && int(moved.y) == 0 &&
+           piece.GetMoveScale() == 1.0f;
+}
+
 Render::Texture* RestingChipPicture(const CellContent& piece)
 {
     const Render::Animation* chip = piece.animation.get();
     if (!chip || !piece.hasAnimation || piece.IsCovered() || piece.GetGroundType() != 0 || piece.GetIce() > 0 ||
         chip->frameWidth <= 0 || chip->frameHeight != chip->frameWidth)
         return nullptr;
-    const FPoint moved = piece.GetMovePosition();
     const ChipPose pose = PoseOf(piece);
-    if (piece.GetMoveScale() != 1.0f || piece.offset != IPoint(0, 0) || int(moved.x) != 0 || int(moved.y) != 0 ||
-        pose.angle != 0.0f || pose.scale != 1.0f)
+    if (!RestsOnItsCell(piece) || pose.angle != 0.0f || pose.scale != 1.0f)
         return nullptr;
     return chip->CurrentTexture();
 }
 
 bool StaysNearItsCell(const CellContent& piece)
 {
-    const FPoint moved = piece.GetMovePosition();
-    if (piece.offset != IPoint(0, 0) || int(moved.x) != 0 || int(moved.y) != 0 || piece.GetMoveScale() != 1.0f)
+    if (!RestsOnItsCell(piece))
         return false;
     if (piece.iceEffects && piece.iceEffects->Count() > 0)
         return false;
@@ -357,44 +357,21 @@ bool StaysNearItsCell(const CellContent& piece)
 
 void DrawCornerPictures(const std::vector<GroundCorner>& corners, bool withAlpha)
 {
-    const auto draw = [withAlpha](const GroundCorner& corner) {
+    Render::DrawOrderGrouper grouper;
+    for (const GroundCorner& corner : corners) {
+        const Render::Texture* picture = cellPictures.edges[std::size_t(corner.picture)];
+        const IRect image = picture ? picture->GetImageRect() : IRect();
+        const IPoint at = corner.point + cellPictures.edgeShifts[std::size_t(corner.picture)];
+        grouper.Add(picture, IRect(at.x, at.y, image.width, image.height));
+    }
+    for (std::size_t index : grouper.Order()) {
+        const GroundCorner& corner = corners[index];
         if (withAlpha)
             Render::PushAlpha(corner.alpha);
         cellPictures.DrawEdge(corner.picture, corner.point);
         if (withAlpha)
             Render::PopAlpha();
-    };
-    const bool apart = std::all_of(corners.begin(), corners.end(), [](const GroundCorner& corner) {
-        return cellPictures.EdgeStaysInCornerSquare(corner.picture);
-    });
-    if (apart)
-        ForEachByPicture(corners, [](const GroundCorner& corner) { return corner.picture; }, draw);
-    else
-        std::for_each(corners.begin(), corners.end(), draw);
-}
-
-bool RestingChipRun::Take(const CellContent& piece, const IPoint& corner)
-{
-    Render::Texture* picture = RestingChipPicture(piece);
-    if (!picture)
-        return false;
-    chips.push_back(Chip{picture, &piece, corner});
-    return true;
-}
-
-bool RestingChipRun::HasChipNear(const IPoint& corner) const
-{
-    return std::any_of(chips.begin(), chips.end(), [&corner](const Chip& chip) {
-        return std::abs(chip.corner.x - corner.x) <= CELL_SIZE && std::abs(chip.corner.y - corner.y) <= CELL_SIZE;
-    });
-}
-
-void RestingChipRun::Draw()
-{
-    // Each chip as it would have been drawn alone.
-    ForEachByPicture(chips, [](const Chip& chip) { return chip.picture; },
-                     [](const Chip& chip) { DrawCellContent(*chip.piece, chip.corner, false, GroundEdges()); });
-    chips.clear();
+    }
 }
 
 FieldBorder::FieldBorder(Render::Texture* texture) : sheet(std::make_unique<TileSheet>(texture, 5, 3)) {}

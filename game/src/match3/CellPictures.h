@@ -2,9 +2,11 @@
 
 #include "core/curves/KeyFrameSpline.h"
 #include "core/math/IPoint.h"
+#include "core/math/IRect.h"
 #include "match3board/Match3Types.h"
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,10 +54,6 @@ struct CellPictures {
     // decorations and kinds (kept by LoadCellPictures).
     int groundReach = CELL_SIZE;
     int groundShiftBack = 0;  // the farthest a ground picture is shifted before the corner
-
-    // Whether the edge picture, drawn at a point plus its shift, lies within
-    // the cell-sized square centred on that point (as the corner pictures do).
-    bool EdgeStaysInCornerSquare(Edge edge) const;
 };
 
 extern CellPictures cellPictures;
@@ -78,6 +76,32 @@ Render::Texture* FindBoardTexture(const std::string& id, std::string* missing = 
 // treasureOnly draws only a treasure's sparkle.
 void DrawCellContent(const CellContent& piece, const IPoint& position, bool treasureOnly, const GroundEdges& edges);
 
+// One picture of a ground cell with the rectangle it covers: the empty
+// ground's third of its strip, an edge, the decoration or the ground's kind.
+struct GroundPicture {
+    Render::Texture* texture = nullptr;
+    IRect bounds;
+    int stripThird = 0;  // 1 to 3: the empty ground's third; 0: the whole picture
+};
+
+// The pictures of a ground cell, at most seven, in the order they are drawn.
+struct GroundPictures {
+    std::array<GroundPicture, 7> pictures{};
+    std::size_t count = 0;
+
+    // Adds the texture drawn at the position; nothing when it is null.
+    void Add(Render::Texture* texture, const IPoint& position, int stripThird = 0);
+};
+
+// What DrawCellContent draws of a piece's shown ground at the point, its
+// edges as asked for, picture by picture.
+GroundPictures GroundPicturesOf(const CellContent& piece, const IPoint& at, const GroundEdges& edges);
+void DrawGroundPicture(const GroundPicture& picture);
+
+// Whether the piece is drawn at its cell's corner as it stands: no offset,
+// no motion moving or scaling it.
+bool RestsOnItsCell(const CellContent& piece);
+
 // The sheet a chip at rest is drawn from when it covers its cell square
 // exactly and draws nothing beyond it (no box, ground or ice; no motion,
 // offset, wiggle or pulse; square frames scaled to the cell); null otherwise.
@@ -91,40 +115,14 @@ struct GroundCorner {
     float alpha;
 };
 
-// Draws the corners, each at its alpha when withAlpha. Corner pictures that
-// each stay in the cell-sized square round their grid point never overlap
-// one another: they are drawn picture by picture, in the order the pictures
-// first came. Larger ones are drawn in the order given.
+// Draws the corners, each at its alpha when withAlpha: the pictures of one
+// texture together wherever no other corner between them overlaps them.
 void DrawCornerPictures(const std::vector<GroundCorner>& corners, bool withAlpha);
 
 // Whether everything the piece draws lies within its cell's square and the
 // eight round it: no offset or motion, no running ice effect, and pictures
 // that, grown and turned as drawn, reach no further.
 bool StaysNearItsCell(const CellContent& piece);
-
-// Chips at rest gathered from a drawing pass and drawn together by picture,
-// so that a sheet is bound once for the run instead of once per chip. Each
-// covers its own cell square alone, so their order among themselves leaves
-// the picture as it is; the pass draws the run before anything else that
-// could reach into their cells.
-class RestingChipRun {
-public:
-    // Takes the piece standing at the cell corner when it is a chip at rest.
-    bool Take(const CellContent& piece, const IPoint& corner);
-    // Draws the chips taken, by picture, and empties the run.
-    void Draw();
-    // Whether a chip taken stands in the cell at the corner or one of the
-    // eight round it.
-    bool HasChipNear(const IPoint& corner) const;
-
-private:
-    struct Chip {
-        Render::Texture* picture;
-        const CellContent* piece;
-        IPoint corner;
-    };
-    std::vector<Chip> chips;
-};
 
 // The board's outline: "#Match3Border" cut into 5 columns x 3 rows of tiles.
 class FieldBorder {

@@ -5,6 +5,7 @@
 #include "core/math/MathFunctions.h"
 #include "core/math/Vector3.h"
 #include "match3/CellPictures.h"
+#include "match3/PieceDrawQueue.h"
 #include "match3fx/Match3MoneyPanel.h"
 #include "match3fx/Match3TimerPanel.h"
 #include "render/DrawHelpers.h"
@@ -372,29 +373,27 @@ void RifGameFieldWidget::DrawBorder()
 
 void RifGameFieldWidget::DrawIdlePieces(int mode)
 {
-    // Chips at rest wait in the run and are drawn together by picture
-    // before any other piece that might reach into their cells.
-    RestingChipRun restingChips;
+    if (mode != 0) {
+        for (int x = 0; x < fieldWidth; ++x)
+            for (int y = 0; y < fieldHeight; ++y) {
+                const auto& piece = pieces[std::size_t(x)][std::size_t(y)];
+                if (IsOnField(x, y) && piece && piece->IsIdle())
+                    DrawCellContent(*piece, position + CellPosition(x, y), true, GroundEdges());
+            }
+        return;
+    }
+    // The pieces at rest go through the queue, which draws the pictures of
+    // one texture together wherever the board looks the same for it.
+    if (!idlePieceQueue)
+        idlePieceQueue = std::make_shared<PieceDrawQueue>();
     for (int x = 0; x < fieldWidth; ++x)
         for (int y = 0; y < fieldHeight; ++y) {
             const auto& piece = pieces[std::size_t(x)][std::size_t(y)];
-            if (!IsOnField(x, y) || !piece || !piece->IsIdle())
-                continue;
-            const IPoint corner = position + CellPosition(x, y);
-            if (mode != 0) {
-                DrawCellContent(*piece, corner, true, GroundEdges());
-                continue;
-            }
-            // DrawPieceAt draws a chip without ground only with its colour.
-            const bool drawnAsChip = piece->GroundHardness() == 0 && cells[x][y].color >= 0 && !piece->HasMoveInStage4();
-            if (drawnAsChip && restingChips.Take(*piece, corner))
-                continue;
-            // Chips waiting beyond the piece's reach may go on waiting.
-            if (!StaysNearItsCell(*piece) || restingChips.HasChipNear(corner))
-                restingChips.Draw();
-            DrawPieceAt(x, y, corner, false);
+            GroundEdges edges;
+            if (IsOnField(x, y) && piece && piece->IsIdle() && PieceDrawnWith(x, y, false, edges))
+                idlePieceQueue->Add(*piece, position + CellPosition(x, y), edges);
         }
-    restingChips.Draw();
+    idlePieceQueue->Draw();
 }
 
 void RifGameFieldWidget::DrawMovingPieces(int mode)
@@ -419,22 +418,25 @@ void RifGameFieldWidget::DrawMovingPieces(int mode)
 
 void RifGameFieldWidget::DrawPieceAt(int x, int y, const IPoint& point, bool noEdges)
 {
+    GroundEdges edges;
+    if (PieceDrawnWith(x, y, noEdges, edges))
+        DrawCellContent(*pieces[std::size_t(x)][std::size_t(y)], point, false, edges);
+}
+
+bool RifGameFieldWidget::PieceDrawnWith(int x, int y, bool noEdges, GroundEdges& edges) const
+{
     const auto& piece = pieces[std::size_t(x)][std::size_t(y)];
     if (!piece || piece->HasMoveInStage4())
-        return;
+        return false;
     const int color = cells[x][y].color;
-    const bool ground = piece->GroundHardness() != 0;
-    if (!ground) {
-        if (color < 0 && !piece->IsCovered() && !(color == kRandomChip && piece->IsMoving()))
-            return;
-        DrawCellContent(*piece, point, false, GroundEdges());
-        return;
+    if (piece->GroundHardness() == 0) {
+        edges = GroundEdges();
+        return color >= 0 || piece->IsCovered() || (color == kRandomChip && piece->IsMoving());
     }
-    GroundEdges edges;
-    if (!noEdges)
-        edges = GroundEdges{IsPlainPieceCell(x - 1, y), IsPlainPieceCell(x + 1, y), IsPlainPieceCell(x, y - 1),
-                            IsPlainPieceCell(x, y + 1)};
-    DrawCellContent(*piece, point, false, edges);
+    edges = noEdges ? GroundEdges()
+                    : GroundEdges{IsPlainPieceCell(x - 1, y), IsPlainPieceCell(x + 1, y), IsPlainPieceCell(x, y - 1),
+                                  IsPlainPieceCell(x, y + 1)};
+    return true;
 }
 
 void RifGameFieldWidget::DrawGroundCorners(const IPoint& origin)

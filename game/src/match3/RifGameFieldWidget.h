@@ -26,6 +26,8 @@
 class Match3MoneyPanel;
 class Match3TimerPanel;
 class FieldBorder;
+class PieceDrawQueue;
+struct GroundEdges;
 class Statistics;
 struct SavedMatch3Cell;
 class PlayerInfo;
@@ -336,6 +338,10 @@ public:
     void DrawMovingPieces(int mode);
     void DrawGroundCorners(const IPoint& origin);
     void DrawPieceAt(int x, int y, const IPoint& point, bool noEdges);
+    // Whether DrawPieceAt draws the cell's piece, and the ground edges it
+    // draws it with.
+    bool PieceDrawnWith(int x, int y, bool noEdges, GroundEdges& edges) const;
+    std::shared_ptr<PieceDrawQueue> idlePieceQueue;  // kept from frame to frame for its room
     void DrawOverlays();
     // A container of effects placed in the field's own frame.
     void DrawEffectContainer(EffectsContainer& container);

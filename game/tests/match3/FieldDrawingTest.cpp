@@ -7,6 +7,7 @@
 #include "fixtures/XmlTestDocument.h"
 #include "match3/LockVisuals.h"
 #include "match3/CellPictures.h"
+#include "match3/PieceDrawQueue.h"
 #include "resources/ResourceManager.h"
 #include "support/TempDir.h"
 #include "widgets/TileSheet.h"
@@ -15,9 +16,12 @@
 
 #include <png.h>
 
+#include <array>
 #include <cmath>
-#include <functional>
 #include <cstdio>
+#include <functional>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -324,12 +328,34 @@ TEST_F(FieldDrawingTest, APieceStaysNearItsCellUnlessMovedGrownOrDrawnLargerThan
         EXPECT_EQ(StaysNearItsCell(*piece), c.near) << c.what;
     }
 
-    RestingChipRun run;
-    auto& chip = *field->pieces[0][0];
-    chip.ice = chip.box = 0;
-    chip.offset = IPoint(0, 0);
-    chip.animScale = 1.0f;
-    ASSERT_TRUE(run.Take(chip, IPoint(100, 100)));
-    EXPECT_TRUE(run.HasChipNear(IPoint(100 + CELL_SIZE, 100 - CELL_SIZE))) << "a diagonal neighbour";
-    EXPECT_FALSE(run.HasChipNear(IPoint(100 + 2 * CELL_SIZE, 100))) << "two cells away";
+    // A chip at rest after such a piece: drawn with an earlier chip of its
+    // sheet when the piece is two cells away, after the piece when the piece
+    // is its diagonal neighbour.
+    auto threeChips = StartMap({"000"});
+    std::array<CellContent*, 3> chips{};
+    for (int x = 0; x < 3; ++x) {
+        chips[std::size_t(x)] = threeChips->pieces[std::size_t(x)][0].get();
+        ASSERT_TRUE(chips[std::size_t(x)]);
+        chips[std::size_t(x)]->animation = Match3FxTest::MakeChip(sheets);
+        chips[std::size_t(x)]->hasAnimation = true;
+    }
+    chips[1]->ice = 1;
+    const IPoint first(100, 100), last(100 + 4 * CELL_SIZE, 100);
+    const auto centre = [](const IPoint& corner) {
+        return "Translate([" + std::to_string(corner.x + CELL_SIZE / 2) + " " + std::to_string(corner.y + CELL_SIZE / 2) +
+               " 0])";
+    };
+    for (const auto& [iced, together] : {std::pair<IPoint, bool>(last + IPoint(-2 * CELL_SIZE, 0), true),
+                                         std::pair<IPoint, bool>(last + IPoint(-CELL_SIZE, CELL_SIZE), false)}) {
+        PieceDrawQueue queue;
+        queue.Add(*chips[0], first, GroundEdges());
+        queue.Add(*chips[1], iced, GroundEdges());
+        queue.Add(*chips[2], last, GroundEdges());
+        RecordingDeviceScope scope;
+        queue.Draw();
+        EXPECT_THAT(scope.Calls({"Translate("}),
+                    together ? ::testing::ElementsAre(centre(first), centre(last), centre(iced))
+                             : ::testing::ElementsAre(centre(first), centre(iced), centre(last)))
+            << (together ? "two cells away" : "a diagonal neighbour");
+    }
 }

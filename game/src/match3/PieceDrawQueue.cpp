@@ -1,0 +1,59 @@
+#include "match3/PieceDrawQueue.h"
+
+#include "match3board/CellContent.h"
+#include "match3board/Match3Types.h"
+#include "render/RenderDeviceInterface.h"
+#include "render/Texture.h"
+
+#include <cstddef>
+
+namespace {
+
+// Whether DrawCellContent draws the piece's ground (rather than a box or a chip).
+bool DrawsGround(const CellContent& piece)
+{
+    const int kind = piece.GetGroundType();
+    return !(piece.IsCovered() && piece.showBox) && kind >= 1 && kind <= 14 && piece.showGround;
+}
+
+}  // namespace
+
+void PieceDrawQueue::Add(const CellContent& piece, const IPoint& corner, const GroundEdges& edges)
+{
+    if (Render::Texture* sheet = RestingChipPicture(piece)) {
+        // A chip at rest covers its cell square exactly.
+        entries.push_back(Entry{Part::kWhole, &piece, corner, edges, GroundPicture()});
+        grouper.Add(sheet, IRect(corner.x, corner.y, CELL_SIZE, CELL_SIZE));
+        return;
+    }
+    if (!DrawsGround(piece) || !RestsOnItsCell(piece)) {
+        AddWhole(piece, corner, edges);
+        return;
+    }
+    const GroundPictures pictures = GroundPicturesOf(piece, corner, edges);
+    for (std::size_t i = 0; i < pictures.count; ++i) {
+        const GroundPicture& picture = pictures.pictures[i];
+        entries.push_back(Entry{Part::kGroundPicture, &piece, corner, edges, picture});
+        grouper.Add(picture.texture, picture.bounds);
+    }
+}
+
+void PieceDrawQueue::AddWhole(const CellContent& piece, const IPoint& corner, const GroundEdges& edges)
+{
+    entries.push_back(Entry{Part::kWhole, &piece, corner, edges, GroundPicture()});
+    const IRect nearCells(corner.x - CELL_SIZE, corner.y - CELL_SIZE, 3 * CELL_SIZE, 3 * CELL_SIZE);
+    grouper.Add(nullptr, StaysNearItsCell(piece) ? nearCells : Render::DrawOrderGrouper::kEverywhere);
+}
+
+void PieceDrawQueue::Draw()
+{
+    for (std::size_t index : Render::device ? grouper.Order() : std::vector<std::size_t>()) {
+        const Entry& entry = entries[index];
+        if (entry.part == Part::kGroundPicture)
+            DrawGroundPicture(entry.picture);
+        else
+            DrawCellContent(*entry.piece, entry.corner, false, entry.edges);
+    }
+    entries.clear();
+    grouper.Clear();
+}
