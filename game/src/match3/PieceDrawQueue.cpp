@@ -47,13 +47,14 @@ void PieceDrawQueue::AddWhole(const CellContent& piece, const IPoint& corner, co
 
 void PieceDrawQueue::Draw()
 {
-    for (std::size_t index : Render::device ? grouper.Order() : std::vector<std::size_t>()) {
-        const Entry& entry = entries[index];
-        if (entry.part == Part::kGroundPicture)
-            DrawGroundPicture(entry.picture);
-        else
-            DrawCellContent(*entry.piece, entry.corner, false, entry.edges);
-    }
+    if (Render::device)
+        for (std::size_t index : grouper.Order()) {
+            const Entry& entry = entries[index];
+            if (entry.part == Part::kGroundPicture)
+                DrawGroundPicture(entry.picture);
+            else
+                DrawCellContent(*entry.piece, entry.corner, false, entry.edges);
+        }
     entries.clear();
     grouper.Clear();
 }
