@@ -5,7 +5,7 @@
 #include "core/math/MathFunctions.h"
 #include "core/math/Vector3.h"
 #include "match3/CellPictures.h"
-#include "match3/PieceDrawQueue.h"
+#include "match3/RestingPiecesBatch.h"
 #include "match3fx/Match3MoneyPanel.h"
 #include "match3fx/Match3TimerPanel.h"
 #include "render/DrawHelpers.h"
@@ -382,18 +382,18 @@ void RifGameFieldWidget::DrawIdlePieces(int mode)
             }
         return;
     }
-    // The pieces at rest go through the queue, which draws the pictures of
+    // The pieces at rest go through the batch, which draws the pictures of
     // one texture together wherever the board looks the same for it.
-    if (!idlePieceQueue)
-        idlePieceQueue = std::make_shared<PieceDrawQueue>();
+    if (!restingPieces)
+        restingPieces = std::make_shared<RestingPiecesBatch>();
     for (int x = 0; x < fieldWidth; ++x)
         for (int y = 0; y < fieldHeight; ++y) {
             const auto& piece = pieces[std::size_t(x)][std::size_t(y)];
             GroundEdges edges;
             if (IsOnField(x, y) && piece && piece->IsIdle() && PieceDrawnWith(x, y, false, edges))
-                idlePieceQueue->Add(*piece, position + CellPosition(x, y), edges);
+                restingPieces->Add(*piece, position + CellPosition(x, y), edges);
         }
-    idlePieceQueue->Draw();
+    restingPieces->Draw();
 }
 
 void RifGameFieldWidget::DrawMovingPieces(int mode)

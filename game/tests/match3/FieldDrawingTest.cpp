@@ -7,7 +7,7 @@
 #include "fixtures/XmlTestDocument.h"
 #include "match3/LockVisuals.h"
 #include "match3/CellPictures.h"
-#include "match3/PieceDrawQueue.h"
+#include "match3/RestingPiecesBatch.h"
 #include "resources/ResourceManager.h"
 #include "support/TempDir.h"
 #include "widgets/TileSheet.h"
@@ -347,12 +347,12 @@ TEST_F(FieldDrawingTest, APieceStaysNearItsCellUnlessMovedGrownOrDrawnLargerThan
     };
     for (const auto& [iced, together] : {std::pair<IPoint, bool>(last + IPoint(-2 * CELL_SIZE, 0), true),
                                          std::pair<IPoint, bool>(last + IPoint(-CELL_SIZE, CELL_SIZE), false)}) {
-        PieceDrawQueue queue;
-        queue.Add(*chips[0], first, GroundEdges());
-        queue.Add(*chips[1], iced, GroundEdges());
-        queue.Add(*chips[2], last, GroundEdges());
+        RestingPiecesBatch batch;
+        batch.Add(*chips[0], first, GroundEdges());
+        batch.Add(*chips[1], iced, GroundEdges());
+        batch.Add(*chips[2], last, GroundEdges());
         RecordingDeviceScope scope;
-        queue.Draw();
+        batch.Draw();
         EXPECT_THAT(scope.Calls({"Translate("}),
                     together ? ::testing::ElementsAre(centre(first), centre(last), centre(iced))
                              : ::testing::ElementsAre(centre(first), centre(iced), centre(last)))

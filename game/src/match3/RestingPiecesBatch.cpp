@@ -1,4 +1,4 @@
-#include "match3/PieceDrawQueue.h"
+#include "match3/RestingPiecesBatch.h"
 
 #include "match3board/CellContent.h"
 #include "match3board/Match3Types.h"
@@ -18,7 +18,7 @@ bool DrawsGround(const CellContent& piece)
 
 }  // namespace
 
-void PieceDrawQueue::Add(const CellContent& piece, const IPoint& corner, const GroundEdges& edges)
+void RestingPiecesBatch::Add(const CellContent& piece, const IPoint& corner, const GroundEdges& edges)
 {
     if (Render::Texture* sheet = RestingChipPicture(piece)) {
         // A chip at rest covers its cell square exactly.
@@ -38,14 +38,14 @@ void PieceDrawQueue::Add(const CellContent& piece, const IPoint& corner, const G
     }
 }
 
-void PieceDrawQueue::AddWhole(const CellContent& piece, const IPoint& corner, const GroundEdges& edges)
+void RestingPiecesBatch::AddWhole(const CellContent& piece, const IPoint& corner, const GroundEdges& edges)
 {
     entries.push_back(Entry{Part::kWhole, &piece, corner, edges, GroundPicture()});
     const IRect nearCells(corner.x - CELL_SIZE, corner.y - CELL_SIZE, 3 * CELL_SIZE, 3 * CELL_SIZE);
     grouper.Add(nullptr, StaysNearItsCell(piece) ? nearCells : Render::DrawOrderGrouper::kEverywhere);
 }
 
-void PieceDrawQueue::Draw()
+void RestingPiecesBatch::Draw()
 {
     if (Render::device)
         for (std::size_t index : grouper.Order()) {

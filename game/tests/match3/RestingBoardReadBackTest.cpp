@@ -1,6 +1,6 @@
 // The board's pieces at rest on the GL device with the sample pictures: the
 // busiest sample level, its ground with edges and grass, boxes, iced chips
-// and chips of every sheet, looks the same drawn through the queue that
+// and chips of every sheet, looks the same drawn through the batch that
 // gathers pictures by texture as drawn piece by piece.
 #include "PlayRulesFixture.h"
 
@@ -35,7 +35,7 @@ public:
     OffscreenDevice() : previous(Render::device)
     {
         std::string error;
-        window = Platform::NativeWindow::Create("idle pieces", kWidth, kHeight, error);
+        window = Platform::NativeWindow::Create("resting board", kWidth, kHeight, error);
         EXPECT_TRUE(window) << error;
         Render::device = &device;
         if (window)
@@ -71,7 +71,7 @@ private:
 
 }  // namespace
 
-class IdlePiecesReadBackTest : public PlayRulesTest {
+class RestingBoardReadBackTest : public PlayRulesTest {
 protected:
     // Declares the sample board pictures to the resource manager, their
     // folders made absolute.
@@ -102,10 +102,10 @@ protected:
 
 // Drawn as the sample data has it, and with the right edges of the ground
 // shifted half a cell into the chips to their right, which are drawn after
-// them piece by piece and so must cover them through the queue as well.
+// them piece by piece and so must cover them through the batch as well.
 // The sample pictures stay declared for the rest of a process: the body runs
 // in a process of its own.
-TEST_F(IdlePiecesReadBackTest, TheBusiestLevelLooksTheSameDrawnThroughTheQueueAsPieceByPiece)
+TEST_F(RestingBoardReadBackTest, TheBusiestLevelLooksTheSameDrawnThroughTheQueueAsPieceByPiece)
 {
     TestSupport::InFreshProcess(
         install.Path(),
@@ -136,7 +136,7 @@ TEST_F(IdlePiecesReadBackTest, TheBusiestLevelLooksTheSameDrawnThroughTheQueueAs
                 ASSERT_GT(grounds, 4) << "the level's ground";
                 ASSERT_GT(iced, 2) << "the level's ice";
 
-                const std::vector<std::uint32_t> queued = screen.Drawn([&] { field->DrawIdlePieces(0); });
+                const std::vector<std::uint32_t> batched = screen.Drawn([&] { field->DrawIdlePieces(0); });
                 const std::vector<std::uint32_t> oneByOne = screen.Drawn([&] {
                     for (int x = 0; x < field->fieldWidth; ++x)
                         for (int y = 0; y < field->fieldHeight; ++y) {
@@ -145,10 +145,10 @@ TEST_F(IdlePiecesReadBackTest, TheBusiestLevelLooksTheSameDrawnThroughTheQueueAs
                                 field->DrawPieceAt(x, y, field->position + field->CellPosition(x, y), false);
                         }
                 });
-                KeepPicture(queued, "idle-pieces-st150-" + what + ".png");
-                const std::set<std::uint32_t> colours(queued.begin(), queued.end());
+                KeepPicture(batched, "resting-board-st150-" + what + ".png");
+                const std::set<std::uint32_t> colours(batched.begin(), batched.end());
                 EXPECT_GT(colours.size(), 200u) << "the board's pictures were drawn";
-                EXPECT_EQ(CountDifferentPixels(queued, oneByOne), 0);
+                EXPECT_EQ(CountDifferentPixels(batched, oneByOne), 0);
                 field.reset();
                 Core::effectObserver.Update(0.0f);
             }

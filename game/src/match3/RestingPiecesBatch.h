@@ -14,11 +14,11 @@ class CellContent;
 // decoration and kind), everything else whole. A picture is drawn before
 // another it overlaps when it was added before it, so the board looks as it
 // does drawn piece by piece.
-class PieceDrawQueue {
+class RestingPiecesBatch {
 public:
     // Adds what DrawCellContent draws of the piece at the cell's corner.
     void Add(const CellContent& piece, const IPoint& corner, const GroundEdges& edges);
-    // Draws everything added and empties the queue; the room it took stays
+    // Draws everything added and empties the batch; the room it took stays
     // for the next frame's pieces.
     void Draw();
 
