@@ -228,26 +228,6 @@ bool ReachesFromCentreNearItsCell(const Render::Texture* picture)
     return std::max(image.width, image.height) <= 3 * CELL_SIZE;
 }
 
-void MeasureGroundReach(CellPictures& p)
-{
-    int reach = CELL_SIZE, back = 0;
-    const auto take = [&](const Render::Texture* picture, const IPoint& shift) {
-        if (!picture)
-            return;
-        const IRect image = picture->GetImageRect();
-        reach = std::max({reach, shift.x + image.width, shift.y + image.height});
-        back = std::max({back, -shift.x, -shift.y});
-    };
-    for (const Render::Texture* decoration : p.decorations)
-        take(decoration, IPoint(0, 0));
-    for (const Render::Texture* kind : p.groundKinds)
-        take(kind, IPoint(0, 0));
-    for (int edge = CellPictures::kLeft; edge <= CellPictures::kGrass; ++edge)
-        take(p.edges[std::size_t(edge)], p.edgeShifts[std::size_t(edge)]);
-    p.groundReach = reach;
-    p.groundShiftBack = back;
-}
-
 }  // namespace
 
 void LoadCellPictures(rapidxml::xml_node<char>* root)
@@ -269,7 +249,6 @@ void LoadCellPictures(rapidxml::xml_node<char>* root)
         if (shift)
             p.edgeShifts[std::size_t(e)] = IPoint(Xml::ReadIntOr(shift, "x", 0), Xml::ReadIntOr(shift, "y", 0));
     }
-    MeasureGroundReach(p);
     if (!missing.empty())
         Core::LogWrite("Match3: no resource declares the board pictures " + missing + "; they are not drawn");
     rapidxml::xml_node<char>* rotation = root ? root->first_node("chipRotation") : nullptr;
@@ -341,9 +320,10 @@ bool StaysNearItsCell(const CellContent& piece)
     const int kind = piece.GetGroundType();
     if (piece.IsCovered() && piece.showBox)
         return ReachesFromCornerNearItsCell(FindBoardTexture(piece.boxTexture));
+    // Shown ground is laid out picture by picture where it rests; its reach
+    // as a whole is not measured.
     if (kind >= 1 && kind <= 14 && piece.showGround)
-        return cellPictures.groundReach <= 2 * CELL_SIZE && cellPictures.groundShiftBack <= CELL_SIZE &&
-               (kind != 9 || ReachesFromCornerNearItsCell(piece.artefact.groundTexture));
+        return false;
     // A chip and its ice are centred on the cell, grown by the chip's pose
     // and turned by its wiggle (1.5 covers a turned square's diagonal).
     const ChipPose pose = PoseOf(piece);

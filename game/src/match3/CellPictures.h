@@ -49,11 +49,6 @@ struct CellPictures {
 
     // Draws an edge picture at the position plus its shift.
     void DrawEdge(Edge edge, const IPoint& position) const;
-    // The farthest any ground picture reaches from its cell's corner,
-    // measured from the corner: shifts and sizes of the ground, its edges,
-    // decorations and kinds (kept by LoadCellPictures).
-    int groundReach = CELL_SIZE;
-    int groundShiftBack = 0;  // the farthest a ground picture is shifted before the corner
 };
 
 extern CellPictures cellPictures;
@@ -120,8 +115,9 @@ struct GroundCorner {
 void DrawCornerPictures(const std::vector<GroundCorner>& corners, bool withAlpha);
 
 // Whether everything the piece draws lies within its cell's square and the
-// eight round it: no offset or motion, no running ice effect, and pictures
-// that, grown and turned as drawn, reach no further.
+// eight round it: no offset or motion, no running ice effect, pictures that,
+// grown and turned as drawn, reach no further; false for shown ground, whose
+// reach as a whole is not measured.
 bool StaysNearItsCell(const CellContent& piece);
 
 // The board's outline: "#Match3Border" cut into 5 columns x 3 rows of tiles.

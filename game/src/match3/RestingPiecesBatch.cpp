@@ -20,29 +20,28 @@ bool DrawsGround(const CellContent& piece)
 
 void RestingPiecesBatch::Add(const CellContent& piece, const IPoint& corner, const GroundEdges& edges)
 {
+    const Entry whole{Part::kWhole, &piece, corner, edges, GroundPicture()};
     if (Render::Texture* sheet = RestingChipPicture(piece)) {
         // A chip at rest covers its cell square exactly.
-        entries.push_back(Entry{Part::kWhole, &piece, corner, edges, GroundPicture()});
-        grouper.Add(sheet, IRect(corner.x, corner.y, CELL_SIZE, CELL_SIZE));
+        Push(whole, sheet, IRect(corner.x, corner.y, CELL_SIZE, CELL_SIZE));
         return;
     }
     if (!DrawsGround(piece) || !RestsOnItsCell(piece)) {
-        AddWhole(piece, corner, edges);
+        const IRect nearCells(corner.x - CELL_SIZE, corner.y - CELL_SIZE, 3 * CELL_SIZE, 3 * CELL_SIZE);
+        Push(whole, nullptr, StaysNearItsCell(piece) ? nearCells : Render::DrawOrderGrouper::kEverywhere);
         return;
     }
     const GroundPictures pictures = GroundPicturesOf(piece, corner, edges);
     for (std::size_t i = 0; i < pictures.count; ++i) {
         const GroundPicture& picture = pictures.pictures[i];
-        entries.push_back(Entry{Part::kGroundPicture, &piece, corner, edges, picture});
-        grouper.Add(picture.texture, picture.bounds);
+        Push(Entry{Part::kGroundPicture, &piece, corner, edges, picture}, picture.texture, picture.bounds);
     }
 }
 
-void RestingPiecesBatch::AddWhole(const CellContent& piece, const IPoint& corner, const GroundEdges& edges)
+void RestingPiecesBatch::Push(const Entry& entry, const void* texture, const IRect& bounds)
 {
-    entries.push_back(Entry{Part::kWhole, &piece, corner, edges, GroundPicture()});
-    const IRect nearCells(corner.x - CELL_SIZE, corner.y - CELL_SIZE, 3 * CELL_SIZE, 3 * CELL_SIZE);
-    grouper.Add(nullptr, StaysNearItsCell(piece) ? nearCells : Render::DrawOrderGrouper::kEverywhere);
+    entries.push_back(entry);
+    grouper.Add(texture, bounds);
 }
 
 void RestingPiecesBatch::Draw()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/math/IPoint.h"
+#include "core/math/IRect.h"
 #include "match3/CellPictures.h"
 #include "render/DrawOrderGrouper.h"
 
@@ -32,8 +33,8 @@ private:
         GroundPicture picture;
     };
 
-    // Adds the piece as one drawing.
-    void AddWhole(const CellContent& piece, const IPoint& corner, const GroundEdges& edges);
+    // Adds the entry, drawn with the texture over the rectangle.
+    void Push(const Entry& entry, const void* texture, const IRect& bounds);
 
     std::vector<Entry> entries;
     Render::DrawOrderGrouper grouper;

@@ -328,7 +328,6 @@ public:
     void DrawBoard();
     void DrawCellBackgrounds();
     void DrawAppearingCellBackgrounds();
-
     void DrawShownCellBackgrounds();
     bool IsSelectedAlone(int x, int y) const;
     void DrawSelectionSquare(const IPoint& corner);

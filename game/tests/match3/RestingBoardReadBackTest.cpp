@@ -105,7 +105,7 @@ protected:
 // them piece by piece and so must cover them through the batch as well.
 // The sample pictures stay declared for the rest of a process: the body runs
 // in a process of its own.
-TEST_F(RestingBoardReadBackTest, TheBusiestLevelLooksTheSameDrawnThroughTheQueueAsPieceByPiece)
+TEST_F(RestingBoardReadBackTest, TheBusiestLevelLooksTheSameDrawnThroughTheBatchAsPieceByPiece)
 {
     TestSupport::InFreshProcess(
         install.Path(),
