@@ -383,10 +383,10 @@ TEST(FirstHour, Match3FirstLevelTankStoreQuitAndRestart)
             EXPECT_TRUE(seen.neonBought);
             EXPECT_GT(seen.blotsBefore, 0u) << "a new player's tank is dirty";
             EXPECT_LT(seen.blotsAfter, seen.blotsBefore) << "the sponge wiped a blot";
-            EXPECT_EQ(seen.plant.moneyInTheHand - seen.plant.moneyPlaced, kFirstPlantPrice)
+            EXPECT_EQ(seen.plant.spent.total, kFirstPlantPrice)
                 << "the plant is paid as a click places it";
             EXPECT_GT(seen.plant.movedX, seen.plant.placedX + 50.0f) << "the move tool dragged the plant";
-            EXPECT_EQ(seen.upgrade.moneyAsked - seen.upgrade.moneyPaid, kColumnsPrice) << "the upgrade is paid";
+            EXPECT_EQ(seen.upgrade.spent.total, kColumnsPrice) << "the upgrade is paid";
             EXPECT_EQ(seen.firstAfterBob.Text(), seen.firstBeforeBob.Text())
                 << "the first player's tank after a second player was made and left";
             EXPECT_EQ(SavedMoneyOf(PlayerFolder(copy) + "GameInfo.xml", seen.playerAtQuit), seen.atQuit.money);

@@ -311,7 +311,7 @@ TEST(FirstHour, HiddenObjectSceneWithHintMissAndShellsThenTheTankAndTheNextScene
         EXPECT_FALSE(seen.firstScene.empty());
         EXPECT_FALSE(seen.nextScene.empty());
         EXPECT_NE(seen.nextScene, seen.firstScene) << "the tank's Play opens the next scene";
-        EXPECT_EQ(seen.secondTank.moneyAsked - seen.secondTank.moneyPaid, kSecondTankPrice) << "the tank is paid";
+        EXPECT_EQ(seen.secondTank.spent.total, kSecondTankPrice) << "the tank is paid";
         EXPECT_EQ(seen.secondTank.tankShown, 2) << "the player is in the bought tank";
         EXPECT_FALSE(seen.secondTank.greeted) << "a player is greeted once, not again in a tank bought later";
         EXPECT_EQ(FaultLines(TestSupport::ReadWholeFile(copy.File("home/Tolmane/Velmorrand/log.htm"))), "");

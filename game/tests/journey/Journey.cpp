@@ -30,13 +30,13 @@
 #include <algorithm>
 #include <cctype>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <string>
 #include <utility>
 
 #include <unistd.h>
@@ -109,8 +109,7 @@ void Journey::Add(const std::string& name, std::function<bool()> ready, std::fun
                              return true;
                          },
                          [this, act, name] {
-                             reached = name;
-                             std::fprintf(stderr, "journey: %s (frame %d)\n", name.c_str(), app.frame);
+                             reached = name + " (frame " + std::to_string(app.frame) + ")";
                              act();
                          }});
 }

@@ -317,14 +317,16 @@ void BuyPlaceAndMoveAPlant(Journey& journey, DrivenGameApplication& app, PlantSe
     // pointer until a click places it.
     journey.ClickOn("a click places the plant",
                     [&seen] {
-                        seen.moneyInTheHand = gameInfo.getLocalInt("Money", -1);
+                        seen.spent.Watch();
                         return StoreClosed() && PlantIn(BeautyMover::kDragging);
                     },
                     At(kPlantPlace));
-    journey.Then("the plant stands in the tank", [] { return PlantIn(BeautyMover::kNormal); }, [&seen] {
-        seen.moneyPlaced = gameInfo.getLocalInt("Money", -1);
-        seen.placedX = ShownDecoration(kFirstPlant)->GetPosition().x;
-    });
+    journey.Then("the plant stands in the tank",
+                 [&seen] {
+                     seen.spent.Watch();
+                     return PlantIn(BeautyMover::kNormal);
+                 },
+                 [&seen] { seen.placedX = ShownDecoration(kFirstPlant)->GetPosition().x; });
     journey.ClickOn("the HUD's move tool", HandInTheTank(app, [] { return TankSettledIn("Tank"); }),
                     HudButton("MoveDecorationPanel"));
     auto drag = std::make_shared<FedDrag>();
@@ -345,15 +347,14 @@ void BuyABackgroundUpgrade(Journey& journey, DrivenGameApplication& app, Upgrade
                     At(kColumnsUpgrade));
     journey.ClickOn("the upgrade popup's buy button",
                     [&seen] {
-                        seen.moneyAsked = gameInfo.getLocalInt("Money", -1);
+                        seen.spent.Watch();
                         return UpgradePopupOpen();
                     },
                     At(kUpgradeBuyButton));
-    journey.Then("the upgrade popup has gone",
-                 HandInTheTank(app, [] {
+    journey.Then("the upgrade popup has gone", HandInTheTank(app, [&seen] {
+                     seen.spent.Watch();
                      return !Core::screen.IsLayerOnScreen(kUpgradeLayer) && TankSettledIn("Backgrounds");
-                 }),
-                 [&seen] { seen.moneyPaid = gameInfo.getLocalInt("Money", -1); });
+                 }));
     journey.ClickOn("the scenery panel's close button", HandInTheTank(app, [] { return TankSettledIn("Backgrounds"); }),
                     At(kSceneryCloseButton));
     journey.Then("the HUD answers after the scenery", HandInTheTank(app, [] {
@@ -372,17 +373,15 @@ void BuyTheSecondTank(Journey& journey, DrivenGameApplication& app, SecondTankSe
     journey.ClickOn("the second tank's tile", StoreAtRest, StoreTankTile("2"));
     journey.ClickOn("the second tank's Buy",
                     [&seen] {
-                        seen.moneyAsked = gameInfo.getLocalInt("Money", -1);
+                        seen.spent.Watch();
                         return ShownBuyPopup("Tank", Bookmark::BuyPopup::kShown);
                     },
                     At(kBuyPopupBuyButton));
     journey.Then("the second tank has arrived", [&seen] {
+        seen.spent.Watch();
         seen.greeted = seen.greeted || GreetingShows();
         return CurrentTankNumber() == 2 && TankInState("Tank") && StoreClosed();
-    }, [&seen] {
-        seen.moneyPaid = gameInfo.getLocalInt("Money", -1);
-        seen.tankShown = CurrentTankNumber();
-    });
+    }, [&seen] { seen.tankShown = CurrentTankNumber(); });
     // A greeting would lead the hand on to the tutorial's Play: the journey
     // ends there.
     auto since = std::make_shared<int>(-1);

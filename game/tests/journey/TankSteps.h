@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fixtures/TankScreenSteps.h"
+
 #include <cstddef>
 #include <string>
 
@@ -57,8 +59,7 @@ void MakeANewPlayer(Journey& journey, DrivenGameApplication& app, const std::str
 
 // What the plant's purchase showed.
 struct PlantSeen {
-    int moneyInTheHand = -1;  // the plant under the pointer, not yet paid
-    int moneyPlaced = -1;
+    MoneySpent spent;  // from the plant under the pointer, not yet paid, to the plant placed
     float placedX = 0.0f;
     float movedX = 0.0f;
 };
@@ -70,14 +71,12 @@ void BuyPlaceAndMoveAPlant(Journey& journey, DrivenGameApplication& app, PlantSe
 
 // What the background upgrade's purchase showed.
 struct UpgradeSeen {
-    int moneyAsked = -1;  // as the purchase popup asks
-    int moneyPaid = -1;   // once it has gone
+    MoneySpent spent;  // from the purchase popup's question until it has gone
 };
 
 // What the second tank's purchase showed.
 struct SecondTankSeen {
-    int moneyAsked = -1;   // as its buy popup asks
-    int moneyPaid = -1;    // once it has arrived
+    MoneySpent spent;      // from its buy popup until it has arrived
     int tankShown = -1;    // the player's current tank, counted from 1, once it has arrived
     bool greeted = false;  // the new player's greeting showed in it
 };
