@@ -109,7 +109,7 @@ void Journey::Add(const std::string& name, std::function<bool()> ready, std::fun
                              return true;
                          },
                          [this, act, name] {
-                             reached = name + " (frame " + std::to_string(app.frame) + ")";
+                             reached = name;
                              act();
                          }});
 }

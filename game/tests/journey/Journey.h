@@ -37,8 +37,7 @@ public:
     // Waits for that many frames.
     void Wait(const std::string& name, int frames);
 
-    // The step that acted last (with its frame), and those whose frame was
-    // blank.
+    // The step that acted last, and those whose frame was blank.
     std::string reached = "(none)";
     std::vector<std::string> blankFrames;
     // The pictures kept, with their file names.
