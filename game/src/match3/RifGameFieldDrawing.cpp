@@ -4,8 +4,8 @@
 #include "core/math/Interpolation.h"
 #include "core/math/MathFunctions.h"
 #include "core/math/Vector3.h"
+#include "match3/BoardAtRestBatch.h"
 #include "match3/CellPictures.h"
-#include "match3/RestingPiecesBatch.h"
 #include "match3fx/Match3MoneyPanel.h"
 #include "match3fx/Match3TimerPanel.h"
 #include "render/DrawHelpers.h"
@@ -384,16 +384,16 @@ void RifGameFieldWidget::DrawIdlePieces(int mode)
     }
     // The pieces at rest go through the batch, which draws the pictures of
     // one texture together wherever the board looks the same for it.
-    if (!restingPieces)
-        restingPieces = std::make_shared<RestingPiecesBatch>();
+    if (!boardAtRest)
+        boardAtRest = std::make_shared<BoardAtRestBatch>();
     for (int x = 0; x < fieldWidth; ++x)
         for (int y = 0; y < fieldHeight; ++y) {
             const auto& piece = pieces[std::size_t(x)][std::size_t(y)];
             GroundEdges edges;
             if (IsOnField(x, y) && piece && piece->IsIdle() && PieceDrawnWith(x, y, false, edges))
-                restingPieces->Add(*piece, position + CellPosition(x, y), edges);
+                boardAtRest->Add(*piece, position + CellPosition(x, y), edges);
         }
-    restingPieces->Draw();
+    boardAtRest->Draw();
 }
 
 void RifGameFieldWidget::DrawMovingPieces(int mode)

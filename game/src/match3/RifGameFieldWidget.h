@@ -26,7 +26,7 @@
 class Match3MoneyPanel;
 class Match3TimerPanel;
 class FieldBorder;
-class RestingPiecesBatch;
+class BoardAtRestBatch;
 struct GroundEdges;
 class Statistics;
 struct SavedMatch3Cell;
@@ -340,7 +340,7 @@ public:
     // Whether DrawPieceAt draws the cell's piece, and the ground edges it
     // draws it with.
     bool PieceDrawnWith(int x, int y, bool noEdges, GroundEdges& edges) const;
-    std::shared_ptr<RestingPiecesBatch> restingPieces;  // kept from frame to frame for its room
+    std::shared_ptr<BoardAtRestBatch> boardAtRest;  // kept from frame to frame for its room
     void DrawOverlays();
     // A container of effects placed in the field's own frame.
     void DrawEffectContainer(EffectsContainer& container);

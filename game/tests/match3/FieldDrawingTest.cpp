@@ -7,7 +7,7 @@
 #include "fixtures/XmlTestDocument.h"
 #include "match3/LockVisuals.h"
 #include "match3/CellPictures.h"
-#include "match3/RestingPiecesBatch.h"
+#include "match3/BoardAtRestBatch.h"
 #include "resources/ResourceManager.h"
 #include "support/TempDir.h"
 #include "widgets/TileSheet.h"
@@ -347,7 +347,7 @@ TEST_F(FieldDrawingTest, APieceStaysNearItsCellUnlessMovedGrownOrDrawnLargerThan
     };
     for (const auto& [iced, together] : {std::pair<IPoint, bool>(last + IPoint(-2 * CELL_SIZE, 0), true),
                                          std::pair<IPoint, bool>(last + IPoint(-CELL_SIZE, CELL_SIZE), false)}) {
-        RestingPiecesBatch batch;
+        BoardAtRestBatch batch;
         batch.Add(*chips[0], first, GroundEdges());
         batch.Add(*chips[1], iced, GroundEdges());
         batch.Add(*chips[2], last, GroundEdges());

@@ -15,7 +15,7 @@ class CellContent;
 // decoration and kind), everything else whole. A picture is drawn before
 // another it overlaps when it was added before it, so the board looks as it
 // does drawn piece by piece.
-class RestingPiecesBatch {
+class BoardAtRestBatch {
 public:
     // Adds what DrawCellContent draws of the piece at the cell's corner.
     void Add(const CellContent& piece, const IPoint& corner, const GroundEdges& edges);
@@ -24,9 +24,9 @@ public:
     void Draw();
 
 private:
-    enum class Part { kWhole, kGroundPicture };
+    enum class Drawing { kWhole, kGroundPicture };
     struct Entry {
-        Part part;
+        Drawing drawing;
         const CellContent* piece;
         IPoint corner;
         GroundEdges edges;

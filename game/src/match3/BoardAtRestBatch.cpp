@@ -1,4 +1,4 @@
-#include "match3/RestingPiecesBatch.h"
+#include "match3/BoardAtRestBatch.h"
 
 #include "match3board/CellContent.h"
 #include "match3board/Match3Types.h"
@@ -18,9 +18,9 @@ bool DrawsGround(const CellContent& piece)
 
 }  // namespace
 
-void RestingPiecesBatch::Add(const CellContent& piece, const IPoint& corner, const GroundEdges& edges)
+void BoardAtRestBatch::Add(const CellContent& piece, const IPoint& corner, const GroundEdges& edges)
 {
-    const Entry whole{Part::kWhole, &piece, corner, edges, GroundPicture()};
+    const Entry whole{Drawing::kWhole, &piece, corner, edges, GroundPicture()};
     if (Render::Texture* sheet = RestingChipPicture(piece)) {
         // A chip at rest covers its cell square exactly.
         Push(whole, sheet, IRect(corner.x, corner.y, CELL_SIZE, CELL_SIZE));
@@ -34,22 +34,22 @@ void RestingPiecesBatch::Add(const CellContent& piece, const IPoint& corner, con
     const GroundPictures pictures = GroundPicturesOf(piece, corner, edges);
     for (std::size_t i = 0; i < pictures.count; ++i) {
         const GroundPicture& picture = pictures.pictures[i];
-        Push(Entry{Part::kGroundPicture, &piece, corner, edges, picture}, picture.texture, picture.bounds);
+        Push(Entry{Drawing::kGroundPicture, &piece, corner, edges, picture}, picture.texture, picture.bounds);
     }
 }
 
-void RestingPiecesBatch::Push(const Entry& entry, const void* texture, const IRect& bounds)
+void BoardAtRestBatch::Push(const Entry& entry, const void* texture, const IRect& bounds)
 {
     entries.push_back(entry);
     grouper.Add(texture, bounds);
 }
 
-void RestingPiecesBatch::Draw()
+void BoardAtRestBatch::Draw()
 {
     if (Render::device)
         for (std::size_t index : grouper.Order()) {
             const Entry& entry = entries[index];
-            if (entry.part == Part::kGroundPicture)
+            if (entry.drawing == Drawing::kGroundPicture)
                 DrawGroundPicture(entry.picture);
             else
                 DrawCellContent(*entry.piece, entry.corner, false, entry.edges);
