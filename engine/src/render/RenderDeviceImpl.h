@@ -38,6 +38,7 @@ public:
 
     void SetViewport(int x, int y, int width, int height) override;
     IRect GetViewport() override;
+    IRect GetCoveredRect() override { return renderingToTarget ? IRect() : coveredRect; }
     void ResetViewport() override;
     void SetOrthoProjection(float width, float height, float zNear, float zFar) override;
     void DrawQuad(const math::Vector3* p0, const math::Vector3* p1, const math::Vector3* p2, const math::Vector3* p3,

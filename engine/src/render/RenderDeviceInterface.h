@@ -342,6 +342,12 @@ public:
     // ApplyTextureFactor, so that drawing after a mesh takes its own colours
     // and pictures again; nothing when the factor is not applied.
     virtual void ReleaseTextureFactor() {}
+    // A rectangle of the back buffer (pixels, y downwards) that an opaque
+    // drawing later in the frame covers whole, empty for none: a drawing that
+    // knows its reach skips itself when every pixel it could touch lies
+    // inside. Drawing into a render target is never covered.
+    void SetCoveredRect(const IRect& rect) { coveredRect = rect; }
+    virtual IRect GetCoveredRect() { return coveredRect; }
 
 protected:
     static math::Matrix4 Identity() { return math::Matrix4().SetIdentity(); }
@@ -350,6 +356,7 @@ protected:
     float defaultFarPlane = 1000.0f;
     float nearPlane = 0.0f;
     float farPlane = 0.0f;
+    IRect coveredRect;
 };
 
 // The single device every drawing goes through.

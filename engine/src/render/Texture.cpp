@@ -323,6 +323,27 @@ bool Texture::IsPixelTransparent(int x, int y)
     return hasAlphaMap && image.IsTransparentAt(x, y);
 }
 
+// A transparent pixel m pixels in from the nearest edge is left out by
+// shrinking every edge by m + 1: the shrink is the largest such need.
+IRect Texture::OpaqueInterior()
+{
+    if (DrawsOpaque())
+        return GetImageRect();
+    if (!hasAlphaMap || alphaLimit < 255 || !image.hasAlphaMap || !HasSize())
+        return IRect();
+    if (opaqueInteriorFound)
+        return opaqueInterior;
+    int shrink = 0;
+    for (int y = 0; y < imageHeight; ++y)
+        for (int x = 0; x < imageWidth; ++x)
+            if (image.IsTransparentAt(x, y))
+                shrink = std::max(shrink, std::min({x, y, imageWidth - 1 - x, imageHeight - 1 - y}) + 1);
+    const int width = imageWidth - 2 * shrink, height = imageHeight - 2 * shrink;
+    opaqueInterior = width > 0 && height > 0 ? IRect(shrink, shrink, width, height) : IRect();
+    opaqueInteriorFound = true;
+    return opaqueInterior;
+}
+
 void Texture::ApplyDescription(const rapidxml::xml_node<char>* node)
 {
     const bool hasPath = Xml::HasAttribute(node, "path");

@@ -129,6 +129,13 @@ public:
     // Writes the shared pixel buffer into the device texture.
     void CopyPixelBuffer();
     bool IsOpaqueAt(const IPoint& p) { return !IsPixelTransparent(p.x, p.y); }
+    // The picture shrunk evenly from its four edges until every pixel left
+    // is opaque (picture coordinates, y = 0 the bottom row): the whole
+    // picture when the device holds it without alpha, else read from the
+    // hit-test map when that was built of the fully opaque pixels alone
+    // ("alphaLimit" 255); empty otherwise. Found once, on the first call
+    // after the map is there.
+    IRect OpaqueInterior();
     // True when the device holds the picture in a format without alpha, so
     // that every pixel it draws in a fully opaque colour is opaque; false
     // before the upload.
@@ -164,6 +171,8 @@ public:
     float prescaleX = 1.0f, prescaleY = 1.0f;
     bool hasAlphaMap = false;  // make a hit-test map when the pixels are loaded
     int alphaLimit = 1;        // alpha from which a pixel counts as opaque in the map
+    IRect opaqueInterior;
+    bool opaqueInteriorFound = false;
     ImageData image;
 
 protected:

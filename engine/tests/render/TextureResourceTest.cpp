@@ -1,6 +1,7 @@
 #include "fixtures/PictureWriters.h"
 #include "fixtures/RecordingDevice.h"
 #include "app/Application.h"
+#include "core/math/IRect.h"
 #include "gui/Cursor.h"
 #include "render/image/PixelFormats.h"
 #include "render/Texture.h"
@@ -187,6 +188,38 @@ TEST_F(TextureResourceTest, HitTestsUseTheAlphaMapOption)
     EXPECT_TRUE(mapped->IsPixelTransparent(0, 1));
     EXPECT_TRUE(mapped->IsOpaqueAt(IPoint(1, 1)));
     EXPECT_TRUE(mapped->IsPixelTransparent(4, 2));  // inside the bounds, outside the map
+}
+
+// A 12 x 8 opaque picture with a transparent pixel placed per case (picture
+// rows from the bottom, alpha 254 counting as not opaque): its opaque
+// interior shrinks every edge evenly past the pixel nearest to the middle.
+TEST_F(TextureResourceTest, TheOpaqueInteriorShrinksEvenlyPastEveryTransparentPixel)
+{
+    struct Case {
+        int x, y;
+        IRect interior;
+    };
+    const Case cases[] = {
+        {-1, -1, IRect(0, 0, 12, 8)},  // none
+        {0, 0, IRect(1, 1, 10, 6)},    // a corner
+        {11, 7, IRect(1, 1, 10, 6)},   // the opposite corner
+        {6, 1, IRect(2, 2, 8, 4)},     // a pixel in from the bottom edge
+        {3, 4, IRect(4, 4, 4, 0)},     // near the middle: nothing is left
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> pixels(4 * 12 * 8, 255);
+        if (c.x >= 0)
+            pixels[std::size_t(4 * ((7 - c.y) * 12 + c.x) + 3)] = 254;  // the file stores the top row first
+        const std::string name = "pic" + std::to_string(c.x) + ".png";
+        PictureWriters::WritePng(dir.File(name), 12, 8, PNG_COLOR_TYPE_RGBA, 8, pixels);
+        auto opaqueOnly = Texture::TextureFromPath(name, true, 255);
+        const IRect interior = opaqueOnly->OpaqueInterior();
+        const IRect expected = c.interior.height > 0 ? c.interior : IRect();
+        EXPECT_EQ(interior, expected) << "transparent pixel at " << c.x << ", " << c.y;
+        EXPECT_EQ(Texture::TextureFromPath(name, true, 128)->OpaqueInterior(), IRect())
+            << "a map of partly opaque pixels tells nothing";
+        EXPECT_EQ(Texture::TextureFromPath(name, false, 1)->OpaqueInterior(), IRect()) << "nor does no map";
+    }
 }
 
 TEST_F(TextureResourceTest, AlphaMapFileBesideThePictureWins)

@@ -6,6 +6,7 @@
 #include "fixtures/ResourceFixture.h"
 
 #include "core/files/Files.h"
+#include "core/math/IRect.h"
 #include "render/RecordingRenderDevice.h"
 #include "resources/ModelAnimation.h"
 #include "scene/graph/Animation.h"
@@ -20,6 +21,7 @@
 #include <rapidxml/rapidxml.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -206,6 +208,18 @@ protected:
                    .at(0);
     }
 
+    // The fish drawn alone in a frame with the covered rectangle set; the
+    // picture read back (rows from the bottom).
+    std::vector<std::uint32_t> DrawnUnderCover(Render::ModelAnimation& fish, const IRect& cover)
+    {
+        BeginFrame();
+        device->SetCoveredRect(cover);
+        fish.Draw();
+        device->SetCoveredRect(IRect());
+        EndFrame();
+        return ReadBackBuffer();
+    }
+
     ResourceFactory engineFactory;
     ScopedResourceFactory installed{engineFactory};
     TestSupport::TempDir dir;
@@ -252,6 +266,50 @@ TEST_F(SampleFish, SkinningOnTheGraphicsCardAndOnTheProcessorDrawTheSamePicture)
                                                                 "engine/tests/resources/SampleFish", 8);
     EXPECT_GE(reviewed, 0) << "the reviewed picture is missing";
     EXPECT_LE(reviewed, 8);
+}
+
+
+TEST_F(SampleFish, AFishWhollyInsideTheCoveredRectangleIsNotDrawnAndOneReachingOutOfItIs)
+{
+    InDataFolder data;
+    Core::ResourceManager manager;
+    Render::SetResourceCatalog(&manager);
+    LoadFishSections(manager, dir.File("Fish.xml"), true);
+    std::shared_ptr<Render::ModelAnimation> fish = manager.GetModelAnimation("fish3d");
+    ASSERT_TRUE(fish && fish->GetModel());
+    fish->GetModel()->GetAnimations().at("swim")->Play();
+    Matrix4 place = Matrix4::Scaling(68, 68, 68);
+    place *= Matrix4::Translation(300.0f, 384, 0);
+    fish->GetModel()->SetLocalTransform(place);
+    fish->Update(0.88f);
+
+    const std::vector<std::uint32_t> plain = DrawnUnderCover(*fish, IRect());
+    // The drawn pixels' bounds, y downwards.
+    int left = backBufferWidth, right = -1, top = backBufferHeight, bottom = -1;
+    for (int row = 0; row < backBufferHeight; ++row)
+        for (int x = 0; x < backBufferWidth; ++x)
+            if (plain[std::size_t(row * backBufferWidth + x)] & 0xFFFFFF) {
+                const int y = backBufferHeight - 1 - row;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    ASSERT_GT(right - left, 100) << "the fish is drawn";
+    IRect roomy(left, top, right + 1 - left, bottom + 1 - top);
+    roomy.Inflate(3);
+    const std::vector<std::uint32_t> hidden = DrawnUnderCover(*fish, roomy);
+    EXPECT_EQ(std::count_if(hidden.begin(), hidden.end(), [](std::uint32_t p) { return (p & 0xFFFFFF) != 0; }), 0)
+        << "a fish the rectangle holds with three pixels to spare is left out";
+    // Each edge pulled in past one column or row of drawn pixels.
+    const IRect cuts[] = {IRect(left + 1, roomy.y, roomy.x + roomy.width - left - 1, roomy.height),
+                          IRect(roomy.x, roomy.y, right - roomy.x, roomy.height),
+                          IRect(roomy.x, top + 1, roomy.width, roomy.y + roomy.height - top - 1),
+                          IRect(roomy.x, roomy.y, roomy.width, bottom - roomy.y)};
+    for (const IRect& cut : cuts)
+        EXPECT_TRUE(DrawnUnderCover(*fish, cut) == plain)
+            << "covered at " << cut.x << ", " << cut.y << " " << cut.width << " x " << cut.height;
+    Render::SetResourceCatalog(&Core::resourceManager);
+    fish.reset();
+    manager.ReleaseGroup("Tank");
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "gui/Cursor.h"
 #include "gui/InputSystemImpl.h"
 #include "gui/WidgetTypeRegistry.h"
+#include "core/math/Vector3.h"
 #include "render/DrawHelpers.h"
+#include "render/PixelReach.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/Texture.h"
 #include "resources/ResourceManager.h"
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 namespace {
 
@@ -387,8 +390,11 @@ void StoreWidget::DrawContent()
 {
     Render::RenderDeviceInterface& device = *Render::device;
     const FPoint origin = PanelOrigin();
-    if (bottomTexture)
+    cover = Cover{};
+    if (bottomTexture) {
         bottomTexture->DrawF(origin + bottomPos);
+        RecordCover(origin + bottomPos);
+    }
     device.PushMatrix();
     device.Translate(math::Vector3(origin.x, origin.y, 0.0f));
     for (auto& entry : bookmarks)
@@ -404,6 +410,38 @@ void StoreWidget::DrawContent()
         entry.second.DrawTab();
     device.PopMatrix();
     closeButton->Draw();
+}
+
+// Only an opaque picture drawn plainly covers: full alpha in the normal or
+// replacing blend, and transforms that keep its rectangle a rectangle in
+// the back buffer. Its edges lose a pixel to filtering.
+void StoreWidget::RecordCover(const FPoint& bottomAt)
+{
+    Render::RenderDeviceInterface& device = *Render::device;
+    const int blend = device.GetBlendMode();
+    const math::Matrix4 toClip = device.GetWorldViewProjectionMatrix();
+    const float* m = toClip.m;
+    const bool plain = device.GetCurrentColor().alpha == 255 &&
+                       (blend == Render::kBlendAlpha || blend == Render::kBlendReplace) && m[1] == 0.0f &&
+                       m[4] == 0.0f && m[3] == 0.0f && m[7] == 0.0f;
+    const IRect interior = bottomTexture->OpaqueInterior();
+    if (!plain || interior.width <= 0 || interior.height <= 0)
+        return;
+    Render::PixelReach reach(toClip, device.GetViewport());
+    reach.Add(math::Vector3(bottomAt.x + float(interior.x), bottomAt.y + float(interior.y), 0.0f));
+    reach.Add(math::Vector3(bottomAt.x + float(interior.x + interior.width),
+                            bottomAt.y + float(interior.y + interior.height), 0.0f));
+    cover = Cover{reach.InnerPixels(1.0f), PanelOrigin(), panel->GetTransform(),
+                  IPoint(device.GetBackBufferWidth(), device.GetBackBufferHeight())};
+}
+
+IRect StoreWidget::CoveredPixels() const
+{
+    Render::RenderDeviceInterface* device = Render::device;
+    const bool standsStill = device && cover.origin.x == PanelOrigin().x && cover.origin.y == PanelOrigin().y &&
+                             std::equal(std::begin(cover.transform.m), std::end(cover.transform.m), panel->GetTransform().m) &&
+                             !(cover.backBuffer != IPoint(device->GetBackBufferWidth(), device->GetBackBufferHeight()));
+    return storeState == kShown && isOpen && standsStill ? cover.pixels : IRect();
 }
 
 bool StoreWidget::MouseDown(const IPoint& p)

@@ -2,6 +2,8 @@
 
 #include "core/math/FPoint.h"
 #include "core/math/IPoint.h"
+#include "core/math/IRect.h"
+#include "core/math/Matrix4.h"
 #include "core/messages/Message.h"
 #include "gui/Widget.h"
 #include "store/Bookmark.h"
@@ -68,8 +70,17 @@ public:
     Bookmark* FindBookmark(const std::string& bookmarkName);
     Panel& GetPanel() const { return *panel; }
     const std::shared_ptr<UsualButton>& GetCloseButton() const { return closeButton; }
+    // The back-buffer pixels (y downwards) the shown store's panel hides
+    // whole: its bottom picture's opaque interior, where the last frame drew
+    // it, while the store is shown and its panel stands where it stood then;
+    // empty otherwise. What is drawn there under the panel is never seen.
+    IRect CoveredPixels() const;
 
 private:
+    // Where the bottom picture, drawn at this point of the panel, covers the
+    // back buffer, as the current transforms put it.
+    void RecordCover(const FPoint& bottomAt);
+
     bool AcceptStoreMessage(const Message& message);
     void Open(const Message& message);
     void StartClosing(const std::string& result, const std::string& data);
@@ -105,6 +116,14 @@ private:
     // The slide-in and slide-out of the store's panel element; its content
     // is the store's DrawContent.
     std::unique_ptr<Panel> panel;
+    // The panel's last cover, with the panel's place and the back buffer's
+    // size it was found for.
+    struct Cover {
+        IRect pixels;
+        FPoint origin;
+        math::Matrix4 transform;
+        IPoint backBuffer;
+    } cover;
 };
 
 // Registers "StoreWidget" with the widget factory (every game mode).

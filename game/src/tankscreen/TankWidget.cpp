@@ -1,5 +1,6 @@
 #include "tankscreen/TankWidget.h"
 
+#include "core/math/IRect.h"
 #include "core/messages/Message.h"
 #include "core/messages/MessageManagerImpl.h"
 #include "core/xml/XmlReaders.h"
@@ -392,7 +393,7 @@ void TankWidget::Draw()
         Render::device->ScaleUniform(zoomCurve.GetValue(zoomTime));
         Render::device->Translate(math::Vector3(-x, -y, 0.0f));
     }
-    tank->Draw();
+    DrawTankUnderStore();
     if (SpongePanel* sponge = GetSpongePanel())
         sponge->DrawPollution();
     tank->DrawPurchaseTransitions();
@@ -416,6 +417,18 @@ void TankWidget::Draw()
         tooltip->Draw();
     if (zoomed)
         Render::device->PopMatrix();
+}
+
+// The tank's models that the shown store's panel hides whole are not drawn
+// (unless the screen zooms, which moves the tank under the panel).
+void TankWidget::DrawTankUnderStore()
+{
+    const bool covered = Render::device && storeOpened && store && !zoomActive;
+    if (covered)
+        Render::device->SetCoveredRect(store->CoveredPixels());
+    tank->Draw();
+    if (covered)
+        Render::device->SetCoveredRect(IRect());
 }
 
 // By draw priority, file order among equals; the panels of the state last

@@ -131,6 +131,7 @@ private:
     void AdvancePendingStates(float dt);
     void RetireLeftStates();
     void StartLevelAfterPlay(float dt);
+    void DrawTankUnderStore();
     void DrawPanels();
 
     // Messages (TankWidgetMessages.cpp).

@@ -2,6 +2,7 @@
 
 #include "core/math/Vector3.h"
 #include "render/MeshBuffer.h"
+#include "render/PixelReach.h"
 #include "render/RenderDeviceInterface.h"
 #include "render/ResourceCatalog.h"
 #include "render/ShaderProgram.h"
@@ -12,10 +13,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace SceneGraph {
 
 namespace {
+
+// Pixels the covered rectangle's edges keep clear of a skinned mesh's reach:
+// the device's half-pixel shift and the graphics card's own rounding.
+constexpr float kCoverMargin = 1.0f;
 
 // Loads the identity as world matrix for the draw (the skin matrices hold
 // the node transforms) and restores the caller's afterwards.
@@ -114,42 +120,85 @@ void GPUSkinnedMesh::WriteVertices()
         return;
     const auto& vertices = GetMeshData()->GetVertices();
     const std::size_t count = std::min<std::size_t>(vertices.size(), static_cast<std::size_t>(buffer->GetCount()));
+    auto packed = std::make_shared<std::vector<Influences>>(count);
     for (std::size_t j = 0; j < count; ++j, out += kVertexSize) {
         const MeshVertex& v = vertices[j];
-        float weights[kInfluences] = {};
-        std::uint8_t indices[kInfluences] = {};
+        Influences& first = (*packed)[j];
+        first = Influences{};
         for (std::size_t k = 0; k < std::min<std::size_t>(kInfluences, influences[j].size()); ++k) {
-            indices[k] = static_cast<std::uint8_t>(influences[j][k].first & 0xFF);
-            weights[k] = influences[j][k].second;
+            first.bones[k] = static_cast<std::uint8_t>(influences[j][k].first & 0xFF);
+            first.weights[k] = influences[j][k].second;
         }
         const float position[3] = {v.x, v.y, v.z};
         const float tail[5] = {v.nx, v.ny, v.nz, v.u, 1.0f - v.v};
         std::memcpy(out, position, 12);
-        std::memcpy(out + 12, weights, 16);
-        std::memcpy(out + 28, indices, 4);
+        std::memcpy(out + 12, first.weights, 16);
+        std::memcpy(out + 28, first.bones, 4);
         std::memcpy(out + 32, tail, 20);
     }
     buffer->Unlock();
+    vertexInfluences = std::move(packed);
+}
+
+Render::ShaderProgram* GPUSkinnedMesh::ProgramToDrawWith(Render::ShaderProgram* current) const
+{
+    return current && current->HasVertexConstant("mBonesArray") ? current : program;
+}
+
+// The skinned vertices are bounded by a box in world space, whose corners
+// are projected as the program projects (its "mViewProj").
+bool GPUSkinnedMesh::IsCoveredWhole(Render::RenderDeviceInterface& device) const
+{
+    const IRect cover = device.GetCoveredRect();
+    if (cover.width <= 0 || cover.height <= 0 || !vertexInfluences || !GetMeshData())
+        return false;
+    Render::ShaderProgram* drawing = ProgramToDrawWith(device.GetShaderProgram());
+    if (!drawing || !drawing->HasVertexConstant("mViewProj"))
+        return false;
+    const auto& vertices = GetMeshData()->GetVertices();
+    const std::size_t count = std::min(vertices.size(), vertexInfluences->size());
+    constexpr float kFar = std::numeric_limits<float>::max();
+    math::Vector3 low(kFar, kFar, kFar), high(-kFar, -kFar, -kFar);
+    for (std::size_t j = 0; j < count; ++j) {
+        const Influences& first = (*vertexInfluences)[j];
+        const math::Vector3 v(vertices[j].x, vertices[j].y, vertices[j].z);
+        math::Vector3 skinned(0.0f, 0.0f, 0.0f);
+        for (int k = 0; k < kInfluences; ++k) {
+            if (first.weights[k] == 0.0f)
+                continue;
+            // A bone beyond the palette reads registers the mesh does not set.
+            if (first.bones[k] >= palette.size())
+                return false;
+            skinned += v.Transform(palette[first.bones[k]]) * first.weights[k];
+        }
+        low = math::Vector3(std::min(low.x, skinned.x), std::min(low.y, skinned.y), std::min(low.z, skinned.z));
+        high = math::Vector3(std::max(high.x, skinned.x), std::max(high.y, skinned.y), std::max(high.z, skinned.z));
+    }
+    if (count == 0)
+        return false;
+    Render::PixelReach reach(device.GetViewProjectionMatrix(), device.GetViewport());
+    reach.AddBox(low, high);
+    return reach.LiesWithin(cover, kCoverMargin);
 }
 
 void GPUSkinnedMesh::Draw()
 {
     Render::RenderDeviceInterface& device = *Render::device;
+    palette.resize(bones.size());
+    for (std::size_t i = 0; i < bones.size(); ++i)
+        palette[i] = SkinMatrix(*bones[i]);
+    if (IsCoveredWhole(device))
+        return;
     boneConstants.resize(12 * bones.size());
-    for (std::size_t i = 0; i < bones.size(); ++i) {
-        const math::Matrix4 skin = SkinMatrix(*bones[i]);
+    for (std::size_t i = 0; i < bones.size(); ++i)
         for (int column = 0; column < 3; ++column)
             for (int row = 0; row < 4; ++row)
-                boneConstants[12 * i + 4 * column + row] = skin(row, column);
-    }
+                boneConstants[12 * i + 4 * column + row] = palette[i](row, column);
     IdentityWorld world;
     Render::ShaderProgram* remembered = device.GetShaderProgram();
-    Render::ShaderProgram* inUse = remembered;
-    if (!inUse || !inUse->HasVertexConstant("mBonesArray")) {
-        inUse = program;
-        if (inUse)
-            inUse->Bind();
-    }
+    Render::ShaderProgram* inUse = ProgramToDrawWith(remembered);
+    if (inUse && inUse != remembered)
+        inUse->Bind();
     if (inUse && inUse->HasVertexConstant("mViewProj")) {
         const math::Matrix4 viewProjection = device.GetViewProjectionMatrix();
         inUse->SetVertexConstant("mViewProj", viewProjection.m, 16);

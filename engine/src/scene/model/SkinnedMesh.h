@@ -3,11 +3,13 @@
 #include "core/math/Matrix4.h"
 #include "scene/model/Mesh.h"
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
 
 namespace Render {
+class RenderDeviceInterface;
 class ShaderProgram;
 }
 
@@ -63,14 +65,29 @@ public:
     void Upload() override;
     // The skin matrices as bone constants (three registers a bone), drawn by
     // the current program when it has "mBonesArray", else by "SkinningDefault".
+    // Nothing is drawn when every pixel the skinned mesh can reach lies in
+    // the device's covered rectangle.
     void Draw() override;
+    // Every skinned vertex under the current skin matrices (the palette) and
+    // the view-projection lands inside the device's covered rectangle, a
+    // pixel in from its edges; false without one or when that is unknown.
+    bool IsCoveredWhole(Render::RenderDeviceInterface& device) const;
 
 private:
+    // A vertex's first four influences, as its device vertex carries them.
+    struct Influences {
+        std::uint8_t bones[kInfluences];
+        float weights[kInfluences];
+    };
+
     GPUSkinnedMesh(const GPUSkinnedMesh& other) = default;
     void WriteVertices();
+    Render::ShaderProgram* ProgramToDrawWith(Render::ShaderProgram* current) const;
 
     Render::ShaderProgram* program = nullptr;
     std::vector<float> boneConstants;  // 12 a bone
+    // Per vertex, shared by the copies (the mesh data does not change).
+    std::shared_ptr<const std::vector<Influences>> vertexInfluences;
 };
 
 // Skinned on the processor: the vertex buffer is rewritten from the stored
