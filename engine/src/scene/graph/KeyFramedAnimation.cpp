@@ -129,26 +129,31 @@ std::shared_ptr<AnimationChannel> KeyFramedAnimationChannel::Clone() const
 
 void KeyFramedAnimationChannel::AddPositionKey(float time, const math::Vector3& position)
 {
+    ForgetPose();
     positions->push_back({time, position});
 }
 
 void KeyFramedAnimationChannel::AddRotationKey(float time, const math::Quaternion& rotation)
 {
+    ForgetPose();
     rotations->push_back({time, rotation});
 }
 
 void KeyFramedAnimationChannel::AddScalingKey(float time, const math::Vector3& scaling)
 {
+    ForgetPose();
     scalings->push_back({time, scaling});
 }
 
 void KeyFramedAnimationChannel::AddTransformKey(float time, const math::Matrix4& transform)
 {
+    ForgetPose();
     transforms->push_back({time, transform});
 }
 
 void KeyFramedAnimationChannel::SortKeys()
 {
+    ForgetPose();
     auto byTime = [](const auto& a, const auto& b) { return a.time < b.time; };
     std::stable_sort(positions->begin(), positions->end(), byTime);
     std::stable_sort(rotations->begin(), rotations->end(), byTime);
@@ -232,21 +237,25 @@ template int KeyFramedAnimationChannel::FindKey(const std::vector<VectorKey>&, f
 template int KeyFramedAnimationChannel::FindKey(const std::vector<QuaternionKey>&, float);
 template int KeyFramedAnimationChannel::FindKey(const std::vector<TransformKey>&, float);
 
+math::Matrix4 KeyFramedAnimationChannel::PoseAt(float t, float duration) const
+{
+    if (!transforms->empty())
+        return KeyValueAt(*transforms, t, duration);
+    const math::Vector3 translation = positions->empty() ? math::Vector3() : KeyValueAt(*positions, t, duration);
+    const math::Quaternion rotation = rotations->empty() ? math::Quaternion() : KeyValueAt(*rotations, t, duration);
+    const math::Vector3 scale = scalings->empty() ? math::Vector3() : KeyValueAt(*scalings, t, duration);
+    return math::Matrix4::Compose(scale, rotation, translation);
+}
+
 void KeyFramedAnimationChannel::Apply(SceneNode& node, float)
 {
     std::shared_ptr<KeyFramedAnimation> animation = owner.lock();
     if (!animation)
         return;
     const float t = animation->GetClampedTime() * animation->GetTicksPerSecond();
-    const float duration = animation->GetDuration();
-    math::Matrix4 pose;
-    if (!transforms->empty()) {
-        pose = KeyValueAt(*transforms, t, duration);
-    } else {
-        const math::Vector3 translation = positions->empty() ? math::Vector3() : KeyValueAt(*positions, t, duration);
-        const math::Quaternion rotation = rotations->empty() ? math::Quaternion() : KeyValueAt(*rotations, t, duration);
-        const math::Vector3 scale = scalings->empty() ? math::Vector3() : KeyValueAt(*scalings, t, duration);
-        pose = math::Matrix4::Compose(scale, rotation, translation);
+    if (!(t == poseTick)) {
+        pose = PoseAt(t, animation->GetDuration());
+        poseTick = t;
     }
     node.AddToPoseTransform((pose - node.GetLocalTransform()) * animation->GetWeight());
 }

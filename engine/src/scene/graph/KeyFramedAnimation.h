@@ -5,6 +5,7 @@
 #include "core/math/Vector3.h"
 #include "scene/graph/Animation.h"
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -74,6 +75,8 @@ public:
     // there are matrix keys, else scale, rotation and position composed (a
     // missing list gives zero scale, no rotation, no offset). The node's pose
     // grows by (that - its local transform) * the owner's weight. dt is unused.
+    // The pose of the last tick is kept: an owner that stands still (stopped,
+    // paused, or held) costs no interpolation.
     void Apply(SceneNode& node, float dt) override;
 
     void AddPositionKey(float time, const math::Vector3& position);
@@ -95,7 +98,13 @@ public:
     static int FindKey(const std::vector<Key>& keys, float t);
 
 private:
+    math::Matrix4 PoseAt(float tick, float duration) const;
+    // New keys make the kept pose stale.
+    void ForgetPose() { poseTick = std::numeric_limits<float>::quiet_NaN(); }
+
     std::weak_ptr<KeyFramedAnimation> owner;
+    float poseTick = std::numeric_limits<float>::quiet_NaN();  // none yet
+    math::Matrix4 pose;
     std::shared_ptr<std::vector<VectorKey>> positions;
     std::shared_ptr<std::vector<QuaternionKey>> rotations;
     std::shared_ptr<std::vector<VectorKey>> scalings;

@@ -208,6 +208,24 @@ TEST(KeyFramedAnimation, KeysInterpolateAcrossTheEndAndBeforeTheFirstKey)
     EXPECT_FLOAT_EQ(late.Advance(1.0f), 1.0f);
 }
 
+TEST(KeyFramedAnimation, AStandingAnimationPosesAsBeforeAndNewKeysOrWeightsTellAtOnce)
+{
+    MovedNode moved(4, 1, {0, 4});
+    moved.animation->Play();
+    EXPECT_FLOAT_EQ(moved.Advance(1.0f), 1.0f);
+    moved.animation->Pause();
+    EXPECT_FLOAT_EQ(moved.Advance(1.0f), 1.0f) << "paused at tick 1";
+    moved.animation->SetWeight(0.5f);
+    EXPECT_FLOAT_EQ(moved.Advance(1.0f), 0.5f) << "the weight applies to the pose kept";
+    moved.animation->SetWeight(1.0f);
+    moved.channel->AddPositionKey(1, Vector3(7, 0, 0));
+    moved.channel->AddScalingKey(1, Vector3(1, 1, 1));
+    moved.channel->SortKeys();
+    EXPECT_FLOAT_EQ(moved.Advance(1.0f), 7.0f) << "a key added at the tick";
+    moved.animation->SetFrame(2);
+    EXPECT_FLOAT_EQ(moved.Advance(1.0f), 6.0f) << "a third of the way from the key at 1 (7) to the one at 4";
+}
+
 TEST(KeyFramedAnimation, KeysGivenOutOfOrderAreSortedStably)
 {
     auto animation = std::make_shared<KeyFramedAnimation>("a", 4, 1);
