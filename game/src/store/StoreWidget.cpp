@@ -2,13 +2,13 @@
 
 #include "common/XmlFile.h"
 #include "core/Log.h"
+#include "core/math/Vector3.h"
 #include "core/messages/LuaCalls.h"
 #include "core/messages/MessageManagerImpl.h"
 #include "core/xml/XmlReaders.h"
 #include "gui/Cursor.h"
 #include "gui/InputSystemImpl.h"
 #include "gui/WidgetTypeRegistry.h"
-#include "core/math/Vector3.h"
 #include "render/DrawHelpers.h"
 #include "render/PixelReach.h"
 #include "render/RenderDeviceInterface.h"
@@ -438,10 +438,14 @@ void StoreWidget::RecordCover(const FPoint& bottomAt)
 IRect StoreWidget::CoveredPixels() const
 {
     Render::RenderDeviceInterface* device = Render::device;
-    const bool standsStill = device && cover.origin.x == PanelOrigin().x && cover.origin.y == PanelOrigin().y &&
-                             std::equal(std::begin(cover.transform.m), std::end(cover.transform.m), panel->GetTransform().m) &&
-                             !(cover.backBuffer != IPoint(device->GetBackBufferWidth(), device->GetBackBufferHeight()));
-    return storeState == kShown && isOpen && standsStill ? cover.pixels : IRect();
+    if (!device || storeState != kShown || !isOpen)
+        return IRect();
+    const math::Matrix4 transform = panel->GetTransform();
+    const IPoint backBuffer(device->GetBackBufferWidth(), device->GetBackBufferHeight());
+    const bool standsStill = cover.origin.x == PanelOrigin().x && cover.origin.y == PanelOrigin().y &&
+                             std::equal(std::begin(transform.m), std::end(transform.m), cover.transform.m) &&
+                             !(cover.backBuffer != backBuffer);
+    return standsStill ? cover.pixels : IRect();
 }
 
 bool StoreWidget::MouseDown(const IPoint& p)
